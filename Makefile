@@ -1,0 +1,31 @@
+# The two entry points of the README: `make run` and `make test`.
+JOBS ?= $(shell nproc)
+TEST_DIR := build/test
+RUN_DIR := build/release
+BENCH_DIR := build/bench
+
+.PHONY: deps test run bench format
+
+deps:
+	bash scripts/install-deps.sh
+
+test: deps
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DVANTORIUM_SANITIZE=ON -DVANTORIUM_WERROR=ON
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+
+run: deps
+	cmake -S . -B $(RUN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTORIUM_TESTS=OFF
+	cmake --build $(RUN_DIR) -j $(JOBS) --target vantorium
+	./$(RUN_DIR)/apps/desktop/vantorium
+
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DVANTORIUM_TESTS=OFF -DVANTORIUM_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	for b in $(BENCH_DIR)/bench/*_bench; do "$$b"; done
+
+format:
+	git ls-files '*.h' '*.cpp' | xargs clang-format -i

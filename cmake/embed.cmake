@@ -1,0 +1,18 @@
+# Turns INPUT into a C++ source defining SYMBOL as a std::string_view over
+# the file's bytes. Run with cmake -P at build time.
+file(READ "${INPUT}" hex HEX)
+string(LENGTH "${hex}" hex_len)
+math(EXPR size "${hex_len} / 2")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
+string(REGEX MATCH "^(.*)::([^:]+)$" _ "${SYMBOL}")
+if(CMAKE_MATCH_1)
+  set(ns_open "namespace ${CMAKE_MATCH_1} {")
+  set(ns_close "}")
+  set(name "${CMAKE_MATCH_2}")
+else()
+  set(ns_open "")
+  set(ns_close "")
+  set(name "${SYMBOL}")
+endif()
+file(WRITE "${OUTPUT}" "// Generated from ${INPUT}; do not edit.\n#include <string_view>\n${ns_open}\nnamespace {\nconst unsigned char kBytes[] = {\n${bytes}0x00};\n}\nextern const std::string_view ${name};\nconst std::string_view ${name}(reinterpret_cast<const char*>(kBytes), ${size});\n${ns_close}\n")
