@@ -1,0 +1,52 @@
+// Stored rank alerts and the assistant thread.
+#include "engine/api/declaration_groups.h"
+
+namespace engine::api {
+namespace {
+
+constexpr Field kRankAlert[] = {
+    {"id", "string"},          {"projectId", "string"}, {"keyword", "string"}, {"market", "string"},
+    {"from", "number | null"}, {"to", "number | null"}, {"at", "string"},      {"read", "boolean"},
+};
+
+constexpr std::string_view kAssistantScope[] = {"keywords", "optimizer"};
+constexpr std::string_view kMessageRole[] = {"user", "assistant"};
+constexpr std::string_view kAssistantChangeStatus[] = {"proposed", "applied", "dismissed",
+                                                       "failed"};
+
+constexpr Field kAssistantChange[] = {
+    {"id", "string"},
+    {"label", "string"},
+    {"applied", "boolean", kRequired, {" `status == \"applied\"` (kept for older UIs)."}},
+    {"status", "AssistantChangeStatus"},
+};
+
+constexpr Field kAssistantMessage[] = {
+    {"id", "string"},       {"role", "MessageRole"},       {"text", "string"},
+    {"at", "string"},       {"keywords", "Array<string>"}, {"changes", "Array<AssistantChange>"},
+    {"pending", "boolean"},
+};
+
+constexpr Field kAssistantThread[] = {
+    {"projectId", "string"},
+    {"scope", "AssistantScope"},
+    {"messages", "Array<AssistantMessage>"},
+};
+
+constexpr Declaration kDeclarations[] = {
+    record("RankAlert", kRankAlert),
+    enumeration("AssistantScope", kAssistantScope),
+    enumeration("MessageRole", kMessageRole),
+    enumeration("AssistantChangeStatus", kAssistantChangeStatus),
+    record("AssistantChange", kAssistantChange),
+    record("AssistantMessage", kAssistantMessage),
+    record("AssistantThread", kAssistantThread),
+};
+
+}  // namespace
+
+std::span<const Declaration> assistant_declarations() {
+  return kDeclarations;
+}
+
+}  // namespace engine::api

@@ -1,0 +1,134 @@
+// The keyword board.
+#include "engine/api/declaration_groups.h"
+
+namespace engine::api {
+namespace {
+
+constexpr Field kPoint[] = {
+    {"day", "string", kRequired, {" UTC day, `YYYY-MM-DD`."}},
+    {"rank", "number | null"},
+    {"volume", "number | null"},
+    {"difficulty", "number | null"},
+};
+
+constexpr Field kEstimate[] = {
+    {"volume", "number | null"},
+    {"difficulty", "number | null"},
+};
+
+constexpr Field kCellPopularity[] = {
+    {"score", "number"},
+    {"raw", "number"},
+    {"source", "PopularitySource"},
+};
+
+constexpr std::string_view kEstimateCalibration[] = {"native", "calibrated", "uncalibrated",
+                                                     "unchecked"};
+
+constexpr Field kCell[] = {
+    {"phrase", "string"},
+    {"rank", "number | null"},
+    {"prevRank", "number | null"},
+    {"history", "Array<Point>"},
+    {"estimate", "Estimate"},
+    {"popularity", "CellPopularity | null"},
+    {"verdict", "Verdict"},
+    {"checked", "boolean"},
+    {"overridden",
+     "boolean",
+     kRequired,
+     {" True when the phrase is a per-market manual override."}},
+    {"opportunity",
+     "number | null",
+     kRequired,
+     {" 0..=100 opportunity score (demand × ease × rank headroom). Demand is",
+      " the estimate; it blends in real popularity only when the metric",
+      " driver is `popularity` and the cell has popularity data."}},
+    {"demandSource",
+     "MetricDriver",
+     kRequired,
+     {" The demand metric that actually drove this cell's verdict and",
+      " opportunity. `estimate` while the driver setting is `popularity`",
+      " means the cell fell back to the estimate (no popularity data)."}},
+    {"calibration",
+     "EstimateCalibration",
+     kRequired,
+     {" Store-density calibration behind `estimate.difficulty`."}},
+};
+
+constexpr std::string_view kKeywordSource[] = {"console", "ai", "manual", "import"};
+constexpr std::string_view kSectionId[] = {"listing", "idea", "hidden"};
+
+constexpr Field kRowSummary[] = {
+    {"top10", "number"},
+    {"ranked", "number"},
+    {"markets", "number"},
+    {"bestRank", "number | null"},
+    {"avgVolume", "number | null"},
+    {"avgDifficulty", "number | null"},
+    {"avgPopularity", "number | null"},
+    {"reviewsMedian", "number | null"},
+    {"verdict", "Verdict"},
+    {"addedAt", "string"},
+};
+
+constexpr Field kBoardRow[] = {
+    {"keywordId", "string"},
+    {"label", "string"},
+    {"source", "KeywordSource"},
+    {"cells", "{ [key in string]: Cell }", kRequired, {" Keyed by country code."}},
+    {"summary", "RowSummary"},
+};
+
+constexpr Field kBoardSection[] = {
+    {"id", "SectionId"},
+    {"rows", "Array<BoardRow>"},
+};
+
+constexpr std::string_view kCompetitorRelation[] = {"losing_to", "ahead_of", "top"};
+
+constexpr Field kCompetitorRow[] = {
+    {"app", "AppSummary"},     {"relation", "CompetitorRelation"}, {"aheadCount", "number"},
+    {"behindCount", "number"}, {"avgRank", "number | null"},       {"sharedPhrases", "number"},
+    {"score", "number"},
+};
+
+constexpr Field kBoard[] = {
+    {"project", "ProjectSummary"},
+    {"markets", "Array<MarketInfo>"},
+    {"sections", "Array<BoardSection>"},
+    {"competitors",
+     "Array<CompetitorRow>",
+     kRequired,
+     {" Competitors in the project's main market (all keywords)."}},
+    {"competitorsByMarket",
+     "{ [key in string]: Array<CompetitorRow> }",
+     kRequired,
+     {" Competitors per tracked market (country code → rows), for the board's",
+      " market selector."}},
+    {"checkedAt", "string | null"},
+};
+
+constexpr Declaration kDeclarations[] = {
+    record("Point", kPoint),
+    record("Estimate", kEstimate),
+    record("CellPopularity", kCellPopularity),
+    enumeration("EstimateCalibration", kEstimateCalibration),
+    record("Cell", kCell),
+    enumeration("KeywordSource", kKeywordSource),
+    enumeration("SectionId", kSectionId),
+    record("RowSummary", kRowSummary),
+    record("BoardRow", kBoardRow),
+    record("BoardSection", kBoardSection),
+    enumeration("CompetitorRelation", kCompetitorRelation),
+    record("CompetitorRow", kCompetitorRow),
+    record("Board", kBoard),
+};
+
+}  // namespace
+
+std::span<const Declaration> board_declarations() {
+  return kDeclarations;
+}
+
+}  // namespace engine::api

@@ -1,0 +1,97 @@
+// Alert channels, creative drafts and the run estimates.
+#include "engine/api/declaration_groups.h"
+
+namespace engine::api {
+namespace {
+
+constexpr std::string_view kAlertDigest[] = {"instant", "daily"};
+constexpr std::string_view kAlertChannelId[] = {"slack", "email"};
+
+constexpr Field kAlertChannels[] = {
+    {"slack", "boolean"},
+    {"slackHint",
+     "string | null",
+     kRequired,
+     {" Last characters of the webhook, e.g. \"…/x7Qp\"."}},
+    {"email", "boolean"},
+    {"emailTo", "string | null"},
+    {"digest", "AlertDigest"},
+    {"lastDeliveryError", "string | null"},
+};
+
+constexpr Field kCreativeEvent[] = {
+    {"name", "string"},
+    {"shortDescription", "string"},
+    {"longDescription", "string"},
+};
+
+constexpr Field kCreativeLimits[] = {
+    {"captions", "number"},   {"caption", "number"},   {"eventName", "number"},
+    {"eventShort", "number"}, {"eventLong", "number"},
+};
+
+constexpr Field kCreativeDraft[] = {
+    {"projectId", "string"},
+    {"store", "Store"},
+    {"captions", "Array<string>", kRequired, {" One caption per screenshot, in store order."}},
+    {"event", "CreativeEvent"},
+    {"limits", "CreativeLimits"},
+    {"rationale", "string | null", kRequired, {" Why the AI wrote it this way (last generation)."}},
+    {"updatedAt", "string | null"},
+};
+
+constexpr Field kCheckEstimate[] = {
+    {"projectId", "string"},
+    {"phrases", "number", kRequired, {" (market, phrase) pairs the check covers."}},
+    {"cached", "number", kRequired, {" Pairs already checked today (no request unless forced)."}},
+    {"requests", "number", kRequired, {" Expected store requests."}},
+    {"etaSeconds", "number", kRequired, {" Expected wall time at the current pacing."}},
+    {"cacheHitPct",
+     "number | null",
+     kRequired,
+     {" Expected share of needed app details served from the cache (Google), in percent."}},
+};
+
+constexpr std::string_view kLocalizeScope[] = {"markets", "all"};
+
+constexpr Field kLocalizeEstimate[] = {
+    {"projectId", "string"},
+    {"scope", "LocalizeScope"},
+    {"locales", "number", kRequired, {" Locales the run writes (main locale excluded)."}},
+    {"newLocales",
+     "number",
+     kRequired,
+     {" Of those, locales with no live listing in the store yet."}},
+    {"aiCalls",
+     "number",
+     kRequired,
+     {" Expected AI requests (candidate batches + one write per locale)."}},
+    {"phrases",
+     "number",
+     kRequired,
+     {" Candidate phrases to measure, one search each in the locale's test market."}},
+    {"cached", "number", kRequired, {" Of those, already searched today (served from the cache)."}},
+    {"requests", "number", kRequired, {" Expected store requests."}},
+    {"etaSeconds",
+     "number",
+     kRequired,
+     {" Expected wall time (AI in parallel up to the AI pool limit, store",
+      " requests at the current pacing)."}},
+    {"parallel", "number", kRequired, {" AI requests run side by side."}},
+};
+
+constexpr Declaration kDeclarations[] = {
+    enumeration("AlertDigest", kAlertDigest),      enumeration("AlertChannelId", kAlertChannelId),
+    record("AlertChannels", kAlertChannels),       record("CreativeEvent", kCreativeEvent),
+    record("CreativeLimits", kCreativeLimits),     record("CreativeDraft", kCreativeDraft),
+    record("CheckEstimate", kCheckEstimate),       enumeration("LocalizeScope", kLocalizeScope),
+    record("LocalizeEstimate", kLocalizeEstimate),
+};
+
+}  // namespace
+
+std::span<const Declaration> estimate_declarations() {
+  return kDeclarations;
+}
+
+}  // namespace engine::api

@@ -1,0 +1,53 @@
+// Versions, exported files, import previews and the self-update.
+#include "engine/api/declaration_groups.h"
+
+namespace engine::api {
+namespace {
+
+constexpr Field kNextVersion[] = {
+    {"editable", "string | null"},
+    {"suggested", "string"},
+};
+
+constexpr Field kExportFile[] = {
+    {"fileName", "string"},
+    {"mime", "string"},
+    {"content", "string", kRequired, {" Text, or base64 for binary formats (see `encoding`)."}},
+    {"path",
+     "string | null",
+     kRequired,
+     {" Where the file was written (exports dir), when written by an action."}},
+    {"encoding", "FileEncoding"},
+};
+
+constexpr std::string_view kFileEncoding[] = {"utf8", "base64"};
+constexpr std::string_view kImportFormat[] = {"astro", "csv"};
+
+constexpr Field kImportPreview[] = {
+    {"format", "ImportFormat"},     {"rows", "number"},
+    {"apps", "Array<string>"},      {"keywords", "Array<string>"},
+    {"countries", "Array<string>"}, {"skipped", "number"},
+};
+
+constexpr std::string_view kUpdateState[] = {"idle",        "checking", "available",
+                                             "downloading", "ready",    "error"};
+
+constexpr Field kUpdateStatus[] = {
+    {"state", "UpdateState"},   {"current", "string"},         {"latest", "string | null"},
+    {"notes", "string | null"}, {"progress", "number | null"}, {"error", "string | null"},
+};
+
+constexpr Declaration kDeclarations[] = {
+    record("NextVersion", kNextVersion),        record("ExportFile", kExportFile),
+    enumeration("FileEncoding", kFileEncoding), enumeration("ImportFormat", kImportFormat),
+    record("ImportPreview", kImportPreview),    enumeration("UpdateState", kUpdateState),
+    record("UpdateStatus", kUpdateStatus),
+};
+
+}  // namespace
+
+std::span<const Declaration> file_declarations() {
+  return kDeclarations;
+}
+
+}  // namespace engine::api
