@@ -12,6 +12,11 @@ packages=(
   libspdlog-dev libfmt-dev libsecret-1-dev libxlsxwriter-dev
   zlib1g-dev libbrotli-dev
 )
+# Node and npm run the pinned TypeScript compiler of tools/typecheck; a
+# machine that already has them (another build of Node with npm bundled)
+# keeps its own.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,4 +31,15 @@ if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The TypeScript compiler that type-checks the engine's API declaration text,
+# pinned by tools/typecheck/package-lock.json. Reinstalled only when the lock
+# file differs from the one last installed, so later runs work offline.
+typecheck="$(cd "$(dirname "$0")/../tools/typecheck" && pwd)"
+installed_lock="$typecheck/node_modules/.installed-package-lock.json"
+if ! cmp -s "$typecheck/package-lock.json" "$installed_lock"; then
+  echo "installing the TypeScript compiler (npm ci in tools/typecheck)"
+  (cd "$typecheck" && npm ci --no-audit --no-fund --loglevel=error)
+  cp "$typecheck/package-lock.json" "$installed_lock"
 fi
