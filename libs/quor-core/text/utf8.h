@@ -1,0 +1,44 @@
+#pragma once
+
+// Small UTF-8 helpers shared by folding, highlighting and lint. Texts come
+// from outside (stores, files, the page) and may hold ill-formed bytes: the
+// decoder reads each ill-formed sequence as U+FFFD instead of failing.
+#include <unicode/utf8.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quor_core::utf8 {
+
+// Decodes the character at `pos` and moves `pos` past it.
+inline char32_t next_char(std::string_view text, std::size_t& pos) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  UChar32 c = 0;
+  U8_NEXT_OR_FFFD(bytes, pos, text.size(), c);
+  return static_cast<char32_t>(c);
+}
+
+inline void append_char(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+    return;
+  }
+  char buf[4];
+  std::size_t n = 0;
+  U8_APPEND_UNSAFE(buf, n, static_cast<UChar32>(c));
+  out.append(buf, n);
+}
+
+// The number of characters (Unicode scalar values) of the text.
+inline std::size_t count_chars(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    next_char(text, pos);
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace quor_core::utf8
