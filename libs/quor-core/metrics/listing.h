@@ -1,0 +1,42 @@
+#pragma once
+
+// The texts of one store listing in one locale. An absent field and a
+// present empty field differ: only present fields are measured and linted.
+#include <optional>
+#include <string>
+
+#include "quor-core/vocab.h"
+
+namespace quor_core {
+
+struct Listing {
+  std::string locale;
+  std::optional<std::string> title;
+  std::optional<std::string> subtitle;
+  std::optional<std::string> keywords;
+  std::optional<std::string> short_description;
+  std::optional<std::string> description;
+  std::optional<std::string> promotional_text;
+
+  const std::optional<std::string>& field(ListingField which) const {
+    switch (which) {
+      case ListingField::Title:
+        return title;
+      case ListingField::Subtitle:
+        return subtitle;
+      case ListingField::Keywords:
+        return keywords;
+      case ListingField::ShortDescription:
+        return short_description;
+      case ListingField::Description:
+        return description;
+      case ListingField::PromotionalText:
+        return promotional_text;
+    }
+    return title;
+  }
+
+  friend bool operator==(const Listing&, const Listing&) = default;
+};
+
+}  // namespace quor_core
