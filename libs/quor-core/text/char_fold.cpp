@@ -1,7 +1,8 @@
 #include "quor-core/text/char_fold.h"
 
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
-#include <unicode/unorm2.h>
+#include <unicode/unistr.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
@@ -14,43 +15,44 @@ namespace {
 
 // Every source character is handled on its own, so the buffers below are
 // bounded: a full lower-case mapping gives at most three characters and a
-// compatibility decomposition at most eighteen UTF-16 units.
+// compatibility decomposition at most eighteen.
 constexpr std::size_t kMaxLowered = 3;
-constexpr std::size_t kMaxDecomposed = 32;
 constexpr std::size_t kMaxKept = kMaxLowered * 18;
 
-const UNormalizer2* nfkd() {
-  static const UNormalizer2* instance = [] {
+// ICU's normalizer instances are process-wide singletons that live until
+// exit; a failure to load them means ICU's data is missing altogether.
+const icu::Normalizer2& nfkd() {
+  static const icu::Normalizer2* instance = [] {
     UErrorCode status = U_ZERO_ERROR;
-    return unorm2_getNFKDInstance(&status);
+    return icu::Normalizer2::getNFKDInstance(status);
   }();
-  return instance;
+  return *instance;
 }
 
-const UNormalizer2* nfc() {
-  static const UNormalizer2* instance = [] {
+const icu::Normalizer2& nfc() {
+  static const icu::Normalizer2* instance = [] {
     UErrorCode status = U_ZERO_ERROR;
-    return unorm2_getNFCInstance(&status);
+    return icu::Normalizer2::getNFCInstance(status);
   }();
-  return instance;
-}
-
-bool is_apostrophe(char32_t c) {
-  return c == U'\'' || c == 0x02BC || c == 0x2019;
+  return *instance;
 }
 
 bool is_ascii_alnum(char32_t c) {
   return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
 }
 
-bool is_mark(char32_t c) {
-  return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0;
-}
+enum class CharClass { Mark, Base, Separator };
 
-bool is_letter_or_digit(char32_t c) {
-  if (c < 0x80) return is_ascii_alnum(c);
+// Marks first (some are Alphabetic too); then letters and digits: every
+// letter, every number and the few other Alphabetic characters (circled
+// letters and the like).
+CharClass classify(char32_t c) {
+  if (c < 0x80) return is_ascii_alnum(c) ? CharClass::Base : CharClass::Separator;
   const auto cp = static_cast<UChar32>(c);
-  return u_isUAlphabetic(cp) || (U_GET_GC_MASK(cp) & U_GC_N_MASK) != 0;
+  const uint32_t category = U_GET_GC_MASK(cp);
+  if (category & U_GC_M_MASK) return CharClass::Mark;
+  if ((category & (U_GC_L_MASK | U_GC_N_MASK)) || u_isUAlphabetic(cp)) return CharClass::Base;
+  return CharClass::Separator;
 }
 
 // Accents of the combining block are noise after Latin and Greek letters
@@ -63,7 +65,9 @@ bool drops_combining_accents(char32_t base) {
 // capital sigma always becomes σ and İ becomes i plus a combining dot.
 std::size_t lower_full(char32_t c, std::array<char32_t, kMaxLowered>& out) {
   const auto cp = static_cast<UChar32>(c);
-  if (!u_hasBinaryProperty(cp, UCHAR_CHANGES_WHEN_LOWERCASED)) {
+  // A character that the simple mapping keeps is kept by the full one too;
+  // the cheap test spares the full mapping for everything but capitals.
+  if (u_tolower(cp) == cp) {
     out[0] = c;
     return 1;
   }
@@ -86,11 +90,9 @@ std::size_t lower_full(char32_t c, std::array<char32_t, kMaxLowered>& out) {
   return n;
 }
 
-void append_utf16(std::string& out, const UChar* text, int32_t length) {
-  for (int32_t i = 0; i < length;) {
-    UChar32 c = 0;
-    U16_NEXT_UNSAFE(text, i, c);
-    utf8::append_char(out, static_cast<char32_t>(c));
+void append_utf16(std::string& out, const icu::UnicodeString& text) {
+  for (int32_t i = 0; i < text.length(); i += U16_LENGTH(text.char32At(i))) {
+    utf8::append_char(out, static_cast<char32_t>(text.char32At(i)));
   }
 }
 
@@ -109,43 +111,20 @@ struct CharFolder::Kept {
   }
 };
 
-void CharFolder::fold(char32_t c, std::string& out) {
-  if (is_apostrophe(c)) return;
-  if (c < 0x80) {
-    fold_ascii(c, out);
-  } else {
-    fold_other(c, out);
-  }
-}
-
-void CharFolder::fold_ascii(char32_t c, std::string& out) {
-  if (!is_ascii_alnum(c)) {
-    out.push_back(' ');
-    previous_base_ = kNoBase;
-    return;
-  }
-  if (c >= U'A' && c <= U'Z') c += U'a' - U'A';
-  out.push_back(static_cast<char>(c));
-  previous_base_ = c;
-}
-
 void CharFolder::fold_other(char32_t c, std::string& out) {
+  if (c == 0x02BC || c == 0x2019) return;  // apostrophes
   std::array<char32_t, kMaxLowered> lowered;
   const std::size_t lowered_count = lower_full(c, lowered);
   Kept kept;
+  icu::UnicodeString decomposed;
   for (std::size_t i = 0; i < lowered_count; ++i) {
-    UChar decomposed[kMaxDecomposed];
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = unorm2_getDecomposition(nfkd(), static_cast<UChar32>(lowered[i]),
-                                                   decomposed, kMaxDecomposed, &status);
-    if (length < 0 || U_FAILURE(status)) {
+    const auto cp = static_cast<UChar32>(lowered[i]);
+    if (nfkd().isInert(cp) || !nfkd().getDecomposition(cp, decomposed)) {
       filter(lowered[i], kept);
       continue;
     }
-    for (int32_t j = 0; j < length;) {
-      UChar32 part = 0;
-      U16_NEXT_UNSAFE(decomposed, j, part);
-      filter(static_cast<char32_t>(part), kept);
+    for (int32_t j = 0; j < decomposed.length(); j += U16_LENGTH(decomposed.char32At(j))) {
+      filter(static_cast<char32_t>(decomposed.char32At(j)), kept);
     }
   }
   // A lone character out of a decomposition is already composed; only a
@@ -154,38 +133,33 @@ void CharFolder::fold_other(char32_t c, std::string& out) {
     for (std::size_t i = 0; i < kept.size; ++i) utf8::append_char(out, kept.chars[i]);
     return;
   }
-  UChar decomposed[2 * kMaxKept];
-  int32_t length = 0;
-  for (std::size_t i = 0; i < kept.size; ++i) {
-    U16_APPEND_UNSAFE(decomposed, length, static_cast<UChar32>(kept.chars[i]));
-  }
-  UChar composed[2 * kMaxKept];
+  icu::UnicodeString remaining;
+  for (std::size_t i = 0; i < kept.size; ++i) remaining.append(static_cast<UChar32>(kept.chars[i]));
   UErrorCode status = U_ZERO_ERROR;
-  const int32_t composed_length =
-      unorm2_normalize(nfc(), decomposed, length, composed, std::size(composed), &status);
-  if (U_FAILURE(status)) {
-    append_utf16(out, decomposed, length);
-  } else {
-    append_utf16(out, composed, composed_length);
-  }
+  const icu::UnicodeString composed = nfc().normalize(remaining, status);
+  append_utf16(out, U_SUCCESS(status) ? composed : remaining);
 }
 
 void CharFolder::filter(char32_t c, Kept& kept) {
-  if (is_mark(c)) {
-    const bool combining_accent = c >= 0x0300 && c <= 0x036F;
-    if (combining_accent && previous_base_ != kNoBase && drops_combining_accents(previous_base_)) {
+  switch (classify(c)) {
+    case CharClass::Mark: {
+      const bool combining_accent = c >= 0x0300 && c <= 0x036F;
+      if (combining_accent && previous_base_ != kNoBase &&
+          drops_combining_accents(previous_base_)) {
+        return;
+      }
+      kept.push(c);
       return;
     }
-    kept.push(c);
-    return;
+    case CharClass::Base:
+      kept.push(c);
+      previous_base_ = c;
+      return;
+    case CharClass::Separator:
+      kept.push(U' ');
+      previous_base_ = kNoBase;
+      return;
   }
-  if (is_letter_or_digit(c)) {
-    kept.push(c);
-    previous_base_ = c;
-    return;
-  }
-  kept.push(U' ');
-  previous_base_ = kNoBase;
 }
 
 std::vector<CharFold> decompose_text(std::string_view text) {

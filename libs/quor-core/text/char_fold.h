@@ -30,13 +30,26 @@ std::vector<CharFold> decompose_text(std::string_view text);
 // exactly one text.
 class CharFolder {
  public:
-  // Appends the piece of `c` to `out`.
-  void fold(char32_t c, std::string& out);
+  // Appends the piece of `c` to `out`. ASCII, the bulk of most store texts,
+  // is folded inline without Unicode lookups.
+  void fold(char32_t c, std::string& out) {
+    if (c >= 0x80) {
+      fold_other(c, out);
+    } else if ((c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9')) {
+      out.push_back(static_cast<char>(c));
+      previous_base_ = c;
+    } else if (c >= U'A' && c <= U'Z') {
+      previous_base_ = c + (U'a' - U'A');
+      out.push_back(static_cast<char>(previous_base_));
+    } else if (c != U'\'') {  // apostrophes fold to nothing
+      out.push_back(' ');
+      previous_base_ = kNoBase;
+    }
+  }
 
  private:
   struct Kept;
 
-  void fold_ascii(char32_t c, std::string& out);
   void fold_other(char32_t c, std::string& out);
   void filter(char32_t c, Kept& kept);
 

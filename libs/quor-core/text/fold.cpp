@@ -43,15 +43,20 @@ std::string normalize_for_fold(std::string_view text) {
   folded.reserve(text.size());
   CharFolder folder;
   for (std::size_t pos = 0; pos < text.size();) {
-    folder.fold(utf8::next_char(text, pos), folded);
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    const char32_t c = byte < 0x80 ? byte : utf8::next_char(text, pos);
+    if (byte < 0x80) ++pos;
+    folder.fold(c, folded);
   }
-  std::string normalized;
-  normalized.reserve(folded.size());
-  for_each_word(folded, [&](std::string_view word) {
-    if (!normalized.empty()) normalized.push_back(' ');
-    normalized.append(word);
-  });
-  return normalized;
+  // Collapse runs of spaces in place; drop leading and trailing ones.
+  std::size_t kept = 0;
+  for (char c : folded) {
+    if (c == ' ' && (kept == 0 || folded[kept - 1] == ' ')) continue;
+    folded[kept++] = c;
+  }
+  if (kept > 0 && folded[kept - 1] == ' ') --kept;
+  folded.resize(kept);
+  return folded;
 }
 
 std::string fold_token(std::string_view word) {
