@@ -1,0 +1,316 @@
+#include "netkit/curl_transport.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "netkit/url.h"
+
+namespace netkit {
+namespace {
+
+constexpr long kMaxRedirects = 10;
+constexpr std::size_t kMaxIdleHandles = 16;
+constexpr std::array<std::string_view, 6> kProxySchemes = {"http",    "https",  "socks4",
+                                                           "socks4a", "socks5", "socks5h"};
+
+struct SlistFree {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistFree>;
+
+// What the callbacks of one transfer share.
+struct Transfer {
+  CURL* easy;
+  RawAnswer* answer;
+  std::stop_token stop;
+};
+
+std::uint16_t response_code(CURL* easy) {
+  long code = 0;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+  return static_cast<std::uint16_t>(std::clamp(code, 0L, 999L));
+}
+
+std::string_view trim_line(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const std::string_view line(data, size * count);
+  // Each response of a redirect chain starts with its status line; only the
+  // last response's headers count.
+  if (line.starts_with("HTTP/")) {
+    transfer->answer->headers.clear();
+  } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+    transfer->answer->headers.emplace_back(std::string(trim_line(line.substr(0, colon))),
+                                           std::string(trim_line(line.substr(colon + 1))));
+  }
+  return size * count;
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  // A throttle answer is dropped unread: stopping here ends the transfer.
+  if (is_throttle_status(response_code(transfer->easy))) return 0;
+  transfer->answer->body.append(data, size * count);
+  return size * count;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Transfer*>(user)->stop.stop_requested() ? 1 : 0;
+}
+
+// The header line libcurl expects; "Name;" sends an empty value, where
+// "Name:" would remove the header.
+std::string header_line(const Header& header) {
+  if (header.second.empty()) return header.first + ";";
+  return header.first + ": " + header.second;
+}
+
+Slist header_list(const PreparedRequest& request) {
+  curl_slist* list = nullptr;
+  auto append = [&list](const std::string& line) {
+    if (curl_slist* grown = curl_slist_append(list, line.c_str())) list = grown;
+  };
+  for (const auto& header : request.headers) append(header_line(header));
+  if (request.body) {
+    // The body goes as given: no form content type and no 100-continue
+    // round trip that libcurl would add on its own.
+    if (!find_header(request.headers, "Content-Type")) append("Content-Type:");
+    append("Expect:");
+  }
+  return Slist(list);
+}
+
+long timeout_millis(std::chrono::nanoseconds timeout) {
+  // libcurl reads 0 as "no limit"; the shortest limit is 1 ms.
+  const auto millis = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
+  return static_cast<long>(std::max<std::int64_t>(millis, 1));
+}
+
+HttpError from_transport(CURLcode code, const char* error_buffer) {
+  std::string message = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
+  if (code == CURLE_OPERATION_TIMEDOUT) return HttpError::timeout(std::move(message));
+  return HttpError::transport(std::move(message));
+}
+
+// The proxy URL libcurl gets, or the reason it is refused. A text without a
+// scheme is an http proxy.
+std::expected<std::string, std::string> proxy_url(const std::string& text) {
+  std::string candidate = text.find("://") == std::string::npos ? "http://" + text : text;
+  auto url = parse_url(candidate);
+  if (!url) return std::unexpected(std::move(url).error());
+  if (std::ranges::find(kProxySchemes, url->scheme) == kProxySchemes.end()) {
+    return std::unexpected("unsupported proxy scheme '" + url->scheme + "'");
+  }
+  return candidate;
+}
+
+// The user agent first, then the configured defaults; a later header
+// replaces an earlier one of the same name.
+std::expected<Headers, HttpError> default_headers(const TransportSettings& settings) {
+  Headers merged;
+  auto put = [&merged](const Header& header) -> std::optional<HttpError> {
+    if (auto problem = check_header(header)) return HttpError::config(*problem);
+    std::erase_if(merged,
+                  [&](const Header& h) { return header_name_equals(h.first, header.first); });
+    merged.push_back(header);
+    return std::nullopt;
+  };
+  if (auto error = put({"User-Agent", settings.user_agent})) return std::unexpected(*error);
+  for (const auto& header : settings.default_headers) {
+    if (auto error = put(header)) return std::unexpected(*error);
+  }
+  return merged;
+}
+
+CURLcode global_init() {
+  static const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+  return code;
+}
+
+}  // namespace
+
+CurlTransport::CurlTransport(TransportSettings settings) : settings_(std::move(settings)) {}
+
+std::expected<std::unique_ptr<CurlTransport>, HttpError> CurlTransport::create(
+    TransportSettings settings) {
+  auto defaults = default_headers(settings);
+  if (!defaults) return std::unexpected(std::move(defaults).error());
+  settings.default_headers = std::move(*defaults);
+  if (settings.proxy.kind == ProxyMode::Kind::Url) {
+    auto url = proxy_url(settings.proxy.url);
+    if (!url) {
+      // The proxy text may carry a password.
+      return std::unexpected(HttpError::config(
+          "invalid proxy '" + strip_userinfo(settings.proxy.url) + "': " + url.error()));
+    }
+    settings.proxy.url = std::move(*url);
+  }
+  if (const CURLcode code = global_init(); code != CURLE_OK) {
+    return std::unexpected(HttpError::config(curl_easy_strerror(code)));
+  }
+  std::unique_ptr<CurlTransport> transport(new CurlTransport(std::move(settings)));
+  transport->share_ = curl_share_init();
+  if (transport->share_ == nullptr) {
+    return std::unexpected(HttpError::config("cannot create the shared transfer state"));
+  }
+  CURLSH* share = transport->share_;
+  curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &CurlTransport::lock);
+  curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &CurlTransport::unlock);
+  curl_share_setopt(share, CURLSHOPT_USERDATA, transport.get());
+  for (const curl_lock_data data :
+       {CURL_LOCK_DATA_COOKIE, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION}) {
+    if (const CURLSHcode code = curl_share_setopt(share, CURLSHOPT_SHARE, data);
+        code != CURLSHE_OK) {
+      return std::unexpected(HttpError::config(curl_share_strerror(code)));
+    }
+  }
+  return transport;
+}
+
+CurlTransport::~CurlTransport() {
+  for (CURL* easy : idle_) curl_easy_cleanup(easy);
+  if (share_ != nullptr) curl_share_cleanup(share_);
+}
+
+void CurlTransport::lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+  static_cast<CurlTransport*>(self)->share_locks_[data].lock();
+}
+
+void CurlTransport::unlock(CURL*, curl_lock_data data, void* self) {
+  static_cast<CurlTransport*>(self)->share_locks_[data].unlock();
+}
+
+std::expected<PreparedRequest, HttpError> CurlTransport::prepare(const HttpRequest& request) const {
+  for (const auto& header : request.headers) {
+    if (auto problem = check_header(header))
+      return std::unexpected(HttpError::invalid_request(*problem));
+  }
+  auto url = parse_url(request.url);
+  if (!url) return std::unexpected(HttpError::invalid_request("invalid URL: " + url.error()));
+  if (url->scheme != "http" && url->scheme != "https") {
+    return std::unexpected(HttpError::invalid_request("URL scheme is not allowed"));
+  }
+  PreparedRequest prepared{request.method, request.url, request.headers, request.body};
+  if (!request.query.empty()) {
+    auto with_query = append_query(request.url, request.query);
+    if (!with_query) {
+      return std::unexpected(HttpError::invalid_request("invalid URL: " + with_query.error()));
+    }
+    prepared.url = std::move(*with_query);
+  }
+  for (const auto& header : settings_.default_headers) {
+    if (!find_header(request.headers, header.first)) prepared.headers.push_back(header);
+  }
+  return prepared;
+}
+
+// Handles keep their open connections between transfers. They are set up
+// once and never reset: curl_easy_reset loses the cookie-file list of
+// libcurl 7.88 (a leak), and the options below never change anyway.
+CURL* CurlTransport::new_handle() const {
+  CURL* easy = curl_easy_init();
+  if (easy == nullptr) return nullptr;
+  curl_easy_setopt(easy, CURLOPT_SHARE, share_);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
+  curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // cookie engine on, in memory only
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_millis(settings_.timeout));
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout_millis(settings_.timeout));
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &on_header);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &on_body);
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &on_progress);
+  switch (settings_.proxy.kind) {
+    case ProxyMode::Kind::System:
+      break;  // libcurl reads the proxy environment variables
+    case ProxyMode::Kind::Direct:
+      curl_easy_setopt(easy, CURLOPT_PROXY, "");
+      break;
+    case ProxyMode::Kind::Url:
+      curl_easy_setopt(easy, CURLOPT_PROXY, settings_.proxy.url.c_str());
+      curl_easy_setopt(easy, CURLOPT_NOPROXY, "");  // no_proxy must not bypass it
+      break;
+  }
+  return easy;
+}
+
+CURL* CurlTransport::take_handle() const {
+  {
+    std::lock_guard lock(idle_mutex_);
+    if (!idle_.empty()) {
+      CURL* easy = idle_.back();
+      idle_.pop_back();
+      return easy;
+    }
+  }
+  return new_handle();
+}
+
+void CurlTransport::return_handle(CURL* easy) const {
+  // Drop the pointers into the finished transfer.
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
+  std::lock_guard lock(idle_mutex_);
+  if (idle_.size() < kMaxIdleHandles) {
+    idle_.push_back(easy);
+    return;
+  }
+  curl_easy_cleanup(easy);
+}
+
+void CurlTransport::configure(CURL* easy, const PreparedRequest& request, curl_slist* headers,
+                              void* transfer, char* error_buffer) {
+  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_buffer);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer);
+  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+  if (request.method == HttpMethod::Post || request.body) {
+    const std::string_view body = request.body ? std::string_view(*request.body) : "";
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+    if (request.method == HttpMethod::Get) curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "GET");
+  }
+}
+
+std::expected<RawAnswer, HttpError> CurlTransport::perform(const PreparedRequest& request,
+                                                           std::stop_token stop) const {
+  CURL* easy = take_handle();
+  if (easy == nullptr) return std::unexpected(HttpError::transport("cannot create a transfer"));
+  const Slist headers = header_list(request);
+  RawAnswer answer;
+  Transfer transfer{easy, &answer, stop};
+  std::array<char, CURL_ERROR_SIZE> error_buffer{};
+  configure(easy, request, headers.get(), &transfer, error_buffer.data());
+
+  const CURLcode code = curl_easy_perform(easy);
+  answer.status = response_code(easy);
+  char* final_url = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &final_url);
+  answer.url = final_url != nullptr ? final_url : request.url;
+  return_handle(easy);
+  if (code == CURLE_ABORTED_BY_CALLBACK && stop.stop_requested()) {
+    return std::unexpected(HttpError::cancelled());
+  }
+  if (code != CURLE_OK && !is_throttle_status(answer.status)) {
+    return std::unexpected(from_transport(code, error_buffer.data()));
+  }
+  return answer;
+}
+
+}  // namespace netkit

@@ -1,0 +1,45 @@
+#pragma once
+
+// The one error type of the network kit.
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace netkit {
+
+struct HttpError {
+  enum class Kind {
+    Throttled,       // 429 or 403: `status`, `pause`
+    Status,          // any other answer outside 2xx: `status`, `url`
+    Timeout,         // `detail`: the transport's message
+    Transport,       // `detail`: the transport's message
+    InvalidRequest,  // `detail`
+    Config,          // `detail`; only from HttpClient::build
+    Cancelled,       // the caller's stop token fired
+  };
+
+  explicit HttpError(Kind kind) : kind(kind) {}
+
+  Kind kind;
+  std::uint16_t status = 0;
+  std::chrono::seconds pause{0};
+  std::string url;     // the final URL of the answer, with its query
+  std::string detail;  // message of the kinds that carry one
+
+  static HttpError throttled(std::uint16_t status, std::chrono::seconds pause);
+  static HttpError status_error(std::uint16_t status, std::string url);
+  static HttpError timeout(std::string detail);
+  static HttpError transport(std::string detail);
+  static HttpError invalid_request(std::string detail);
+  static HttpError config(std::string detail);
+  static HttpError cancelled();
+
+  // Time-outs, transport failures and server errors (5xx) may pass on a
+  // second try; nothing else does.
+  bool is_retryable() const;
+
+  // The display text, shown to users by the store clients.
+  std::string message() const;
+};
+
+}  // namespace netkit

@@ -1,0 +1,105 @@
+#include "netkit/url.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace netkit {
+namespace {
+
+struct UrlHandleFree {
+  void operator()(CURLU* h) const { curl_url_cleanup(h); }
+};
+using UrlHandle = std::unique_ptr<CURLU, UrlHandleFree>;
+
+// Reads one part; absent parts come back empty.
+std::string part(CURLU* handle, CURLUPart which) {
+  char* value = nullptr;
+  if (curl_url_get(handle, which, &value, 0) != CURLUE_OK || value == nullptr) return {};
+  std::string out(value);
+  curl_free(value);
+  return out;
+}
+
+std::expected<UrlHandle, std::string> parse_handle(std::string_view text) {
+  UrlHandle handle(curl_url());
+  if (!handle) return std::unexpected("out of memory");
+  // Any scheme is read; callers decide which ones they accept.
+  const CURLUcode rc = curl_url_set(handle.get(), CURLUPART_URL, std::string(text).c_str(),
+                                    CURLU_NON_SUPPORT_SCHEME);
+  if (rc != CURLUE_OK) return std::unexpected(curl_url_strerror(rc));
+  if (part(handle.get(), CURLUPART_HOST).empty()) {
+    return std::unexpected(curl_url_strerror(CURLUE_NO_HOST));
+  }
+  return handle;
+}
+
+}  // namespace
+
+std::expected<Url, std::string> parse_url(std::string_view text) {
+  auto handle = parse_handle(text);
+  if (!handle) return std::unexpected(std::move(handle).error());
+  CURLU* h = handle->get();
+  Url url{part(h, CURLUPART_SCHEME), part(h, CURLUPART_HOST),  std::nullopt,
+          part(h, CURLUPART_PATH),   part(h, CURLUPART_QUERY), part(h, CURLUPART_URL)};
+  const std::string port = part(h, CURLUPART_PORT);
+  // The parser has already refused ports outside 0..65535.
+  if (!port.empty()) url.port = static_cast<std::uint16_t>(std::stoul(port));
+  return url;
+}
+
+std::expected<std::string, std::string> append_query(
+    std::string_view url, const std::vector<std::pair<std::string, std::string>>& pairs) {
+  if (auto checked = parse_handle(url); !checked)
+    return std::unexpected(std::move(checked).error());
+  // Appended as text: the parser would rewrite the escapes it did not make.
+  const std::size_t fragment = std::min(url.find('#'), url.size());
+  std::string out(url.substr(0, fragment));
+  const std::size_t mark = out.find('?');
+  bool first = mark == std::string::npos || mark + 1 == out.size();
+  if (mark == std::string::npos) out += '?';
+  for (const auto& [name, value] : pairs) {
+    if (!first) out += '&';
+    first = false;
+    out += form_urlencode(name) + "=" + form_urlencode(value);
+  }
+  out += url.substr(fragment);
+  return out;
+}
+
+std::string form_urlencode(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                       (byte >= '0' && byte <= '9') || byte == '*' || byte == '-' || byte == '.' ||
+                       byte == '_';
+    if (plain) {
+      out += ch;
+    } else if (byte == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    }
+  }
+  return out;
+}
+
+std::string strip_userinfo(std::string_view text) {
+  const std::size_t scheme_end = text.find("://");
+  const std::size_t authority = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
+  const std::size_t authority_end = text.find_first_of("/?#", authority);
+  const std::string_view host_part = text.substr(authority, authority_end - authority);
+  const std::size_t at = host_part.rfind('@');
+  if (at == std::string_view::npos) return std::string(text);
+  std::string out(text.substr(0, authority));
+  out += text.substr(authority + at + 1);
+  return out;
+}
+
+}  // namespace netkit

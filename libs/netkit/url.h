@@ -1,0 +1,41 @@
+#pragma once
+
+// The one URL reader of the network kit, over libcurl's URL parser: absolute
+// URLs with a host only, which is every form the system sends to or reads.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace netkit {
+
+struct Url {
+  std::string scheme;  // lower case
+  std::string host;    // IPv6 hosts keep their brackets
+  std::optional<std::uint16_t> port;
+  std::string path;   // "/" at least
+  std::string query;  // without "?"; empty when absent
+  std::string text;   // the whole URL as the parser writes it back
+};
+
+// Reads an absolute URL with a host. The error is the parser's message.
+std::expected<Url, std::string> parse_url(std::string_view text);
+
+// `url` with `pairs` appended to its query, each name and value encoded by
+// form_urlencode and joined by "&" after any query already present. The
+// error is the parser's message for a `url` that is not absolute.
+std::expected<std::string, std::string> append_query(
+    std::string_view url, const std::vector<std::pair<std::string, std::string>>& pairs);
+
+// The application/x-www-form-urlencoded form of `text`: space becomes "+",
+// bytes other than ASCII letters, digits and "*-._" become %XX.
+std::string form_urlencode(std::string_view text);
+
+// `text` with any "user:password@" of its authority removed, for texts that
+// go into errors and logs. Works on texts that do not parse as URLs.
+std::string strip_userinfo(std::string_view text);
+
+}  // namespace netkit

@@ -1,0 +1,151 @@
+#include "tests/fakes/fake_server.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace fakes {
+namespace {
+
+constexpr const char* kDefaultContentType = "text/plain; charset=utf-8";
+
+struct Script {
+  std::vector<Reply> replies;
+  std::size_t next = 0;
+};
+
+bool same_name(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+Request logged(const httplib::Request& req) {
+  Request request{req.method, req.path, {}, {}, req.body};
+  if (const auto mark = req.target.find('?'); mark != std::string::npos) {
+    request.query = req.target.substr(mark + 1);
+  }
+  for (const auto& [name, value] : req.headers) request.headers.emplace_back(name, value);
+  return request;
+}
+
+}  // namespace
+
+std::string Request::header(std::string_view name) const {
+  for (const auto& [key, value] : headers) {
+    if (same_name(key, name)) return value;
+  }
+  return {};
+}
+
+struct FakeServer::State {
+  httplib::Server server;
+  int port = 0;
+  std::thread thread;
+  std::atomic<bool> listening_done = false;
+
+  mutable std::mutex mutex;
+  std::condition_variable stopping_cv;
+  bool stopping = false;
+  std::map<std::pair<std::string, std::string>, Script> routes;
+  std::vector<Request> log;
+
+  // Logs the request and takes the route's next reply (404 when unscripted).
+  Reply next_reply(const httplib::Request& req) {
+    std::lock_guard lock(mutex);
+    log.push_back(logged(req));
+    const auto it = routes.find({req.method, req.path});
+    if (it == routes.end() || it->second.replies.empty()) return Reply(404);
+    Script& script = it->second;
+    const Reply& reply = script.replies[std::min(script.next, script.replies.size() - 1)];
+    ++script.next;
+    return reply;
+  }
+
+  void wait(std::chrono::milliseconds delay) {
+    std::unique_lock lock(mutex);
+    stopping_cv.wait_for(lock, delay, [this] { return stopping; });
+  }
+
+  void handle(const httplib::Request& req, httplib::Response& res) {
+    const Reply reply = next_reply(req);
+    if (reply.delay > std::chrono::milliseconds::zero()) wait(reply.delay);
+    res.status = reply.status;
+    std::string content_type = kDefaultContentType;
+    for (const auto& [name, value] : reply.headers) {
+      if (same_name(name, "Content-Type")) {
+        content_type = value;
+      } else {
+        res.set_header(name, value);
+      }
+    }
+    res.set_content(reply.body, content_type);
+  }
+};
+
+FakeServer::FakeServer() : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  const auto handler = [&s](const httplib::Request& req, httplib::Response& res) {
+    s.handle(req, res);
+  };
+  s.server.Get(".*", handler);
+  s.server.Post(".*", handler);
+  s.server.Put(".*", handler);
+  s.server.Patch(".*", handler);
+  s.server.Delete(".*", handler);
+  s.server.set_keep_alive_max_count(1);
+  s.port = s.server.bind_to_any_port("127.0.0.1");
+  if (s.port < 0) throw std::runtime_error("cannot bind a local port");
+  // The socket listens from here on; requests wait in its backlog until the
+  // loop below accepts them.
+  s.thread = std::thread([&s] {
+    s.server.listen_after_bind();
+    s.listening_done = true;
+  });
+}
+
+FakeServer::~FakeServer() {
+  State& s = *state_;
+  {
+    std::lock_guard lock(s.mutex);
+    s.stopping = true;
+  }
+  s.stopping_cv.notify_all();
+  // stop() only works once the accept loop runs.
+  while (!s.server.is_running() && !s.listening_done) std::this_thread::yield();
+  s.server.stop();
+  s.thread.join();
+}
+
+int FakeServer::port() const {
+  return state_->port;
+}
+
+std::string FakeServer::base_url() const {
+  return "http://127.0.0.1:" + std::to_string(state_->port);
+}
+
+std::string FakeServer::url(std::string_view path_and_query) const {
+  return base_url() + std::string(path_and_query);
+}
+
+void FakeServer::on(std::string method, std::string path, std::vector<Reply> replies) {
+  std::lock_guard lock(state_->mutex);
+  state_->routes.insert_or_assign({std::move(method), std::move(path)},
+                                  Script{std::move(replies), 0});
+}
+
+std::vector<Request> FakeServer::requests() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->log;
+}
+
+}  // namespace fakes

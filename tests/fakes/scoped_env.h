@@ -1,0 +1,28 @@
+#pragma once
+
+// Sets or clears environment variables for the life of the object and puts
+// the old values back afterwards.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fakes {
+
+class ScopedEnv {
+ public:
+  ScopedEnv() = default;
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  ScopedEnv& set(const std::string& name, const std::string& value);
+  ScopedEnv& unset(const std::string& name);
+
+ private:
+  void remember(const std::string& name);
+
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+}  // namespace fakes
