@@ -30,6 +30,17 @@ bool is_success(std::uint16_t status) {
   return status >= 200 && status <= 299;
 }
 
+void log_retry(std::string_view source, const std::string& url, std::uint32_t retry,
+               const HttpError& error) {
+  namespace log = quor_core::log;
+  if (!log::enabled(log::Level::Debug, "netkit::client")) return;
+  log::debug("netkit::client", "retrying request",
+             {{"channel", std::string(source)},
+              {"url", url},
+              {"retry", std::to_string(retry)},
+              {"error", error.message()}});
+}
+
 }  // namespace
 
 struct HttpClient::Shared {
@@ -76,11 +87,7 @@ std::expected<HttpResponse, HttpError> HttpClient::send(std::string_view source,
   for (std::uint32_t retries = 0;; ++retries) {
     auto result = attempt(source, *prepared, stop);
     if (result || !result.error().is_retryable() || retries >= retry.max_retries) return result;
-    quor_core::log::debug("netkit::client", "retrying request",
-                          {{"channel", std::string(source)},
-                           {"url", request.url},
-                           {"retry", std::to_string(retries + 1)},
-                           {"error", result.error().message()}});
+    log_retry(source, request.url, retries + 1, result.error());
     if (!shared_->clock->sleep(retry_delay(retry, retries + 1), stop)) {
       return std::unexpected(HttpError::cancelled());
     }

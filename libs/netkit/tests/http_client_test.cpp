@@ -9,6 +9,7 @@
 
 #include "netkit/http_client.h"
 #include "netkit/manual_clock.h"
+#include "quor-core/log.h"
 #include "tests/fakes/closed_port.h"
 #include "tests/fakes/fake_server.h"
 #include "tests/fakes/scoped_env.h"
@@ -57,7 +58,12 @@ class HttpClientTest : public ::testing::Test {
 
 TEST_F(HttpClientTest, RetriesServerErrorsWithGrowingDelays) {
   server_.on("GET", "/flaky", {{503}, {503}, {200, "ok"}});
+  std::vector<quor_core::log::Record> retries;
+  quor_core::log::set_filter("netkit::client=debug");
+  quor_core::log::set_observer([&](const quor_core::log::Record& r) { retries.push_back(r); });
   auto response = get(make_client(), "/flaky");
+  quor_core::log::set_observer(nullptr);
+  quor_core::log::set_filter("info");
   ASSERT_TRUE(response) << response.error().message();
   EXPECT_EQ(response->status, 200);
   EXPECT_EQ(response->body, "ok");
@@ -65,6 +71,13 @@ TEST_F(HttpClientTest, RetriesServerErrorsWithGrowingDelays) {
   // Delays of 1 s and 4 s; the second attempt also waits out its pacing slot.
   EXPECT_EQ(clock_->sleeps(), (Sleeps{1s, 200ms, 4s}));
   EXPECT_EQ(server_.requests().size(), 3u);
+  ASSERT_EQ(retries.size(), 2u);
+  EXPECT_EQ(retries[1].message, "retrying request");
+  EXPECT_EQ(retries[1].fields, (std::vector<std::pair<std::string, std::string>>{
+                                   {"channel", "test"},
+                                   {"url", server_.url("/flaky")},
+                                   {"retry", "2"},
+                                   {"error", "HTTP 503 from " + server_.url("/flaky")}}));
 }
 
 TEST_F(HttpClientTest, GivesUpOnServerErrorsAfterThreeRetries) {
