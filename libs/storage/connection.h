@@ -1,0 +1,76 @@
+#pragma once
+
+// One SQLite connection, opened without SQLite's own mutex: it must be used
+// by one thread at a time (SharedConnection serialises it), and statements
+// prepared on it must not outlive it.
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "quor-core/try.h"
+#include "storage/error.h"
+#include "storage/statement.h"
+#include "storage/statement_cache.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace storage {
+
+class Connection {
+ public:
+  // Opens (creating when missing) the file read-write, without URI names.
+  static std::expected<Connection, StorageError> open(const std::filesystem::path& file);
+
+  Connection(Connection&& other) noexcept;
+  Connection& operator=(Connection&&) = delete;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection();
+
+  // Runs every statement of `sql` in order (scripts, pragmas, savepoints).
+  std::expected<void, StorageError> execute_batch(std::string_view sql);
+
+  // For one-off statements: prepared now, finalised when dropped.
+  std::expected<Statement, StorageError> prepare(std::string_view sql);
+  // For statements that run often (list queries, inserts in loops): taken
+  // from the connection's cache of 16 and returned to it when dropped.
+  std::expected<Statement, StorageError> prepare_cached(std::string_view sql);
+
+  // One-off shorthands: prepare, run, finalise.
+  template <typename... Args>
+  std::expected<std::int64_t, StorageError> execute(std::string_view sql, const Args&... args) {
+    auto stmt = TRY(prepare(sql));
+    return stmt.execute(args...);
+  }
+  template <typename Map, typename... Args>
+  std::expected<std::optional<Mapped<Map>>, StorageError> query_one(std::string_view sql, Map&& map,
+                                                                    const Args&... args) {
+    auto stmt = TRY(prepare(sql));
+    return stmt.query_one(std::forward<Map>(map), args...);
+  }
+  template <typename Map, typename... Args>
+  std::expected<std::vector<Mapped<Map>>, StorageError> query_all(std::string_view sql, Map&& map,
+                                                                  const Args&... args) {
+    auto stmt = TRY(prepare(sql));
+    return stmt.query_all(std::forward<Map>(map), args...);
+  }
+
+  std::expected<void, StorageError> set_busy_timeout(std::chrono::milliseconds timeout);
+  std::int64_t last_insert_rowid() const;
+  // True between BEGIN and COMMIT/ROLLBACK (or inside an outer savepoint).
+  bool in_transaction() const;
+
+ private:
+  explicit Connection(sqlite3* db);
+  std::expected<sqlite3_stmt*, StorageError> compile(std::string_view sql);
+
+  sqlite3* db_;
+  // Behind a pointer so that statements can find it after the connection moves.
+  std::unique_ptr<StatementCache> cache_;
+};
+
+}  // namespace storage

@@ -1,0 +1,15 @@
+#include "storage/json_column.h"
+
+#include <nlohmann/json.hpp>
+
+namespace storage {
+
+std::expected<std::string, StorageError> json_column_text(const nlohmann::json& value) {
+  try {
+    return value.dump();
+  } catch (const nlohmann::json::exception& e) {
+    return std::unexpected(StorageError::Json{e.what()});
+  }
+}
+
+}  // namespace storage

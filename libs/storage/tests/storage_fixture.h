@@ -1,0 +1,73 @@
+#pragma once
+
+// Shared test set-up: a fresh temporary data folder per test, a migrated
+// database in it, and a capture of the log records.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quor-core/log.h"
+#include "storage/connection.h"
+#include "storage/db.h"
+#include "storage/error.h"
+#include "storage/shared_connection.h"
+
+namespace storage::testing {
+
+// A unique folder under the system's temporary folder, removed afterwards.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Records every log event while alive.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  // The records with this message, in order.
+  std::vector<quor_core::log::Record> with_message(std::string_view message) const;
+
+ private:
+  std::vector<quor_core::log::Record> records_;
+};
+
+// The value of a field of a log record, or "" when absent.
+std::string field(const quor_core::log::Record& record, std::string_view key);
+
+// The value of a result that must have succeeded, by value (so a loop over
+// it owns what it walks).
+template <typename T>
+T ok(std::expected<T, StorageError> result) {
+  EXPECT_TRUE(result.has_value()) << result.error().message();
+  return result ? *std::move(result) : T{};
+}
+
+// Reads one integer with a one-off query ("SELECT count(*) FROM ...").
+std::int64_t query_int(Connection& conn, std::string_view sql);
+
+// Tests on an open, migrated database, with its lock held.
+class StorageTest : public ::testing::Test {
+ protected:
+  StorageTest();
+  Connection& conn() { return **lock_; }
+
+  TempDir dir_;
+  std::optional<SharedConnection> db_;
+  std::optional<SharedConnection::Lock> lock_;
+};
+
+}  // namespace storage::testing

@@ -1,0 +1,27 @@
+#include "storage/transaction.h"
+
+#include <utility>
+
+namespace storage {
+
+std::expected<Transaction, StorageError> Transaction::begin(Connection& conn) {
+  TRY(conn.execute_batch("BEGIN DEFERRED"));
+  return Transaction(conn);
+}
+
+Transaction::Transaction(Transaction&& other) noexcept
+    : conn_(std::exchange(other.conn_, nullptr)) {}
+
+Transaction::~Transaction() {
+  // The error of the step that failed is what the caller reports; a failing
+  // rollback adds nothing to it.
+  if (conn_ != nullptr && conn_->in_transaction()) (void)conn_->execute_batch("ROLLBACK");
+}
+
+std::expected<void, StorageError> Transaction::commit() {
+  TRY(conn_->execute_batch("COMMIT"));
+  conn_ = nullptr;
+  return {};
+}
+
+}  // namespace storage

@@ -1,0 +1,91 @@
+#include "storage/values.h"
+
+#include <fmt/format.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <chrono>
+#include <limits>
+
+namespace storage {
+namespace {
+
+bool is_ascii_lower_letter(char c) {
+  return c >= 'a' && c <= 'z';
+}
+
+char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+std::string_view trim_white_space(std::string_view text) {
+  const char* s = text.data();
+  const auto length = static_cast<std::int32_t>(text.size());
+  std::int32_t start = 0;
+  while (start < length) {
+    std::int32_t next = start;
+    UChar32 c;
+    U8_NEXT(s, next, length, c);
+    if (c < 0 || !u_isUWhiteSpace(c)) break;
+    start = next;
+  }
+  std::int32_t end = length;
+  while (end > start) {
+    std::int32_t prev = end;
+    UChar32 c;
+    U8_PREV(s, start, prev, c);
+    if (c < 0 || !u_isUWhiteSpace(c)) break;
+    end = prev;
+  }
+  return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+}
+
+std::expected<std::string, StorageError> required_text(std::string_view field,
+                                                       std::string_view text) {
+  const std::string_view trimmed = trim_white_space(text);
+  if (trimmed.empty())
+    return std::unexpected(StorageError::invalid(fmt::format("{} must not be empty", field)));
+  return std::string(trimmed);
+}
+
+std::size_t char_count(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+std::expected<void, StorageError> check_max_chars(std::string_view field, std::string_view text,
+                                                  std::size_t limit) {
+  if (char_count(text) > limit) {
+    return std::unexpected(
+        StorageError::invalid(fmt::format("{} exceeds {} characters", field, limit)));
+  }
+  return {};
+}
+
+std::expected<std::string, StorageError> normalize_country(std::string_view text) {
+  std::string code(trim_white_space(text));
+  for (char& c : code) c = ascii_lower(c);
+  if (code.size() != 2 || !is_ascii_lower_letter(code[0]) || !is_ascii_lower_letter(code[1])) {
+    return std::unexpected(StorageError::invalid(fmt::format("invalid country code '{}'", text)));
+  }
+  return code;
+}
+
+std::int64_t time_to_millis(quor_core::TimePoint time) {
+  return std::chrono::floor<std::chrono::milliseconds>(time.time_since_epoch()).count();
+}
+
+quor_core::TimePoint time_from_millis(std::int64_t millis) {
+  using Ticks = quor_core::TimePoint::duration;
+  constexpr auto kLimit =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Ticks::max()).count();
+  if (millis > kLimit || millis < -kLimit) return quor_core::TimePoint{};
+  return quor_core::from_unix_millis(millis);
+}
+
+}  // namespace storage
