@@ -3,6 +3,8 @@
 // The error value of every storage operation: one of nine kinds, each with a
 // fixed display text (message()).
 #include <cstdint>
+#include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -77,5 +79,28 @@ class StorageError {
  private:
   Kind kind_;
 };
+
+// The row a lookup found, or NotFound "<entity> <id> not found".
+template <typename T>
+std::expected<T, StorageError> found_or_not_found(std::optional<T> row, std::string_view entity,
+                                                  std::string_view id) {
+  if (!row) return std::unexpected(StorageError::NotFound{std::string(entity), std::string(id)});
+  return *std::move(row);
+}
+
+template <typename T>
+std::expected<T, StorageError> found_or_not_found(std::optional<T> row, std::string_view entity,
+                                                  std::int64_t id) {
+  if (!row) return std::unexpected(StorageError::not_found(entity, id));
+  return *std::move(row);
+}
+
+// NotFound "<entity> <id> not found" when a write by id changed no row.
+inline std::expected<void, StorageError> changed_or_not_found(std::int64_t changes,
+                                                              std::string_view entity,
+                                                              std::int64_t id) {
+  if (changes == 0) return std::unexpected(StorageError::not_found(entity, id));
+  return {};
+}
 
 }  // namespace storage

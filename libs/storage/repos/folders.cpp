@@ -1,8 +1,15 @@
 #include "storage/repos/folders.h"
 
 #include "quor-core/try.h"
+#include "storage/sql_text.h"
 
 namespace storage::repos {
+namespace {
+
+constexpr std::string_view kSelectFolders =
+    "SELECT id, name, position, created_at, updated_at FROM folders";
+
+}  // namespace
 
 std::expected<Folder, StorageError> map_folder_row(const Row& row) {
   Folder f;
@@ -15,17 +22,13 @@ std::expected<Folder, StorageError> map_folder_row(const Row& row) {
 }
 
 std::expected<Folder, StorageError> get_folder(Connection& conn, std::int64_t id) {
-  auto found = TRY(
-      conn.query_one("SELECT id, name, position, created_at, updated_at FROM folders WHERE id = ?1",
-                     map_folder_row, id));
-  if (!found) return std::unexpected(StorageError::not_found("folder", id));
-  return *std::move(found);
+  return found_or_not_found(
+      TRY(conn.query_one(sql_text(kSelectFolders, "WHERE id = ?1"), map_folder_row, id)), "folder",
+      id);
 }
 
 std::expected<std::vector<Folder>, StorageError> list_folders(Connection& conn) {
-  return conn.query_all(
-      "SELECT id, name, position, created_at, updated_at FROM folders ORDER BY position, id",
-      map_folder_row);
+  return conn.query_all(sql_text(kSelectFolders, "ORDER BY position, id"), map_folder_row);
 }
 
 }  // namespace storage::repos

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "quor-core/try.h"
+#include "storage/sql_text.h"
 #include "storage/values.h"
 
 namespace storage::repos {
@@ -11,10 +12,6 @@ namespace {
 
 constexpr std::string_view kSelectKeywords =
     "SELECT id, project_id, label, source, section, hidden, created_at, updated_at FROM keywords";
-
-std::string select_keywords(std::string_view tail) {
-  return std::string(kSelectKeywords) + " " + std::string(tail);
-}
 
 // A trimmed label within the length limit.
 std::expected<std::string, StorageError> checked_label(std::string_view label) {
@@ -37,8 +34,7 @@ template <typename... Args>
 std::expected<Keyword, StorageError> apply_keyword_update(Connection& conn, std::int64_t id,
                                                           std::string_view sql,
                                                           const Args&... args) {
-  const auto changed = TRY(conn.execute(sql, id, args...));
-  if (changed == 0) return std::unexpected(StorageError::not_found("keyword", id));
+  TRY(changed_or_not_found(TRY(conn.execute(sql, id, args...)), "keyword", id));
   return get_keyword(conn, id);
 }
 
@@ -58,21 +54,22 @@ std::expected<Keyword, StorageError> map_keyword_row(const Row& row) {
 }
 
 std::expected<Keyword, StorageError> get_keyword(Connection& conn, std::int64_t id) {
-  auto found = TRY(conn.query_one(select_keywords("WHERE id = ?1"), map_keyword_row, id));
-  if (!found) return std::unexpected(StorageError::not_found("keyword", id));
-  return *std::move(found);
+  return found_or_not_found(
+      TRY(conn.query_one(sql_text(kSelectKeywords, "WHERE id = ?1"), map_keyword_row, id)),
+      "keyword", id);
 }
 
 std::expected<std::optional<Keyword>, StorageError> find_keyword_by_label(Connection& conn,
                                                                           std::int64_t project_id,
                                                                           std::string_view label) {
-  return conn.query_one(select_keywords("WHERE project_id = ?1 AND label = ?2 COLLATE NOCASE"),
-                        map_keyword_row, project_id, trim_white_space(label));
+  return conn.query_one(
+      sql_text(kSelectKeywords, "WHERE project_id = ?1 AND label = ?2 COLLATE NOCASE"),
+      map_keyword_row, project_id, trim_white_space(label));
 }
 
 std::expected<std::vector<Keyword>, StorageError> list_keywords(Connection& conn,
                                                                 std::int64_t project_id) {
-  static const std::string sql = select_keywords("WHERE project_id = ?1 ORDER BY id");
+  static const std::string sql = sql_text(kSelectKeywords, "WHERE project_id = ?1 ORDER BY id");
   auto stmt = TRY(conn.prepare_cached(sql));
   return stmt.query_all(map_keyword_row, project_id);
 }
@@ -111,9 +108,8 @@ std::expected<Keyword, StorageError> set_keyword_hidden(Connection& conn, std::i
 }
 
 std::expected<void, StorageError> delete_keyword(Connection& conn, std::int64_t id) {
-  const auto deleted = TRY(conn.execute("DELETE FROM keywords WHERE id = ?1", id));
-  if (deleted == 0) return std::unexpected(StorageError::not_found("keyword", id));
-  return {};
+  return changed_or_not_found(TRY(conn.execute("DELETE FROM keywords WHERE id = ?1", id)),
+                              "keyword", id);
 }
 
 }  // namespace storage::repos

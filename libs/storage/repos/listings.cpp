@@ -1,6 +1,7 @@
 #include "storage/repos/listings.h"
 
 #include "quor-core/try.h"
+#include "storage/sql_text.h"
 #include "storage/values.h"
 
 namespace storage::repos {
@@ -10,22 +11,18 @@ constexpr std::string_view kSelectListings =
     "SELECT project_id, locale, title, subtitle, keywords, short_description, description, "
     "promotional_text, source, fetched_at FROM listings";
 
-std::string select_listings(std::string_view tail) {
-  return std::string(kSelectListings) + " " + std::string(tail);
-}
-
 }  // namespace
 
 std::expected<ListingRow, StorageError> map_listing_row(const Row& row) {
   ListingRow l;
   l.project_id = TRY(row.get<std::int64_t>(0));
-  l.locale = TRY(row.get<std::string>(1));
-  l.title = TRY(row.get<std::optional<std::string>>(2));
-  l.subtitle = TRY(row.get<std::optional<std::string>>(3));
-  l.keywords = TRY(row.get<std::optional<std::string>>(4));
-  l.short_description = TRY(row.get<std::optional<std::string>>(5));
-  l.description = TRY(row.get<std::optional<std::string>>(6));
-  l.promotional_text = TRY(row.get<std::optional<std::string>>(7));
+  l.listing.locale = TRY(row.get<std::string>(1));
+  l.listing.title = TRY(row.get<std::optional<std::string>>(2));
+  l.listing.subtitle = TRY(row.get<std::optional<std::string>>(3));
+  l.listing.keywords = TRY(row.get<std::optional<std::string>>(4));
+  l.listing.short_description = TRY(row.get<std::optional<std::string>>(5));
+  l.listing.description = TRY(row.get<std::optional<std::string>>(6));
+  l.listing.promotional_text = TRY(row.get<std::optional<std::string>>(7));
   l.source = TRY(row.get<ListingSource>(8));
   l.fetched_at = TRY(row.get<quor_core::TimePoint>(9));
   return l;
@@ -34,13 +31,13 @@ std::expected<ListingRow, StorageError> map_listing_row(const Row& row) {
 std::expected<std::optional<ListingRow>, StorageError> get_listing(Connection& conn,
                                                                    std::int64_t project_id,
                                                                    std::string_view locale) {
-  return conn.query_one(select_listings("WHERE project_id = ?1 AND locale = ?2"), map_listing_row,
-                        project_id, locale);
+  return conn.query_one(sql_text(kSelectListings, "WHERE project_id = ?1 AND locale = ?2"),
+                        map_listing_row, project_id, locale);
 }
 
 std::expected<std::vector<ListingRow>, StorageError> list_listings(Connection& conn,
                                                                    std::int64_t project_id) {
-  static const std::string sql = select_listings("WHERE project_id = ?1 ORDER BY locale");
+  static const std::string sql = sql_text(kSelectListings, "WHERE project_id = ?1 ORDER BY locale");
   auto stmt = TRY(conn.prepare_cached(sql));
   return stmt.query_all(map_listing_row, project_id);
 }
@@ -60,9 +57,7 @@ std::expected<ListingRow, StorageError> upsert_listing(Connection& conn, std::in
       project_id, locale, listing.title, listing.subtitle, listing.keywords,
       listing.short_description, listing.description, listing.promotional_text, source,
       fetched_at));
-  auto stored = TRY(get_listing(conn, project_id, locale));
-  if (!stored) return std::unexpected(StorageError::NotFound{"listing", locale});
-  return *std::move(stored);
+  return found_or_not_found(TRY(get_listing(conn, project_id, locale)), "listing", locale);
 }
 
 }  // namespace storage::repos

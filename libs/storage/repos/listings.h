@@ -32,15 +32,11 @@ struct Listing {
   std::optional<std::string> promotional_text;
 };
 
+// One stored listing: the texts of a project's locale and where and when
+// they were read.
 struct ListingRow {
   std::int64_t project_id = 0;
-  std::string locale;
-  std::optional<std::string> title;
-  std::optional<std::string> subtitle;
-  std::optional<std::string> keywords;
-  std::optional<std::string> short_description;
-  std::optional<std::string> description;
-  std::optional<std::string> promotional_text;
+  Listing listing;
   ListingSource source = ListingSource::Public;
   quor_core::TimePoint fetched_at;
 };

@@ -1,6 +1,7 @@
 #include "storage/repos/projects.h"
 
 #include "quor-core/try.h"
+#include "storage/sql_text.h"
 #include "storage/values.h"
 
 namespace storage::repos {
@@ -10,10 +11,6 @@ constexpr std::string_view kSelectProjects =
     "SELECT id, store, store_app_id, kind, name, developer, icon_url, store_url, genre, brief, "
     "tagline, main_country, auto_check, console_account_id, folder_id, position, "
     "last_checked_at, created_at, updated_at FROM projects";
-
-std::string select_projects(std::string_view tail) {
-  return std::string(kSelectProjects) + " " + std::string(tail);
-}
 
 // The checks a project's values pass before any write.
 std::expected<void, StorageError> check_brief(const std::optional<std::string>& brief) {
@@ -64,22 +61,22 @@ std::expected<Project, StorageError> map_project_row(const Row& row) {
 }
 
 std::expected<Project, StorageError> get_project(Connection& conn, std::int64_t id) {
-  auto found = TRY(conn.query_one(select_projects("WHERE id = ?1"), map_project_row, id));
-  if (!found) return std::unexpected(StorageError::not_found("project", id));
-  return *std::move(found);
+  return found_or_not_found(
+      TRY(conn.query_one(sql_text(kSelectProjects, "WHERE id = ?1"), map_project_row, id)),
+      "project", id);
 }
 
 std::expected<std::vector<Project>, StorageError> list_projects(Connection& conn) {
   static const std::string sql =
-      select_projects("ORDER BY folder_id IS NOT NULL, folder_id, position, id");
+      sql_text(kSelectProjects, "ORDER BY folder_id IS NOT NULL, folder_id, position, id");
   auto stmt = TRY(conn.prepare_cached(sql));
   return stmt.query_all(map_project_row);
 }
 
 std::expected<std::optional<Project>, StorageError> find_project_by_store_app(
     Connection& conn, quor_core::Store store, std::string_view store_app_id) {
-  return conn.query_one(select_projects("WHERE store = ?1 AND store_app_id = ?2"), map_project_row,
-                        store, store_app_id);
+  return conn.query_one(sql_text(kSelectProjects, "WHERE store = ?1 AND store_app_id = ?2"),
+                        map_project_row, store, store_app_id);
 }
 
 std::expected<Project, StorageError> insert_project(Connection& conn, const NewProject& project,
@@ -124,10 +121,9 @@ std::expected<Project, StorageError> update_project_row(Connection& conn, std::i
 
 std::expected<void, StorageError> set_project_last_checked(Connection& conn, std::int64_t id,
                                                            quor_core::TimePoint time) {
-  const auto changed =
-      TRY(conn.execute("UPDATE projects SET last_checked_at = ?2 WHERE id = ?1", id, time));
-  if (changed == 0) return std::unexpected(StorageError::not_found("project", id));
-  return {};
+  return changed_or_not_found(
+      TRY(conn.execute("UPDATE projects SET last_checked_at = ?2 WHERE id = ?1", id, time)),
+      "project", id);
 }
 
 }  // namespace storage::repos

@@ -39,11 +39,8 @@ std::expected<Term, StorageError> upsert_term(Connection& conn, std::int64_t key
       "VALUES (?1, ?2, ?3, ?4, ?5, ?5) ON CONFLICT (keyword_id, country) DO UPDATE SET "
       "phrase = excluded.phrase, source = excluded.source, updated_at = excluded.updated_at",
       keyword_id, code, trimmed, source, now));
-  auto stored = TRY(get_keyword_term(conn, keyword_id, code));
-  if (!stored) {
-    return std::unexpected(StorageError::NotFound{"term", fmt::format("{}/{}", keyword_id, code)});
-  }
-  return *std::move(stored);
+  return found_or_not_found(TRY(get_keyword_term(conn, keyword_id, code)), "term",
+                            fmt::format("{}/{}", keyword_id, code));
 }
 
 std::expected<bool, StorageError> delete_term(Connection& conn, std::int64_t keyword_id,

@@ -37,20 +37,20 @@ TEST_F(ListingsTest, UpsertReplacesEveryTextAndTheSource) {
   listing.subtitle = "Edit photos";
   const ListingRow first =
       upsert_listing(conn(), project_, listing, ListingSource::Public, kT1).value();
-  EXPECT_EQ(first.locale, "en-US");
-  EXPECT_EQ(first.subtitle, "Edit photos");
+  EXPECT_EQ(first.listing.locale, "en-US");
+  EXPECT_EQ(first.listing.subtitle, "Edit photos");
   EXPECT_EQ(first.source, ListingSource::Public);
 
   listing.title = "Photo Pro";
   listing.subtitle.reset();
   const ListingRow second =
       upsert_listing(conn(), project_, listing, ListingSource::Console, kT2).value();
-  EXPECT_EQ(second.title, "Photo Pro");
-  EXPECT_EQ(second.subtitle, std::nullopt);
+  EXPECT_EQ(second.listing.title, "Photo Pro");
+  EXPECT_EQ(second.listing.subtitle, std::nullopt);
   EXPECT_EQ(second.source, ListingSource::Console);
   EXPECT_EQ(second.fetched_at, kT2);
   EXPECT_EQ(list_listings(conn(), project_).value().size(), 1u);
-  EXPECT_EQ(get_listing(conn(), project_, "en-US").value()->title, "Photo Pro");
+  EXPECT_EQ(get_listing(conn(), project_, "en-US").value()->listing.title, "Photo Pro");
   EXPECT_EQ(get_listing(conn(), project_, "de-DE").value(), std::nullopt);
 }
 
@@ -59,7 +59,8 @@ TEST_F(ListingsTest, LocalesAreExactKeysInByteOrder) {
     ASSERT_TRUE(upsert_listing(conn(), project_, in_locale(locale), ListingSource::Public, kT1));
   }
   std::vector<std::string> locales;
-  for (const ListingRow& row : ok(list_listings(conn(), project_))) locales.push_back(row.locale);
+  for (const ListingRow& row : ok(list_listings(conn(), project_)))
+    locales.push_back(row.listing.locale);
   EXPECT_EQ(locales, (std::vector<std::string>{"de-DE", "en-US", "en-us"}));
 }
 
