@@ -7,6 +7,8 @@
 #include <chrono>
 #include <limits>
 
+#include "quor-core/text/utf8.h"
+
 namespace storage {
 namespace {
 
@@ -50,17 +52,9 @@ std::expected<std::string, StorageError> required_text(std::string_view field,
   return std::string(trimmed);
 }
 
-std::size_t char_count(std::string_view text) {
-  std::size_t count = 0;
-  for (const char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-  }
-  return count;
-}
-
 std::expected<void, StorageError> check_max_chars(std::string_view field, std::string_view text,
                                                   std::size_t limit) {
-  if (char_count(text) > limit) {
+  if (quor_core::utf8::count_chars(text) > limit) {
     return std::unexpected(
         StorageError::invalid(fmt::format("{} exceeds {} characters", field, limit)));
   }

@@ -21,10 +21,8 @@ std::string_view trim_white_space(std::string_view text);
 std::expected<std::string, StorageError> required_text(std::string_view field,
                                                        std::string_view text);
 
-// Characters are Unicode code points of the UTF-8 text, not bytes.
-std::size_t char_count(std::string_view text);
-
 // Invalid "<field> exceeds <limit> characters" when the text is longer.
+// Characters are Unicode code points, not bytes.
 std::expected<void, StorageError> check_max_chars(std::string_view field, std::string_view text,
                                                   std::size_t limit);
 

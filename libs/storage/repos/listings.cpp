@@ -43,7 +43,8 @@ std::expected<std::vector<ListingRow>, StorageError> list_listings(Connection& c
 }
 
 std::expected<ListingRow, StorageError> upsert_listing(Connection& conn, std::int64_t project_id,
-                                                       const Listing& listing, ListingSource source,
+                                                       const quor_core::Listing& listing,
+                                                       ListingSource source,
                                                        quor_core::TimePoint fetched_at) {
   const std::string locale = TRY(required_text("listing locale", listing.locale));
   TRY(conn.execute(

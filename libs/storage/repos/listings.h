@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quor-core/metrics/listing.h"
 #include "quor-core/time.h"
 #include "storage/connection.h"
 #include "storage/enum_column.h"
@@ -21,22 +22,11 @@ namespace storage::repos {
 // Where the text was read: the developer console or the public store page.
 enum class ListingSource : std::uint8_t { Console, Public };
 
-// The listing texts of one locale, as the stores and the optimizer give them.
-struct Listing {
-  std::string locale;
-  std::optional<std::string> title;
-  std::optional<std::string> subtitle;
-  std::optional<std::string> keywords;
-  std::optional<std::string> short_description;
-  std::optional<std::string> description;
-  std::optional<std::string> promotional_text;
-};
-
 // One stored listing: the texts of a project's locale and where and when
 // they were read.
 struct ListingRow {
   std::int64_t project_id = 0;
-  Listing listing;
+  quor_core::Listing listing;
   ListingSource source = ListingSource::Public;
   quor_core::TimePoint fetched_at;
 };
@@ -53,7 +43,8 @@ std::expected<std::vector<ListingRow>, StorageError> list_listings(Connection& c
 // Stores the listing under its trimmed locale, replacing every text (an
 // absent one clears the stored one). Texts are stored as given.
 std::expected<ListingRow, StorageError> upsert_listing(Connection& conn, std::int64_t project_id,
-                                                       const Listing& listing, ListingSource source,
+                                                       const quor_core::Listing& listing,
+                                                       ListingSource source,
                                                        quor_core::TimePoint fetched_at);
 
 }  // namespace storage::repos

@@ -12,8 +12,8 @@ using storage::testing::ok;
 const quor_core::TimePoint kT1 = quor_core::from_unix_millis(1'000);
 const quor_core::TimePoint kT2 = quor_core::from_unix_millis(2'000);
 
-Listing in_locale(std::string locale) {
-  Listing listing;
+quor_core::Listing in_locale(std::string locale) {
+  quor_core::Listing listing;
   listing.locale = std::move(locale);
   return listing;
 }
@@ -32,7 +32,7 @@ class ListingsTest : public storage::testing::StorageTest {
 };
 
 TEST_F(ListingsTest, UpsertReplacesEveryTextAndTheSource) {
-  Listing listing = in_locale(" en-US ");
+  quor_core::Listing listing = in_locale(" en-US ");
   listing.title = "Photo";
   listing.subtitle = "Edit photos";
   const ListingRow first =
