@@ -6,8 +6,8 @@
 
 #include "netkit/curl_transport.h"
 #include "netkit/retry_after.h"
-#include "netkit/utf8.h"
 #include "quor-core/log.h"
+#include "quor-core/text/utf8.h"
 
 namespace netkit {
 namespace {
@@ -116,7 +116,8 @@ std::expected<HttpResponse, HttpError> HttpClient::attempt(std::string_view sour
   if (!is_success(answer->status)) {
     return std::unexpected(HttpError::status_error(answer->status, std::move(answer->url)));
   }
-  return HttpResponse{answer->status, std::move(answer->url), utf8_lossy(answer->body)};
+  return HttpResponse{answer->status, std::move(answer->url),
+                      quor_core::utf8::to_lossy(answer->body)};
 }
 
 }  // namespace netkit

@@ -4,14 +4,14 @@
 #include <optional>
 #include <utility>
 
-#include "netkit/utf8.h"
+#include "quor-core/text/utf8.h"
 
 namespace netkit {
 namespace {
 
 std::optional<std::string_view> utf8_env(const char* name) {
   const char* value = std::getenv(name);
-  if (value == nullptr || !is_utf8(value)) return std::nullopt;
+  if (value == nullptr || !quor_core::utf8::is_valid(value)) return std::nullopt;
   return std::string_view(value);
 }
 
@@ -21,7 +21,7 @@ HttpConfig HttpConfig::from_env() {
   HttpConfig config;
   if (auto proxy = utf8_env("VANTORIUM_PROXY")) config.proxy = parse_proxy_mode(*proxy);
   if (auto agent = utf8_env("VANTORIUM_USER_AGENT");
-      agent && !trim_unicode_whitespace(*agent).empty()) {
+      agent && !quor_core::utf8::trim_white_space(*agent).empty()) {
     config.user_agent = *agent;  // used as given, spaces and all
   }
   return config;

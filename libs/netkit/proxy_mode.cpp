@@ -1,6 +1,6 @@
 #include "netkit/proxy_mode.h"
 
-#include "netkit/utf8.h"
+#include "quor-core/text/utf8.h"
 
 namespace netkit {
 namespace {
@@ -16,7 +16,7 @@ std::string ascii_lowercase(std::string_view text) {
 }  // namespace
 
 ProxyMode parse_proxy_mode(std::string_view text) {
-  const std::string_view trimmed = trim_unicode_whitespace(text);
+  const std::string_view trimmed = quor_core::utf8::trim_white_space(text);
   const std::string word = ascii_lowercase(trimmed);
   if (word.empty() || word == "system") return ProxyMode::system();
   if (word == "none" || word == "direct" || word == "off") return ProxyMode::direct();

@@ -1,4 +1,5 @@
 #include "quor-core/log.h"
+#include "quor-core/text/utf8.h"
 
 #include <fmt/format.h>
 #include <spdlog/logger.h>
@@ -128,17 +129,6 @@ void append_escaped(fmt::memory_buffer& out, std::string_view text) {
   }
 }
 
-bool is_utf8(std::string_view text) {
-  const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto length = static_cast<std::int32_t>(text.size());
-  for (std::int32_t i = 0; i < length;) {
-    UChar32 c;
-    U8_NEXT(s, i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
-
 std::shared_ptr<const Observer> current_observer() {
   State& s = state();
   std::lock_guard lock(s.observer_mutex);
@@ -187,10 +177,11 @@ void init_from_env() {
 void init(std::optional<std::string_view> vantorium_log, std::optional<std::string_view> no_color) {
   State& s = state();
   std::optional<Filter> filter;
-  if (vantorium_log && is_utf8(*vantorium_log)) filter = Filter::parse(*vantorium_log);
+  if (vantorium_log && quor_core::utf8::is_valid(*vantorium_log))
+    filter = Filter::parse(*vantorium_log);
   s.install(filter ? std::move(*filter) : info_filter());
   // A NO_COLOR that is not valid UTF-8 counts as unset.
-  const bool colour = !(no_color && !no_color->empty() && is_utf8(*no_color));
+  const bool colour = !(no_color && !no_color->empty() && quor_core::utf8::is_valid(*no_color));
   s.sink->set_color_mode(colour ? spdlog::color_mode::always : spdlog::color_mode::never);
 }
 

@@ -1,4 +1,5 @@
 #include "quor-core/markets.h"
+#include "quor-core/text/utf8.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -63,30 +64,6 @@ std::vector<MarketInfo> build_markets(Store store) {
   return markets;
 }
 
-// Strips Unicode white space (the White_Space property) from both ends.
-// Stops at the first byte that is not valid UTF-8.
-std::string_view trim_white_space(std::string_view text) {
-  const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto length = static_cast<std::int32_t>(text.size());
-  std::int32_t begin = 0;
-  while (begin < length) {
-    std::int32_t next = begin;
-    UChar32 c;
-    U8_NEXT(s, next, length, c);
-    if (c < 0 || !u_isUWhiteSpace(c)) break;
-    begin = next;
-  }
-  std::int32_t end = length;
-  while (end > begin) {
-    std::int32_t previous = end;
-    UChar32 c;
-    U8_PREV(s, begin, previous, c);
-    if (c < 0 || !u_isUWhiteSpace(c)) break;
-    end = previous;
-  }
-  return text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
-}
-
 char ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -119,7 +96,7 @@ std::span<const StoreLocale> store_locales(Store store) {
 }
 
 const MarketInfo* find_market(Store store, std::string_view code) {
-  const std::string_view trimmed = trim_white_space(code);
+  const std::string_view trimmed = quor_core::utf8::trim_white_space(code);
   for (const MarketInfo& market : store_markets(store)) {
     if (equal_folded(trimmed, market.country, ascii_lower)) return &market;
   }
@@ -127,7 +104,7 @@ const MarketInfo* find_market(Store store, std::string_view code) {
 }
 
 const MarketInfo* find_store_locale(Store store, std::string_view locale) {
-  const std::string_view trimmed = trim_white_space(locale);
+  const std::string_view trimmed = quor_core::utf8::trim_white_space(locale);
   for (const StoreLocale& row : store_locales(store)) {
     if (equal_folded(trimmed, row.locale, locale_char)) return find_market(store, row.country);
   }

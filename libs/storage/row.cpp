@@ -2,23 +2,10 @@
 
 #include <fmt/format.h>
 #include <sqlite3.h>
-#include <unicode/utf8.h>
+
+#include "quor-core/text/utf8.h"
 
 namespace storage {
-namespace {
-
-bool is_utf8(std::string_view text) {
-  const char* s = text.data();
-  const auto length = static_cast<std::int32_t>(text.size());
-  for (std::int32_t i = 0; i < length;) {
-    UChar32 c;
-    U8_NEXT(s, i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::string_view Row::type_name(Type type) {
   switch (type) {
@@ -82,7 +69,8 @@ std::expected<std::string, StorageError> Row::text(int column) const {
   TRY(expect(column, Type::Text));
   const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
   std::string value(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
-  if (!is_utf8(value)) return std::unexpected(conversion_error(column, "invalid UTF-8 text"));
+  if (!quor_core::utf8::is_valid(value))
+    return std::unexpected(conversion_error(column, "invalid UTF-8 text"));
   return value;
 }
 

@@ -22,31 +22,9 @@ char ascii_lower(char c) {
 
 }  // namespace
 
-std::string_view trim_white_space(std::string_view text) {
-  const char* s = text.data();
-  const auto length = static_cast<std::int32_t>(text.size());
-  std::int32_t start = 0;
-  while (start < length) {
-    std::int32_t next = start;
-    UChar32 c;
-    U8_NEXT(s, next, length, c);
-    if (c < 0 || !u_isUWhiteSpace(c)) break;
-    start = next;
-  }
-  std::int32_t end = length;
-  while (end > start) {
-    std::int32_t prev = end;
-    UChar32 c;
-    U8_PREV(s, start, prev, c);
-    if (c < 0 || !u_isUWhiteSpace(c)) break;
-    end = prev;
-  }
-  return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-}
-
 std::expected<std::string, StorageError> required_text(std::string_view field,
                                                        std::string_view text) {
-  const std::string_view trimmed = trim_white_space(text);
+  const std::string_view trimmed = quor_core::utf8::trim_white_space(text);
   if (trimmed.empty())
     return std::unexpected(StorageError::invalid(fmt::format("{} must not be empty", field)));
   return std::string(trimmed);
@@ -62,7 +40,7 @@ std::expected<void, StorageError> check_max_chars(std::string_view field, std::s
 }
 
 std::expected<std::string, StorageError> normalize_country(std::string_view text) {
-  std::string code(trim_white_space(text));
+  std::string code(quor_core::utf8::trim_white_space(text));
   for (char& c : code) c = ascii_lower(c);
   if (code.size() != 2 || !is_ascii_lower_letter(code[0]) || !is_ascii_lower_letter(code[1])) {
     return std::unexpected(StorageError::invalid(fmt::format("invalid country code '{}'", text)));

@@ -8,13 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "quor-core/text/utf8.h"
 #include "quor-core/time.h"
 #include "storage/error.h"
 
 namespace storage {
 
 // `text` without leading and trailing Unicode White_Space.
-std::string_view trim_white_space(std::string_view text);
+using quor_core::utf8::trim_white_space;
 
 // The trimmed text, or Invalid "<field> must not be empty" when nothing is
 // left.

@@ -5,7 +5,7 @@
 
 #include "netkit/headers.h"
 #include "netkit/retry_after.h"
-#include "netkit/utf8.h"
+#include "quor-core/text/utf8.h"
 
 namespace netkit {
 namespace {
@@ -21,14 +21,14 @@ TEST(Utf8Test, LossyDecodingReplacesEachIllFormedPart) {
       {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
       {"\xf0\x9f\x98\x80\xc3", "\U0001F600\uFFFD"},
   };
-  for (const auto& [bytes, text] : cases) EXPECT_EQ(utf8_lossy(bytes), text);
-  EXPECT_TRUE(is_utf8("caf\xc3\xa9"));
-  EXPECT_FALSE(is_utf8("caf\xe9"));
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(quor_core::utf8::to_lossy(bytes), text);
+  EXPECT_TRUE(quor_core::utf8::is_valid("caf\xc3\xa9"));
+  EXPECT_FALSE(quor_core::utf8::is_valid("caf\xe9"));
 }
 
 TEST(Utf8Test, TrimsUnicodeWhiteSpace) {
-  EXPECT_EQ(trim_unicode_whitespace(" \t\u2003 x y \u00a0\n"), "x y");
-  EXPECT_EQ(trim_unicode_whitespace("\u3000"), "");
+  EXPECT_EQ(quor_core::utf8::trim_white_space(" \t\u2003 x y \u00a0\n"), "x y");
+  EXPECT_EQ(quor_core::utf8::trim_white_space("\u3000"), "");
 }
 
 TEST(ParseRetryAfterTest, AcceptsPlainSecondsOnly) {

@@ -41,4 +41,15 @@ inline std::size_t count_chars(std::string_view text) {
   return count;
 }
 
+// True when the bytes are well-formed UTF-8.
+bool is_valid(std::string_view bytes);
+
+// Decodes `bytes` as UTF-8, replacing each maximal ill-formed subsequence
+// with U+FFFD, the way web clients read a body.
+std::string to_lossy(std::string_view bytes);
+
+// `text` without leading and trailing Unicode white space (the White_Space
+// property). Stops at the first ill-formed byte from either end.
+std::string_view trim_white_space(std::string_view text);
+
 }  // namespace quor_core::utf8

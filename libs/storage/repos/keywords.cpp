@@ -64,7 +64,7 @@ std::expected<std::optional<Keyword>, StorageError> find_keyword_by_label(Connec
                                                                           std::string_view label) {
   return conn.query_one(
       sql_text(kSelectKeywords, "WHERE project_id = ?1 AND label = ?2 COLLATE NOCASE"),
-      map_keyword_row, project_id, trim_white_space(label));
+      map_keyword_row, project_id, quor_core::utf8::trim_white_space(label));
 }
 
 std::expected<std::vector<Keyword>, StorageError> list_keywords(Connection& conn,

@@ -1,22 +1,19 @@
-#include "netkit/utf8.h"
+#include "quor-core/text/utf8.h"
 
 #include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
-#include <cstdint>
-
-namespace netkit {
+namespace quor_core::utf8 {
 namespace {
 
-int32_t length_of(std::string_view s) {
-  return static_cast<int32_t>(s.size());
+std::int32_t length_of(std::string_view s) {
+  return static_cast<std::int32_t>(s.size());
 }
 
 }  // namespace
 
-bool is_utf8(std::string_view bytes) {
-  const int32_t length = length_of(bytes);
-  for (int32_t i = 0; i < length;) {
+bool is_valid(std::string_view bytes) {
+  const std::int32_t length = length_of(bytes);
+  for (std::int32_t i = 0; i < length;) {
     UChar32 c;
     U8_NEXT(bytes.data(), i, length, c);
     if (c < 0) return false;
@@ -24,13 +21,13 @@ bool is_utf8(std::string_view bytes) {
   return true;
 }
 
-std::string utf8_lossy(std::string_view bytes) {
-  if (is_utf8(bytes)) return std::string(bytes);
+std::string to_lossy(std::string_view bytes) {
+  if (is_valid(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() + 16);
-  const int32_t length = length_of(bytes);
-  for (int32_t i = 0; i < length;) {
-    const int32_t start = i;
+  const std::int32_t length = length_of(bytes);
+  for (std::int32_t i = 0; i < length;) {
+    const std::int32_t start = i;
     UChar32 c;
     // ICU's U8_NEXT consumes exactly one maximal subpart of an ill-formed
     // sequence, so each gets one replacement character.
@@ -44,18 +41,18 @@ std::string utf8_lossy(std::string_view bytes) {
   return out;
 }
 
-std::string_view trim_unicode_whitespace(std::string_view text) {
-  int32_t begin = 0;
-  int32_t end = length_of(text);
+std::string_view trim_white_space(std::string_view text) {
+  std::int32_t begin = 0;
+  std::int32_t end = length_of(text);
   while (begin < end) {
-    int32_t next = begin;
+    std::int32_t next = begin;
     UChar32 c;
     U8_NEXT(text.data(), next, end, c);
     if (c < 0 || !u_isUWhiteSpace(c)) break;
     begin = next;
   }
   while (end > begin) {
-    int32_t prev = end;
+    std::int32_t prev = end;
     UChar32 c;
     U8_PREV(text.data(), begin, prev, c);
     if (c < 0 || !u_isUWhiteSpace(c)) break;
@@ -64,4 +61,4 @@ std::string_view trim_unicode_whitespace(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-}  // namespace netkit
+}  // namespace quor_core::utf8
