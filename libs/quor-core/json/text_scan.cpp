@@ -14,6 +14,28 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// The character a one-letter escape stands for; 0 for none.
+char decode_escape(char c) {
+  switch (c) {
+    case '"':
+    case '\\':
+    case '/':
+      return c;
+    case 'b':
+      return '\b';
+    case 'f':
+      return '\f';
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    default:
+      return 0;
+  }
+}
+
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -222,8 +244,10 @@ std::expected<Scalar, JsonError> TextSource::scan_number(bool skipping) {
   return number;
 }
 
-// A string's content, from just past its opening quote.
-std::expected<std::string_view, JsonError> TextSource::parse_string() {
+// A string from just past its opening quote. Read, its escapes are decoded
+// and it must be UTF-8; skipped, only its escapes are checked. The content
+// stays valid until the next string is read.
+std::expected<std::string_view, JsonError> TextSource::scan_string(bool skipping) {
   scratch_.clear();
   bool escaped = false;
   std::size_t start = index_;
@@ -237,59 +261,42 @@ std::expected<std::string_view, JsonError> TextSource::parse_string() {
     const char c = text_[index_];
     if (c == '"') {
       std::string_view content = text_.substr(start, index_ - start);
+      ++index_;
+      if (skipping) return content;
       if (escaped) {
         scratch_ += content;
         content = scratch_;
       }
-      ++index_;
       if (!is_utf8(content)) return std::unexpected(error_here(syntax::kInvalidCodePoint));
       return content;
     }
     if (c == '\\') {
-      scratch_ += text_.substr(start, index_ - start);
+      if (!skipping) scratch_ += text_.substr(start, index_ - start);
       escaped = true;
       ++index_;
-      TRY(parse_escape());
+      TRY(scan_escape(skipping));
       start = index_;
       continue;
     }
-    ++index_;
+    // A control character: a string being read is reported past it.
+    if (!skipping) ++index_;
     return std::unexpected(error_here(syntax::kControlCharacter));
   }
 }
 
-std::expected<void, JsonError> TextSource::parse_escape() {
+std::expected<void, JsonError> TextSource::scan_escape(bool skipping) {
   if (index_ == text_.size()) return std::unexpected(error_here(syntax::kEofString));
-  switch (text_[index_++]) {
-    case '"':
-      scratch_ += '"';
-      return {};
-    case '\\':
-      scratch_ += '\\';
-      return {};
-    case '/':
-      scratch_ += '/';
-      return {};
-    case 'b':
-      scratch_ += '\b';
-      return {};
-    case 'f':
-      scratch_ += '\f';
-      return {};
-    case 'n':
-      scratch_ += '\n';
-      return {};
-    case 'r':
-      scratch_ += '\r';
-      return {};
-    case 't':
-      scratch_ += '\t';
-      return {};
-    case 'u':
-      return parse_unicode_escape();
-    default:
-      return std::unexpected(error_here(syntax::kInvalidEscape));
+  const char c = text_[index_++];
+  if (c == 'u') {
+    // A skipped string may hold lone surrogates.
+    if (!skipping) return parse_unicode_escape();
+    TRY(hex_escape());
+    return {};
   }
+  const char decoded = decode_escape(c);
+  if (decoded == 0) return std::unexpected(error_here(syntax::kInvalidEscape));
+  if (!skipping) scratch_ += decoded;
+  return {};
 }
 
 // \uXXXX, a surrogate pair as two such escapes in a row.
@@ -325,46 +332,6 @@ std::expected<std::uint16_t, JsonError> TextSource::hex_escape() {
   }
   if (!valid) return std::unexpected(error_here(syntax::kInvalidEscape));
   return static_cast<std::uint16_t>(value);
-}
-
-// A string passed over: escapes must be well-formed, nothing more.
-std::expected<void, JsonError> TextSource::skip_string() {
-  while (true) {
-    while (index_ < text_.size()) {
-      const auto c = static_cast<unsigned char>(text_[index_]);
-      if (c == '"' || c == '\\' || c < 0x20) break;
-      ++index_;
-    }
-    if (index_ == text_.size()) return std::unexpected(error_here(syntax::kEofString));
-    const char c = text_[index_];
-    if (c == '"') {
-      ++index_;
-      return {};
-    }
-    if (c != '\\') return std::unexpected(error_here(syntax::kControlCharacter));
-    ++index_;
-    TRY(skip_escape());
-  }
-}
-
-std::expected<void, JsonError> TextSource::skip_escape() {
-  if (index_ == text_.size()) return std::unexpected(error_here(syntax::kEofString));
-  switch (text_[index_++]) {
-    case '"':
-    case '\\':
-    case '/':
-    case 'b':
-    case 'f':
-    case 'n':
-    case 'r':
-    case 't':
-      return {};
-    case 'u':
-      TRY(hex_escape());
-      return {};
-    default:
-      return std::unexpected(error_here(syntax::kInvalidEscape));
-  }
 }
 
 }  // namespace quor_core::json

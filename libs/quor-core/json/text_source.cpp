@@ -55,7 +55,7 @@ std::expected<Scalar, JsonError> TextSource::take_scalar() {
       return scan_number(/*skipping=*/false);
     case Kind::kString: {
       ++index_;
-      const std::string_view text = TRY(parse_string());
+      const std::string_view text = TRY(scan_string(/*skipping=*/false));
       return Scalar::of_string(text);
     }
     case Kind::kArray:
@@ -182,7 +182,7 @@ std::expected<bool, JsonError> TextSource::next_key(std::string_view& key) {
   if (*c == '}') return std::unexpected(error_after(syntax::kTrailingComma));
   if (*c != '"') return std::unexpected(error_after(syntax::kKeyMustBeString));
   key_start_ = index_++;
-  key = TRY(parse_string());
+  key = TRY(scan_string(/*skipping=*/false));
   return true;
 }
 
@@ -237,7 +237,7 @@ std::expected<void, JsonError> TextSource::skip_value() {
         break;
       case '"':
         ++index_;
-        TRY(skip_string());
+        TRY(scan_string(/*skipping=*/true));
         break;
       case '[':
       case '{':
@@ -283,7 +283,7 @@ std::expected<void, JsonError> TextSource::skip_entry_key() {
   if (!c) return std::unexpected(error_after(syntax::kEofObject));
   if (*c != '"') return std::unexpected(error_after(syntax::kKeyMustBeString));
   ++index_;
-  TRY(skip_string());
+  TRY(scan_string(/*skipping=*/true));
   c = skip_space();
   if (!c) return std::unexpected(error_after(syntax::kEofObject));
   if (*c != ':') return std::unexpected(error_after(syntax::kExpectedColon));

@@ -53,12 +53,10 @@ class TextSource final : public Source {
   std::expected<void, JsonError> enter_container();
   std::expected<void, JsonError> parse_ident(std::string_view rest);
   std::expected<Scalar, JsonError> scan_number(bool skipping);
-  std::expected<std::string_view, JsonError> parse_string();
-  std::expected<void, JsonError> parse_escape();
+  std::expected<std::string_view, JsonError> scan_string(bool skipping);
+  std::expected<void, JsonError> scan_escape(bool skipping);
   std::expected<void, JsonError> parse_unicode_escape();
   std::expected<std::uint16_t, JsonError> hex_escape();
-  std::expected<void, JsonError> skip_string();
-  std::expected<void, JsonError> skip_escape();
   std::expected<void, JsonError> skip_entry_key();
   std::expected<std::size_t, JsonError> take_variant_name(std::span<const std::string_view> names,
                                                           std::string_view expected);
