@@ -1,5 +1,8 @@
 #include "quor-core/json/record.h"
 
+#include <bitset>
+#include <cassert>
+
 #include <nlohmann/json.hpp>
 
 #include "quor-core/json/parsed.h"
@@ -10,6 +13,7 @@ namespace quor_core::json {
 namespace {
 
 std::expected<void, JsonError> read_object(Source& source, const RecordSpec& spec, void* record) {
+  assert(spec.fields.size() <= kMaxFields);
   TRY(source.enter_object());
   std::bitset<kMaxFields> seen;
   std::string_view key;

@@ -44,10 +44,21 @@
 // declaration order is reported) or from an array (elements fill the fields
 // in order). Error texts are serde_json's ("missing field `id`",
 // "invalid length 6, expected struct Band with 2 elements", …); build any
-// further message with error.h and describe.h rather than writing new ones.
-#include <bitset>
+// further message with error.h and describe.h (invalid_type(describe(v),
+// "a string"), unknown_variant(name, names), …) rather than writing new ones.
+//
+// Two modes. Text (read_text) reads as the text streams: errors carry
+// serde_json's line and column, a surplus array element is "trailing
+// characters". Parsed (read_parsed) reads a value parsed before: no
+// positions, enumerations also as {"name": {}}, a surplus element is
+// "invalid length N, expected M elements in sequence". To read part of a
+// value (say an action's fields without its "type"), copy that part into a
+// new tree with DocumentBuilder (add_key, add_copy) and read the tree.
+// read_text<nlohmann::json>(text) parses text into a parsed value (keys
+// unique, the last of a repeated key kept) with positioned errors.
 #include <cstdint>
 #include <expected>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
