@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 #include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include "quor-core/json/number_text.h"
 #include "quor-core/json/source.h"
+#include "quor-core/text/utf8.h"
 
 namespace quor_core::json {
 namespace {
@@ -31,7 +31,7 @@ bool printable(UChar32 c) {
   }
 }
 
-void append_escaped(std::string& out, UChar32 c, std::string_view raw) {
+void append_escaped(std::string& out, char32_t c) {
   switch (c) {
     case '\0':
       out += "\\0";
@@ -52,8 +52,8 @@ void append_escaped(std::string& out, UChar32 c, std::string_view raw) {
       out += "\\\"";
       return;
     default:
-      if (printable(c)) {
-        out += raw;
+      if (printable(static_cast<UChar32>(c))) {
+        utf8::append_char(out, c);
       } else {
         out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
       }
@@ -80,19 +80,7 @@ std::string describe_f64(double value) {
 
 std::string describe_string(std::string_view text) {
   std::string out = "string \"";
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto length = static_cast<std::int32_t>(text.size());
-  std::int32_t i = 0;
-  while (i < length) {
-    const std::int32_t start = i;
-    UChar32 c = 0;
-    U8_NEXT_OR_FFFD(bytes, i, length, c);
-    const auto raw =
-        text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start));
-    // Bytes that are not UTF-8 (only possible in values built outside the
-    // parser) show as the replacement character.
-    append_escaped(out, c, c == 0xFFFD ? std::string_view("\xEF\xBF\xBD") : raw);
-  }
+  for (std::size_t pos = 0; pos < text.size();) append_escaped(out, utf8::next_char(text, pos));
   out += '"';
   return out;
 }

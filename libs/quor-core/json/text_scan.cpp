@@ -5,6 +5,7 @@
 
 #include "quor-core/json/syntax_errors.h"
 #include "quor-core/json/text_source.h"
+#include "quor-core/text/utf8.h"
 #include "quor-core/try.h"
 
 namespace quor_core::json {
@@ -41,59 +42,6 @@ int hex_value(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-void append_utf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// Well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
-bool is_utf8(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  auto continuation = [&](std::size_t n) {
-    if (end - p <= static_cast<std::ptrdiff_t>(n)) return false;
-    for (std::size_t k = 1; k <= n; ++k) {
-      if ((p[k] & 0xC0) != 0x80) return false;
-    }
-    return true;
-  };
-  while (p < end) {
-    const unsigned char c = *p;
-    if (c < 0x80) {
-      ++p;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      if (!continuation(1)) return false;
-      p += 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      if (!continuation(2)) return false;
-      if (c == 0xE0 && p[1] < 0xA0) return false;  // overlong
-      if (c == 0xED && p[1] > 0x9F) return false;  // surrogate
-      p += 3;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      if (!continuation(3)) return false;
-      if (c == 0xF0 && p[1] < 0x90) return false;  // overlong
-      if (c == 0xF4 && p[1] > 0x8F) return false;  // past U+10FFFF
-      p += 4;
-    } else {
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -267,7 +215,7 @@ std::expected<std::string_view, JsonError> TextSource::scan_string(bool skipping
         scratch_ += content;
         content = scratch_;
       }
-      if (!is_utf8(content)) return std::unexpected(error_here(syntax::kInvalidCodePoint));
+      if (!utf8::is_valid(content)) return std::unexpected(error_here(syntax::kInvalidCodePoint));
       return content;
     }
     if (c == '\\') {
@@ -304,7 +252,7 @@ std::expected<void, JsonError> TextSource::parse_unicode_escape() {
   const std::uint16_t lead = TRY(hex_escape());
   if (lead >= 0xDC00 && lead <= 0xDFFF) return std::unexpected(error_here(syntax::kLoneSurrogate));
   if (lead < 0xD800 || lead > 0xDBFF) {
-    append_utf8(scratch_, lead);
+    utf8::append_char(scratch_, lead);
     return {};
   }
   for (char expected : {'\\', 'u'}) {
@@ -313,8 +261,8 @@ std::expected<void, JsonError> TextSource::parse_unicode_escape() {
   }
   const std::uint16_t trail = TRY(hex_escape());
   if (trail < 0xDC00 || trail > 0xDFFF) return std::unexpected(error_here(syntax::kLoneSurrogate));
-  append_utf8(scratch_, 0x10000 + ((static_cast<std::uint32_t>(lead - 0xD800) << 10) |
-                                   static_cast<std::uint32_t>(trail - 0xDC00)));
+  utf8::append_char(scratch_, 0x10000 + ((static_cast<char32_t>(lead - 0xD800) << 10) |
+                                         static_cast<char32_t>(trail - 0xDC00)));
   return {};
 }
 

@@ -1,8 +1,6 @@
 #include "quor-core/json/writer.h"
 
-#include <cstdint>
-
-#include <unicode/utf8.h>
+#include "quor-core/text/utf8.h"
 
 namespace quor_core::json {
 namespace {
@@ -36,30 +34,15 @@ void append_control(std::string& out, unsigned char c) {
 
 void append_string(std::string& out, std::string_view text) {
   out += '"';
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto length = static_cast<std::int32_t>(text.size());
-  std::int32_t i = 0;
-  while (i < length) {
-    const unsigned char c = bytes[i];
-    if (c < 0x80) {
-      ++i;
-      if (c == '"' || c == '\\') {
-        out += '\\';
-        out += static_cast<char>(c);
-      } else if (c < 0x20) {
-        append_control(out, c);
-      } else {
-        out += static_cast<char>(c);
-      }
-      continue;
-    }
-    const std::int32_t start = i;
-    UChar32 code_point = 0;
-    U8_NEXT(bytes, i, length, code_point);
-    if (code_point < 0) {
-      out += "\xEF\xBF\xBD";
+  for (const char c : utf8::to_lossy(text)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      append_control(out, byte);
     } else {
-      out.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+      out += c;
     }
   }
   out += '"';
