@@ -11,7 +11,7 @@
 
 namespace quor_core {
 
-const json::RecordSpec& json_record(json::Tag<AppSummary>) {
+const json::RecordDescriptor& json_record(json::Tag<AppSummary>) {
   using A = AppSummary;
   static constexpr json::Field kFields[] = {
       json::field<&A::store>("store"),
@@ -26,8 +26,8 @@ const json::RecordSpec& json_record(json::Tag<AppSummary>) {
       json::field<&A::rating>("rating"),
       json::field<&A::installs>("installs"),
   };
-  static constexpr json::RecordSpec kSpec{"struct AppSummary", kFields};
-  return kSpec;
+  static constexpr json::RecordDescriptor kRecord{"struct AppSummary", kFields};
+  return kRecord;
 }
 
 namespace {

@@ -20,7 +20,7 @@
 namespace quor_core {
 
 namespace json {
-struct RecordSpec;
+struct RecordDescriptor;
 template <typename T>
 struct Tag;
 }  // namespace json
@@ -42,7 +42,7 @@ struct AppSummary {
 };
 
 // The storage form of one card, for records that hold cards.
-const json::RecordSpec& json_record(json::Tag<AppSummary>);
+const json::RecordDescriptor& json_record(json::Tag<AppSummary>);
 
 // The storage form of a list: one compact JSON array, every key present,
 // absent values as null, a rating as its shortest float text (null when not

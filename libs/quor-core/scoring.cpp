@@ -11,7 +11,7 @@ namespace data {
 extern const std::string_view kDefaultScoringTables;
 }  // namespace data
 
-const json::RecordSpec& json_record(json::Tag<VerdictThresholds>) {
+const json::RecordDescriptor& json_record(json::Tag<VerdictThresholds>) {
   using V = VerdictThresholds;
   static constexpr json::Field kFields[] = {
       json::field<&V::estimate_low_demand>("estimate_low_demand"),
@@ -22,20 +22,20 @@ const json::RecordSpec& json_record(json::Tag<VerdictThresholds>) {
       json::field<&V::climb_max_rank>("climb_max_rank"),
       json::field<&V::beatable_difficulty>("beatable_difficulty"),
   };
-  static constexpr json::RecordSpec kSpec{"struct VerdictThresholds", kFields};
-  return kSpec;
+  static constexpr json::RecordDescriptor kRecord{"struct VerdictThresholds", kFields};
+  return kRecord;
 }
 
-const json::RecordSpec& json_record(json::Tag<HeadroomBand>) {
+const json::RecordDescriptor& json_record(json::Tag<HeadroomBand>) {
   static constexpr json::Field kFields[] = {
       json::field<&HeadroomBand::max_rank>("max_rank"),
       json::field<&HeadroomBand::factor>("factor"),
   };
-  static constexpr json::RecordSpec kSpec{"struct HeadroomBand", kFields};
-  return kSpec;
+  static constexpr json::RecordDescriptor kRecord{"struct HeadroomBand", kFields};
+  return kRecord;
 }
 
-const json::RecordSpec& json_record(json::Tag<OpportunityWeights>) {
+const json::RecordDescriptor& json_record(json::Tag<OpportunityWeights>) {
   using O = OpportunityWeights;
   static constexpr json::Field kFields[] = {
       json::field<&O::popularity_weight>("popularity_weight"),
@@ -44,18 +44,18 @@ const json::RecordSpec& json_record(json::Tag<OpportunityWeights>) {
       json::field<&O::headroom_bands>("headroom_bands"),
       json::field<&O::headroom_unranked>("headroom_unranked"),
   };
-  static constexpr json::RecordSpec kSpec{"struct OpportunityWeights", kFields};
-  return kSpec;
+  static constexpr json::RecordDescriptor kRecord{"struct OpportunityWeights", kFields};
+  return kRecord;
 }
 
-const json::RecordSpec& json_record(json::Tag<ScoringTables>) {
+const json::RecordDescriptor& json_record(json::Tag<ScoringTables>) {
   static constexpr json::Field kFields[] = {
       json::field<&ScoringTables::verdict>("verdict"),
       json::field<&ScoringTables::opportunity>("opportunity"),
       json::field<&ScoringTables::generic_words>("generic_words"),
   };
-  static constexpr json::RecordSpec kSpec{"struct ScoringTables", kFields};
-  return kSpec;
+  static constexpr json::RecordDescriptor kRecord{"struct ScoringTables", kFields};
+  return kRecord;
 }
 
 std::expected<ScoringTables, json::JsonError> read_scoring_tables(std::string_view text) {

@@ -51,10 +51,10 @@ struct ScoringTables {
   friend bool operator==(const ScoringTables&, const ScoringTables&) = default;
 };
 
-const json::RecordSpec& json_record(json::Tag<VerdictThresholds>);
-const json::RecordSpec& json_record(json::Tag<HeadroomBand>);
-const json::RecordSpec& json_record(json::Tag<OpportunityWeights>);
-const json::RecordSpec& json_record(json::Tag<ScoringTables>);
+const json::RecordDescriptor& json_record(json::Tag<VerdictThresholds>);
+const json::RecordDescriptor& json_record(json::Tag<HeadroomBand>);
+const json::RecordDescriptor& json_record(json::Tag<OpportunityWeights>);
+const json::RecordDescriptor& json_record(json::Tag<ScoringTables>);
 
 // Tables from their JSON text; every field is required.
 std::expected<ScoringTables, json::JsonError> read_scoring_tables(std::string_view text);

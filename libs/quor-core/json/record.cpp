@@ -12,18 +12,19 @@
 namespace quor_core::json {
 namespace {
 
-std::expected<void, JsonError> read_object(Source& source, const RecordSpec& spec, void* record) {
-  assert(spec.fields.size() <= kMaxFields);
+std::expected<void, JsonError> read_object(Source& source, const RecordDescriptor& descriptor,
+                                           void* record) {
+  assert(descriptor.fields.size() <= kMaxFields);
   TRY(source.enter_object());
   std::bitset<kMaxFields> seen;
   std::string_view key;
   while (TRY(source.next_key(key))) {
     std::size_t index = 0;
-    while (index < spec.fields.size() && spec.fields[index].key != key) ++index;
-    if (index == spec.fields.size()) {
-      if (spec.deny_unknown_fields) {
+    while (index < descriptor.fields.size() && descriptor.fields[index].key != key) ++index;
+    if (index == descriptor.fields.size()) {
+      if (descriptor.deny_unknown_fields) {
         std::vector<std::string_view> keys;
-        for (const Field& f : spec.fields) keys.push_back(f.key);
+        for (const Field& f : descriptor.fields) keys.push_back(f.key);
         return std::unexpected(source.record_error(Kind::kObject, unknown_field(key, keys)));
       }
       TRY(source.enter_value());
@@ -35,36 +36,40 @@ std::expected<void, JsonError> read_object(Source& source, const RecordSpec& spe
     }
     seen[index] = true;
     TRY(source.enter_value());
-    TRY(spec.fields[index].read(source, record));
+    TRY(descriptor.fields[index].read(source, record));
   }
-  for (std::size_t i = 0; i < spec.fields.size(); ++i) {
-    if (!seen[i] && spec.fields[i].presence == Presence::kRequired) {
-      return std::unexpected(source.record_error(Kind::kObject, missing_field(spec.fields[i].key)));
+  for (std::size_t i = 0; i < descriptor.fields.size(); ++i) {
+    if (!seen[i] && descriptor.fields[i].presence == Presence::kRequired) {
+      return std::unexpected(
+          source.record_error(Kind::kObject, missing_field(descriptor.fields[i].key)));
     }
   }
   return source.leave_object();
 }
 
-std::expected<void, JsonError> read_array(Source& source, const RecordSpec& spec, void* record) {
+std::expected<void, JsonError> read_array(Source& source, const RecordDescriptor& descriptor,
+                                          void* record) {
   TRY(source.enter_array());
-  for (std::size_t i = 0; i < spec.fields.size(); ++i) {
+  for (std::size_t i = 0; i < descriptor.fields.size(); ++i) {
     if (!TRY(source.next_element())) {
-      if (spec.fields[i].presence == Presence::kDefaulted) continue;
+      if (descriptor.fields[i].presence == Presence::kDefaulted) continue;
       return std::unexpected(source.record_error(
-          Kind::kArray, invalid_length(i, with_elements(spec.name, spec.fields.size()))));
+          Kind::kArray,
+          invalid_length(i, with_elements(descriptor.name, descriptor.fields.size()))));
     }
-    TRY(spec.fields[i].read(source, record));
+    TRY(descriptor.fields[i].read(source, record));
   }
   return source.leave_array();
 }
 
 }  // namespace
 
-std::expected<void, JsonError> read_record(Source& source, const RecordSpec& spec, void* record) {
+std::expected<void, JsonError> read_record(Source& source, const RecordDescriptor& descriptor,
+                                           void* record) {
   const Kind kind = TRY(source.peek());
-  if (kind == Kind::kObject) return read_object(source, spec, record);
-  if (kind == Kind::kArray) return read_array(source, spec, record);
-  return std::unexpected(wrong_type(source, kind, spec.name));
+  if (kind == Kind::kObject) return read_object(source, descriptor, record);
+  if (kind == Kind::kArray) return read_array(source, descriptor, record);
+  return std::unexpected(wrong_type(source, kind, descriptor.name));
 }
 
 namespace detail {

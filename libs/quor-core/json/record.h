@@ -9,14 +9,14 @@
 //   struct Band { std::uint32_t max_rank = 0; double factor = 0;
 //                 std::optional<std::string> note; };
 //
-//   const json::RecordSpec& json_record(json::Tag<Band>) {
+//   const json::RecordDescriptor& json_record(json::Tag<Band>) {
 //     static constexpr json::Field kFields[] = {
 //         json::field<&Band::max_rank>("max_rank"),
 //         json::field<&Band::factor>("factor"),
 //         json::field<&Band::note>("note"),  // optional: null or absent
 //     };
-//     static constexpr json::RecordSpec kSpec{"struct Band", kFields};
-//     return kSpec;
+//     static constexpr json::RecordDescriptor kRecord{"struct Band", kFields};
+//     return kRecord;
 //   }
 //
 //   auto band = json::read_text<Band>(text);            // positions in errors
@@ -35,7 +35,7 @@
 // Presence: a std::optional member is kOptional (null or absent gives none,
 // but the array form must still hold its element), anything else kRequired.
 // kDefaulted keeps the member's default when the key is absent or the array
-// form ends before it. RecordSpec::deny_unknown_fields refuses keys of no
+// form ends before it. RecordDescriptor::deny_unknown_fields refuses keys of no
 // field ("unknown field `x`, expected …") instead of skipping them.
 //
 // A record is read from an object (keys matched exactly, unknown keys
@@ -92,7 +92,7 @@ struct Field {
 
 inline constexpr std::size_t kMaxFields = 256;
 
-struct RecordSpec {
+struct RecordDescriptor {
   // What the record is called in type errors: "struct AppSummary",
   // "struct variant Action::ProjectAdd".
   std::string_view name;
@@ -100,9 +100,10 @@ struct RecordSpec {
   bool deny_unknown_fields = false;
 };
 
-// Reads a record described by `spec` into `record` (of the spec's type),
+// Reads a record described by `descriptor` into `record` (of the descriptor's type),
 // from an object or an array.
-std::expected<void, JsonError> read_record(Source& source, const RecordSpec& spec, void* record);
+std::expected<void, JsonError> read_record(Source& source, const RecordDescriptor& descriptor,
+                                           void* record);
 
 template <typename T>
 std::expected<T, JsonError> read_value(Source& source);

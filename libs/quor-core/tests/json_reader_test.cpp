@@ -19,7 +19,7 @@ struct Probe {
   nlohmann::json extra;
 };
 
-const json::RecordSpec& json_record(json::Tag<Probe>) {
+const json::RecordDescriptor& json_record(json::Tag<Probe>) {
   static constexpr json::Field kFields[] = {
       json::field<&Probe::name>("name"),
       json::field<&Probe::level>("level"),
@@ -27,8 +27,8 @@ const json::RecordSpec& json_record(json::Tag<Probe>) {
       json::field<&Probe::store>("store", json::Presence::kDefaulted),
       json::field<&Probe::extra>("extra", json::Presence::kDefaulted),
   };
-  static constexpr json::RecordSpec kSpec{"struct Probe", kFields};
-  return kSpec;
+  static constexpr json::RecordDescriptor kRecord{"struct Probe", kFields};
+  return kRecord;
 }
 
 // A leading field that may be left off the array form, then one that may not.
@@ -37,13 +37,13 @@ struct Pair {
   std::optional<bool> flag;
 };
 
-const json::RecordSpec& json_record(json::Tag<Pair>) {
+const json::RecordDescriptor& json_record(json::Tag<Pair>) {
   static constexpr json::Field kFields[] = {
       json::field<&Pair::items>("items", json::Presence::kDefaulted),
       json::field<&Pair::flag>("flag"),
   };
-  static constexpr json::RecordSpec kSpec{"struct Pair", kFields};
-  return kSpec;
+  static constexpr json::RecordDescriptor kRecord{"struct Pair", kFields};
+  return kRecord;
 }
 
 struct Config {
@@ -51,14 +51,14 @@ struct Config {
   std::optional<std::string> proxy;
 };
 
-const json::RecordSpec& json_record(json::Tag<Config>) {
+const json::RecordDescriptor& json_record(json::Tag<Config>) {
   static constexpr json::Field kFields[] = {
       json::field<&Config::server_url>("serverUrl"),
       json::field<&Config::proxy>("proxy"),
   };
-  static constexpr json::RecordSpec kSpec{"struct FileConfig", kFields,
-                                          /*deny_unknown_fields=*/true};
-  return kSpec;
+  static constexpr json::RecordDescriptor kRecord{"struct FileConfig", kFields,
+                                                  /*deny_unknown_fields=*/true};
+  return kRecord;
 }
 
 template <typename T>
