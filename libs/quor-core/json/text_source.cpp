@@ -219,37 +219,18 @@ JsonError TextSource::record_error(Kind container, std::string text) {
 std::expected<void, JsonError> TextSource::skip_value() {
   std::string open;  // brackets of the containers around the current value
   while (true) {
-    const auto c = skip_space();
-    if (!c) return std::unexpected(error_after(syntax::kEofValue));
+    const Kind kind = TRY(peek());
     bool opened = false;
-    switch (*c) {
-      case 'n':
-        ++index_;
-        TRY(parse_ident("ull"));
-        break;
-      case 't':
-        ++index_;
-        TRY(parse_ident("rue"));
-        break;
-      case 'f':
-        ++index_;
-        TRY(parse_ident("alse"));
-        break;
-      case '"':
-        ++index_;
-        TRY(scan_string(/*skipping=*/true));
-        break;
-      case '[':
-      case '{':
-        open.push_back(*c);
-        ++index_;
-        opened = true;
-        break;
-      default:
-        if (*c != '-' && (*c < '0' || *c > '9')) {
-          return std::unexpected(error_after(syntax::kExpectedValue));
-        }
-        TRY(scan_number(/*skipping=*/true));
+    if (kind == Kind::kArray || kind == Kind::kObject) {
+      open.push_back(text_[index_++]);
+      opened = true;
+    } else if (kind == Kind::kString) {
+      ++index_;
+      TRY(scan_string(/*skipping=*/true));
+    } else if (kind == Kind::kNumber) {
+      TRY(scan_number(/*skipping=*/true));
+    } else {
+      TRY(take_scalar());
     }
     if (open.empty()) return {};
     // After a value: close finished containers until a comma or a new
@@ -258,8 +239,9 @@ std::expected<void, JsonError> TextSource::skip_value() {
     while (true) {
       const auto d = skip_space();
       const char frame = open.back();
-      if (!d)
+      if (!d) {
         return std::unexpected(error_after(frame == '[' ? syntax::kEofList : syntax::kEofObject));
+      }
       if (*d == ',' && after_value) {
         ++index_;
         break;
@@ -279,16 +261,12 @@ std::expected<void, JsonError> TextSource::skip_value() {
 }
 
 std::expected<void, JsonError> TextSource::skip_entry_key() {
-  auto c = skip_space();
+  const auto c = skip_space();
   if (!c) return std::unexpected(error_after(syntax::kEofObject));
   if (*c != '"') return std::unexpected(error_after(syntax::kKeyMustBeString));
   ++index_;
   TRY(scan_string(/*skipping=*/true));
-  c = skip_space();
-  if (!c) return std::unexpected(error_after(syntax::kEofObject));
-  if (*c != ':') return std::unexpected(error_after(syntax::kExpectedColon));
-  ++index_;
-  return {};
+  return enter_value();
 }
 
 std::expected<void, JsonError> TextSource::take_any(nlohmann::json& out) {
