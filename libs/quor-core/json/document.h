@@ -44,8 +44,9 @@ class ValueRef {
 
   template <typename Child>
   class Children;
-  Children<ValueRef> elements() const;  // of an array
-  Children<Entry> entries() const;      // of an object
+  // The elements of an array; of an object, its keys and values in turn.
+  Children<ValueRef> elements() const;
+  Children<Entry> entries() const;  // of an object
 
  private:
   friend class Document;
