@@ -92,11 +92,8 @@ std::expected<AppCacheText, StorageError> map_app_cache_text_row(const Row& row)
 }
 
 std::expected<std::string, StorageError> normalize_language(std::string_view language) {
-  std::string normalized(trim_white_space(language));
+  std::string normalized = trimmed_ascii_lower(language);
   if (normalized.empty()) return std::unexpected(StorageError::invalid("language is required"));
-  for (char& c : normalized) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
   return normalized;
 }
 
