@@ -12,4 +12,9 @@ std::expected<std::string, StorageError> json_column_text(const nlohmann::json& 
   }
 }
 
+std::expected<void, StorageError> check_json_column_text(int column, std::string_view text) {
+  if (nlohmann::json::accept(text)) return {};
+  return std::unexpected(Row::conversion_error(column, "invalid JSON text"));
+}
+
 }  // namespace storage

@@ -5,6 +5,8 @@
 
 #include "quor-core/text/utf8.h"
 
+#include <limits>
+
 namespace storage {
 
 std::string_view Row::type_name(Type type) {
@@ -56,6 +58,15 @@ std::expected<void, StorageError> Row::expect(int column, Type want) const {
 std::expected<std::int64_t, StorageError> Row::integer(int column) const {
   TRY(expect(column, Type::Integer));
   return sqlite3_column_int64(stmt_, column);
+}
+
+std::expected<std::uint32_t, StorageError> Row::uint32(int column) const {
+  const std::int64_t value = TRY(integer(column));
+  if (value < 0 || value > std::numeric_limits<std::uint32_t>::max()) {
+    return std::unexpected(
+        conversion_error(column, fmt::format("integer {} out of range 0..4294967295", value)));
+  }
+  return static_cast<std::uint32_t>(value);
 }
 
 std::expected<double, StorageError> Row::real(int column) const {

@@ -30,11 +30,16 @@ class Row {
  public:
   explicit Row(sqlite3_stmt* stmt) : stmt_(stmt) {}
 
-  // T is std::int64_t, bool (any non-zero integer is true), double (REAL or
-  // INTEGER), std::string, Blob, quor_core::TimePoint (stored milliseconds),
-  // a ColumnEnum, or std::optional of one of these.
+  // T is std::int64_t, std::uint32_t (an integer 0 to 4294967295), bool (any
+  // non-zero integer is true), double (REAL or INTEGER), std::string, Blob,
+  // quor_core::TimePoint (stored milliseconds), a ColumnEnum, or std::optional
+  // of one of these.
   template <typename T>
   std::expected<T, StorageError> get(int column) const;
+
+  // The Database error of a column value that cannot be converted, for
+  // mappers with rules of their own ("conversion failed at column 3: ...").
+  static StorageError conversion_error(int column, std::string detail);
 
  private:
   enum class Type { Integer, Real, Text, Blob, Null };
@@ -47,11 +52,11 @@ class Row {
   std::expected<Type, StorageError> type_of(int column) const;
   std::expected<void, StorageError> expect(int column, Type want) const;
   std::expected<std::int64_t, StorageError> integer(int column) const;
+  std::expected<std::uint32_t, StorageError> uint32(int column) const;
   std::expected<double, StorageError> real(int column) const;
   std::expected<std::string, StorageError> text(int column) const;
   std::expected<Blob, StorageError> blob(int column) const;
   static std::string_view type_name(Type type);
-  static StorageError conversion_error(int column, std::string detail);
 
   sqlite3_stmt* stmt_;
 };
@@ -64,6 +69,8 @@ std::expected<T, StorageError> Row::get(int column) const {
     return get<typename T::value_type>(column);
   } else if constexpr (std::is_same_v<T, std::int64_t>) {
     return integer(column);
+  } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+    return uint32(column);
   } else if constexpr (std::is_same_v<T, bool>) {
     return TRY(integer(column)) != 0;
   } else if constexpr (std::is_same_v<T, double>) {

@@ -5,6 +5,7 @@
 //   sql_text(kSelectProjects, "WHERE id = ?1")
 //
 // Only fixed texts go in; values are always bound parameters.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,18 @@ inline std::string sql_text(std::string_view head, std::string_view tail) {
   std::string text(head);
   text += ' ';
   text += tail;
+  return text;
+}
+
+// The `count` numbered parameters from ?first on, for IN-lists whose length
+// is known only at run time: placeholder_list(3, 4) is "?4, ?5, ?6".
+inline std::string placeholder_list(std::size_t count, std::size_t first) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) text += ", ";
+    text += '?';
+    text += std::to_string(first + i);
+  }
   return text;
 }
 

@@ -54,6 +54,12 @@ class Statement {
   // ColumnEnum (as its text), std::optional of these and std::nullopt (NULL).
   template <typename... Args>
   std::expected<void, StorageError> start(const Args&... args);
+  // Binds `value` to ?index of a started statement, for parameter lists whose
+  // length is known only at run time (IN-lists); same types as start().
+  template <typename T>
+  std::expected<void, StorageError> bind_at(int index, const T& value) {
+    return bind(index, value);
+  }
   // Advances: true when a row is ready in row(), false at the end.
   std::expected<bool, StorageError> step();
   Row row() const { return Row(stmt_); }

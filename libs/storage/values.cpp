@@ -22,6 +22,12 @@ char ascii_lower(char c) {
 
 }  // namespace
 
+std::string trimmed_ascii_lower(std::string_view text) {
+  std::string out(quor_core::utf8::trim_white_space(text));
+  for (char& c : out) c = ascii_lower(c);
+  return out;
+}
+
 std::expected<std::string, StorageError> required_text(std::string_view field,
                                                        std::string_view text) {
   const std::string_view trimmed = quor_core::utf8::trim_white_space(text);
@@ -40,8 +46,7 @@ std::expected<void, StorageError> check_max_chars(std::string_view field, std::s
 }
 
 std::expected<std::string, StorageError> normalize_country(std::string_view text) {
-  std::string code(quor_core::utf8::trim_white_space(text));
-  for (char& c : code) c = ascii_lower(c);
+  std::string code = trimmed_ascii_lower(text);
   if (code.size() != 2 || !is_ascii_lower_letter(code[0]) || !is_ascii_lower_letter(code[1])) {
     return std::unexpected(StorageError::invalid(fmt::format("invalid country code '{}'", text)));
   }

@@ -17,6 +17,9 @@ namespace storage {
 // `text` without leading and trailing Unicode White_Space.
 using quor_core::utf8::trim_white_space;
 
+// The trimmed text with ASCII letters lower-cased (codes, languages).
+std::string trimmed_ascii_lower(std::string_view text);
+
 // The trimmed text, or Invalid "<field> must not be empty" when nothing is
 // left.
 std::expected<std::string, StorageError> required_text(std::string_view field,

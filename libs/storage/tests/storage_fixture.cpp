@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include "storage/repos/projects.h"
 #include "storage/row.h"
 
 namespace storage::testing {
@@ -51,6 +52,14 @@ StorageTest::StorageTest() {
   if (!opened) ADD_FAILURE() << opened.error().message();
   db_.emplace(std::move(opened).value());
   lock_.emplace(db_->lock().value());
+}
+
+std::int64_t StorageTest::add_project(std::string_view store_app_id, quor_core::Store store) {
+  const auto project = repos::NewProject(store, repos::ProjectKind::Mine, "App", "us")
+                           .with_store_app_id(std::string(store_app_id));
+  auto inserted = repos::insert_project(conn(), project, quor_core::TimePoint{});
+  EXPECT_TRUE(inserted) << inserted.error().message();
+  return inserted ? inserted->id : 0;
 }
 
 }  // namespace storage::testing

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "quor-core/log.h"
+#include "quor-core/vocab.h"
 #include "storage/connection.h"
 #include "storage/db.h"
 #include "storage/error.h"
@@ -64,6 +65,9 @@ class StorageTest : public ::testing::Test {
  protected:
   StorageTest();
   Connection& conn() { return **lock_; }
+  // Inserts an app project of `store` with this store app id; its id.
+  std::int64_t add_project(std::string_view store_app_id,
+                           quor_core::Store store = quor_core::Store::Apple);
 
   TempDir dir_;
   std::optional<SharedConnection> db_;

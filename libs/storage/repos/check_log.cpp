@@ -1,0 +1,38 @@
+#include "storage/repos/check_log.h"
+
+#include <algorithm>
+
+#include "quor-core/try.h"
+#include "storage/values.h"
+
+namespace storage::repos {
+namespace {
+
+std::optional<std::string_view> error_to_sql(const CheckLogEntry& entry) {
+  const bool failed =
+      entry.outcome == CheckOutcome::Failed || entry.outcome == CheckOutcome::RateLimited;
+  if (!failed) return std::nullopt;
+  return entry.error;
+}
+
+std::int64_t elapsed_millis(std::chrono::steady_clock::time_point started) {
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - started);
+  return std::max<std::int64_t>(elapsed.count(), 0);
+}
+
+}  // namespace
+
+std::expected<void, StorageError> insert_check_log(Connection& conn, const CheckLogEntry& entry,
+                                                   quor_core::TimePoint now) {
+  const std::string country = TRY(normalize_country(entry.country));
+  const auto job_id = entry.job_id > 0 ? std::optional<std::int64_t>(entry.job_id) : std::nullopt;
+  TRY(conn.execute(
+      "INSERT INTO check_log (project_id, job_id, store, country, phrase, outcome, error, "
+      "duration_ms, checked_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+      entry.project_id, job_id, entry.store, country, entry.phrase, entry.outcome,
+      error_to_sql(entry), elapsed_millis(entry.started), now));
+  return {};
+}
+
+}  // namespace storage::repos

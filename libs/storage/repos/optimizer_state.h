@@ -1,0 +1,56 @@
+#pragma once
+
+// The two per-project documents kept as JSON text: the listing optimizer's
+// document, whose revision each save raises by one, and the creative draft
+// (screenshot captions and in-app event copy).
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "quor-core/time.h"
+#include "storage/connection.h"
+#include "storage/error.h"
+#include "storage/row.h"
+
+namespace storage::repos {
+
+// The layout version every save writes.
+inline constexpr std::uint32_t kOptimizerSchemaVersion = 1;
+
+struct StoredOptimizerState {
+  std::int64_t project_id = 0;
+  std::uint32_t schema_version = kOptimizerSchemaVersion;
+  std::uint64_t revision = 0;  // number of saves: 1 after the first
+  std::string state;           // the document's compact JSON text
+  quor_core::TimePoint updated_at;
+};
+
+std::expected<StoredOptimizerState, StorageError> map_optimizer_state_row(const Row& row);
+
+// Nothing for a project without a stored document.
+std::expected<std::optional<StoredOptimizerState>, StorageError> get_optimizer_state(
+    Connection& conn, std::int64_t project_id);
+
+// Saves the document as revision r + 1, where r is the stored revision (0
+// without a row), and returns the row as stored afterwards.
+std::expected<StoredOptimizerState, StorageError> save_optimizer_state(
+    Connection& conn, std::int64_t project_id, const nlohmann::json& document,
+    quor_core::TimePoint now);
+
+// The write of save_optimizer_state: replaces the stored document only while
+// its revision is still `expected_revision` (a first save, with 0, inserts),
+// then returns the row as stored. When another writer got there first, the
+// row is left alone and comes back with that writer's revision and document.
+std::expected<StoredOptimizerState, StorageError> save_optimizer_state_at(
+    Connection& conn, std::int64_t project_id, const nlohmann::json& document,
+    std::uint64_t expected_revision, quor_core::TimePoint now);
+
+// Creates or replaces the project's draft and its time.
+std::expected<void, StorageError> save_creative_draft(Connection& conn, std::int64_t project_id,
+                                                      const nlohmann::json& draft,
+                                                      quor_core::TimePoint now);
+
+}  // namespace storage::repos

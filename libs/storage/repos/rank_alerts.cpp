@@ -1,0 +1,92 @@
+#include "storage/repos/rank_alerts.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "quor-core/try.h"
+#include "storage/repos/keywords.h"
+#include "storage/repos/projects.h"
+
+namespace storage::repos {
+namespace {
+
+// What the list is built from.
+struct AlertCandidates {
+  std::vector<RankAlertRow> rows;                        // project list order, newest first
+  std::unordered_map<std::int64_t, std::string> labels;  // by keyword id
+};
+
+// Reads under one hold of the lock; the rest of the work needs no lock.
+std::expected<AlertCandidates, StorageError> read_candidates(const SharedConnection& db) {
+  auto conn = TRY(db.lock());
+  AlertCandidates candidates;
+  for (const Project& project : TRY(list_projects(*conn))) {
+    for (RankAlertRow& row : TRY(list_project_rank_alerts(*conn, project.id, kMaxRankAlerts))) {
+      candidates.rows.push_back(std::move(row));
+    }
+    for (Keyword& keyword : TRY(list_keywords(*conn, project.id))) {
+      candidates.labels.emplace(keyword.id, std::move(keyword.label));
+    }
+  }
+  return candidates;
+}
+
+RankAlert to_rank_alert(const RankAlertRow& row,
+                        const std::unordered_map<std::int64_t, std::string>& labels) {
+  const auto label = labels.find(row.keyword_id);
+  return RankAlert{
+      .id = std::to_string(row.id),
+      .project_id = std::to_string(row.project_id),
+      .keyword = label != labels.end() ? label->second : row.phrase,
+      .market = row.country,
+      .from = row.from_rank,
+      .to = row.to_rank,
+      .at = quor_core::rfc3339_seconds(row.created_at),
+      .read = row.seen_at.has_value(),
+  };
+}
+
+}  // namespace
+
+std::expected<RankAlertRow, StorageError> map_rank_alert_row(const Row& row) {
+  RankAlertRow a;
+  a.id = TRY(row.get<std::int64_t>(0));
+  a.project_id = TRY(row.get<std::int64_t>(1));
+  a.keyword_id = TRY(row.get<std::int64_t>(2));
+  a.country = TRY(row.get<std::string>(3));
+  a.phrase = TRY(row.get<std::string>(4));
+  a.day = TRY(read_day_column(row, 5));
+  a.from_rank = TRY(row.get<std::optional<std::uint32_t>>(6));
+  a.to_rank = TRY(row.get<std::optional<std::uint32_t>>(7));
+  a.created_at = TRY(row.get<quor_core::TimePoint>(8));
+  a.seen_at = TRY(row.get<std::optional<quor_core::TimePoint>>(9));
+  return a;
+}
+
+std::expected<std::vector<RankAlertRow>, StorageError> list_project_rank_alerts(
+    Connection& conn, std::int64_t project_id, std::uint32_t limit) {
+  auto stmt = TRY(conn.prepare_cached(
+      "SELECT id, project_id, keyword_id, country, phrase, day, from_rank, to_rank, created_at, "
+      "seen_at FROM rank_alerts WHERE project_id = ?1 ORDER BY day DESC, id DESC LIMIT ?2"));
+  return stmt.query_all(map_rank_alert_row, project_id, limit);
+}
+
+std::expected<std::vector<RankAlert>, StorageError> collect_rank_alerts(
+    const SharedConnection& db, std::optional<quor_core::TimePoint> cleared_at) {
+  AlertCandidates candidates = TRY(read_candidates(db));
+  auto& rows = candidates.rows;
+  if (cleared_at) {
+    std::erase_if(rows, [&](const RankAlertRow& row) { return row.created_at <= *cleared_at; });
+  }
+  // Stable: alerts of one instant keep the project list order.
+  std::stable_sort(rows.begin(), rows.end(), [](const RankAlertRow& a, const RankAlertRow& b) {
+    return a.created_at > b.created_at;
+  });
+  rows.resize(std::min(rows.size(), kMaxRankAlerts));
+  std::vector<RankAlert> alerts;
+  alerts.reserve(rows.size());
+  for (const RankAlertRow& row : rows) alerts.push_back(to_rank_alert(row, candidates.labels));
+  return alerts;
+}
+
+}  // namespace storage::repos

@@ -1,0 +1,65 @@
+#pragma once
+
+// Rank alerts: a move of a project's rank for a keyword in a market, at most
+// one per keyword, country and day. They are raised by rank checks, marked
+// seen by the alert actions and deleted by retention once seen.
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quor-core/time.h"
+#include "storage/connection.h"
+#include "storage/day.h"
+#include "storage/error.h"
+#include "storage/row.h"
+#include "storage/shared_connection.h"
+
+namespace storage::repos {
+
+struct RankAlertRow {
+  std::int64_t id = 0;
+  std::int64_t project_id = 0;
+  std::int64_t keyword_id = 0;
+  std::string country;
+  std::string phrase;
+  Day day;
+  std::optional<std::uint32_t> from_rank;  // absent: not among the results
+  std::optional<std::uint32_t> to_rank;
+  quor_core::TimePoint created_at;
+  std::optional<quor_core::TimePoint> seen_at;
+};
+
+// One entry of the alert list the user sees.
+struct RankAlert {
+  std::string id;          // decimal
+  std::string project_id;  // decimal
+  std::string keyword;     // the keyword's label, or the alert's phrase without the keyword
+  std::string market;      // country code
+  std::optional<std::uint32_t> from;
+  std::optional<std::uint32_t> to;
+  std::string at;  // RFC 3339 UTC, whole seconds
+  bool read = false;
+
+  friend bool operator==(const RankAlert&, const RankAlert&) = default;
+};
+
+// The most alerts listed, and the most newest rows read per project.
+inline constexpr std::size_t kMaxRankAlerts = 200;
+
+std::expected<RankAlertRow, StorageError> map_rank_alert_row(const Row& row);
+
+// The project's newest rows by day, then id.
+std::expected<std::vector<RankAlertRow>, StorageError> list_project_rank_alerts(
+    Connection& conn, std::int64_t project_id, std::uint32_t limit);
+
+// The alert list, newest creation first, at most kMaxRankAlerts entries from
+// each project's kMaxRankAlerts newest rows. Alerts created at or before
+// `cleared_at` (the time of the user's last "clear") are left out. Takes the
+// lock for the reads only.
+std::expected<std::vector<RankAlert>, StorageError> collect_rank_alerts(
+    const SharedConnection& db, std::optional<quor_core::TimePoint> cleared_at);
+
+}  // namespace storage::repos

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "libs/storage/tests/storage_fixture.h"
+#include "storage/repos/market_density.h"
+
+namespace storage::repos {
+namespace {
+
+using namespace std::chrono_literals;
+using quor_core::Store;
+using storage::testing::ok;
+
+class MarketDensityTest : public storage::testing::StorageTest {
+ protected:
+  void SetUp() override {
+    ok(conn().execute(
+        "INSERT INTO market_density (store, country, day, density, shared_apps, computed_at) "
+        "VALUES ('apple', 'de', '2024-05-01', NULL, 0, 5), ('apple', 'fr', '2024-05-02', 1, 7, 6), "
+        "('apple', 'at', '2024-05-02', 0.25, 5, 7), ('apple', 'de', '2024-04-30', 0.5, 5, 8), "
+        "('google', 'de', '2024-05-02', 0.5, 5, 9)"));
+  }
+};
+
+TEST_F(MarketDensityTest, ReadsOneDayWithItsOptionalDensity) {
+  const auto uncalibrated = ok(get_market_density(conn(), Store::Apple, "de", 2024y / 5 / 1));
+  ASSERT_TRUE(uncalibrated);
+  EXPECT_EQ(uncalibrated->density, std::nullopt);
+  EXPECT_EQ(uncalibrated->shared_apps, 0u);
+  EXPECT_EQ(uncalibrated->computed_at, quor_core::from_unix_millis(5));
+  const auto whole = ok(get_market_density(conn(), Store::Apple, "fr", 2024y / 5 / 2));
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->density, 1.0);  // stored as the integer 1
+  EXPECT_EQ(whole->shared_apps, 7u);
+  EXPECT_EQ(ok(get_market_density(conn(), Store::Google, "fr", 2024y / 5 / 2)), std::nullopt);
+}
+
+TEST_F(MarketDensityTest, ListsNewestDayFirstThenByCountry) {
+  std::vector<std::string> keys;
+  for (const MarketDensity& d :
+       ok(list_market_density_since(conn(), Store::Apple, 2024y / 5 / 1))) {
+    keys.push_back(format_day(d.day) + " " + d.country);
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"2024-05-02 at", "2024-05-02 fr", "2024-05-01 de"}));
+
+  ok(conn().execute("UPDATE market_density SET shared_apps = 4294967296 WHERE country = 'at'"));
+  EXPECT_FALSE(list_market_density_since(conn(), Store::Apple, 2024y / 5 / 1));
+}
+
+}  // namespace
+}  // namespace storage::repos

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "libs/storage/tests/storage_fixture.h"
+#include "storage/repos/optimizer_state.h"
+
+namespace storage::repos {
+namespace {
+
+using nlohmann::json;
+using storage::testing::ok;
+using storage::testing::query_int;
+
+const quor_core::TimePoint kT1 = quor_core::from_unix_millis(1'000);
+const quor_core::TimePoint kT2 = quor_core::from_unix_millis(2'000);
+
+class OptimizerStateTest : public storage::testing::StorageTest {
+ protected:
+  void SetUp() override { project_ = add_project("1"); }
+
+  StoredOptimizerState save(const json& document, quor_core::TimePoint now = kT1) {
+    return ok(save_optimizer_state(conn(), project_, document, now));
+  }
+
+  // A second connection to the same file, as another writer would hold.
+  Connection other() { return Connection::open(database_file(dir_.path())).value(); }
+
+  std::int64_t project_ = 0;
+};
+
+TEST_F(OptimizerStateTest, EachSaveRaisesTheRevisionAndAClearStartsOver) {
+  EXPECT_EQ(ok(get_optimizer_state(conn(), project_)), std::nullopt);
+  const StoredOptimizerState first = save(json{{"step", "draft"}, {"locales", json::array()}});
+  EXPECT_EQ(first.project_id, project_);
+  EXPECT_EQ(first.revision, 1u);
+  EXPECT_EQ(first.schema_version, 1u);
+  EXPECT_EQ(first.state, R"({"locales":[],"step":"draft"})");
+  EXPECT_EQ(first.updated_at, kT1);
+  for (std::uint64_t revision : {2u, 3u}) {
+    const json document = {{"n", revision}};
+    const StoredOptimizerState saved = save(document, kT2);
+    EXPECT_EQ(saved.revision, revision);
+    EXPECT_EQ(json::parse(saved.state), document);
+    EXPECT_EQ(saved.updated_at, kT2);
+  }
+  ok(conn().execute("DELETE FROM optimizer_state WHERE project_id = ?1", project_));
+  EXPECT_EQ(save(json::object()).revision, 1u);
+}
+
+TEST_F(OptimizerStateTest, ASaveBehindAnotherWritersRevisionLeavesTheRowAlone) {
+  save(json{{"by", "us"}});
+  const std::uint64_t read = ok(get_optimizer_state(conn(), project_))->revision;
+  Connection writer = other();
+  EXPECT_EQ(ok(save_optimizer_state(writer, project_, json{{"by", "them"}}, kT2)).revision, 2u);
+
+  const StoredOptimizerState result =
+      ok(save_optimizer_state_at(conn(), project_, json{{"by", "us again"}}, read, kT1));
+  EXPECT_EQ(result.revision, 2u);
+  EXPECT_EQ(result.state, R"({"by":"them"})");
+  EXPECT_EQ(result.updated_at, kT2);
+}
+
+TEST_F(OptimizerStateTest, AFirstSaveLosesToARowInsertedMeanwhile) {
+  Connection writer = other();
+  ok(save_optimizer_state(writer, project_, json{{"by", "them"}}, kT2));
+  const StoredOptimizerState result =
+      ok(save_optimizer_state_at(conn(), project_, json{{"by", "us"}}, 0, kT1));
+  EXPECT_EQ(result.revision, 1u);
+  EXPECT_EQ(result.state, R"({"by":"them"})");
+}
+
+TEST_F(OptimizerStateTest, BadRowsAndUnknownProjectsWriteNothing) {
+  auto orphan = save_optimizer_state(conn(), 999, json::object(), kT1);
+  ASSERT_FALSE(orphan);
+  EXPECT_TRUE(orphan.error().is_constraint_violation());
+  auto draft = save_creative_draft(conn(), 999, json::object(), kT1);
+  ASSERT_FALSE(draft);
+  EXPECT_TRUE(draft.error().is_constraint_violation());
+  EXPECT_TRUE(save_optimizer_state(conn(), project_, json("\xff"), kT1)
+                  .error()
+                  .message()
+                  .starts_with("json error: "));
+  EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM optimizer_state"), 0);
+
+  save(json::object());
+  ok(conn().execute("UPDATE optimizer_state SET revision = -1"));
+  EXPECT_EQ(save_optimizer_state(conn(), project_, json{{"a", 1}}, kT2).error().message(),
+            "database error: conversion failed at column 2: revision -1 out of range");
+  EXPECT_EQ(query_int(conn(), "SELECT revision FROM optimizer_state"), -1);
+}
+
+TEST_F(OptimizerStateTest, ACreativeDraftIsOneRowReplacedBySaves) {
+  ok(save_creative_draft(conn(), project_, json{{"captions", {"a"}}}, kT1));
+  ok(save_creative_draft(conn(), project_, json{{"captions", {"b", "c"}}}, kT2));
+  const auto stored = ok(conn().query_one(
+      "SELECT draft || '@' || updated_at FROM creative_drafts WHERE project_id = ?1",
+      [](const Row& r) { return r.get<std::string>(0); }, project_));
+  EXPECT_EQ(stored, R"({"captions":["b","c"]}@2000)");
+  EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM creative_drafts"), 1);
+}
+
+}  // namespace
+}  // namespace storage::repos
