@@ -1,0 +1,53 @@
+#include "engine/api_error.h"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "quor-core/log.h"
+
+namespace engine {
+
+std::string_view to_text(ErrorAction action) {
+  switch (action) {
+    case ErrorAction::SetupAi:
+      return "setup_ai";
+    case ErrorAction::ConnectConsole:
+      return "connect_console";
+    case ErrorAction::ReplaceKey:
+      return "replace_key";
+  }
+  return "setup_ai";
+}
+
+ApiError ApiError::invalid_input(std::string message) {
+  return ApiError("invalid_input", std::move(message));
+}
+
+ApiError ApiError::from_storage(const storage::StorageError& error) {
+  using storage::StorageError;
+  if (const auto* conflict = error.as<StorageError::Conflict>()) {
+    return ApiError("conflict", conflict->text);
+  }
+  if (const auto* invalid = error.as<StorageError::Invalid>()) {
+    return invalid_input(invalid->text);
+  }
+  if (error.is_constraint_violation()) return ApiError("conflict", error.message());
+  if (error.is<StorageError::NotFound>()) return ApiError("not_found", error.message());
+  std::string message = error.message();
+  quor_core::log::error("engine::api::error", "storage failure", {{"error", message}});
+  return ApiError("storage_error", std::move(message));
+}
+
+ApiError ApiError::from_json(std::string_view text, std::size_t line, std::size_t column) {
+  if (line == 0) return invalid_input(std::string(text));
+  return invalid_input(fmt::format("{} at line {} column {}", text, line, column));
+}
+
+nlohmann::json to_json(const ApiError& error) {
+  nlohmann::json json = {{"code", error.code}, {"message", error.message}};
+  if (error.action) json["action"] = to_text(*error.action);
+  return json;
+}
+
+}  // namespace engine

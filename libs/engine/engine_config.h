@@ -1,0 +1,34 @@
+#pragma once
+
+// What the host hands the engine besides its services; kept unchanged for
+// the whole run.
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+// Other base addresses for the developer-console clients (test servers);
+// absent means the clients' own endpoints. The desktop program gives none.
+struct ConsoleEndpoints {
+  std::optional<std::string> app_store_connect_base;
+  std::optional<std::string> play_developer_base;
+  std::optional<std::string> oauth_token_url;
+  std::optional<std::string> cloud_storage_base;
+};
+
+struct EngineConfig {
+  std::filesystem::path data_dir;  // exports go below it
+  ConsoleEndpoints console_endpoints;
+  std::optional<std::filesystem::path> home_dir;         // locates AI clients' config files
+  std::optional<std::filesystem::path> mcp_bridge_path;  // the bridge shipped beside the program
+  std::chrono::milliseconds scheduler_tick = std::chrono::seconds(600);
+  // The longest the job pump sleeps when nothing wakes it.
+  std::chrono::milliseconds job_pump_poll = std::chrono::seconds(1);
+  // How long an agent's publish waits for the user's answer.
+  std::chrono::milliseconds publish_confirm_timeout = std::chrono::seconds(120);
+  double throttle_pause_scale = 1.0;  // factor on every throttle pause of a job
+};
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+
+// The JSON forms of the enumerations that several records share, so that
+// every writer spells their values the same way. The entry writers add one
+// named entry to an object under construction, replacing an entry of that
+// name.
+#include <optional>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "quor-core/vocab.h"
+
+namespace engine {
+
+// "apple_ads", "google_ads_planner", "imported".
+nlohmann::json to_value(quor_core::PopularitySource source);
+
+// "AppleAds", "GoogleAdsPlanner", "Imported": the label of a popularity
+// account whose connection test named none.
+std::string_view display_name(quor_core::PopularitySource source);
+
+// "source": to_value(source).
+void serialize_source_field(nlohmann::json& object, quor_core::PopularitySource source);
+
+// "store": "apple", "google", or null when absent.
+void serialize_store_field(nlohmann::json& object, std::optional<quor_core::Store> store);
+
+}  // namespace engine
