@@ -10,7 +10,20 @@ struct Overloaded : F... {
   using F::operator()...;
 };
 
+bool same_payload(const std::shared_ptr<const nlohmann::json>& a,
+                  const std::shared_ptr<const nlohmann::json>& b) {
+  return a && b ? *a == *b : a == b;
+}
+
 }  // namespace
+
+bool operator==(const JobProgress& a, const JobProgress& b) {
+  return same_payload(a.job, b.job);
+}
+
+bool operator==(const RankAlert& a, const RankAlert& b) {
+  return same_payload(a.alert, b.alert);
+}
 
 StateChanged StateChanged::of_projects(std::span<const std::int64_t> project_ids) {
   if (project_ids.empty()) return {};

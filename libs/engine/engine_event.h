@@ -30,10 +30,15 @@ struct StateChanged {
 // "jobs://progress" and "alerts://rank" carry records that the jobs and the
 // alert subsystems write; the event keeps their JSON form, shared by every
 // receiver.
+// Two such events are equal when their payloads are.
 struct JobProgress {
+  friend bool operator==(const JobProgress& a, const JobProgress& b);
+
   std::shared_ptr<const nlohmann::json> job;
 };
 struct RankAlert {
+  friend bool operator==(const RankAlert& a, const RankAlert& b);
+
   std::shared_ptr<const nlohmann::json> alert;
 };
 

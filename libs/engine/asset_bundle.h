@@ -1,0 +1,27 @@
+#pragma once
+
+// The data the engine works with besides the database: the AI prompt
+// templates by key and the scoring tables. Compiled into the program and
+// read-only; every engine entry takes the bundle in force once and works
+// with it to the end.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "quor-core/scoring.h"
+
+namespace engine {
+
+// Prompt templates by key. Empty until the AI tasks bring theirs.
+using PromptPack = std::map<std::string, std::string, std::less<>>;
+
+struct AssetBundle {
+  PromptPack prompts;
+  quor_core::ScoringTables scoring;
+};
+
+// The bundle compiled into the program, built on first use.
+std::shared_ptr<const AssetBundle> compiled_asset_bundle();
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#include "engine/dispatch_frame.h"
+
+#include <span>
+
+#include "quor-core/text/generic_words.h"
+
+namespace engine {
+
+std::expected<void, ApiError> finish_arm(const Engine& engine, ArmResult result) {
+  if (!result) return std::unexpected(std::move(result).error());
+  if (!result->announced()) return {};
+  std::optional<std::int64_t> project = result->project_id();
+  emit_projects_changed(engine, project ? std::span<const std::int64_t>(&*project, 1)
+                                        : std::span<const std::int64_t>());
+  return {};
+}
+
+std::shared_ptr<const AssetBundle> enter_with_bundle(const Engine& engine) {
+  auto bundle = engine.asset_bundle();
+  quor_core::set_generic_words(bundle->scoring.generic_words);
+  return bundle;
+}
+
+}  // namespace engine

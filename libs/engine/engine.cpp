@@ -1,0 +1,33 @@
+#include "engine/engine.h"
+
+#include "engine/default_host.h"
+
+namespace engine {
+
+Engine::Engine(EngineConfig config, storage::SharedConnection db, netkit::HttpClient http,
+               std::shared_ptr<SecretStore> secrets, EngineOverrides overrides)
+    : db_(std::move(db)),
+      config_(std::move(config)),
+      clock_(overrides.clock ? std::move(overrides.clock) : http.clock()),
+      http_(std::move(http)),
+      secrets_(std::move(secrets)),
+      assets_(compiled_asset_bundle()),
+      host_(overrides.host ? std::move(overrides.host) : std::make_shared<DefaultHost>()) {}
+
+std::expected<std::shared_ptr<Engine>, ApiError> Engine::create(
+    EngineConfig config, storage::SharedConnection db, netkit::HttpClient http,
+    std::shared_ptr<SecretStore> secrets, EngineOverrides overrides) {
+  std::shared_ptr<Engine> engine(new Engine(std::move(config), std::move(db), std::move(http),
+                                            std::move(secrets), std::move(overrides)));
+  return engine;
+}
+
+void Engine::apply_runtime_settings(bool fast_checks) {
+  http_.limiter().set_fast(fast_checks);
+}
+
+void emit_projects_changed(const Engine& engine, std::span<const std::int64_t> project_ids) {
+  engine.events().send(StateChanged::of_projects(project_ids));
+}
+
+}  // namespace engine

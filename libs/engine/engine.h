@@ -1,0 +1,94 @@
+#pragma once
+
+// The one object that owns the engine's state for the whole run. The host
+// builds it once with Engine::create and shares the handle with its
+// commands, the job pump, the scheduler and the bridge. The engine owns no
+// thread: it is a passive set of shared parts, each behind its own lock
+// (see registries.h for the lock rules).
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <stop_token>
+
+#include "engine/api_error.h"
+#include "engine/asset_bundle.h"
+#include "engine/broadcast.h"
+#include "engine/engine_config.h"
+#include "engine/engine_event.h"
+#include "engine/host.h"
+#include "engine/notifier.h"
+#include "engine/registries.h"
+#include "engine/secret_store.h"
+#include "netkit/http_client.h"
+#include "quor-core/clock.h"
+#include "storage/shared_connection.h"
+
+namespace engine {
+
+// Slots of the event channel: a listener further behind loses the oldest.
+inline constexpr std::size_t kEventSlots = 512;
+
+// Parts the host may replace; absent ones take the engine's defaults.
+struct EngineOverrides {
+  std::shared_ptr<const quor_core::Clock> clock;  // default: the HTTP client's clock
+  std::shared_ptr<HostServices> host;             // default: DefaultHost
+};
+
+class Engine {
+ public:
+  // `http` is the shared client of the store requests; the engine keeps a
+  // copy (copies share everything). Nothing here waits.
+  static std::expected<std::shared_ptr<Engine>, ApiError> create(
+      EngineConfig config, storage::SharedConnection db, netkit::HttpClient http,
+      std::shared_ptr<SecretStore> secrets, EngineOverrides overrides = {});
+
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The bundle an entry works with; taken once per entry.
+  std::shared_ptr<const AssetBundle> asset_bundle() const { return assets_; }
+
+  // Sets the store requests' fast pacing (the "fast" check speed) on the
+  // shared rate limiter.
+  void apply_runtime_settings(bool fast_checks);
+
+  const storage::SharedConnection& db() const { return db_; }
+  const EngineConfig& config() const { return config_; }
+  const quor_core::Clock& clock() const { return *clock_; }
+  const netkit::HttpClient& http() const { return http_; }
+  SecretStore& secrets() const { return *secrets_; }
+  HostServices& host() const { return *host_; }
+  const BroadcastSender<EngineEvent>& events() const { return events_; }
+  JobRegistry& jobs() { return jobs_; }
+  BusyProjects& busy() { return busy_; }
+  PausedJobs& pauses() { return pauses_; }
+  // Cancelling it stops the job pump and the running jobs.
+  std::stop_source& shutdown() { return shutdown_; }
+  // Makes the job pump look at the queue at once.
+  Notifier& pump_wake() { return pump_wake_; }
+
+ private:
+  Engine(EngineConfig config, storage::SharedConnection db, netkit::HttpClient http,
+         std::shared_ptr<SecretStore> secrets, EngineOverrides overrides);
+
+  const storage::SharedConnection db_;
+  const EngineConfig config_;
+  const std::shared_ptr<const quor_core::Clock> clock_;
+  const netkit::HttpClient http_;
+  const std::shared_ptr<SecretStore> secrets_;
+  const std::shared_ptr<const AssetBundle> assets_;
+  const BroadcastSender<EngineEvent> events_{kEventSlots};
+  JobRegistry jobs_;
+  BusyProjects busy_;
+  PausedJobs pauses_;
+  const std::shared_ptr<HostServices> host_;
+  std::stop_source shutdown_;
+  Notifier pump_wake_;
+};
+
+// Tells every listener that these projects changed: StateChanged with their
+// ids as decimal texts, or with no ids when the list is empty. Never fails;
+// with no listener the event is dropped.
+void emit_projects_changed(const Engine& engine, std::span<const std::int64_t> project_ids);
+
+}  // namespace engine

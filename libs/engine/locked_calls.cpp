@@ -1,0 +1,57 @@
+#include "engine/locked_calls.h"
+
+#include "engine/args.h"
+#include "engine/ascii_case.h"
+#include "engine/db_call.h"
+#include "storage/repos/listings.h"
+
+namespace engine {
+
+namespace repos = storage::repos;
+
+std::expected<repos::Project, ApiError> load_project_locked(const Engine& engine,
+                                                            std::int64_t project_id) {
+  return with_db(engine.db(),
+                 [&](storage::Connection& conn) { return repos::get_project(conn, project_id); });
+}
+
+std::expected<repos::Project, ApiError> load_project_arg(const Engine& engine,
+                                                         std::string_view project_id) {
+  std::int64_t id = TRY(parse_id_arg("project", project_id));
+  return load_project_locked(engine, id);
+}
+
+std::expected<std::vector<repos::Keyword>, ApiError> list_project_keywords_locked(
+    const Engine& engine, std::int64_t project_id) {
+  return with_db(engine.db(),
+                 [&](storage::Connection& conn) { return repos::list_keywords(conn, project_id); });
+}
+
+std::expected<std::vector<repos::MarketPhrase>, ApiError> list_project_terms_locked(
+    const Engine& engine, std::int64_t project_id) {
+  return with_db(engine.db(), [&](storage::Connection& conn) {
+    return repos::list_project_market_phrases(conn, project_id);
+  });
+}
+
+std::expected<quor_core::Listing, ApiError> load_market_listing(const Engine& engine,
+                                                                std::int64_t project_id,
+                                                                quor_core::Store store,
+                                                                std::string_view market_code) {
+  const quor_core::MarketInfo* market = TRY(parse_market_arg(store, market_code));
+  const std::string& locale = market->listing_locales.front();
+  auto rows = TRY(with_db(engine.db(), [&](storage::Connection& conn) {
+    return repos::list_listings(conn, project_id);
+  }));
+  for (auto& row : rows) {
+    const std::string& stored = row.listing.locale;
+    if (stored.size() == locale.size() && eq_ignore_ascii_case_simd(stored, locale)) {
+      return std::move(row.listing);
+    }
+  }
+  quor_core::Listing empty;
+  empty.locale = locale;
+  return empty;
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+
+// An engine standing on a fresh temporary database, with a fixed clock, an
+// in-memory credential store and a receiver of its events.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "libs/storage/tests/storage_fixture.h"
+#include "netkit/manual_clock.h"
+
+namespace engine::testing {
+
+class EngineTest : public ::testing::Test {
+ protected:
+  // `host` replaces the DefaultHost when given.
+  explicit EngineTest(std::shared_ptr<HostServices> host = nullptr);
+
+  // A new App Store project with one keyword; returns {project, keyword}.
+  std::pair<std::int64_t, std::int64_t> add_project_with_keyword(const std::string& app_id,
+                                                                 const std::string& label);
+
+  // Every event received so far, in order; fails the test on a lag.
+  std::vector<EngineEvent> drain_events();
+
+  storage::testing::TempDir dir_;
+  std::shared_ptr<netkit::ManualClock> clock_ =
+      std::make_shared<netkit::ManualClock>(1'700'000'000'000);
+  std::shared_ptr<Engine> engine_;
+  std::optional<BroadcastReceiver<EngineEvent>> events_;
+};
+
+}  // namespace engine::testing

@@ -1,0 +1,31 @@
+#include "engine/engine.h"
+
+#include <gtest/gtest.h>
+
+#include "libs/engine/tests/engine_fixture.h"
+
+namespace engine {
+namespace {
+
+using testing::EngineTest;
+
+TEST_F(EngineTest, StandsOnTheDatabaseWithTheHttpClockAndTheDefaultHost) {
+  EXPECT_EQ(engine_->clock().now(), clock_->now());
+  EXPECT_EQ(engine_->host().update_status(), UpdateStatus::idle("0.1.2"));
+  EXPECT_EQ(engine_->config().data_dir, dir_.path());
+  EXPECT_EQ(engine_->config().job_pump_poll, std::chrono::seconds(1));
+  EXPECT_TRUE(engine_->db().lock().has_value());
+}
+
+TEST_F(EngineTest, AnEventSentBeforeAReceiverSubscribedIsLostToIt) {
+  const std::array<std::int64_t, 1> seven = {7};
+  emit_projects_changed(*engine_, seven);
+  auto late = engine_->events().subscribe();
+  emit_projects_changed(*engine_, {});
+  EXPECT_EQ(late.try_recv(), EngineEvent(StateChanged{}));
+  EXPECT_EQ(late.try_recv().error().kind, RecvError::Kind::Empty);
+  EXPECT_EQ(drain_events().size(), 2u);  // the fixture's receiver saw both
+}
+
+}  // namespace
+}  // namespace engine
