@@ -5,10 +5,14 @@
 namespace engine {
 namespace {
 
-template <typename... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
+// In the order of the EngineEvent alternatives.
+constexpr std::string_view kChannels[] = {"state://changed", "jobs://progress", "updates://changed",
+                                          "alerts://rank"};
+static_assert(std::size(kChannels) == std::variant_size_v<EngineEvent>);
+
+nlohmann::json shared_payload(const std::shared_ptr<const nlohmann::json>& payload) {
+  return payload ? *payload : nlohmann::json(nullptr);
+}
 
 bool same_payload(const std::shared_ptr<const nlohmann::json>& a,
                   const std::shared_ptr<const nlohmann::json>& b) {
@@ -34,27 +38,17 @@ StateChanged StateChanged::of_projects(std::span<const std::int64_t> project_ids
 }
 
 std::string_view channel(const EngineEvent& event) {
-  return std::visit(Overloaded{
-                        [](const StateChanged&) { return "state://changed"; },
-                        [](const JobProgress&) { return "jobs://progress"; },
-                        [](const UpdateStatus&) { return "updates://changed"; },
-                        [](const RankAlert&) { return "alerts://rank"; },
-                    },
-                    event);
+  return kChannels[event.index()];
 }
 
 nlohmann::json payload_to_json(const EngineEvent& event) {
-  return std::visit(
-      Overloaded{
-          [](const StateChanged& e) {
-            return nlohmann::json{
-                {"projectIds", e.project_ids ? nlohmann::json(*e.project_ids) : nullptr}};
-          },
-          [](const JobProgress& e) { return e.job ? *e.job : nlohmann::json(nullptr); },
-          [](const UpdateStatus& e) { return to_json(e); },
-          [](const RankAlert& e) { return e.alert ? *e.alert : nlohmann::json(nullptr); },
-      },
-      event);
+  if (const auto* changed = std::get_if<StateChanged>(&event)) {
+    return {{"projectIds", changed->project_ids ? nlohmann::json(*changed->project_ids)
+                                                : nlohmann::json(nullptr)}};
+  }
+  if (const auto* job = std::get_if<JobProgress>(&event)) return shared_payload(job->job);
+  if (const auto* status = std::get_if<UpdateStatus>(&event)) return to_json(*status);
+  return shared_payload(std::get<RankAlert>(event).alert);
 }
 
 }  // namespace engine
