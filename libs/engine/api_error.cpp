@@ -1,7 +1,5 @@
 #include "engine/api_error.h"
 
-#include <fmt/format.h>
-
 #include <nlohmann/json.hpp>
 
 #include "quor-core/log.h"
@@ -39,9 +37,8 @@ ApiError ApiError::from_storage(const storage::StorageError& error) {
   return ApiError("storage_error", std::move(message));
 }
 
-ApiError ApiError::from_json(std::string_view text, std::size_t line, std::size_t column) {
-  if (line == 0) return invalid_input(std::string(text));
-  return invalid_input(fmt::format("{} at line {} column {}", text, line, column));
+ApiError ApiError::from_json(const quor_core::json::JsonError& error) {
+  return invalid_input(error.message());
 }
 
 nlohmann::json to_json(const ApiError& error) {

@@ -5,7 +5,6 @@
 // where the user can fix the problem. Each component keeps its own error
 // kinds; they become an ApiError at the command boundary through the
 // converters below.
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "quor-core/json/error.h"
 #include "storage/error.h"
 
 namespace engine {
@@ -38,10 +38,9 @@ struct ApiError {
   // kind is "storage_error" and is logged as "storage failure".
   static ApiError from_storage(const storage::StorageError& error);
 
-  // A JSON reading or writing failure: "invalid_input" with the parser's
-  // text, followed by " at line L column C" when the error has a position
-  // (line > 0).
-  static ApiError from_json(std::string_view text, std::size_t line = 0, std::size_t column = 0);
+  // A JSON reading or writing failure: "invalid_input" with the reader's
+  // text, followed by " at line L column C" when the error has a position.
+  static ApiError from_json(const quor_core::json::JsonError& error);
 
   friend bool operator==(const ApiError&, const ApiError&) = default;
 

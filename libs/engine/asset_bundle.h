@@ -1,13 +1,15 @@
 #pragma once
 
 // The data the engine works with besides the database: the AI prompt
-// templates by key and what it needs of the scoring tables. Read-only once
-// built; every engine entry takes the bundle in force once and works with it
-// to the end.
+// templates by key and the scoring tables. Compiled into the program and
+// read-only; every engine entry takes the bundle in force once and works
+// with it to the end.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
-#include <vector>
+
+#include "quor-core/scoring.h"
 
 namespace engine {
 
@@ -16,9 +18,10 @@ using PromptPack = std::map<std::string, std::string, std::less<>>;
 
 struct AssetBundle {
   PromptPack prompts;
-  // The generic words of the scoring tables in force, installed before
-  // every command.
-  std::vector<std::string> generic_words;
+  quor_core::ScoringTables scoring;
 };
+
+// The bundle compiled into the program, built on first use.
+std::shared_ptr<const AssetBundle> compiled_asset_bundle();
 
 }  // namespace engine

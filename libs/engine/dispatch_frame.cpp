@@ -17,7 +17,7 @@ std::expected<void, ApiError> finish_arm(const Engine& engine, ArmResult result)
 
 std::shared_ptr<const AssetBundle> enter_with_bundle(const Engine& engine) {
   auto bundle = engine.asset_bundle();
-  quor_core::set_generic_words(bundle->generic_words);
+  quor_core::set_generic_words(bundle->scoring.generic_words);
   return bundle;
 }
 

@@ -5,23 +5,20 @@
 namespace engine {
 
 Engine::Engine(EngineConfig config, storage::SharedConnection db, netkit::HttpClient http,
-               std::shared_ptr<SecretStore> secrets, std::shared_ptr<const AssetBundle> assets,
-               EngineOverrides overrides)
+               std::shared_ptr<SecretStore> secrets, EngineOverrides overrides)
     : db_(std::move(db)),
       config_(std::move(config)),
       clock_(overrides.clock ? std::move(overrides.clock) : http.clock()),
       http_(std::move(http)),
       secrets_(std::move(secrets)),
-      assets_(std::move(assets)),
+      assets_(compiled_asset_bundle()),
       host_(overrides.host ? std::move(overrides.host) : std::make_shared<DefaultHost>()) {}
 
 std::expected<std::shared_ptr<Engine>, ApiError> Engine::create(
     EngineConfig config, storage::SharedConnection db, netkit::HttpClient http,
-    std::shared_ptr<SecretStore> secrets, std::shared_ptr<const AssetBundle> assets,
-    EngineOverrides overrides) {
+    std::shared_ptr<SecretStore> secrets, EngineOverrides overrides) {
   std::shared_ptr<Engine> engine(new Engine(std::move(config), std::move(db), std::move(http),
-                                            std::move(secrets), std::move(assets),
-                                            std::move(overrides)));
+                                            std::move(secrets), std::move(overrides)));
   return engine;
 }
 

@@ -37,12 +37,10 @@ struct EngineOverrides {
 class Engine {
  public:
   // `http` is the shared client of the store requests; the engine keeps a
-  // copy (copies share everything). `assets` is the bundle of the whole
-  // run. Nothing here waits.
+  // copy (copies share everything). Nothing here waits.
   static std::expected<std::shared_ptr<Engine>, ApiError> create(
       EngineConfig config, storage::SharedConnection db, netkit::HttpClient http,
-      std::shared_ptr<SecretStore> secrets, std::shared_ptr<const AssetBundle> assets,
-      EngineOverrides overrides = {});
+      std::shared_ptr<SecretStore> secrets, EngineOverrides overrides = {});
 
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -71,8 +69,7 @@ class Engine {
 
  private:
   Engine(EngineConfig config, storage::SharedConnection db, netkit::HttpClient http,
-         std::shared_ptr<SecretStore> secrets, std::shared_ptr<const AssetBundle> assets,
-         EngineOverrides overrides);
+         std::shared_ptr<SecretStore> secrets, EngineOverrides overrides);
 
   const storage::SharedConnection db_;
   const EngineConfig config_;

@@ -21,6 +21,13 @@ std::expected<repos::Project, ApiError> load_project_arg(const Engine& engine,
   return load_project_locked(engine, id);
 }
 
+std::expected<repos::ConsoleAccountRow, ApiError> load_console_account_locked(
+    const Engine& engine, std::int64_t account_id) {
+  return with_db(engine.db(), [&](storage::Connection& conn) {
+    return repos::get_console_account(conn, account_id);
+  });
+}
+
 std::expected<std::vector<repos::Keyword>, ApiError> list_project_keywords_locked(
     const Engine& engine, std::int64_t project_id) {
   return with_db(engine.db(),

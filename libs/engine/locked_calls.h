@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "quor-core/metrics/listing.h"
 #include "quor-core/vocab.h"
+#include "storage/repos/console_accounts.h"
 #include "storage/repos/keywords.h"
 #include "storage/repos/projects.h"
 #include "storage/repos/terms.h"
@@ -23,6 +24,9 @@ std::expected<storage::repos::Project, ApiError> load_project_locked(const Engin
 // Parses the id (name "project") before it touches the database.
 std::expected<storage::repos::Project, ApiError> load_project_arg(const Engine& engine,
                                                                   std::string_view project_id);
+
+std::expected<storage::repos::ConsoleAccountRow, ApiError> load_console_account_locked(
+    const Engine& engine, std::int64_t account_id);
 
 // By ascending id.
 std::expected<std::vector<storage::repos::Keyword>, ApiError> list_project_keywords_locked(

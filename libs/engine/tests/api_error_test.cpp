@@ -53,9 +53,9 @@ TEST(ApiErrorFromStorage, MapsEachKindAndLogsOnlyStorageFailures) {
 }
 
 TEST(ApiErrorFromJson, AddsThePositionOnlyWhenKnown) {
-  EXPECT_EQ(ApiError::from_json("expected value", 3, 7),
+  EXPECT_EQ(ApiError::from_json({"expected value", 3, 7}),
             ApiError::invalid_input("expected value at line 3 column 7"));
-  EXPECT_EQ(ApiError::from_json("missing field `type`"),
+  EXPECT_EQ(ApiError::from_json({"missing field `type`", 0, 0}),
             ApiError::invalid_input("missing field `type`"));
 }
 

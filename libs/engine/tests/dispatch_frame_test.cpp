@@ -62,7 +62,10 @@ TEST_F(EngineTest, ArmsWithoutAProjectAnnounceNullAndSilentArmsNothing) {
 TEST_F(EngineTest, EnteringACommandInstallsTheBundlesGenericWords) {
   auto bundle = enter_with_bundle(*engine_);
   EXPECT_EQ(bundle, engine_->asset_bundle());
-  EXPECT_TRUE(quor_core::is_generic_word("widgetzz"));
+  ASSERT_FALSE(bundle->scoring.generic_words.empty());
+  for (const std::string& word : bundle->scoring.generic_words) {
+    EXPECT_TRUE(quor_core::is_generic_word(word)) << word;
+  }
 }
 
 }  // namespace

@@ -16,10 +16,9 @@ EngineTest::EngineTest(std::shared_ptr<HostServices> host) {
   }
   EngineConfig config;
   config.data_dir = dir_.path();
-  auto engine = Engine::create(
-      std::move(config), *std::move(db), *std::move(http), std::make_shared<MemorySecretStore>(),
-      std::make_shared<const AssetBundle>(AssetBundle{PromptPack{}, {"widgetzz", "free"}}),
-      EngineOverrides{.clock = nullptr, .host = std::move(host)});
+  auto engine = Engine::create(std::move(config), *std::move(db), *std::move(http),
+                               std::make_shared<MemorySecretStore>(),
+                               EngineOverrides{.clock = nullptr, .host = std::move(host)});
   if (!engine) {
     ADD_FAILURE() << engine.error().message;
     return;

@@ -1,0 +1,11 @@
+#include "engine/asset_bundle.h"
+
+namespace engine {
+
+std::shared_ptr<const AssetBundle> compiled_asset_bundle() {
+  static const auto bundle = std::make_shared<const AssetBundle>(
+      AssetBundle{PromptPack{}, quor_core::default_scoring_tables()});
+  return bundle;
+}
+
+}  // namespace engine
