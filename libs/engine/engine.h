@@ -59,13 +59,14 @@ class Engine {
   SecretStore& secrets() const { return *secrets_; }
   HostServices& host() const { return *host_; }
   const BroadcastSender<EngineEvent>& events() const { return events_; }
-  JobRegistry& jobs() { return jobs_; }
-  BusyProjects& busy() { return busy_; }
-  PausedJobs& pauses() { return pauses_; }
+  // The registries lock themselves, so a shared engine hands them out.
+  JobRegistry& jobs() const { return jobs_; }
+  BusyProjects& busy() const { return busy_; }
+  PausedJobs& pauses() const { return pauses_; }
   // Cancelling it stops the job pump and the running jobs.
-  std::stop_source& shutdown() { return shutdown_; }
+  std::stop_source& shutdown() const { return shutdown_; }
   // Makes the job pump look at the queue at once.
-  Notifier& pump_wake() { return pump_wake_; }
+  Notifier& pump_wake() const { return pump_wake_; }
 
  private:
   Engine(EngineConfig config, storage::SharedConnection db, netkit::HttpClient http,
@@ -78,12 +79,12 @@ class Engine {
   const std::shared_ptr<SecretStore> secrets_;
   const std::shared_ptr<const AssetBundle> assets_;
   const BroadcastSender<EngineEvent> events_{kEventSlots};
-  JobRegistry jobs_;
-  BusyProjects busy_;
-  PausedJobs pauses_;
+  mutable JobRegistry jobs_;
+  mutable BusyProjects busy_;
+  mutable PausedJobs pauses_;
   const std::shared_ptr<HostServices> host_;
-  std::stop_source shutdown_;
-  Notifier pump_wake_;
+  mutable std::stop_source shutdown_;
+  mutable Notifier pump_wake_;
 };
 
 // Tells every listener that these projects changed: StateChanged with their
