@@ -27,5 +27,14 @@ TEST_F(EngineTest, AnEventSentBeforeAReceiverSubscribedIsLostToIt) {
   EXPECT_EQ(drain_events().size(), 2u);  // the fixture's receiver saw both
 }
 
+TEST_F(EngineTest, AListenerThatFalls600EventsBehindLearnsItLostTheOldest88) {
+  for (std::int64_t id = 1; id <= 600; ++id) emit_projects_changed(*engine_, std::array{id});
+  auto lost = events_->try_recv();
+  ASSERT_FALSE(lost.has_value());
+  EXPECT_EQ(lost.error().kind, RecvError::Kind::Lagged);
+  EXPECT_EQ(lost.error().skipped, 88u);
+  EXPECT_EQ(events_->try_recv(), EngineEvent(StateChanged{std::vector<std::string>{"89"}}));
+}
+
 }  // namespace
 }  // namespace engine
