@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/ascii_case.h"
+#include "engine/http_client_error.h"
 #include "engine/prefixed_id.h"
 
 namespace engine {
@@ -47,6 +48,15 @@ TEST(EqIgnoreAsciiCase, FoldsOnlyAsciiLettersInShortAndBlockSizedTexts) {
     ASSERT_EQ(c.a.size(), c.b.size()) << c.a;
     EXPECT_EQ(eq_ignore_ascii_case_simd(c.a, c.b), c.equal) << c.a << " / " << c.b;
   }
+}
+
+TEST(InternalHttpClientError, PassesAClientThroughAndNamesABuildFailure) {
+  std::expected<int, netkit::HttpError> built = 7;
+  EXPECT_EQ(internal_http_client_error(built), 7);
+  std::expected<int, netkit::HttpError> failed =
+      std::unexpected(netkit::HttpError::config("bad proxy"));
+  EXPECT_EQ(internal_http_client_error(failed).error(),
+            ApiError("internal", "http client: http client configuration error: bad proxy"));
 }
 
 }  // namespace
