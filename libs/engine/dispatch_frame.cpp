@@ -1,5 +1,7 @@
 #include "engine/dispatch_frame.h"
 
+#include <fmt/format.h>
+
 #include <span>
 
 #include "quor-core/text/generic_words.h"
@@ -13,6 +15,10 @@ std::expected<void, ApiError> finish_arm(const Engine& engine, ArmResult result)
   emit_projects_changed(engine, project ? std::span<const std::int64_t>(&*project, 1)
                                         : std::span<const std::int64_t>());
   return {};
+}
+
+ApiError unsupported_action(std::string_view tag) {
+  return ApiError("unsupported", fmt::format("\"{}\" is not supported in this build yet", tag));
 }
 
 std::shared_ptr<const AssetBundle> enter_with_bundle(const Engine& engine) {

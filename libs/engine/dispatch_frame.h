@@ -10,6 +10,7 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "engine/api_error.h"
 #include "engine/asset_bundle.h"
@@ -44,6 +45,10 @@ using ArmResult = std::expected<ArmChanges, ApiError>;
 // project (or with no ids), unless the arm is silent; on failure returns
 // the error unchanged and broadcasts nothing.
 std::expected<void, ApiError> finish_arm(const Engine& engine, ArmResult result);
+
+// The answer of an arm whose subsystem this build does not have yet:
+// "unsupported", naming the action's tag.
+ApiError unsupported_action(std::string_view tag);
 
 // The start of every non-system entry: takes the bundle in force and
 // installs its generic words process-wide, so that all keyword folding of

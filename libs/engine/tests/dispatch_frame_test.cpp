@@ -59,6 +59,11 @@ TEST_F(EngineTest, ArmsWithoutAProjectAnnounceNullAndSilentArmsNothing) {
   EXPECT_EQ(drain_events(), std::vector<EngineEvent>{changed(std::nullopt)});
 }
 
+TEST(UnsupportedAction, NamesTheTag) {
+  EXPECT_EQ(unsupported_action("check.run"),
+            ApiError("unsupported", "\"check.run\" is not supported in this build yet"));
+}
+
 TEST_F(EngineTest, EnteringACommandInstallsTheBundlesGenericWords) {
   auto bundle = enter_with_bundle(*engine_);
   EXPECT_EQ(bundle, engine_->asset_bundle());
