@@ -28,7 +28,7 @@ constexpr Field kFeedback[] = {
     {"screenshot", "string | null", kRequired, {" Data URL / base64 PNG."}},
 };
 
-constexpr std::string_view kErrorAction[] = {"setup_ai", "connect_console"};
+constexpr std::string_view kErrorAction[] = {"setup_ai", "connect_console", "replace_key"};
 
 constexpr Field kApiError[] = {
     {"code", "string"},

@@ -69,6 +69,13 @@ TEST(ApiErrorJson, WritesTheHintOnlyWhenSet) {
       to_json(ApiError("ai_not_configured", "No AI provider is set up.", ErrorAction::SetupAi));
   EXPECT_EQ(hinted.at("action"), "setup_ai");
   EXPECT_TRUE(api::matches_declaration("ApiError", hinted));
+
+  // Refused console or advertising credentials carry the third hint; the
+  // declaration must name it or the front end cannot handle it.
+  nlohmann::json replace =
+      to_json(ApiError("console_error", "key refused", ErrorAction::ReplaceKey));
+  EXPECT_EQ(replace.at("action"), "replace_key");
+  EXPECT_TRUE(api::matches_declaration("ApiError", replace));
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ export type Feedback = { kind: FeedbackKind, message: string, email: string | nu
  */
 screenshot: string | null, };
 
-export type ErrorAction = "setup_ai" | "connect_console";
+export type ErrorAction = "setup_ai" | "connect_console" | "replace_key";
 
 export type ApiError = { code: string, message: string, action?: ErrorAction, };
 
