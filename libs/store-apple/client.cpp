@@ -78,8 +78,7 @@ std::expected<AppsById, AppleStoreError> AppleStoreClient::fetch_batch(
   AppsById found;
   for (quor_core::AppSummary& app : apps) {
     cache_->insert(country, app.id, app);
-    std::string id = app.id;
-    found.insert_or_assign(std::move(id), std::move(app));
+    add_by_id(found, std::move(app));
   }
   cache_->insert_missing(country, batch, found);
   return found;

@@ -8,6 +8,11 @@ AppleLookupCache::AppleLookupCache(std::shared_ptr<const netkit::Clock> clock, s
                                    std::chrono::nanoseconds ttl)
     : clock_(std::move(clock)), capacity_(capacity), ttl_(ttl) {}
 
+void add_by_id(AppsById& apps, quor_core::AppSummary app) {
+  std::string id = app.id;
+  apps.insert_or_assign(std::move(id), std::move(app));
+}
+
 std::size_t AppleLookupCache::KeyHash::operator()(const Key& key) const {
   const std::size_t h = std::hash<std::string>{}(key.first);
   return h ^ (std::hash<std::string>{}(key.second) + 0x9e3779b97f4a7c15 + (h << 6) + (h >> 2));

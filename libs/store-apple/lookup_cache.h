@@ -24,6 +24,9 @@ namespace store_apple {
 // Cards keyed by app id.
 using AppsById = std::unordered_map<std::string, quor_core::AppSummary>;
 
+// Files `app` under its id, replacing an earlier card with that id.
+void add_by_id(AppsById& apps, quor_core::AppSummary app);
+
 // One remembered lookup answer.
 struct CachedLookup {
   std::optional<quor_core::AppSummary> app;  // none: the store has no such app here

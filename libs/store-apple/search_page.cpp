@@ -234,10 +234,10 @@ bool has_visible_char(std::string_view text) {
   return !quor_core::utf8::trim_white_space(text).empty();
 }
 
-quor_core::AppSummary card_of(std::string key, Lockup& lockup) {
+quor_core::AppSummary card_of(std::string_view key, Lockup& lockup) {
   quor_core::AppSummary app;
   app.store = quor_core::Store::Apple;
-  app.id = lockup.id ? std::move(*lockup.id) : std::move(key);
+  app.id = lockup.id ? std::move(*lockup.id) : std::string(key);
   app.name = std::move(*lockup.name);
   if (lockup.subtitle && has_visible_char(*lockup.subtitle)) app.subtitle = lockup.subtitle;
   app.developer = std::move(lockup.artist_name);
@@ -269,9 +269,7 @@ std::expected<AppStoreSearchPage, AppleStoreError> parse_app_store_search(std::s
   if (root->search_lockups) {
     for (auto& [key, lockup] : root->search_lockups->results) {
       if (!lockup.name) continue;
-      quor_core::AppSummary card = card_of(key, lockup);
-      std::string id = card.id;
-      page.cards.insert_or_assign(std::move(id), std::move(card));
+      add_by_id(page.cards, card_of(key, lockup));
     }
   }
   return page;

@@ -21,8 +21,7 @@ std::expected<AppStoreSerp, AppleStoreError> assemble_app_store_serp(const Apple
   }
   AppsById looked_up;
   for (quor_core::AppSummary& app : TRY(client.lookup(without_card, country))) {
-    std::string id = app.id;
-    looked_up.insert_or_assign(std::move(id), std::move(app));
+    add_by_id(looked_up, std::move(app));
   }
 
   AppStoreSerp serp;
