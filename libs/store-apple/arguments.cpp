@@ -1,0 +1,57 @@
+#include "store-apple/arguments.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "quor-core/text/utf8.h"
+#include "store-apple/ascii.h"
+
+namespace store_apple {
+namespace {
+
+bool is_ascii_lower(char c) {
+  return c >= 'a' && c <= 'z';
+}
+
+}  // namespace
+
+std::expected<std::string, AppleStoreError> normalize_country_code(std::string_view country) {
+  std::string code(quor_core::utf8::trim_white_space(country));
+  for (char& c : code) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (code.size() != 2 || !std::ranges::all_of(code, is_ascii_lower)) {
+    return std::unexpected(
+        AppleStoreError::invalid_input(fmt::format("invalid country code '{}'", country)));
+  }
+  return code;
+}
+
+std::expected<std::vector<std::string>, AppleStoreError> collect_unique_app_ids(
+    std::span<const std::string> app_ids) {
+  std::vector<std::string> unique;
+  std::unordered_set<std::string_view> taken;
+  for (const std::string& raw : app_ids) {
+    const std::string_view id = quor_core::utf8::trim_white_space(raw);
+    if (!taken.insert(id).second) continue;
+    if (!is_ascii_digits(id)) {
+      return std::unexpected(
+          AppleStoreError::invalid_input(fmt::format("invalid app id '{}'", id)));
+    }
+    unique.emplace_back(id);
+  }
+  return unique;
+}
+
+std::expected<std::string, AppleStoreError> ensure_arg_not_empty(std::string_view value,
+                                                                 std::string_view name) {
+  const std::string_view trimmed = quor_core::utf8::trim_white_space(value);
+  if (trimmed.empty()) {
+    return std::unexpected(AppleStoreError::invalid_input(fmt::format("{} is empty", name)));
+  }
+  return std::string(trimmed);
+}
+
+}  // namespace store_apple

@@ -1,0 +1,71 @@
+#pragma once
+
+// The system's one handle on the public App Store services: lookups of app
+// ids (cached for a day) and the iTunes search, plus the addresses and the
+// HTTP client that the rank check and the project set-up use for their own
+// App Store requests.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "netkit/http_client.h"
+#include "quor-core/app_summary.h"
+#include "store-apple/apple_store_error.h"
+#include "store-apple/lookup_cache.h"
+
+namespace store_apple {
+
+// Origins of the three services, without a trailing slash. The product
+// always uses the defaults; tests point the client at a local server.
+struct AppleStoreBases {
+  std::string search = "https://search.itunes.apple.com";  // App Store search web service
+  std::string lookup = "https://itunes.apple.com";         // iTunes lookup and search
+  std::string web = "https://apps.apple.com";              // public product pages
+};
+
+// Copies share the HTTP client and the lookup cache.
+class AppleStoreClient {
+ public:
+  static constexpr std::chrono::seconds kLookupTtl{86'400};
+  static constexpr std::size_t kLookupBatchSize = 100;
+  static constexpr std::size_t kLookupCacheCapacity = 20'000;
+  static constexpr std::size_t kSearchCardLimit = 50;
+  static constexpr std::uint32_t kMaxSearchLimit = 200;
+
+  explicit AppleStoreClient(netkit::HttpClient http, AppleStoreBases bases = {});
+
+  // The cards of the ids that exist in `country`, in the order of the
+  // trimmed, de-duplicated ids; unknown ids are left out. Fresh cached
+  // answers are served without a request, the rest is asked for in batches.
+  std::expected<std::vector<quor_core::AppSummary>, AppleStoreError> lookup(
+      std::span<const std::string> app_ids, std::string_view country) const;
+
+  // At most `limit` (1 to 200) apps the iTunes search finds for `term`, in
+  // its order. Not cached.
+  std::expected<std::vector<quor_core::AppSummary>, AppleStoreError> search(
+      std::string_view term, std::string_view country, std::uint32_t limit) const;
+
+  const std::string& search_base() const { return bases_.search; }
+  const std::string& web_base() const { return bases_.web; }
+  std::size_t search_card_limit() const { return kSearchCardLimit; }
+  const netkit::HttpClient& http() const { return http_; }
+  AppleLookupCache& lookup_cache() const { return *cache_; }
+
+ private:
+  // Requests one batch of ids and caches every answer, the ids the store
+  // did not return as missing.
+  std::expected<AppsById, AppleStoreError> fetch_batch(std::span<const std::string> batch,
+                                                       const std::string& country) const;
+
+  netkit::HttpClient http_;
+  AppleStoreBases bases_;
+  std::shared_ptr<AppleLookupCache> cache_;
+};
+
+}  // namespace store_apple
