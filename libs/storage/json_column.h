@@ -19,6 +19,9 @@ namespace storage {
 // The compact text of `value`, or Json when it cannot be written (a string
 // that is not UTF-8).
 std::expected<std::string, StorageError> json_column_text(const nlohmann::json& value);
+// The same for a document whose key order is part of its stored form.
+std::expected<std::string, StorageError> ordered_json_column_text(
+    const nlohmann::ordered_json& value);
 
 // A Database conversion error naming `column` when `text` is not JSON.
 std::expected<void, StorageError> check_json_column_text(int column, std::string_view text);

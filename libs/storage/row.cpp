@@ -60,11 +60,12 @@ std::expected<std::int64_t, StorageError> Row::integer(int column) const {
   return sqlite3_column_int64(stmt_, column);
 }
 
-std::expected<std::uint32_t, StorageError> Row::uint32(int column) const {
+std::expected<std::uint32_t, StorageError> Row::unsigned_up_to(int column,
+                                                               std::uint32_t max) const {
   const std::int64_t value = TRY(integer(column));
-  if (value < 0 || value > std::numeric_limits<std::uint32_t>::max()) {
+  if (value < 0 || value > max) {
     return std::unexpected(
-        conversion_error(column, fmt::format("integer {} out of range 0..4294967295", value)));
+        conversion_error(column, fmt::format("integer {} out of range 0..{}", value, max)));
   }
   return static_cast<std::uint32_t>(value);
 }

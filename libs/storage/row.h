@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,10 +31,10 @@ class Row {
  public:
   explicit Row(sqlite3_stmt* stmt) : stmt_(stmt) {}
 
-  // T is std::int64_t, std::uint32_t (an integer 0 to 4294967295), bool (any
-  // non-zero integer is true), double (REAL or INTEGER), std::string, Blob,
-  // quor_core::TimePoint (stored milliseconds), a ColumnEnum, or std::optional
-  // of one of these.
+  // T is std::int64_t, std::uint8_t or std::uint32_t (an integer in the
+  // type's range), bool (any non-zero integer is true), double (REAL or INTEGER), std::string,
+  // Blob, quor_core::TimePoint (stored milliseconds), a ColumnEnum, or std::optional of one of
+  // these.
   template <typename T>
   std::expected<T, StorageError> get(int column) const;
 
@@ -52,7 +53,7 @@ class Row {
   std::expected<Type, StorageError> type_of(int column) const;
   std::expected<void, StorageError> expect(int column, Type want) const;
   std::expected<std::int64_t, StorageError> integer(int column) const;
-  std::expected<std::uint32_t, StorageError> uint32(int column) const;
+  std::expected<std::uint32_t, StorageError> unsigned_up_to(int column, std::uint32_t max) const;
   std::expected<double, StorageError> real(int column) const;
   std::expected<std::string, StorageError> text(int column) const;
   std::expected<Blob, StorageError> blob(int column) const;
@@ -69,8 +70,8 @@ std::expected<T, StorageError> Row::get(int column) const {
     return get<typename T::value_type>(column);
   } else if constexpr (std::is_same_v<T, std::int64_t>) {
     return integer(column);
-  } else if constexpr (std::is_same_v<T, std::uint32_t>) {
-    return uint32(column);
+  } else if constexpr (std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::uint32_t>) {
+    return static_cast<T>(TRY(unsigned_up_to(column, std::numeric_limits<T>::max())));
   } else if constexpr (std::is_same_v<T, bool>) {
     return TRY(integer(column)) != 0;
   } else if constexpr (std::is_same_v<T, double>) {
