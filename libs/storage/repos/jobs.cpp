@@ -1,11 +1,144 @@
 #include "storage/repos/jobs.h"
 
-#include <string>
+#include <fmt/format.h>
 
 #include "quor-core/log.h"
 #include "quor-core/try.h"
+#include "storage/json_column.h"
+#include "storage/sql_text.h"
+#include "storage/values.h"
 
 namespace storage::repos {
+namespace {
+
+constexpr std::string_view kSelectJobs =
+    "SELECT id, kind, project_id, state, manual, priority, payload, done_units, total_units, "
+    "message, error, created_at, started_at, finished_at, duration_ms FROM jobs";
+
+std::expected<std::optional<std::string>, StorageError> payload_text(
+    const nlohmann::json* payload) {
+  if (!payload) return std::nullopt;
+  return json_column_text(*payload);
+}
+
+// Runs a transition whose ?1 is the job id and whose WHERE clause names the
+// states it may start from.
+template <typename... Args>
+std::expected<JobRow, StorageError> apply_job_update(Connection& conn, std::int64_t id,
+                                                     std::string_view sql, const Args&... args) {
+  const auto changed = TRY(conn.execute(sql, id, args...));
+  JobRow row = TRY(get_job(conn, id));
+  if (changed == 0) {
+    return std::unexpected(
+        StorageError::Conflict{fmt::format("job {} is {}", id, enum_text(row.state))});
+  }
+  return row;
+}
+
+}  // namespace
+
+std::expected<JobRow, StorageError> map_job_row(const Row& row) {
+  JobRow j;
+  j.id = TRY(row.get<std::int64_t>(0));
+  j.kind = TRY(row.get<std::string>(1));
+  j.project_id = TRY(row.get<std::optional<std::int64_t>>(2));
+  j.state = TRY(row.get<JobState>(3));
+  j.manual = TRY(row.get<bool>(4));
+  j.priority = TRY(row.get<std::int64_t>(5));
+  j.payload = TRY(read_json_column<std::optional<std::string>>(row, 6));
+  j.done_units = TRY(row.get<std::uint32_t>(7));
+  j.total_units = TRY(row.get<std::uint32_t>(8));
+  j.message = TRY(row.get<std::optional<std::string>>(9));
+  j.error = TRY(row.get<std::optional<std::string>>(10));
+  j.created_at = TRY(row.get<quor_core::TimePoint>(11));
+  j.started_at = TRY(row.get<std::optional<quor_core::TimePoint>>(12));
+  j.finished_at = TRY(row.get<std::optional<quor_core::TimePoint>>(13));
+  j.duration_ms = TRY(row.get<std::optional<std::int64_t>>(14));
+  return j;
+}
+
+std::expected<JobRow, StorageError> insert_job(Connection& conn, const NewJob& job,
+                                               quor_core::TimePoint now) {
+  const std::string kind = TRY(required_text("job kind", job.kind));
+  const std::optional<std::string> payload = TRY(payload_text(job.payload));
+  TRY(conn.execute(
+      "INSERT INTO jobs (kind, project_id, manual, priority, payload, total_units, created_at) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+      kind, job.project_id, job.manual, job.priority, payload, job.total_units, now));
+  return get_job(conn, conn.last_insert_rowid());
+}
+
+std::expected<JobRow, StorageError> get_job(Connection& conn, std::int64_t id) {
+  return found_or_not_found(
+      TRY(conn.query_one(sql_text(kSelectJobs, "WHERE id = ?1"), map_job_row, id)), "job", id);
+}
+
+std::expected<std::vector<JobRow>, StorageError> list_active_jobs(Connection& conn) {
+  static const std::string sql =
+      sql_text(kSelectJobs,
+               "WHERE state IN ('queued', 'running') ORDER BY state = 'queued', manual DESC, "
+               "priority DESC, total_units ASC, created_at ASC, id ASC");
+  auto stmt = TRY(conn.prepare_cached(sql));
+  return stmt.query_all(map_job_row);
+}
+
+std::expected<std::vector<JobRow>, StorageError> list_recent_jobs(Connection& conn) {
+  static const std::string sql = sql_text(kSelectJobs, "ORDER BY id DESC LIMIT ?1");
+  auto stmt = TRY(conn.prepare_cached(sql));
+  return stmt.query_all(map_job_row, static_cast<std::int64_t>(kRecentJobs));
+}
+
+std::expected<std::optional<JobRow>, StorageError> cancel_queued_job(Connection& conn,
+                                                                     std::int64_t id,
+                                                                     quor_core::TimePoint now) {
+  const auto changed = TRY(conn.execute(
+      "UPDATE jobs SET state = 'cancelled', finished_at = ?2 WHERE id = ?1 AND state = 'queued'",
+      id, now));
+  JobRow row = TRY(get_job(conn, id));
+  if (changed == 0) return std::nullopt;
+  return row;
+}
+
+std::expected<JobRow, StorageError> claim_job(Connection& conn, std::int64_t id,
+                                              quor_core::TimePoint started_at) {
+  return apply_job_update(
+      conn, id,
+      "UPDATE jobs SET state = 'running', started_at = ?2 WHERE id = ?1 AND state = 'queued'",
+      started_at);
+}
+
+std::expected<JobRow, StorageError> set_job_progress(Connection& conn, std::int64_t id,
+                                                     std::uint32_t done_units,
+                                                     std::uint32_t total_units,
+                                                     const std::optional<std::string>& message) {
+  return apply_job_update(conn, id,
+                          "UPDATE jobs SET done_units = ?2, total_units = ?3, message = ?4 "
+                          "WHERE id = ?1 AND state = 'running'",
+                          done_units, total_units, message);
+}
+
+std::expected<JobRow, StorageError> finish_job(Connection& conn, std::int64_t id, JobState end,
+                                               const std::optional<std::string>& error,
+                                               quor_core::TimePoint finished_at) {
+  if (end == JobState::Queued || end == JobState::Running) {
+    return std::unexpected(
+        StorageError::invalid(fmt::format("a job cannot finish as {}", enum_text(end))));
+  }
+  return apply_job_update(
+      conn, id,
+      "UPDATE jobs SET state = ?2, error = ?3, finished_at = ?4, duration_ms = CASE WHEN "
+      "started_at IS NULL THEN NULL ELSE ?4 - started_at END WHERE id = ?1 AND state IN "
+      "('queued', 'running')",
+      end, error, finished_at);
+}
+
+std::expected<void, StorageError> requeue_job(Connection& conn, std::int64_t id) {
+  TRY(conn.execute(
+      "UPDATE jobs SET state = 'queued', started_at = NULL, done_units = 0, message = NULL "
+      "WHERE id = ?1 AND state = 'running'",
+      id));
+  return {};
+}
 
 std::expected<std::int64_t, StorageError> requeue_interrupted_jobs(Connection& conn) {
   const auto requeued =
@@ -16,6 +149,13 @@ std::expected<std::int64_t, StorageError> requeue_interrupted_jobs(Connection& c
                          {{"n", std::to_string(requeued)}});
   }
   return requeued;
+}
+
+std::expected<std::int64_t, StorageError> purge_finished_jobs(Connection& conn,
+                                                              quor_core::TimePoint cutoff) {
+  return conn.execute(
+      "DELETE FROM jobs WHERE state IN ('done', 'failed', 'cancelled') AND finished_at < ?1",
+      cutoff);
 }
 
 }  // namespace storage::repos
