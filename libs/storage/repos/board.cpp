@@ -1,0 +1,286 @@
+#include "storage/repos/board.h"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <unordered_map>
+#include <utility>
+
+#include "quor-core/try.h"
+
+namespace storage::repos {
+namespace {
+
+// The 1-based position of the project's app in a snapshot's result ids.
+std::string rank_of(std::string_view alias) {
+  return "(SELECT CAST(j.key AS INTEGER) + 1 FROM json_each(" + std::string(alias) +
+         ".result_ids) j WHERE j.value = p.store_app_id LIMIT 1)";
+}
+
+// The id of the term's newest snapshot in the project's store meeting
+// `condition` on x.
+std::string newest_snapshot(std::string_view condition) {
+  return "(SELECT x.id FROM serp_snapshots x WHERE x.store = p.store AND x.country = t.country "
+         "AND x.phrase = t.phrase AND " +
+         std::string(condition) + " ORDER BY x.day DESC LIMIT 1)";
+}
+
+// The project's terms in its markets.
+constexpr std::string_view kProjectTerms =
+    " FROM projects p JOIN keywords k ON k.project_id = p.id JOIN terms t ON t.keyword_id = k.id "
+    "JOIN project_markets m ON m.project_id = p.id AND m.country = t.country";
+
+std::string point_columns(std::string_view alias) {
+  const std::string a(alias);
+  return a + ".day, " + rank_of(alias) + ", " + a + ".volume, " + a + ".difficulty, " + a +
+         ".checked_at";
+}
+
+const std::string& market_rows_sql() {
+  static const std::string sql =
+      "SELECT t.keyword_id, t.country, t.phrase, t.source, " + point_columns("sl") + ", " +
+      point_columns("sp") + std::string(kProjectTerms) +
+      " LEFT JOIN serp_snapshots sl ON sl.id = " + newest_snapshot("x.day <= ?2") +
+      " LEFT JOIN serp_snapshots sp ON sp.id = COALESCE(" +
+      newest_snapshot("x.day <= date(sl.day, '-' || ?3 || ' days')") + ", " +
+      newest_snapshot("x.day < sl.day") + ") WHERE p.id = ?1 ORDER BY t.keyword_id, m.position";
+  return sql;
+}
+
+// CROSS JOIN keeps SQLite from driving the join from every snapshot of the
+// store: the read stays proportional to the project's own snapshots.
+const std::string& history_points_sql() {
+  static const std::string sql =
+      "SELECT t.keyword_id, t.country, " + point_columns("s") + std::string(kProjectTerms) +
+      " CROSS JOIN serp_snapshots s ON s.store = p.store AND s.country = t.country AND s.phrase = "
+      "t.phrase AND s.day BETWEEN ?2 AND ?3 WHERE p.id = ?1 ORDER BY t.keyword_id, t.country, "
+      "s.day";
+  return sql;
+}
+
+const std::string& popularity_sql() {
+  static const std::string sql = [] {
+    std::string columns = "pop.";
+    for (char c : kPopularityColumns) {
+      columns += c;
+      if (c == ' ') columns += "pop.";
+    }
+    return "SELECT DISTINCT " + columns +
+           " FROM popularity pop JOIN projects p ON p.id = ?1 AND pop.store = p.store JOIN "
+           "keywords k ON k.project_id = p.id JOIN terms t ON t.keyword_id = k.id AND t.country = "
+           "pop.country AND t.phrase = pop.phrase ORDER BY pop.country, pop.phrase, pop.source";
+  }();
+  return sql;
+}
+
+// Full Unicode lower case; ASCII, by far the most common, without ICU.
+std::string lower_case(std::string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
+    std::string lower(text);
+    for (char& c : lower) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+  }
+  std::string lower;
+  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
+      .toLower(icu::Locale::getRoot())
+      .toUTF8String(lower);
+  return lower;
+}
+
+// The first day of a window of `days` days ending on `last`; the earliest
+// representable day when the window reaches further back, so that it covers
+// every stored day.
+Day window_start(Day last, std::uint32_t days) {
+  using std::chrono::sys_days;
+  if (days == 0) return last;
+  static const sys_days earliest{std::chrono::year::min() / std::chrono::January / 1};
+  const std::int64_t first = sys_days(last).time_since_epoch().count() - (days - 1);
+  if (first < earliest.time_since_epoch().count()) return Day(earliest);
+  return Day(sys_days(std::chrono::days(first)));
+}
+
+struct TermKey {
+  std::int64_t keyword_id;
+  std::string country;
+  friend bool operator==(const TermKey&, const TermKey&) = default;
+};
+
+struct TermKeyHash {
+  std::size_t operator()(const TermKey& key) const {
+    return std::hash<std::int64_t>()(key.keyword_id) * 31 + std::hash<std::string>()(key.country);
+  }
+};
+
+using HistoryByTerm = std::unordered_map<TermKey, std::vector<RankPoint>, TermKeyHash>;
+// Keyed by country, a unit separator and the lower-cased phrase.
+using PopularityBySearch = std::unordered_map<std::string, std::vector<PopularityScore>>;
+
+std::string search_key(std::string_view country, std::string_view phrase) {
+  std::string key(country);
+  key += '\x1f';
+  key += lower_case(phrase);
+  return key;
+}
+
+std::expected<std::optional<RankPoint>, StorageError> optional_point(const Row& row, int first) {
+  if (!TRY(row.get<std::optional<std::string>>(first))) return std::nullopt;
+  return read_rank_point(row, first);
+}
+
+// A market row without its history and popularity, and its keyword id.
+struct MarketRowOf {
+  std::int64_t keyword_id;
+  BoardMarketRow row;
+};
+
+std::expected<MarketRowOf, StorageError> map_market_row(const Row& row) {
+  MarketRowOf m;
+  m.keyword_id = TRY(row.get<std::int64_t>(0));
+  m.row.country = TRY(row.get<std::string>(1));
+  m.row.phrase = TRY(row.get<std::string>(2));
+  m.row.source = TRY(row.get<TermSource>(3));
+  m.row.current = TRY(optional_point(row, 4));
+  m.row.previous = TRY(optional_point(row, 9));
+  return m;
+}
+
+std::expected<HistoryByTerm, StorageError> load_history_points(Connection& conn,
+                                                               std::int64_t project_id,
+                                                               const BoardWindow& window) {
+  const Day first = window_start(window.day, window.history_days);
+  auto stmt = TRY(conn.prepare_cached(history_points_sql()));
+  TRY(stmt.start(project_id, format_day(first), format_day(window.day)));
+  HistoryByTerm history;
+  while (TRY(stmt.step())) {
+    const Row row = stmt.row();
+    TermKey key{TRY(row.get<std::int64_t>(0)), TRY(row.get<std::string>(1))};
+    history[std::move(key)].push_back(TRY(read_rank_point(row, 2)));
+  }
+  return history;
+}
+
+std::expected<PopularityBySearch, StorageError> load_popularity(Connection& conn,
+                                                                std::int64_t project_id) {
+  auto stmt = TRY(conn.prepare_cached(popularity_sql()));
+  TRY(stmt.start(project_id));
+  PopularityBySearch popularity;
+  while (TRY(stmt.step())) {
+    PopularityScore score = TRY(map_popularity_row(stmt.row()));
+    popularity[search_key(score.market.country, score.phrase)].push_back(std::move(score));
+  }
+  return popularity;
+}
+
+// The market rows by keyword id, each with its history and popularity.
+std::expected<std::unordered_map<std::int64_t, std::vector<BoardMarketRow>>, StorageError>
+load_market_rows(Connection& conn, std::int64_t project_id, const BoardWindow& window) {
+  auto stmt = TRY(conn.prepare_cached(market_rows_sql()));
+  TRY(stmt.start(project_id, format_day(window.day),
+                 static_cast<std::int64_t>(window.compare_days)));
+  std::vector<MarketRowOf> rows;
+  while (TRY(stmt.step())) rows.push_back(TRY(map_market_row(stmt.row())));
+  HistoryByTerm history = TRY(load_history_points(conn, project_id, window));
+  const PopularityBySearch popularity = TRY(load_popularity(conn, project_id));
+
+  std::unordered_map<std::int64_t, std::vector<BoardMarketRow>> by_keyword;
+  for (MarketRowOf& m : rows) {
+    if (auto points = history.find(TermKey{m.keyword_id, m.row.country}); points != history.end()) {
+      m.row.history = std::move(points->second);
+      history.erase(points);
+    }
+    if (auto scores = popularity.find(search_key(m.row.country, m.row.phrase));
+        scores != popularity.end()) {
+      m.row.popularity = scores->second;
+    }
+    by_keyword[m.keyword_id].push_back(std::move(m.row));
+  }
+  return by_keyword;
+}
+
+const PopularityScore* latest_score(const std::vector<PopularityScore>& scores) {
+  const PopularityScore* latest = nullptr;
+  for (const PopularityScore& score : scores) {
+    if (!latest || score.fetched_at >= latest->fetched_at) latest = &score;
+  }
+  return latest;
+}
+
+}  // namespace
+
+std::expected<RankPoint, StorageError> read_rank_point(const Row& row, int first) {
+  RankPoint p;
+  p.day = TRY(read_day_column(row, first));
+  p.rank = TRY(row.get<std::optional<std::uint32_t>>(first + 1));
+  p.volume = TRY(row.get<std::optional<std::uint8_t>>(first + 2));
+  p.difficulty = TRY(row.get<std::optional<std::uint8_t>>(first + 3));
+  p.checked_at = TRY(row.get<quor_core::TimePoint>(first + 4));
+  return p;
+}
+
+std::expected<std::vector<BoardKeyword>, StorageError> load_board_rows(Connection& conn,
+                                                                       std::int64_t project_id,
+                                                                       const BoardWindow& window) {
+  std::vector<Keyword> keywords = TRY(list_keywords(conn, project_id));
+  auto markets = TRY(load_market_rows(conn, project_id, window));
+  std::vector<BoardKeyword> board;
+  board.reserve(keywords.size());
+  for (Keyword& keyword : keywords) {
+    BoardKeyword entry{std::move(keyword), {}};
+    if (auto rows = markets.find(entry.keyword.id); rows != markets.end()) {
+      entry.markets = std::move(rows->second);
+    }
+    board.push_back(std::move(entry));
+  }
+  return board;
+}
+
+BoardExportRow board_export_row(const Keyword& keyword, const BoardMarketRow& market) {
+  BoardExportRow e;
+  e.label = keyword.label;
+  e.section = keyword.section;
+  e.keyword_source = keyword.source;
+  e.country = market.country;
+  e.phrase = market.phrase;
+  if (const PopularityScore* score = latest_score(market.popularity)) {
+    e.popularity_source = score->source;
+    e.popularity = score->score;
+  }
+  if (market.current) {
+    e.rank = market.current->rank;
+    e.day = market.current->day;
+    e.volume = market.current->volume;
+    e.difficulty = market.current->difficulty;
+  }
+  if (market.previous) e.previous_rank = market.previous->rank;
+  e.hidden = keyword.hidden;
+  return e;
+}
+
+std::expected<std::vector<HistoryRow>, StorageError> load_history_rows(Connection& conn,
+                                                                       std::int64_t project_id,
+                                                                       Day first, Day last) {
+  static const std::string sql =
+      "SELECT k.label, t.country, t.phrase, " + point_columns("s") +
+      " FROM projects p JOIN keywords k ON k.project_id = p.id JOIN terms t ON t.keyword_id = "
+      "k.id JOIN serp_snapshots s ON s.store = p.store AND s.country = t.country AND s.phrase = "
+      "t.phrase AND s.day BETWEEN ?2 AND ?3 WHERE p.id = ?1 ORDER BY k.label COLLATE NOCASE, "
+      "t.country, s.day";
+  auto stmt = TRY(conn.prepare_cached(sql));
+  return stmt.query_all(map_history_row, project_id, format_day(first), format_day(last));
+}
+
+std::expected<HistoryRow, StorageError> map_history_row(const Row& row) {
+  HistoryRow h;
+  h.label = TRY(row.get<std::string>(0));
+  h.country = TRY(row.get<std::string>(1));
+  h.phrase = TRY(row.get<std::string>(2));
+  h.point = TRY(read_rank_point(row, 3));
+  return h;
+}
+
+}  // namespace storage::repos

@@ -1,0 +1,116 @@
+#pragma once
+
+// The board of a project: for every keyword, one row per market in which it
+// has a term, with the app's current and earlier rank, the rank history of
+// recent days, the snapshot's metrics and the stored popularity. Everything
+// comes from the stored search snapshots: the app's rank on a day is the
+// 1-based position of its store app id in that day's result ids.
+//
+// One board read is four prepared statements whatever the project's size;
+// ranks and newest-snapshot look-ups run inside SQLite.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quor-core/time.h"
+#include "quor-core/vocab.h"
+#include "storage/connection.h"
+#include "storage/day.h"
+#include "storage/error.h"
+#include "storage/repos/keywords.h"
+#include "storage/repos/popularity.h"
+#include "storage/repos/terms.h"
+#include "storage/row.h"
+
+namespace storage::repos {
+
+// One snapshot seen from a project (read_rank_point).
+struct RankPoint {
+  Day day;
+  // Absent when the app is not among the results or the project has no
+  // store app id.
+  std::optional<std::uint32_t> rank;
+  std::optional<std::uint8_t> volume;
+  std::optional<std::uint8_t> difficulty;
+  quor_core::TimePoint checked_at;
+
+  friend bool operator==(const RankPoint&, const RankPoint&) = default;
+};
+
+struct BoardWindow {
+  Day day;                          // the current point is the newest snapshot on or before it
+  std::uint32_t history_days = 60;  // the history window ends on `day`
+  // How many days before the current point the earlier point must lie.
+  std::uint32_t compare_days = 6;
+};
+
+struct BoardMarketRow {
+  std::string country;
+  std::string phrase;
+  TermSource source = TermSource::Manual;
+  std::optional<RankPoint> current;
+  // The newest snapshot at least compare_days before the current one, else
+  // the newest one before it; absent without a current point.
+  std::optional<RankPoint> previous;
+  std::vector<RankPoint> history;  // inside the window, oldest first
+  // One per source, by source text; not limited to the project's markets.
+  std::vector<PopularityScore> popularity;
+};
+
+struct BoardKeyword {
+  Keyword keyword;
+  std::vector<BoardMarketRow> markets;  // in the project's market order
+};
+
+// One exported line: a keyword in one market.
+struct BoardExportRow {
+  std::string label;
+  Section section = Section::Listing;
+  KeywordSource keyword_source = KeywordSource::Manual;
+  std::string country;
+  std::string phrase;
+  std::optional<quor_core::PopularitySource> popularity_source;
+  std::optional<std::uint32_t> rank;           // of the current point
+  std::optional<std::uint32_t> previous_rank;  // of the previous point
+  std::optional<Day> day;                      // of the current point
+  std::optional<std::uint8_t> volume;
+  std::optional<std::uint8_t> difficulty;
+  std::optional<std::uint8_t> popularity;
+  bool hidden = false;
+};
+
+// One line of the rank-history export.
+struct HistoryRow {
+  std::string label;
+  std::string country;
+  std::string phrase;
+  RankPoint point;
+};
+
+// Every keyword of the project in id order, hidden ones included; a keyword
+// without a term in the project's markets has no market rows. Nothing
+// partial is returned: any failing statement or row fails the call.
+std::expected<std::vector<BoardKeyword>, StorageError> load_board_rows(Connection& conn,
+                                                                       std::int64_t project_id,
+                                                                       const BoardWindow& window);
+
+// The export line of one market row. Its popularity is the score fetched
+// last; of scores fetched at the same time, the one later in the list.
+BoardExportRow board_export_row(const Keyword& keyword, const BoardMarketRow& market);
+
+// One line per stored snapshot of the project's terms between the two days
+// (inclusive), in every country the terms have, by label ignoring ASCII
+// case, country, day.
+std::expected<std::vector<HistoryRow>, StorageError> load_history_rows(Connection& conn,
+                                                                       std::int64_t project_id,
+                                                                       Day first, Day last);
+
+std::expected<HistoryRow, StorageError> map_history_row(const Row& row);
+
+// A point from five columns from `first`: day, rank, volume, difficulty,
+// check time.
+std::expected<RankPoint, StorageError> read_rank_point(const Row& row, int first);
+
+}  // namespace storage::repos

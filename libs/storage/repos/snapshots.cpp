@@ -1,0 +1,127 @@
+#include "storage/repos/snapshots.h"
+
+#include "quor-core/json/record.h"
+#include "quor-core/try.h"
+#include "storage/sql_text.h"
+#include "storage/values.h"
+
+namespace storage::repos {
+namespace {
+
+const std::string kSelectSnapshots =
+    sql_text("SELECT", sql_text(kSnapshotColumns, "FROM serp_snapshots"));
+
+// A JSON column read with `read`; its error fails the row at that column.
+template <typename T>
+std::expected<T, StorageError> read_json(
+    const Row& row, int column,
+    std::expected<T, quor_core::json::JsonError> (*read)(std::string_view)) {
+  const std::string text = TRY(row.get<std::string>(column));
+  auto value = read(text);
+  if (!value) return std::unexpected(Row::conversion_error(column, value.error().message()));
+  return *std::move(value);
+}
+
+// Runs one of the single-snapshot reads; `day` binds ?4 when given.
+std::expected<std::optional<SerpSnapshot>, StorageError> find_snapshot(
+    Connection& conn, std::string_view tail, quor_core::Store store, std::string_view country,
+    std::string_view phrase, std::optional<Day> day = std::nullopt) {
+  const std::string code = TRY(normalize_country(country));
+  const std::string sql = sql_text(kSelectSnapshots, tail);
+  const std::string_view trimmed = trim_white_space(phrase);
+  if (!day) return query_snapshot(conn, sql, store, code, trimmed);
+  return query_snapshot(conn, sql, store, code, trimmed, format_day(*day));
+}
+
+}  // namespace
+
+std::string prefix_column_list(std::string_view list, std::string_view alias) {
+  const std::string separator = std::string(", ") + std::string(alias) + ".";
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t at = list.find(", "); at != std::string_view::npos;
+       start = at + 2, at = list.find(", ", start)) {
+    out.append(list.substr(start, at - start)).append(separator);
+  }
+  out.append(list.substr(start));
+  return out;
+}
+
+std::expected<SerpSnapshot, StorageError> map_snapshot_row(const Row& row, int first) {
+  SerpSnapshot s;
+  s.id = TRY(row.get<std::int64_t>(first));
+  s.store = TRY(row.get<quor_core::Store>(first + 1));
+  s.country = TRY(row.get<std::string>(first + 2));
+  s.phrase = TRY(row.get<std::string>(first + 3));
+  s.day = TRY(read_day_column(row, first + 4));
+  s.result_ids =
+      TRY(read_json(row, first + 5, &quor_core::json::read_text<std::vector<std::string>>));
+  s.top = TRY(read_json(row, first + 6, &quor_core::app_summaries_from_storage_json));
+  s.volume = TRY(row.get<std::optional<std::uint8_t>>(first + 7));
+  s.difficulty = TRY(row.get<std::optional<std::uint8_t>>(first + 8));
+  s.checked_at = TRY(row.get<quor_core::TimePoint>(first + 9));
+  return s;
+}
+
+std::expected<std::optional<SerpSnapshot>, StorageError> latest_snapshot(Connection& conn,
+                                                                         quor_core::Store store,
+                                                                         std::string_view country,
+                                                                         std::string_view phrase) {
+  return find_snapshot(conn,
+                       "WHERE store = ?1 AND country = ?2 AND phrase = ?3 ORDER BY day DESC "
+                       "LIMIT 1",
+                       store, country, phrase);
+}
+
+std::expected<std::optional<SerpSnapshot>, StorageError> get_snapshot_for_day(
+    Connection& conn, quor_core::Store store, std::string_view country, std::string_view phrase,
+    Day day) {
+  return find_snapshot(conn, "WHERE store = ?1 AND country = ?2 AND phrase = ?3 AND day = ?4",
+                       store, country, phrase, day);
+}
+
+std::expected<std::optional<SerpSnapshot>, StorageError> previous_snapshot(Connection& conn,
+                                                                           quor_core::Store store,
+                                                                           std::string_view country,
+                                                                           std::string_view phrase,
+                                                                           Day day) {
+  return find_snapshot(conn,
+                       "WHERE store = ?1 AND country = ?2 AND phrase = ?3 AND day < ?4 "
+                       "ORDER BY day DESC LIMIT 1",
+                       store, country, phrase, day);
+}
+
+std::expected<void, StorageError> set_snapshot_metrics(Connection& conn, std::int64_t id,
+                                                       std::optional<std::uint8_t> volume,
+                                                       std::optional<std::uint8_t> difficulty) {
+  if (volume.value_or(0) > 100 || difficulty.value_or(0) > 100) {
+    return std::unexpected(StorageError::invalid("metric must be 0..=100"));
+  }
+  return changed_or_not_found(
+      TRY(conn.execute("UPDATE serp_snapshots SET volume = ?2, difficulty = ?3 WHERE id = ?1", id,
+                       volume, difficulty)),
+      "snapshot", id);
+}
+
+std::expected<std::vector<ProjectSnapshot>, StorageError> latest_project_snapshots(
+    Connection& conn, std::int64_t project_id) {
+  static const std::string sql =
+      "SELECT t.keyword_id, t.country, s." + prefix_column_list(kSnapshotColumns, "s") +
+      " FROM projects p JOIN keywords k ON k.project_id = p.id JOIN terms t ON t.keyword_id = "
+      "k.id JOIN project_markets m ON m.project_id = p.id AND m.country = t.country JOIN "
+      "serp_snapshots s ON s.id = (SELECT s2.id FROM serp_snapshots s2 WHERE s2.store = p.store "
+      "AND s2.country = t.country AND s2.phrase = t.phrase ORDER BY s2.day DESC LIMIT 1) "
+      "WHERE p.id = ?1 ORDER BY t.keyword_id, m.position";
+  auto stmt = TRY(conn.prepare_cached(sql));
+  return stmt.query_all(
+      [](const Row& row) -> std::expected<ProjectSnapshot, StorageError> {
+        ProjectSnapshot p;
+        p.keyword_id = TRY(row.get<std::int64_t>(0));
+        p.country = TRY(row.get<std::string>(1));
+        p.snapshot = TRY(map_snapshot_row(row, 2));
+        return p;
+      },
+      project_id);
+}
+
+}  // namespace storage::repos

@@ -1,0 +1,92 @@
+#pragma once
+
+// Stored pages of store search results: at most one per store, country,
+// phrase and UTC day. They are both the daily search cache and the rank
+// history. Snapshots are shared by every project tracking the search.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quor-core/app_summary.h"
+#include "quor-core/time.h"
+#include "quor-core/vocab.h"
+#include "storage/connection.h"
+#include "storage/day.h"
+#include "storage/error.h"
+#include "storage/row.h"
+
+namespace storage::repos {
+
+struct SerpSnapshot {
+  std::int64_t id = 0;
+  quor_core::Store store = quor_core::Store::Apple;
+  std::string country;
+  std::string phrase;                   // trimmed; compared ignoring ASCII case
+  Day day;                              // the UTC day of the search
+  std::vector<std::string> result_ids;  // the results' app ids in result order
+  std::vector<quor_core::AppSummary> top;
+  std::optional<std::uint8_t> volume;      // 0..100; absent when not measured
+  std::optional<std::uint8_t> difficulty;  // 0..100; absent when not measured
+  quor_core::TimePoint checked_at;
+};
+
+// Every snapshot query selects exactly these, in this order.
+inline constexpr std::string_view kSnapshotColumns =
+    "id, store, country, phrase, day, result_ids, top, volume, difficulty, checked_at";
+
+// The list with ", " followed by `alias` and a point between columns; the
+// statement puts the alias before the first column itself:
+// ("id, store", "s") gives "id, s.store".
+std::string prefix_column_list(std::string_view list, std::string_view alias);
+
+// Maps the ten snapshot columns from `first`. A bad day, JSON that does not
+// read or a metric outside 0..255 fails the row.
+std::expected<SerpSnapshot, StorageError> map_snapshot_row(const Row& row, int first);
+
+// The first row of a statement selecting the snapshot columns, or nothing.
+template <typename... Args>
+std::expected<std::optional<SerpSnapshot>, StorageError> query_snapshot(Connection& conn,
+                                                                        std::string_view sql,
+                                                                        const Args&... args) {
+  return conn.query_one(
+      sql, [](const Row& row) { return map_snapshot_row(row, 0); }, args...);
+}
+
+// The single-snapshot reads normalise the country (Invalid before any
+// query when it is bad) and trim the phrase.
+std::expected<std::optional<SerpSnapshot>, StorageError> latest_snapshot(Connection& conn,
+                                                                         quor_core::Store store,
+                                                                         std::string_view country,
+                                                                         std::string_view phrase);
+std::expected<std::optional<SerpSnapshot>, StorageError> get_snapshot_for_day(
+    Connection& conn, quor_core::Store store, std::string_view country, std::string_view phrase,
+    Day day);
+// The newest snapshot from a day strictly before `day`.
+std::expected<std::optional<SerpSnapshot>, StorageError> previous_snapshot(Connection& conn,
+                                                                           quor_core::Store store,
+                                                                           std::string_view country,
+                                                                           std::string_view phrase,
+                                                                           Day day);
+
+// Sets both metrics; an absent one clears the stored value. Invalid "metric
+// must be 0..=100" before any write; NotFound "snapshot" for an unknown id.
+std::expected<void, StorageError> set_snapshot_metrics(Connection& conn, std::int64_t id,
+                                                       std::optional<std::uint8_t> volume,
+                                                       std::optional<std::uint8_t> difficulty);
+
+struct ProjectSnapshot {
+  std::int64_t keyword_id = 0;
+  std::string country;
+  SerpSnapshot snapshot;  // the newest of the term's search in the project's store
+};
+
+// One entry per term of the project (hidden keywords included) whose
+// country is a project market and whose search was ever stored; by keyword
+// id, then market position.
+std::expected<std::vector<ProjectSnapshot>, StorageError> latest_project_snapshots(
+    Connection& conn, std::int64_t project_id);
+
+}  // namespace storage::repos

@@ -1,0 +1,17 @@
+#include "libs/storage/tests/snapshot_rows.h"
+
+#include <gtest/gtest.h>
+
+namespace storage::testing {
+
+std::int64_t store_snapshot(Connection& conn, const StoredSnapshot& s) {
+  auto inserted = conn.execute(
+      "INSERT INTO serp_snapshots (store, country, phrase, day, result_ids, top, volume, "
+      "difficulty, checked_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+      s.store, s.country, s.phrase, s.day, s.result_ids, s.top, s.volume, s.difficulty,
+      s.checked_at);
+  EXPECT_TRUE(inserted) << inserted.error().message();
+  return conn.last_insert_rowid();
+}
+
+}  // namespace storage::testing

@@ -1,0 +1,28 @@
+#pragma once
+
+// Stored search snapshots for tests, written as the rank check stores them.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "quor-core/vocab.h"
+#include "storage/connection.h"
+
+namespace storage::testing {
+
+struct StoredSnapshot {
+  std::string phrase;
+  std::string day;  // as stored, "YYYY-MM-DD"
+  std::string result_ids = "[]";
+  std::string country = "us";
+  quor_core::Store store = quor_core::Store::Apple;
+  std::string top = "[]";
+  std::optional<std::int64_t> volume = std::nullopt;
+  std::optional<std::int64_t> difficulty = std::nullopt;
+  std::int64_t checked_at = 0;
+};
+
+// The new row's id.
+std::int64_t store_snapshot(Connection& conn, const StoredSnapshot& snapshot);
+
+}  // namespace storage::testing
