@@ -3,7 +3,11 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
+#include <optional>
+
+#include "quor-core/text/utf8.h"
 
 namespace netkit {
 namespace {
@@ -88,6 +92,34 @@ std::string form_urlencode(std::string_view text) {
     }
   }
   return out;
+}
+
+namespace {
+
+// The byte a "%XX" escape starting at `at` stands for, when there is one.
+std::optional<char> escaped_byte(std::string_view text, std::size_t at) {
+  const std::string_view digits = text.substr(at + 1, 2);
+  unsigned byte = 0;
+  if (text[at] != '%' || digits.size() != 2) return std::nullopt;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + 2, byte, 16);
+  if (error != std::errc() || end != digits.data() + 2) return std::nullopt;
+  return static_cast<char>(byte);
+}
+
+}  // namespace
+
+std::string form_urldecode(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (const auto byte = escaped_byte(text, i)) {
+      bytes += *byte;
+      i += 2;
+    } else {
+      bytes += text[i] == '+' ? ' ' : text[i];
+    }
+  }
+  return quor_core::utf8::to_lossy(bytes);
 }
 
 std::string strip_userinfo(std::string_view text) {

@@ -34,6 +34,12 @@ std::expected<std::string, std::string> append_query(
 // bytes other than ASCII letters, digits and "*-._" become %XX.
 std::string form_urlencode(std::string_view text);
 
+// One name or value of an application/x-www-form-urlencoded text decoded:
+// "+" becomes a space, "%XX" the byte XX (a "%" without two hex digits stays
+// as it is), and the bytes are read as UTF-8, U+FFFD standing for each
+// ill-formed sequence.
+std::string form_urldecode(std::string_view text);
+
 // `text` with any "user:password@" of its authority removed, for texts that
 // go into errors and logs. Works on texts that do not parse as URLs.
 std::string strip_userinfo(std::string_view text);

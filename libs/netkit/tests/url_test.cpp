@@ -51,6 +51,15 @@ TEST(AppendQueryTest, EncodesPairsAsAForm) {
   EXPECT_FALSE(append_query("/relative", pairs));
 }
 
+TEST(FormUrldecodeTest, DecodesPlusAndEscapesAndKeepsBrokenEscapes) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"+com.a.b+", " com.a.b "}, {"a%20b%2Bc", "a b+c"}, {"%e2%82%AC", "\xE2\x82\xAC"},
+      {"100%", "100%"},           {"%4", "%4"},           {"%zz1", "%zz1"},
+      {"%FF", "\xEF\xBF\xBD"},
+  };
+  for (const auto& [text, decoded] : cases) EXPECT_EQ(form_urldecode(text), decoded) << text;
+}
+
 TEST(StripUserinfoTest, RemovesCredentialsFromAnyText) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"http://user:secret@proxy:3128", "http://proxy:3128"},
