@@ -1,0 +1,33 @@
+#include "libs/store-google/tests/play_fixture.h"
+
+#include "storage/db.h"
+
+namespace store_google::testing {
+
+TempDatabase::TempDatabase() {
+  auto opened = storage::open_database(storage::database_file(dir_.path()));
+  if (!opened) ADD_FAILURE() << opened.error().message();
+  db_.emplace(std::move(opened).value());
+}
+
+PlayServerTest::PlayServerTest()
+    : clock_(std::make_shared<netkit::ManualClock>(1'700'000'000'000)),
+      http_(netkit::HttpClient::build(netkit::HttpConfig().with_proxy(netkit::ProxyMode::direct()),
+                                      clock_)
+                .value()) {}
+
+GooglePlayClient PlayServerTest::make_client(PlayConfig config,
+                                             std::shared_ptr<DetailsStore> store) const {
+  if (config.base_url == kPlayWebOrigin) config.base_url = server_.base_url();
+  return GooglePlayClient::with_config(http_, std::move(config), std::move(store));
+}
+
+std::vector<fakes::Request> PlayServerTest::requests_to(std::string_view path) const {
+  std::vector<fakes::Request> found;
+  for (auto& request : server_.requests()) {
+    if (request.path == path) found.push_back(std::move(request));
+  }
+  return found;
+}
+
+}  // namespace store_google::testing
