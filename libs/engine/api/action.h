@@ -33,11 +33,18 @@ using Action = std::variant<
     AlertChannelsSave, AlertChannelsTest, AnalyticsRefresh, AnalyticsConnect, CreativeSave,
     CreativeGenerate, McpInstall, McpUninstall, UpdatesCheck, UpdatesInstall, FeedbackSend>;
 
-// The tags ("project.add" … "feedback.send") in kind order.
-inline constexpr auto kActionTags = []<std::size_t... I>(std::index_sequence<I...>) {
-  return std::array<std::string_view, sizeof...(I)>{std::variant_alternative_t<I, Action>::kTag...};
+namespace detail {
+
+template <std::size_t... I>
+constexpr std::array<std::string_view, sizeof...(I)> tags_in_kind_order(std::index_sequence<I...>) {
+  return {std::variant_alternative_t<I, Action>::kTag...};
 }
-(std::make_index_sequence<std::variant_size_v<Action>>());
+
+}  // namespace detail
+
+// The tags ("project.add" … "feedback.send") in kind order.
+inline constexpr auto kActionTags =
+    detail::tags_in_kind_order(std::make_index_sequence<std::variant_size_v<Action>>());
 
 // The action's tag. Logs name an action by its tag alone: its fields may
 // hold secrets.

@@ -53,16 +53,24 @@ std::expected<Variant, quor_core::json::JsonError> read_alternative_at(
 
 }  // namespace detail
 
+namespace detail {
+
+template <typename Variant, std::size_t... I>
+std::expected<Variant, quor_core::json::JsonError> read_alternative(
+    std::size_t alternative, quor_core::json::ValueRef fields, std::index_sequence<I...>) {
+  static constexpr std::array kReaders = {&read_alternative_at<Variant, I>...};
+  return kReaders[alternative](fields);
+}
+
+}  // namespace detail
+
 // Alternative number `alternative` of `Variant`, read from its fields (an
 // object or an array).
 template <typename Variant>
 std::expected<Variant, quor_core::json::JsonError> read_alternative(
     std::size_t alternative, quor_core::json::ValueRef fields) {
-  static constexpr auto kReaders = []<std::size_t... I>(std::index_sequence<I...>) {
-    return std::array{&detail::read_alternative_at<Variant, I>...};
-  }
-  (std::make_index_sequence<std::variant_size_v<Variant>>());
-  return kReaders[alternative](fields);
+  return detail::read_alternative<Variant>(
+      alternative, fields, std::make_index_sequence<std::variant_size_v<Variant>>());
 }
 
 template <typename Variant>

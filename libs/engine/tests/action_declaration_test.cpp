@@ -11,19 +11,12 @@
 #include "engine/api/action_union.h"
 #include "engine/api/declaration_groups.h"
 #include "engine/api/declarations.h"
+#include "libs/engine/tests/action_cases.h"
 
 namespace engine::api {
 namespace {
 
 namespace json = quor_core::json;
-
-template <typename Variant>
-std::vector<const json::RecordDescriptor*> records_of() {
-  return []<std::size_t... I>(std::index_sequence<I...>) {
-    return std::vector{&json_record(json::Tag<std::variant_alternative_t<I, Variant>>{})...};
-  }
-  (std::make_index_sequence<std::variant_size_v<Variant>>());
-}
 
 // The same keys in the same order; a field the text marks optional is not
 // required by the reader.
