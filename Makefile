@@ -4,6 +4,11 @@ TEST_DIR := build/test
 RUN_DIR := build/release
 BENCH_DIR := build/bench
 
+# ccache hits across clones of the repository (CI builds a fresh clone):
+# paths are hashed relative to the checkout, not with its absolute folder.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+
 .PHONY: deps test run bench format
 
 deps:
