@@ -8,6 +8,11 @@
 
 namespace engine {
 
+ArmResult changed_project(std::expected<std::int64_t, ApiError> project_id) {
+  if (!project_id) return std::unexpected(std::move(project_id).error());
+  return ArmChanges::of_project(*project_id);
+}
+
 std::expected<void, ApiError> finish_arm(const Engine& engine, ArmResult result) {
   if (!result) return std::unexpected(std::move(result).error());
   if (!result->announced()) return {};

@@ -58,7 +58,7 @@ TEST_F(SystemCommandTest, FeedbackMustHoldTextAndReachesTheHostUntrimmed) {
   EXPECT_TRUE(host_->sent.empty());
 
   Feedback idea;
-  idea.kind = FeedbackKind::Idea;
+  idea.kind = api::FeedbackKind::Idea;
   idea.message = "  dark mode please  ";
   ASSERT_TRUE(workflows::send_feedback(*engine_, idea, {}));
   ASSERT_EQ(host_->sent.size(), 1u);

@@ -1,0 +1,144 @@
+#include "engine/dispatch.h"
+
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "engine/dispatch_frame.h"
+#include "engine/keyword_commands.h"
+#include "engine/workflows/system.h"
+#include "quor-core/log.h"
+
+namespace engine {
+namespace {
+
+using Result = std::expected<void, ApiError>;
+
+constexpr std::string_view kLogTarget = "engine::dispatch";
+
+Result run_system(const Engine& engine, const api::UpdatesCheck&, std::stop_token stop) {
+  return workflows::check_updates(engine, std::move(stop));
+}
+
+Result run_system(const Engine& engine, const api::UpdatesInstall&, std::stop_token stop) {
+  return workflows::install_update(engine, std::move(stop));
+}
+
+Result run_system(const Engine& engine, api::FeedbackSend send, std::stop_token stop) {
+  Feedback feedback{.kind = send.kind,
+                    .message = std::move(send.message),
+                    .email = std::move(send.email),
+                    .screenshot = std::move(send.screenshot)};
+  return workflows::send_feedback(engine, std::move(feedback), std::move(stop));
+}
+
+template <typename Kind>
+concept SystemKind = requires(const Engine& engine, Kind kind, std::stop_token stop) {
+  run_system(engine, std::move(kind), std::move(stop));
+};
+
+template <typename Kind, typename... Kinds>
+constexpr bool kOneOf = (std::is_same_v<Kind, Kinds> || ...);
+
+// The kinds whose subsystem this build does not have yet. Every kind needs
+// an arm or a place here, or dispatch_command does not compile.
+template <typename Kind>
+concept NotBuiltYet = kOneOf<
+    Kind, api::ProjectAdd, api::ProjectAddAll, api::ProjectBrainstorm, api::ProjectUpdate,
+    api::ProjectMarkets, api::ProjectMove, api::ProjectRemove, api::ProjectResync,
+    api::FolderCreate, api::FolderRename, api::FolderRemove, api::KeywordAdd, api::KeywordUpdate,
+    api::KeywordLocalize, api::KeywordsSuggest, api::TermSet, api::CheckRun, api::PopularityFetch,
+    api::OptimizerStart, api::OptimizerMore, api::OptimizerOptionAdd, api::OptimizerOptionUpdate,
+    api::OptimizerOptionRemove, api::OptimizerChoose, api::OptimizerLocalize,
+    api::OptimizerLocaleSet, api::OptimizerLocalePick, api::OptimizerClear, api::OptimizerPublish,
+    api::OptimizerCopySet, api::OptimizerCopyRewrite, api::OptimizerExport, api::AssistantAsk,
+    api::AssistantClear, api::AssistantApply, api::AssistantDismiss, api::ConsoleConnect,
+    api::ConsoleTest, api::ConsoleDisconnect, api::PopularityConnect, api::PopularityDisconnect,
+    api::JobStop, api::SettingsSave, api::ImportFile, api::ExportBoard, api::ExportHistory,
+    api::AiSelect, api::AiTest, api::AlertsRead, api::AlertsClear, api::AlertChannelsSave,
+    api::AlertChannelsTest, api::AnalyticsRefresh, api::AnalyticsConnect, api::CreativeSave,
+    api::CreativeGenerate, api::McpInstall, api::McpUninstall>;
+
+// The arms of dispatch_command, one per kind. The bundle goes to the arms
+// that build an AI runner; `from_agent` to the publish and import arms.
+class CommandArms {
+ public:
+  CommandArms(const Engine& engine, std::shared_ptr<const AssetBundle> bundle, bool from_agent,
+              std::stop_token stop)
+      : engine_(engine),
+        bundle_(std::move(bundle)),
+        from_agent_(from_agent),
+        stop_(std::move(stop)) {}
+
+  Result operator()(const api::KeywordHide& hide) const {
+    return finish_arm(engine_, changed_project(set_keyword_hidden(engine_, hide.id, hide.hidden)));
+  }
+
+  Result operator()(const api::KeywordRemove& remove) const {
+    return finish_arm(engine_, changed_project(remove_keyword_locked(engine_, remove.id)));
+  }
+
+  // The host answers these; the dispatcher announces nothing for them.
+  template <SystemKind Kind>
+  Result operator()(Kind& kind) const {
+    return run_system(engine_, std::move(kind), stop_);
+  }
+
+  template <NotBuiltYet Kind>
+  Result operator()(const Kind&) const {
+    return finish_arm(engine_, std::unexpected(unsupported_action(Kind::kTag)));
+  }
+
+ private:
+  const Engine& engine_;
+  std::shared_ptr<const AssetBundle> bundle_;
+  bool from_agent_;
+  std::stop_token stop_;
+};
+
+}  // namespace
+
+std::expected<void, ApiError> dispatch_action(const Engine& engine, api::Action action,
+                                              bool from_agent, std::stop_token stop) {
+  if (is_system_action(action)) {
+    return dispatch_system_command(engine, std::move(action), std::move(stop));
+  }
+  return dispatch_command(engine, enter_with_bundle(engine), std::move(action), from_agent,
+                          std::move(stop));
+}
+
+std::expected<void, ApiError> dispatch_command(const Engine& engine,
+                                               std::shared_ptr<const AssetBundle> bundle,
+                                               api::Action action, bool from_agent,
+                                               std::stop_token stop) {
+  std::string_view tag = api::action_tag(action);
+  Result result =
+      std::visit(CommandArms(engine, std::move(bundle), from_agent, std::move(stop)), action);
+  // The tag and the code only: an action's fields and the messages built
+  // from them may hold secrets.
+  if (!result) {
+    quor_core::log::debug(kLogTarget, "action failed",
+                          {{"action", std::string(tag)}, {"code", result.error().code}});
+  }
+  return result;
+}
+
+bool is_system_action(const api::Action& action) {
+  return std::visit([]<typename Kind>(const Kind&) { return SystemKind<Kind>; }, action);
+}
+
+std::expected<void, ApiError> dispatch_system_command(const Engine& engine, api::Action action,
+                                                      std::stop_token stop) {
+  return std::visit(
+      [&]<typename Kind>(Kind& kind) -> Result {
+        if constexpr (SystemKind<Kind>) {
+          return run_system(engine, std::move(kind), std::move(stop));
+        } else {
+          return std::unexpected(unsupported_action(Kind::kTag));
+        }
+      },
+      action);
+}
+
+}  // namespace engine

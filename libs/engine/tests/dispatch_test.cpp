@@ -1,0 +1,81 @@
+#include "engine/dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/dispatch_frame.h"
+#include "libs/engine/tests/engine_fixture.h"
+#include "storage/repos/keywords.h"
+
+namespace engine {
+namespace {
+
+using storage::testing::field;
+using storage::testing::LogCapture;
+using testing::EngineTest;
+
+std::expected<void, ApiError> dispatch(const Engine& engine, api::Action action) {
+  return dispatch_action(engine, std::move(action), /*from_agent=*/false, {});
+}
+
+TEST_F(EngineTest, ASuccessfulActionAnnouncesTheChangedProject) {
+  auto [project, keyword] = add_project_with_keyword("111", "photo editor");
+  auto other = add_project_with_keyword("222", "video editor");
+
+  ASSERT_TRUE(
+      dispatch(*engine_, api::KeywordHide{.id = " " + std::to_string(keyword), .hidden = true}));
+  ASSERT_TRUE(dispatch_action(*engine_, api::KeywordRemove{.id = std::to_string(other.second)},
+                              /*from_agent=*/true, {}));
+
+  auto events = drain_events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(channel(events[0]), "state://changed");
+  EXPECT_EQ(payload_to_json(events[0]),
+            (nlohmann::json{{"projectIds", {std::to_string(project)}}}));
+  EXPECT_EQ(payload_to_json(events[1]),
+            (nlohmann::json{{"projectIds", {std::to_string(other.first)}}}));
+  auto lock = engine_->db().lock();
+  EXPECT_TRUE(storage::repos::get_keyword(**lock, keyword)->hidden);
+  EXPECT_FALSE(storage::repos::get_keyword(**lock, other.second).has_value());
+}
+
+TEST_F(EngineTest, AFailedActionAnnouncesNothingAndLogsOnlyItsTagAndCode) {
+  ASSERT_TRUE(quor_core::log::set_filter("info,engine::dispatch=debug"));
+  LogCapture logs;
+
+  auto bad_id = dispatch(*engine_, api::KeywordRemove{.id = "sk-live-4x"});
+  auto gone = dispatch(*engine_, api::KeywordHide{.id = "99", .hidden = true});
+  quor_core::log::set_filter("info");
+
+  EXPECT_EQ(bad_id.error(), ApiError::invalid_input("invalid keyword id \"sk-live-4x\""));
+  EXPECT_EQ(gone.error(), ApiError("not_found", "keyword 99 not found"));
+  EXPECT_TRUE(drain_events().empty());
+  auto failed = logs.with_message("action failed");
+  ASSERT_EQ(failed.size(), 2u);
+  EXPECT_EQ(failed[0].fields,
+            (decltype(failed[0].fields){{"action", "keyword.remove"}, {"code", "invalid_input"}}));
+  EXPECT_EQ(field(failed[1], "action"), "keyword.hide");
+}
+
+TEST_F(EngineTest, AKindNotBuiltYetAnswersUnsupported) {
+  for (api::Action action : {api::Action(api::CheckRun{.project_id = "1"}),
+                             api::Action(api::SettingsSave{}), api::Action(api::McpInstall{})}) {
+    auto result = dispatch(*engine_, action);
+    EXPECT_EQ(result.error(), unsupported_action(api::action_tag(action)));
+  }
+  EXPECT_TRUE(drain_events().empty());
+}
+
+TEST_F(EngineTest, SystemKindsReachTheHostWithoutAStateChange) {
+  ASSERT_TRUE(dispatch(*engine_, api::UpdatesCheck{}));
+  ASSERT_TRUE(dispatch_command(*engine_, engine_->asset_bundle(), api::UpdatesCheck{}, false, {}));
+  EXPECT_EQ(dispatch(*engine_, api::FeedbackSend{.message = " \n "}).error(),
+            ApiError::invalid_input("write a message first"));
+  EXPECT_EQ(dispatch(*engine_, api::UpdatesInstall{}).error().code, "unsupported");
+  EXPECT_EQ(drain_events(),
+            (std::vector<EngineEvent>{UpdateStatus::idle("0.1.2"), UpdateStatus::idle("0.1.2")}));
+}
+
+}  // namespace
+}  // namespace engine
