@@ -1,0 +1,16 @@
+#include "quor-core/text/lower_case.h"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+namespace quor_core {
+
+std::string to_lower_case(std::string_view text) {
+  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+  std::string out;
+  unicode.toLower(icu::Locale::getRoot()).toUTF8String(out);
+  return out;
+}
+
+}  // namespace quor_core
