@@ -2,12 +2,18 @@
 
 #include "quor-core/try.h"
 #include "storage/sql_text.h"
+#include "storage/values.h"
 
 namespace storage::repos {
 namespace {
 
 constexpr std::string_view kSelectDensity =
     "SELECT store, country, day, density, shared_apps, computed_at FROM market_density";
+
+// Written so that NaN fails too.
+bool is_density(double value) {
+  return value > 0 && value <= 1;
+}
 
 }  // namespace
 
@@ -26,6 +32,22 @@ std::expected<std::optional<MarketDensity>, StorageError> get_market_density(
     Connection& conn, quor_core::Store store, std::string_view country, Day day) {
   return conn.query_one(sql_text(kSelectDensity, "WHERE store = ?1 AND country = ?2 AND day = ?3"),
                         map_market_density_row, store, country, format_day(day));
+}
+
+std::expected<MarketDensity, StorageError> upsert_market_density(Connection& conn,
+                                                                 const MarketDensity& row) {
+  if (row.density && !is_density(*row.density)) {
+    return std::unexpected(StorageError::invalid("density must be in (0, 1]"));
+  }
+  const std::string country = TRY(normalize_country(row.country));
+  TRY(conn.execute(
+      "INSERT INTO market_density (store, country, day, density, shared_apps, computed_at) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (store, country, day) DO UPDATE SET "
+      "density = excluded.density, shared_apps = excluded.shared_apps, "
+      "computed_at = excluded.computed_at",
+      row.store, country, format_day(row.day), row.density, row.shared_apps, row.computed_at));
+  return found_or_not_found(TRY(get_market_density(conn, row.store, country, row.day)),
+                            "market density", country);
 }
 
 std::expected<std::vector<MarketDensity>, StorageError> list_market_density_since(

@@ -34,6 +34,13 @@ std::expected<MarketDensity, StorageError> map_market_density_row(const Row& row
 // The country is used as given.
 std::expected<std::optional<MarketDensity>, StorageError> get_market_density(
     Connection& conn, quor_core::Store store, std::string_view country, Day day);
+// Writes the row of (store, country, day), replacing density, shared apps
+// and computed time of an existing one, and reads it back. Invalid "density
+// must be in (0, 1]" for a present density outside (0, 1] (NaN included),
+// Invalid for a bad country code, both before any write.
+std::expected<MarketDensity, StorageError> upsert_market_density(Connection& conn,
+                                                                 const MarketDensity& row);
+
 // The store's rows from `first` on, newest day first, then by country.
 std::expected<std::vector<MarketDensity>, StorageError> list_market_density_since(
     Connection& conn, quor_core::Store store, Day first);

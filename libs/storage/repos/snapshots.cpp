@@ -1,6 +1,7 @@
 #include "storage/repos/snapshots.h"
 
 #include "quor-core/json/record.h"
+#include "quor-core/json/writer.h"
 #include "quor-core/try.h"
 #include "storage/sql_text.h"
 #include "storage/values.h"
@@ -31,6 +32,25 @@ std::expected<std::optional<SerpSnapshot>, StorageError> find_snapshot(
   const std::string_view trimmed = trim_white_space(phrase);
   if (!day) return query_snapshot(conn, sql, store, code, trimmed);
   return query_snapshot(conn, sql, store, code, trimmed, format_day(*day));
+}
+
+// A compact JSON array of strings: ["id1","id2"].
+std::string string_list_json(const std::vector<std::string>& texts) {
+  std::string out = "[";
+  for (const std::string& text : texts) {
+    if (out.size() > 1) out += ',';
+    quor_core::json::append_string(out, text);
+  }
+  out += ']';
+  return out;
+}
+
+std::expected<void, StorageError> check_metrics(std::optional<std::uint8_t> volume,
+                                                std::optional<std::uint8_t> difficulty) {
+  if (volume.value_or(0) > 100 || difficulty.value_or(0) > 100) {
+    return std::unexpected(StorageError::invalid("metric must be 0..=100"));
+  }
+  return {};
 }
 
 }  // namespace
@@ -91,12 +111,28 @@ std::expected<std::optional<SerpSnapshot>, StorageError> previous_snapshot(Conne
                        store, country, phrase, day);
 }
 
+std::expected<SerpSnapshot, StorageError> upsert_snapshot(Connection& conn,
+                                                          const SerpSnapshot& page) {
+  const std::string country = TRY(normalize_country(page.country));
+  const std::string phrase = TRY(required_text("phrase", page.phrase));
+  TRY(check_metrics(page.volume, page.difficulty));
+  TRY(conn.execute(
+      "INSERT INTO serp_snapshots (store, country, phrase, day, result_ids, top, volume, "
+      "difficulty, checked_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
+      "ON CONFLICT (store, country, phrase, day) DO UPDATE SET result_ids = excluded.result_ids, "
+      "top = excluded.top, volume = excluded.volume, difficulty = excluded.difficulty, "
+      "checked_at = excluded.checked_at",
+      page.store, country, phrase, format_day(page.day), string_list_json(page.result_ids),
+      quor_core::app_summaries_to_storage_json(page.top), page.volume, page.difficulty,
+      page.checked_at));
+  return found_or_not_found(TRY(get_snapshot_for_day(conn, page.store, country, phrase, page.day)),
+                            "snapshot", phrase);
+}
+
 std::expected<void, StorageError> set_snapshot_metrics(Connection& conn, std::int64_t id,
                                                        std::optional<std::uint8_t> volume,
                                                        std::optional<std::uint8_t> difficulty) {
-  if (volume.value_or(0) > 100 || difficulty.value_or(0) > 100) {
-    return std::unexpected(StorageError::invalid("metric must be 0..=100"));
-  }
+  TRY(check_metrics(volume, difficulty));
   return changed_or_not_found(
       TRY(conn.execute("UPDATE serp_snapshots SET volume = ?2, difficulty = ?3 WHERE id = ?1", id,
                        volume, difficulty)),

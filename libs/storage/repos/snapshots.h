@@ -71,6 +71,16 @@ std::expected<std::optional<SerpSnapshot>, StorageError> previous_snapshot(Conne
                                                                            std::string_view phrase,
                                                                            Day day);
 
+// Stores `page` as the row of its store, country, phrase and day: a new row,
+// or the same row with result ids, top, metrics and check time replaced
+// (its id and its first spelling of the phrase stay). The page's id is not
+// read. Returns the row read back. Fails with Invalid before any write for a
+// bad country, a phrase that is empty after trimming ("phrase must not be
+// empty") or a metric above 100; NotFound "snapshot" (the trimmed phrase)
+// when the row cannot be read back.
+std::expected<SerpSnapshot, StorageError> upsert_snapshot(Connection& conn,
+                                                          const SerpSnapshot& page);
+
 // Sets both metrics; an absent one clears the stored value. Invalid "metric
 // must be 0..=100" before any write; NotFound "snapshot" for an unknown id.
 std::expected<void, StorageError> set_snapshot_metrics(Connection& conn, std::int64_t id,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,6 +50,42 @@ TEST_F(MarketDensityTest, ListsNewestDayFirstThenByCountry) {
 
   ok(conn().execute("UPDATE market_density SET shared_apps = 4294967296 WHERE country = 'at'"));
   EXPECT_FALSE(list_market_density_since(conn(), Store::Apple, 2024y / 5 / 1));
+}
+
+TEST_F(MarketDensityTest, UpsertReplacesTheDaysRowAndRefusesBadValues) {
+  MarketDensity row{.store = Store::Apple,
+                    .country = " DE ",
+                    .day = 2024y / 5 / 1,
+                    .density = 0.4,
+                    .shared_apps = 6,
+                    .computed_at = quor_core::from_unix_millis(99)};
+  const MarketDensity stored = ok(upsert_market_density(conn(), row));
+  EXPECT_EQ(stored.country, "de");
+  EXPECT_EQ(stored.density, 0.4);
+  EXPECT_EQ(stored.shared_apps, 6u);
+  EXPECT_EQ(stored.computed_at, quor_core::from_unix_millis(99));
+  EXPECT_EQ(storage::testing::query_int(conn(), "SELECT count(*) FROM market_density"), 5);
+
+  struct Case {
+    std::optional<double> density;
+    std::string country;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {0.0, "de", "density must be in (0, 1]"},
+      {1.5, "de", "density must be in (0, 1]"},
+      {std::nan(""), "de", "density must be in (0, 1]"},
+      {0.5, "deu", "invalid country code 'deu'"},
+  };
+  for (const Case& c : cases) {
+    MarketDensity bad = row;
+    bad.density = c.density;
+    bad.country = c.country;
+    auto refused = upsert_market_density(conn(), bad);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message(), "invalid input: " + c.message);
+  }
+  EXPECT_EQ(ok(get_market_density(conn(), Store::Apple, "de", 2024y / 5 / 1))->density, 0.4);
 }
 
 }  // namespace

@@ -165,5 +165,30 @@ TEST_F(SnapshotsTest, LatestProjectSnapshotsCoverSearchedTermsInProjectMarkets) 
           {sleep.id, "us", newest_sleep}, {sleep.id, "de", schlaf}, {timer.id, "us", timer_us}}));
 }
 
+TEST_F(SnapshotsTest, UpsertRefusesBadValuesBeforeAnyWrite) {
+  SerpSnapshot page;
+  page.country = "us";
+  page.phrase = "sleep";
+  page.day = day("2024-05-01");
+  struct Case {
+    void (*spoil)(SerpSnapshot&);
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {[](SerpSnapshot& p) { p.volume = 101; }, "metric must be 0..=100"},
+      {[](SerpSnapshot& p) { p.difficulty = 255; }, "metric must be 0..=100"},
+      {[](SerpSnapshot& p) { p.phrase = " \t "; }, "phrase must not be empty"},
+      {[](SerpSnapshot& p) { p.country = "u1"; }, "invalid country code 'u1'"},
+  };
+  for (const Case& c : cases) {
+    SerpSnapshot spoiled = page;
+    c.spoil(spoiled);
+    auto stored = upsert_snapshot(conn(), spoiled);
+    ASSERT_FALSE(stored);
+    EXPECT_EQ(stored.error().message(), "invalid input: " + c.message);
+  }
+  EXPECT_EQ(storage::testing::query_int(conn(), "SELECT count(*) FROM serp_snapshots"), 0);
+}
+
 }  // namespace
 }  // namespace storage::repos
