@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include "engine/default_host.h"
+#include "engine/store_clients.h"
 
 namespace engine {
 
@@ -10,6 +11,8 @@ Engine::Engine(EngineConfig config, storage::SharedConnection db, netkit::HttpCl
       config_(std::move(config)),
       clock_(overrides.clock ? std::move(overrides.clock) : http.clock()),
       http_(std::move(http)),
+      store_clients_(std::make_shared<const StoreClients>(
+          StoreClients::build(http_, config_.store_endpoints, db_))),
       secrets_(std::move(secrets)),
       assets_(compiled_asset_bundle()),
       host_(overrides.host ? std::move(overrides.host) : std::make_shared<DefaultHost>()) {}

@@ -25,6 +25,8 @@
 
 namespace engine {
 
+struct StoreClients;
+
 // Slots of the event channel: a listener further behind loses the oldest.
 inline constexpr std::size_t kEventSlots = 512;
 
@@ -56,6 +58,8 @@ class Engine {
   const EngineConfig& config() const { return config_; }
   const quor_core::Clock& clock() const { return *clock_; }
   const netkit::HttpClient& http() const { return http_; }
+  // The App Store and Google Play clients, over http().
+  const StoreClients& store_clients() const { return *store_clients_; }
   SecretStore& secrets() const { return *secrets_; }
   HostServices& host() const { return *host_; }
   const BroadcastSender<EngineEvent>& events() const { return events_; }
@@ -76,6 +80,7 @@ class Engine {
   const EngineConfig config_;
   const std::shared_ptr<const quor_core::Clock> clock_;
   const netkit::HttpClient http_;
+  const std::shared_ptr<const StoreClients> store_clients_;
   const std::shared_ptr<SecretStore> secrets_;
   const std::shared_ptr<const AssetBundle> assets_;
   const BroadcastSender<EngineEvent> events_{kEventSlots};

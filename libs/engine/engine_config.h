@@ -18,9 +18,20 @@ struct ConsoleEndpoints {
   std::optional<std::string> cloud_storage_base;
 };
 
+// Other base addresses for the public store clients (test servers), each an
+// origin without a trailing slash; absent means the stores' own hosts. The
+// desktop program gives none.
+struct StoreEndpoints {
+  std::optional<std::string> app_store_search_base;  // App Store search web service
+  std::optional<std::string> app_store_lookup_base;  // iTunes lookup and search
+  std::optional<std::string> app_store_web_base;     // App Store product pages
+  std::optional<std::string> play_base;              // Google Play web pages
+};
+
 struct EngineConfig {
   std::filesystem::path data_dir;  // exports go below it
   ConsoleEndpoints console_endpoints;
+  StoreEndpoints store_endpoints;
   std::optional<std::filesystem::path> home_dir;         // locates AI clients' config files
   std::optional<std::filesystem::path> mcp_bridge_path;  // the bridge shipped beside the program
   std::chrono::milliseconds scheduler_tick = std::chrono::seconds(600);

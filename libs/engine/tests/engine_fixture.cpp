@@ -7,14 +7,15 @@
 
 namespace engine::testing {
 
-EngineTest::EngineTest(std::shared_ptr<HostServices> host) {
+EngineTest::EngineTest(std::shared_ptr<HostServices> host, EngineConfig config) {
   auto db = storage::open_database(storage::database_file(dir_.path()));
-  auto http = netkit::HttpClient::build(netkit::HttpConfig{}, clock_);
+  // Test servers are local: no proxy from the environment.
+  auto http = netkit::HttpClient::build(
+      netkit::HttpConfig().with_proxy(netkit::ProxyMode::direct()), clock_);
   if (!db || !http) {
     ADD_FAILURE() << "cannot build the engine's parts";
     return;
   }
-  EngineConfig config;
   config.data_dir = dir_.path();
   auto engine = Engine::create(std::move(config), *std::move(db), *std::move(http),
                                std::make_shared<MemorySecretStore>(),

@@ -18,8 +18,9 @@ namespace engine::testing {
 
 class EngineTest : public ::testing::Test {
  protected:
-  // `host` replaces the DefaultHost when given.
-  explicit EngineTest(std::shared_ptr<HostServices> host = nullptr);
+  // `host` replaces the DefaultHost when given; `config` gets the data
+  // folder of the test.
+  explicit EngineTest(std::shared_ptr<HostServices> host = nullptr, EngineConfig config = {});
 
   // A new App Store project with one keyword; returns {project, keyword}.
   std::pair<std::int64_t, std::int64_t> add_project_with_keyword(const std::string& app_id,
