@@ -72,22 +72,15 @@ TEST(StoreErrorMapping, PlayKindsKeepTheClientText) {
   }
 }
 
-// One iTunes lookup record per id.
-std::string lookup_body(const std::vector<std::string>& ids) {
-  std::string body = R"({"resultCount": 1, "results": [)";
-  for (const std::string& id : ids) {
-    if (body.back() != '[') body += ',';
-    body += R"({"wrapperType": "software", "trackId": )" + id + R"(, "trackName": "App )" + id +
-            R"(", "userRatingCount": 7})";
-  }
-  return body + "]}";
-}
-
 class LookupAppTest : public StoreEngineTest {};
 
 TEST_F(LookupAppTest, AppStoreGivesTheRecordOfTheIdExactlyAsAsked) {
-  server.on("GET", "/lookup",
-            {{200, lookup_body({"456"})}, {200, lookup_body({})}, {200, "<html>busy</html>"}});
+  const std::string one_app =
+      R"({"resultCount": 1, "results": [{"wrapperType": "software", "trackId": 456, )"
+      R"("trackName": "App 456", "userRatingCount": 7}]})";
+  server.on(
+      "GET", "/lookup",
+      {{200, one_app}, {200, R"({"resultCount": 0, "results": []})"}, {200, "<html>busy</html>"}});
   const StoreClients& clients = engine_->store_clients();
 
   auto found = clients.lookup_app(Store::Apple, "456", "US");
