@@ -1,16 +1,11 @@
 // Settings and the snapshot.
 #include "engine/api/declaration_groups.h"
+#include "engine/settings/setting_enums.h"
 
 namespace engine::api {
 namespace {
 
 constexpr std::string_view kAiProviderId[] = {"claude_code", "codex", "opencode", "ollama"};
-constexpr std::string_view kTheme[] = {"system", "light", "dark"};
-constexpr std::string_view kCheckSpeed[] = {"normal", "fast"};
-constexpr std::string_view kMetricDriver[] = {"estimate", "popularity"};
-constexpr std::string_view kCellDisplay[] = {"rank", "estimate", "popularity"};
-constexpr std::string_view kEffort[] = {"low", "medium", "high"};
-constexpr std::string_view kUpdateChannel[] = {"stable", "beta"};
 
 constexpr Field kAlertSettings[] = {
     {"enabled", "boolean"},
@@ -69,12 +64,12 @@ constexpr Field kSnapshot[] = {
 
 constexpr Declaration kDeclarations[] = {
     enumeration("AiProviderId", kAiProviderId),
-    enumeration("Theme", kTheme),
-    enumeration("CheckSpeed", kCheckSpeed),
-    enumeration("MetricDriver", kMetricDriver),
-    enumeration("CellDisplay", kCellDisplay),
-    enumeration("Effort", kEffort),
-    enumeration("UpdateChannel", kUpdateChannel),
+    enumeration("Theme", settings::kThemeNames),
+    enumeration("CheckSpeed", settings::kCheckSpeedNames),
+    enumeration("MetricDriver", settings::kMetricDriverNames),
+    enumeration("CellDisplay", settings::kCellDisplayNames),
+    enumeration("Effort", settings::kEffortNames),
+    enumeration("UpdateChannel", settings::kUpdateChannelNames),
     record("AlertSettings", kAlertSettings),
     record("Settings", kSettings),
     record("Snapshot", kSnapshot),
