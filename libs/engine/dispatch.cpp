@@ -7,6 +7,7 @@
 
 #include "engine/dispatch_frame.h"
 #include "engine/keyword_commands.h"
+#include "engine/workflows/settings_actions.h"
 #include "engine/workflows/system.h"
 #include "quor-core/log.h"
 
@@ -55,10 +56,10 @@ concept NotBuiltYet = kOneOf<
     api::OptimizerCopySet, api::OptimizerCopyRewrite, api::OptimizerExport, api::AssistantAsk,
     api::AssistantClear, api::AssistantApply, api::AssistantDismiss, api::ConsoleConnect,
     api::ConsoleTest, api::ConsoleDisconnect, api::PopularityConnect, api::PopularityDisconnect,
-    api::JobStop, api::SettingsSave, api::ImportFile, api::ExportBoard, api::ExportHistory,
-    api::AiSelect, api::AiTest, api::AlertsRead, api::AlertsClear, api::AlertChannelsSave,
-    api::AlertChannelsTest, api::AnalyticsRefresh, api::AnalyticsConnect, api::CreativeSave,
-    api::CreativeGenerate, api::McpInstall, api::McpUninstall>;
+    api::JobStop, api::ImportFile, api::ExportBoard, api::ExportHistory, api::AiSelect, api::AiTest,
+    api::AlertsRead, api::AlertsClear, api::AlertChannelsSave, api::AlertChannelsTest,
+    api::AnalyticsRefresh, api::AnalyticsConnect, api::CreativeSave, api::CreativeGenerate,
+    api::McpInstall, api::McpUninstall>;
 
 // The arms of dispatch_command, one per kind. The bundle goes to the arms
 // that build an AI runner; `from_agent` to the publish and import arms.
@@ -77,6 +78,11 @@ class CommandArms {
 
   Result operator()(const api::KeywordRemove& remove) const {
     return finish_arm(engine_, changed_project(remove_keyword_locked(engine_, remove.id)));
+  }
+
+  Result operator()(const api::SettingsSave& save) const {
+    return finish_arm(engine_, changed_no_project(workflows::save_and_apply_settings(
+                                   engine_, save.settings.get())));
   }
 
   // The host answers these; the dispatcher announces nothing for them.

@@ -1,7 +1,9 @@
 #include "engine/engine.h"
 
 #include "engine/default_host.h"
+#include "engine/settings/settings_store.h"
 #include "engine/store_clients.h"
+#include "quor-core/try.h"
 
 namespace engine {
 
@@ -22,10 +24,12 @@ std::expected<std::shared_ptr<Engine>, ApiError> Engine::create(
     std::shared_ptr<SecretStore> secrets, EngineOverrides overrides) {
   std::shared_ptr<Engine> engine(new Engine(std::move(config), std::move(db), std::move(http),
                                             std::move(secrets), std::move(overrides)));
+  const settings::Settings current = TRY(settings::load_app_settings(engine->db()));
+  engine->apply_runtime_settings(current.check_speed == settings::CheckSpeed::Fast);
   return engine;
 }
 
-void Engine::apply_runtime_settings(bool fast_checks) {
+void Engine::apply_runtime_settings(bool fast_checks) const {
   http_.limiter().set_fast(fast_checks);
 }
 

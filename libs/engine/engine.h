@@ -39,7 +39,8 @@ struct EngineOverrides {
 class Engine {
  public:
   // `http` is the shared client of the store requests; the engine keeps a
-  // copy (copies share everything). Nothing here waits.
+  // copy (copies share everything). Reads the settings to set the store
+  // pacing; settings that cannot be read fail the start. Nothing here waits.
   static std::expected<std::shared_ptr<Engine>, ApiError> create(
       EngineConfig config, storage::SharedConnection db, netkit::HttpClient http,
       std::shared_ptr<SecretStore> secrets, EngineOverrides overrides = {});
@@ -51,8 +52,8 @@ class Engine {
   std::shared_ptr<const AssetBundle> asset_bundle() const { return assets_; }
 
   // Sets the store requests' fast pacing (the "fast" check speed) on the
-  // shared rate limiter.
-  void apply_runtime_settings(bool fast_checks);
+  // shared rate limiter. Called at start and after every settings save.
+  void apply_runtime_settings(bool fast_checks) const;
 
   const storage::SharedConnection& db() const { return db_; }
   const EngineConfig& config() const { return config_; }

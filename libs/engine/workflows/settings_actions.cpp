@@ -1,0 +1,16 @@
+#include "engine/workflows/settings_actions.h"
+
+#include "engine/settings/settings_store.h"
+
+namespace engine::workflows {
+
+std::expected<void, ApiError> save_and_apply_settings(const Engine& engine,
+                                                      const nlohmann::json& incoming) {
+  const settings::Settings saved =
+      TRY(settings::settings_save(engine.db(), incoming, engine.clock().now()));
+  engine.apply_runtime_settings(saved.check_speed == settings::CheckSpeed::Fast);
+  engine.pump_wake().notify();
+  return {};
+}
+
+}  // namespace engine::workflows
