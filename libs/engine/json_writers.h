@@ -13,6 +13,13 @@
 
 namespace engine {
 
+// The value, or null when absent. (Json is a parameter only so that this
+// header needs no more than the forward declarations.)
+template <typename Json = nlohmann::json, typename T>
+Json or_null(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
 // "apple_ads", "google_ads_planner", "imported".
 nlohmann::json to_value(quor_core::PopularitySource source);
 

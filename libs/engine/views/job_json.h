@@ -1,0 +1,16 @@
+#pragma once
+
+// The Job record as the page and the bridge receive it.
+#include <span>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "storage/repos/job_view.h"
+
+namespace engine::views {
+
+// camelCase members, every one present, an absent value as null.
+nlohmann::json job_to_json(const storage::repos::Job& job);
+nlohmann::json jobs_to_value(std::span<const storage::repos::Job> jobs);
+
+}  // namespace engine::views

@@ -1,0 +1,170 @@
+#include "engine/views/project_summary.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/db_call.h"
+#include "engine/json_writers.h"
+#include "engine/settings/schedule.h"
+#include "engine/settings/settings.h"
+#include "engine/views/store_app.h"
+#include "quor-core/time.h"
+#include "storage/repos/jobs.h"
+#include "storage/repos/keywords.h"
+#include "storage/repos/optimizer_state.h"
+#include "storage/repos/project_markets.h"
+#include "storage/repos/snapshots.h"
+#include "storage/repos/terms.h"
+
+namespace engine::views {
+namespace {
+
+namespace repos = storage::repos;
+using storage::StorageError;
+
+// The optimizer's steps; a document without a readable one is idle.
+constexpr std::array<std::string_view, 6> kOptimizerSteps = {"idle",   "scouting",   "options",
+                                                             "chosen", "localizing", "ready"};
+
+constexpr std::size_t kTopRanks = 10;
+
+struct CardRows {
+  std::vector<std::string> markets;
+  std::vector<repos::Keyword> keywords;
+};
+
+struct SearchRows {
+  std::vector<repos::ProjectSnapshot> pages;  // the newest per keyword and market
+  std::vector<repos::MarketPhrase> phrases;   // of the visible keywords
+  std::optional<repos::StoredOptimizerState> optimizer;
+};
+
+std::string audit_step(const std::optional<repos::StoredOptimizerState>& stored) {
+  if (!stored) return "idle";
+  const nlohmann::json doc = nlohmann::json::parse(stored->state, nullptr, false);
+  if (!doc.is_object()) return "idle";
+  const auto state = doc.find("state");
+  if (state == doc.end() || !state->is_object()) return "idle";
+  const auto step = state->find("step");
+  if (step == state->end() || !step->is_string()) return "idle";
+  const auto& name = step->get_ref<const std::string&>();
+  const bool known =
+      std::find(kOptimizerSteps.begin(), kOptimizerSteps.end(), name) != kOptimizerSteps.end();
+  return known ? name : "idle";
+}
+
+// A country and a phrase as one key; countries are two letters, so the
+// separator cannot be part of one.
+std::string search_key(std::string_view country, std::string_view phrase) {
+  std::string key(country);
+  key += '\n';
+  key += phrase;
+  return key;
+}
+
+bool ranks_in_top10(const repos::SerpSnapshot& page, std::string_view app_id) {
+  const auto found = std::find(page.result_ids.begin(), page.result_ids.end(), app_id);
+  return found != page.result_ids.end() &&
+         static_cast<std::size_t>(found - page.result_ids.begin()) < kTopRanks;
+}
+
+}  // namespace
+
+std::expected<BusyProjectIds, ApiError> busy_project_ids(const Engine& engine) {
+  const auto active = TRY(with_db(engine.db(), repos::list_active_jobs));
+  BusyProjectIds busy;
+  for (const repos::JobRow& job : active) {
+    if (job.project_id) busy.insert(*job.project_id);
+  }
+  return busy;
+}
+
+std::expected<ProjectSummary, ApiError> build_project_summary(const Engine& engine,
+                                                              const repos::Project& project,
+                                                              const BusyProjectIds& busy) {
+  const std::int64_t id = project.id;
+  CardRows rows = TRY(
+      with_db(engine.db(), [&](storage::Connection& conn) -> std::expected<CardRows, StorageError> {
+        return CardRows{TRY(repos::list_project_markets(conn, id)),
+                        TRY(repos::list_keywords(conn, id))};
+      }));
+  const SearchRows searches = TRY(with_db(
+      engine.db(), [&](storage::Connection& conn) -> std::expected<SearchRows, StorageError> {
+        return SearchRows{TRY(repos::latest_project_snapshots(conn, id)),
+                          TRY(repos::list_project_market_phrases(conn, id)),
+                          TRY(repos::get_optimizer_state(conn, id))};
+      }));
+
+  std::unordered_set<std::int64_t> visible;
+  for (const repos::Keyword& keyword : rows.keywords) {
+    if (!keyword.hidden) visible.insert(keyword.id);
+  }
+  std::unordered_set<std::int64_t> top10;
+  std::unordered_set<std::string> checked;
+  for (const repos::ProjectSnapshot& page : searches.pages) {
+    if (!visible.contains(page.keyword_id)) continue;
+    checked.insert(search_key(page.country, page.snapshot.phrase));
+    if (project.store_app_id && page.country == project.main_country &&
+        ranks_in_top10(page.snapshot, *project.store_app_id)) {
+      top10.insert(page.keyword_id);
+    }
+  }
+  const auto checked_phrases = static_cast<std::uint32_t>(std::count_if(
+      searches.phrases.begin(), searches.phrases.end(), [&](const repos::MarketPhrase& p) {
+        return checked.contains(search_key(p.country, p.phrase));
+      }));
+
+  ProjectSummary summary;
+  summary.id = std::to_string(id);
+  summary.store = project.store;
+  summary.kind = project.kind;
+  summary.name = project.name;
+  summary.app_id = project.store_app_id;
+  summary.icon_url = project.icon_url ? sanitize_icon_url(*project.icon_url) : std::nullopt;
+  summary.developer = project.developer;
+  if (project.folder_id) summary.folder_id = std::to_string(*project.folder_id);
+  summary.order = project.position;
+  summary.markets = std::move(rows.markets);
+  summary.main_market = project.main_country;
+  summary.brief = project.brief;
+  summary.auto_check = settings::to_schedule(project.auto_check);
+  summary.keyword_count = static_cast<std::uint32_t>(visible.size());
+  summary.top10_count = static_cast<std::uint32_t>(top10.size());
+  if (project.last_checked_at)
+    summary.checked_at = quor_core::rfc3339_seconds(*project.last_checked_at);
+  summary.busy = busy.contains(id);
+  summary.checked_phrases = checked_phrases;
+  summary.unchecked_phrases = static_cast<std::uint32_t>(searches.phrases.size()) - checked_phrases;
+  summary.audit_step = audit_step(searches.optimizer);
+  return summary;
+}
+
+nlohmann::json to_value(const ProjectSummary& s) {
+  return nlohmann::json{
+      {"id", s.id},
+      {"store", quor_core::to_text(s.store)},
+      {"kind", storage::enum_text(s.kind)},
+      {"name", s.name},
+      {"appId", or_null(s.app_id)},
+      {"iconUrl", or_null(s.icon_url)},
+      {"developer", or_null(s.developer)},
+      {"folderId", or_null(s.folder_id)},
+      {"order", s.order},
+      {"markets", s.markets},
+      {"mainMarket", s.main_market},
+      {"brief", or_null(s.brief)},
+      {"autoCheck", settings::enum_name(s.auto_check)},
+      {"keywordCount", s.keyword_count},
+      {"top10Count", s.top10_count},
+      {"checkedAt", or_null(s.checked_at)},
+      {"busy", s.busy},
+      {"checkedPhrases", s.checked_phrases},
+      {"uncheckedPhrases", s.unchecked_phrases},
+      {"auditStep", s.audit_step},
+  };
+}
+
+}  // namespace engine::views

@@ -1,0 +1,58 @@
+#pragma once
+
+// The project card: what the project list and the board's header show of
+// one project, its counts read afresh from the database.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/api/action_enums.h"
+#include "engine/api_error.h"
+#include "engine/engine.h"
+#include "quor-core/vocab.h"
+#include "storage/repos/projects.h"
+
+namespace engine::views {
+
+struct ProjectSummary {
+  std::string id;  // decimal
+  quor_core::Store store = quor_core::Store::Apple;
+  storage::repos::ProjectKind kind = storage::repos::ProjectKind::Mine;
+  std::string name;
+  std::optional<std::string> app_id;    // absent for brainstorm projects
+  std::optional<std::string> icon_url;  // only what sanitize_icon_url lets through
+  std::optional<std::string> developer;
+  std::optional<std::string> folder_id;  // decimal
+  std::int64_t order = 0;
+  std::vector<std::string> markets;  // in market position order
+  std::string main_market;
+  std::optional<std::string> brief;
+  api::Schedule auto_check = api::Schedule::Inherit;
+  std::uint32_t keyword_count = 0;        // visible keywords
+  std::uint32_t top10_count = 0;          // visible keywords ranked 1 to 10 in the main market
+  std::optional<std::string> checked_at;  // RFC 3339, whole seconds
+  bool busy = false;                      // a job of the project is queued or running
+  // Distinct (market, phrase) searches of visible keywords, checked at
+  // least once or never.
+  std::uint32_t checked_phrases = 0;
+  std::uint32_t unchecked_phrases = 0;
+  std::string audit_step = "idle";  // the optimizer's step
+};
+
+using BusyProjectIds = std::unordered_set<std::int64_t>;
+
+// The projects with a queued or running job.
+std::expected<BusyProjectIds, ApiError> busy_project_ids(const Engine& engine);
+
+// Takes the database lock twice, never while counting.
+std::expected<ProjectSummary, ApiError> build_project_summary(
+    const Engine& engine, const storage::repos::Project& project, const BusyProjectIds& busy);
+
+nlohmann::json to_value(const ProjectSummary& summary);
+
+}  // namespace engine::views
