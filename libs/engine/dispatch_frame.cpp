@@ -13,6 +13,11 @@ ArmResult changed_project(std::expected<std::int64_t, ApiError> project_id) {
   return ArmChanges::of_project(*project_id);
 }
 
+ArmResult no_project(std::expected<void, ApiError> done) {
+  if (!done) return std::unexpected(std::move(done).error());
+  return ArmChanges::no_project();
+}
+
 std::expected<void, ApiError> finish_arm(const Engine& engine, ArmResult result) {
   if (!result) return std::unexpected(std::move(result).error());
   if (!result->announced()) return {};

@@ -44,6 +44,9 @@ using ArmResult = std::expected<ArmChanges, ApiError>;
 // The result of a handler that yields the project it changed.
 ArmResult changed_project(std::expected<std::int64_t, ApiError> project_id);
 
+// The result of a handler that changed nothing tied to one project.
+ArmResult no_project(std::expected<void, ApiError> done);
+
 // The tail of every arm: on success broadcasts StateChanged with the arm's
 // project (or with no ids), unless the arm is silent; on failure returns
 // the error unchanged and broadcasts nothing.
