@@ -81,7 +81,9 @@ TEST_F(ProjectCommandsTest, FolderRefusals) {
     auto result = dispatch(*engine_, c.action);
     ASSERT_FALSE(result) << api::action_tag(c.action);
     EXPECT_EQ(result.error().code, c.error.code);
-    if (!c.error.message.empty()) EXPECT_EQ(result.error(), c.error);
+    if (!c.error.message.empty()) {
+      EXPECT_EQ(result.error(), c.error);
+    }
   }
   EXPECT_TRUE(folders().empty());
   EXPECT_TRUE(drain_events().empty());

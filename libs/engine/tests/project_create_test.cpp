@@ -103,7 +103,9 @@ TEST_F(ProjectCreateTest, RefusalsWriteNothing) {
     auto result = insert_new_project(*engine_, c.request);
     ASSERT_FALSE(result) << c.request.app_id_or_url;
     EXPECT_EQ(result.error().code, c.error.code);
-    if (!c.error.message.empty()) EXPECT_EQ(result.error(), c.error);
+    if (!c.error.message.empty()) {
+      EXPECT_EQ(result.error(), c.error);
+    }
   }
   EXPECT_EQ(project_count(), 1u);
 }

@@ -38,9 +38,9 @@ struct ProjectRequest {
   quor_core::Store store = quor_core::Store::Apple;
   std::string app_id_or_url;
   api::AddKind kind = api::AddKind::Mine;
-  std::optional<std::string> folder_id;
-  std::optional<std::vector<std::string>> markets;
-  std::optional<std::string> brief;
+  std::optional<std::string> folder_id{};
+  std::optional<std::vector<std::string>> markets{};
+  std::optional<std::string> brief{};
 };
 
 // The storage part of "project.add": checks the brief (at most 4000

@@ -82,7 +82,7 @@ std::expected<MarketsChange, ApiError> replace_markets(const Engine& engine,
   TRY(with_db(engine.db(), [&](Connection& conn) {
     return repos::replace_project_markets(conn, project.id, countries);
   }));
-  MarketsChange change{.project_id = project.id};
+  MarketsChange change{.project_id = project.id, .added = {}};
   std::copy_if(countries.begin(), countries.end(), std::back_inserter(change.added),
                [&](const std::string& code) {
                  return std::find(current.begin(), current.end(), code) == current.end();
