@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "quor-core/text/utf8.h"
+#include "quor-core/try.h"
 
 namespace engine {
 namespace {
@@ -38,6 +39,12 @@ std::expected<std::int64_t, ApiError> parse_id_arg(std::string_view name, std::s
         ApiError::invalid_input(fmt::format("invalid {} id \"{}\"", name, value)));
   }
   return *id;
+}
+
+std::expected<std::optional<std::int64_t>, ApiError> parse_optional_id_arg(
+    std::string_view name, const std::optional<std::string>& value) {
+  if (!value || quor_core::utf8::trim_white_space(*value).empty()) return std::nullopt;
+  return TRY(parse_id_arg(name, *value));
 }
 
 std::expected<const quor_core::MarketInfo*, ApiError> parse_market_arg(quor_core::Store store,

@@ -7,6 +7,9 @@
 
 #include "engine/dispatch_frame.h"
 #include "engine/keyword_commands.h"
+#include "engine/workflows/folders.h"
+#include "engine/workflows/keywords.h"
+#include "engine/workflows/projects.h"
 #include "engine/workflows/settings_actions.h"
 #include "engine/workflows/system.h"
 #include "quor-core/log.h"
@@ -45,21 +48,21 @@ constexpr bool kOneOf = (std::is_same_v<Kind, Kinds> || ...);
 // The kinds whose subsystem this build does not have yet. Every kind needs
 // an arm or a place here, or dispatch_command does not compile.
 template <typename Kind>
-concept NotBuiltYet = kOneOf<
-    Kind, api::ProjectAdd, api::ProjectAddAll, api::ProjectBrainstorm, api::ProjectUpdate,
-    api::ProjectMarkets, api::ProjectMove, api::ProjectRemove, api::ProjectResync,
-    api::FolderCreate, api::FolderRename, api::FolderRemove, api::KeywordAdd, api::KeywordUpdate,
-    api::KeywordLocalize, api::KeywordsSuggest, api::TermSet, api::CheckRun, api::PopularityFetch,
-    api::OptimizerStart, api::OptimizerMore, api::OptimizerOptionAdd, api::OptimizerOptionUpdate,
-    api::OptimizerOptionRemove, api::OptimizerChoose, api::OptimizerLocalize,
-    api::OptimizerLocaleSet, api::OptimizerLocalePick, api::OptimizerClear, api::OptimizerPublish,
-    api::OptimizerCopySet, api::OptimizerCopyRewrite, api::OptimizerExport, api::AssistantAsk,
-    api::AssistantClear, api::AssistantApply, api::AssistantDismiss, api::ConsoleConnect,
-    api::ConsoleTest, api::ConsoleDisconnect, api::PopularityConnect, api::PopularityDisconnect,
-    api::JobStop, api::ImportFile, api::ExportBoard, api::ExportHistory, api::AiSelect, api::AiTest,
-    api::AlertsRead, api::AlertsClear, api::AlertChannelsSave, api::AlertChannelsTest,
-    api::AnalyticsRefresh, api::AnalyticsConnect, api::CreativeSave, api::CreativeGenerate,
-    api::McpInstall, api::McpUninstall>;
+concept NotBuiltYet =
+    kOneOf<Kind, api::ProjectAdd, api::ProjectAddAll, api::ProjectBrainstorm, api::ProjectMarkets,
+           api::ProjectRemove, api::ProjectResync, api::KeywordAdd, api::KeywordLocalize,
+           api::KeywordsSuggest, api::CheckRun, api::PopularityFetch, api::OptimizerStart,
+           api::OptimizerMore, api::OptimizerOptionAdd, api::OptimizerOptionUpdate,
+           api::OptimizerOptionRemove, api::OptimizerChoose, api::OptimizerLocalize,
+           api::OptimizerLocaleSet, api::OptimizerLocalePick, api::OptimizerClear,
+           api::OptimizerPublish, api::OptimizerCopySet, api::OptimizerCopyRewrite,
+           api::OptimizerExport, api::AssistantAsk, api::AssistantClear, api::AssistantApply,
+           api::AssistantDismiss, api::ConsoleConnect, api::ConsoleTest, api::ConsoleDisconnect,
+           api::PopularityConnect, api::PopularityDisconnect, api::JobStop, api::ImportFile,
+           api::ExportBoard, api::ExportHistory, api::AiSelect, api::AiTest, api::AlertsRead,
+           api::AlertsClear, api::AlertChannelsSave, api::AlertChannelsTest, api::AnalyticsRefresh,
+           api::AnalyticsConnect, api::CreativeSave, api::CreativeGenerate, api::McpInstall,
+           api::McpUninstall>;
 
 // The arms of dispatch_command, one per kind. The bundle goes to the arms
 // that build an AI runner; `from_agent` to the publish and import arms.
@@ -71,6 +74,40 @@ class CommandArms {
         bundle_(std::move(bundle)),
         from_agent_(from_agent),
         stop_(std::move(stop)) {}
+
+  Result operator()(const api::ProjectUpdate& update) const {
+    return finish_arm(engine_,
+                      changed_project(workflows::update_project(engine_, update.id, update.name,
+                                                                update.brief, update.auto_check)));
+  }
+
+  Result operator()(const api::ProjectMove& move) const {
+    return finish_arm(engine_, changed_project(workflows::move_project(
+                                   engine_, move.id, move.folder_id, move.before_id)));
+  }
+
+  Result operator()(const api::FolderCreate& create) const {
+    return finish_arm(engine_, changed_no_project(workflows::create_folder(engine_, create.name)));
+  }
+
+  Result operator()(const api::FolderRename& rename) const {
+    return finish_arm(
+        engine_, changed_no_project(workflows::rename_folder(engine_, rename.id, rename.name)));
+  }
+
+  Result operator()(const api::FolderRemove& remove) const {
+    return finish_arm(engine_, changed_no_project(workflows::remove_folder(engine_, remove.id)));
+  }
+
+  Result operator()(const api::KeywordUpdate& update) const {
+    return finish_arm(engine_, changed_project(workflows::rename_keyword_label(engine_, update.id,
+                                                                               update.label)));
+  }
+
+  Result operator()(const api::TermSet& set) const {
+    return finish_arm(engine_, changed_project(workflows::set_term(engine_, set.keyword_id,
+                                                                   set.market, set.phrase)));
+  }
 
   Result operator()(const api::KeywordHide& hide) const {
     return finish_arm(engine_, changed_project(set_keyword_hidden(engine_, hide.id, hide.hidden)));

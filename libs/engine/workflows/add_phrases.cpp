@@ -1,0 +1,115 @@
+#include "engine/workflows/add_phrases.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/ai_gate.h"
+#include "engine/ascii_case.h"
+#include "engine/db_call.h"
+#include "quor-core/markets.h"
+#include "quor-core/text/phrase.h"
+#include "storage/repos/keywords.h"
+#include "storage/repos/project_markets.h"
+#include "storage/repos/terms.h"
+#include "storage/transaction.h"
+#include "store-google/ascii.h"
+
+namespace engine::workflows {
+namespace {
+
+namespace repos = storage::repos;
+using storage::Connection;
+using storage::StorageError;
+
+template <typename T>
+bool listed(const std::optional<std::vector<T>>& list, const T& value) {
+  return !list || std::find(list->begin(), list->end(), value) != list->end();
+}
+
+bool same_ascii_case_insensitive(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && eq_ignore_ascii_case_simd(a, b);
+}
+
+struct Phrase {
+  std::string text;
+  repos::TermSource source;
+};
+
+Phrase choose_phrase(const repos::Keyword& keyword, const quor_core::MarketInfo& market,
+                     const std::vector<LocalizedPhrase>& answers) {
+  if (!market.english_search) {
+    for (const LocalizedPhrase& answer : answers) {
+      if (answer.country != market.country ||
+          !same_ascii_case_insensitive(answer.keyword, keyword.label)) {
+        continue;
+      }
+      std::string phrase = quor_core::normalize_phrase(answer.phrase);
+      if (!phrase.empty()) return {std::move(phrase), repos::TermSource::Ai};
+      break;
+    }
+  }
+  return {keyword.label, repos::TermSource::Verbatim};
+}
+
+std::expected<void, StorageError> write_phrases(
+    Connection& conn, const std::vector<repos::Keyword>& keywords,
+    const std::vector<const quor_core::MarketInfo*>& markets,
+    const std::vector<LocalizedPhrase>& answers, quor_core::TimePoint now) {
+  auto transaction = TRY(storage::Transaction::begin(conn));
+  for (const repos::Keyword& keyword : keywords) {
+    for (const quor_core::MarketInfo* market : markets) {
+      auto existing = TRY(repos::get_keyword_term(conn, keyword.id, market->country));
+      if (existing && existing->source == repos::TermSource::Manual) continue;
+      Phrase phrase = choose_phrase(keyword, *market, answers);
+      TRY(repos::upsert_term(conn, keyword.id, market->country, phrase.text, phrase.source, now));
+    }
+  }
+  return transaction.commit();
+}
+
+}  // namespace
+
+std::expected<void, ApiError> add_phrases(
+    const Engine& engine, const repos::Project& project,
+    const std::optional<std::vector<std::int64_t>>& keyword_ids,
+    const std::optional<std::vector<std::string>>& markets) {
+  auto countries = TRY(with_db(engine.db(), [&](Connection& conn) {
+    return repos::list_project_markets(conn, project.id);
+  }));
+  std::erase_if(countries, [&](const std::string& country) { return !listed(markets, country); });
+  auto keywords = TRY(with_db(
+      engine.db(), [&](Connection& conn) { return repos::list_keywords(conn, project.id); }));
+  std::erase_if(keywords, [&](const repos::Keyword& k) { return !listed(keyword_ids, k.id); });
+  if (keywords.empty() || countries.empty()) return {};
+
+  std::vector<const quor_core::MarketInfo*> infos;
+  for (const std::string& country : countries) {
+    const quor_core::MarketInfo* market = quor_core::find_market(project.store, country);
+    if (!market) {
+      return std::unexpected(
+          ApiError::invalid_input(fmt::format("unknown market \"{}\"", country)));
+    }
+    infos.push_back(market);
+  }
+  std::vector<const quor_core::MarketInfo*> to_translate;
+  std::copy_if(infos.begin(), infos.end(), std::back_inserter(to_translate),
+               [](const quor_core::MarketInfo* market) { return !market->english_search; });
+  std::vector<LocalizedPhrase> answers;
+  if (!to_translate.empty()) {
+    std::vector<std::string> labels;
+    for (const repos::Keyword& keyword : keywords) labels.push_back(keyword.label);
+    answers = TRY(localize_keywords(engine, project, to_translate, labels));
+    for (LocalizedPhrase& answer : answers)
+      answer.country = store_google::ascii_lower(answer.country);
+  }
+  auto now = engine.clock().now();
+  TRY(with_db(engine.db(), [&](Connection& conn) {
+    return write_phrases(conn, keywords, infos, answers, now);
+  }));
+  const std::int64_t changed = project.id;
+  emit_projects_changed(engine, std::span<const std::int64_t>(&changed, 1));
+  return {};
+}
+
+}  // namespace engine::workflows

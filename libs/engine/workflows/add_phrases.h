@@ -1,0 +1,28 @@
+#pragma once
+
+// Giving keywords their search phrases in a project's markets: the label
+// itself where the store is searched in English, a translation elsewhere
+// (the label when there is none). Phrases the user set by hand stay.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/api_error.h"
+#include "engine/engine.h"
+#include "storage/repos/projects.h"
+
+namespace engine::workflows {
+
+// Absent lists mean all (every keyword, hidden ones included; every market
+// of the project). Countries the project does not track and ids of other
+// projects' keywords are ignored; with nothing left nothing is written or
+// announced. The translations are asked for before the transaction that
+// writes every phrase; on success the project's change is announced.
+std::expected<void, ApiError> add_phrases(
+    const Engine& engine, const storage::repos::Project& project,
+    const std::optional<std::vector<std::int64_t>>& keyword_ids,
+    const std::optional<std::vector<std::string>>& markets);
+
+}  // namespace engine::workflows

@@ -1,0 +1,119 @@
+#include "engine/workflows/keywords.h"
+
+#include <fmt/format.h>
+
+#include "engine/args.h"
+#include "engine/db_call.h"
+#include "engine/keyword_commands.h"
+#include "engine/locked_calls.h"
+#include "quor-core/markets.h"
+#include "quor-core/text/phrase.h"
+#include "storage/repos/project_markets.h"
+#include "storage/repos/terms.h"
+#include "storage/transaction.h"
+#include "storage/values.h"
+
+namespace engine::workflows {
+namespace {
+
+namespace repos = storage::repos;
+using storage::Connection;
+using storage::StorageError;
+
+std::expected<std::string, ApiError> label_arg(std::string_view label) {
+  std::string normalized = quor_core::normalize_phrase(label);
+  if (normalized.empty()) return std::unexpected(ApiError::invalid_input("keyword label is empty"));
+  return normalized;
+}
+
+repos::Section to_section(api::KeywordSection section) {
+  return section == api::KeywordSection::Listing ? repos::Section::Listing : repos::Section::Idea;
+}
+
+}  // namespace
+
+std::expected<std::vector<std::int64_t>, ApiError> insert_keywords(
+    const Engine& engine, std::int64_t project_id, const std::vector<NewKeyword>& keywords) {
+  auto now = engine.clock().now();
+  return with_db(
+      engine.db(), [&](Connection& conn) -> std::expected<std::vector<std::int64_t>, StorageError> {
+        auto transaction = TRY(storage::Transaction::begin(conn));
+        std::vector<std::int64_t> ids;
+        for (const NewKeyword& keyword : keywords) {
+          std::string label = quor_core::normalize_phrase(keyword.label);
+          if (label.empty()) continue;
+          if (TRY(repos::find_keyword_by_label(conn, project_id, label))) continue;
+          auto inserted = TRY(
+              repos::insert_keyword(conn, project_id, label, keyword.source, keyword.section, now));
+          ids.push_back(inserted.id);
+        }
+        TRY(transaction.commit());
+        return ids;
+      });
+}
+
+std::expected<AddedKeyword, ApiError> insert_manual_keyword(const Engine& engine,
+                                                            std::string_view project_id,
+                                                            std::string_view label,
+                                                            api::KeywordSection section) {
+  auto project = TRY(load_project_arg(engine, project_id));
+  std::string normalized = TRY(label_arg(label));
+  auto ids = TRY(
+      insert_keywords(engine, project.id,
+                      {NewKeyword{normalized, to_section(section), repos::KeywordSource::Manual}}));
+  if (ids.empty()) {
+    return std::unexpected(
+        ApiError("conflict", fmt::format("\"{}\" is already tracked", normalized)));
+  }
+  return AddedKeyword{.project_id = project.id, .keyword_id = ids.front()};
+}
+
+std::expected<std::vector<std::string>, ApiError> english_search_markets(const Engine& engine,
+                                                                         std::int64_t project_id) {
+  auto project = TRY(load_project_locked(engine, project_id));
+  auto countries = TRY(with_db(engine.db(), [&](Connection& conn) {
+    return repos::list_project_markets(conn, project_id);
+  }));
+  std::vector<std::string> english;
+  for (std::string& country : countries) {
+    const quor_core::MarketInfo* market = quor_core::find_market(project.store, country);
+    if (market && market->english_search) english.push_back(std::move(country));
+  }
+  return english;
+}
+
+std::expected<std::int64_t, ApiError> rename_keyword_label(const Engine& engine,
+                                                           std::string_view keyword_id,
+                                                           std::string_view label) {
+  std::int64_t id = TRY(parse_id_arg("keyword", keyword_id));
+  std::int64_t project_id = TRY(find_keyword_project(engine, id));
+  std::string normalized = TRY(label_arg(label));
+  auto now = engine.clock().now();
+  TRY(with_db(engine.db(),
+              [&](Connection& conn) { return repos::rename_keyword(conn, id, normalized, now); }));
+  return project_id;
+}
+
+std::expected<std::int64_t, ApiError> set_term(const Engine& engine, std::string_view keyword_id,
+                                               std::string_view market, std::string_view phrase) {
+  std::int64_t id = TRY(parse_id_arg("keyword", keyword_id));
+  std::int64_t project_id = TRY(find_keyword_project(engine, id));
+  auto project = TRY(load_project_locked(engine, project_id));
+  std::string code = storage::trimmed_ascii_lower(market);
+  if (!quor_core::find_market(project.store, code)) {
+    return std::unexpected(ApiError::invalid_input(fmt::format("unknown market \"{}\"", code)));
+  }
+  std::string normalized = quor_core::normalize_phrase(phrase);
+  auto now = engine.clock().now();
+  TRY(with_db(engine.db(), [&](Connection& conn) -> std::expected<void, StorageError> {
+    if (normalized.empty()) {
+      TRY(repos::delete_term(conn, id, code));
+    } else {
+      TRY(repos::upsert_term(conn, id, code, normalized, repos::TermSource::Manual, now));
+    }
+    return {};
+  }));
+  return project_id;
+}
+
+}  // namespace engine::workflows

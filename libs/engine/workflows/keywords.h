@@ -1,0 +1,61 @@
+#pragma once
+
+// Writing a project's keywords and their search phrases (terms).
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/api/action_enums.h"
+#include "engine/api_error.h"
+#include "engine/engine.h"
+#include "storage/repos/keywords.h"
+
+namespace engine::workflows {
+
+struct NewKeyword {
+  std::string label;  // as typed or answered; normalised on insert
+  storage::repos::Section section = storage::repos::Section::Listing;
+  storage::repos::KeywordSource source = storage::repos::KeywordSource::Manual;
+};
+
+// Inserts the batch in one transaction: labels are normalised, empty ones
+// and ones the project already has (ignoring case, earlier records of the
+// batch included) are skipped. The ids inserted, in input order; on any
+// failure nothing of the batch stays.
+std::expected<std::vector<std::int64_t>, ApiError> insert_keywords(
+    const Engine& engine, std::int64_t project_id, const std::vector<NewKeyword>& keywords);
+
+struct AddedKeyword {
+  std::int64_t project_id = 0;
+  std::int64_t keyword_id = 0;
+};
+
+// The storage part of "keyword.add": the project must exist, the label must
+// not normalise to nothing ("keyword label is empty"), and a label the
+// project has already gives conflict '"<label>" is already tracked'.
+std::expected<AddedKeyword, ApiError> insert_manual_keyword(const Engine& engine,
+                                                            std::string_view project_id,
+                                                            std::string_view label,
+                                                            api::KeywordSection section);
+
+// The markets a keyword added without localisation is searched in as
+// typed: the project's markets where the store is searched in English, in
+// the project's order.
+std::expected<std::vector<std::string>, ApiError> english_search_markets(const Engine& engine,
+                                                                         std::int64_t project_id);
+
+// "keyword.update": the label normalised; blank gives "keyword label is
+// empty" once the keyword is known to exist. Returns its project.
+std::expected<std::int64_t, ApiError> rename_keyword_label(const Engine& engine,
+                                                           std::string_view keyword_id,
+                                                           std::string_view label);
+
+// "term.set": the market must be one of the project's store (any, not only
+// the tracked ones); a phrase that normalises to nothing removes the
+// keyword's phrase there. Returns the keyword's project.
+std::expected<std::int64_t, ApiError> set_term(const Engine& engine, std::string_view keyword_id,
+                                               std::string_view market, std::string_view phrase);
+
+}  // namespace engine::workflows

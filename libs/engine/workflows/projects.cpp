@@ -1,0 +1,109 @@
+#include "engine/workflows/projects.h"
+
+#include <algorithm>
+
+#include "engine/args.h"
+#include "engine/db_call.h"
+#include "engine/locked_calls.h"
+#include "engine/market_list.h"
+#include "quor-core/text/utf8.h"
+#include "storage/repos/project_markets.h"
+#include "storage/repos/projects.h"
+#include "storage/sql.h"
+
+namespace engine::workflows {
+namespace {
+
+namespace repos = storage::repos;
+using storage::Connection;
+using storage::StorageError;
+
+// The two enumerations list the same schedules in the same order.
+repos::CheckSchedule to_check_schedule(api::Schedule schedule) {
+  return static_cast<repos::CheckSchedule>(static_cast<std::uint8_t>(schedule));
+}
+
+// The order of the target folder with the project inserted before
+// `before`, or last when `before` is not among the others.
+std::vector<std::int64_t> placed(std::vector<std::int64_t> others, std::int64_t project,
+                                 std::optional<std::int64_t> before) {
+  auto at = before ? std::find(others.begin(), others.end(), *before) : others.end();
+  others.insert(at, project);
+  return others;
+}
+
+std::expected<void, StorageError> place_in_folder(Connection& conn, std::int64_t project,
+                                                  std::optional<std::int64_t> folder,
+                                                  std::optional<std::int64_t> before,
+                                                  quor_core::TimePoint now) {
+  auto others = TRY(conn.query_all(
+      "SELECT id FROM projects WHERE folder_id IS ?1 AND id <> ?2 ORDER BY position, id",
+      [](const storage::Row& row) { return row.get<std::int64_t>(0); }, folder, project));
+  TRY(conn.execute("UPDATE projects SET folder_id = ?2, updated_at = ?3 WHERE id = ?1", project,
+                   folder, now));
+  std::int64_t position = 0;
+  for (std::int64_t id : placed(std::move(others), project, before)) {
+    TRY(conn.execute("UPDATE projects SET position = ?2 WHERE id = ?1", id, position++));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::expected<std::int64_t, ApiError> update_project(const Engine& engine,
+                                                     std::string_view project_id,
+                                                     const std::optional<std::string>& name,
+                                                     const std::optional<std::string>& brief,
+                                                     std::optional<api::Schedule> auto_check) {
+  std::int64_t id = TRY(parse_id_arg("project", project_id));
+  repos::ProjectPatch patch;
+  if (name) patch.name = std::string(quor_core::utf8::trim_white_space(*name));
+  if (brief) {
+    std::string_view trimmed = quor_core::utf8::trim_white_space(*brief);
+    patch.brief = trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed);
+  }
+  if (auto_check) patch.auto_check = to_check_schedule(*auto_check);
+  auto now = engine.clock().now();
+  TRY(with_db(engine.db(),
+              [&](Connection& conn) { return repos::update_project_row(conn, id, patch, now); }));
+  return id;
+}
+
+std::expected<MarketsChange, ApiError> replace_markets(const Engine& engine,
+                                                       std::string_view project_id,
+                                                       const std::vector<std::string>& markets) {
+  auto project = TRY(load_project_arg(engine, project_id));
+  auto countries = TRY(parse_market_list(project.store, markets));
+  if (countries.empty())
+    return std::unexpected(ApiError::invalid_input("keep at least one market"));
+  auto current = TRY(with_db(engine.db(), [&](Connection& conn) {
+    return repos::list_project_markets(conn, project.id);
+  }));
+  TRY(with_db(engine.db(), [&](Connection& conn) {
+    return repos::replace_project_markets(conn, project.id, countries);
+  }));
+  MarketsChange change{.project_id = project.id, .added = {}};
+  std::copy_if(countries.begin(), countries.end(), std::back_inserter(change.added),
+               [&](const std::string& code) {
+                 return std::find(current.begin(), current.end(), code) == current.end();
+               });
+  return change;
+}
+
+std::expected<std::int64_t, ApiError> move_project(const Engine& engine,
+                                                   std::string_view project_id,
+                                                   const std::optional<std::string>& folder_id,
+                                                   const std::optional<std::string>& before_id) {
+  std::int64_t id = TRY(parse_id_arg("project", project_id));
+  std::optional<std::int64_t> folder = TRY(parse_optional_id_arg("folder", folder_id));
+  std::optional<std::int64_t> before = TRY(parse_optional_id_arg("project", before_id));
+  auto now = engine.clock().now();
+  TRY(with_db(engine.db(), [&](Connection& conn) -> std::expected<void, StorageError> {
+    TRY(repos::get_project(conn, id));
+    return storage::run_atomic(conn,
+                               [&] { return place_in_folder(conn, id, folder, before, now); });
+  }));
+  return id;
+}
+
+}  // namespace engine::workflows
