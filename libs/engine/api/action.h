@@ -4,10 +4,7 @@
 // record of its fields. The kinds stand in the order of their tags' table,
 // the order in which the unknown-tag error lists them and the dispatcher's
 // arms stand.
-#include <array>
-#include <cstddef>
 #include <string_view>
-#include <utility>
 #include <variant>
 
 #include "engine/api/action_assistant.h"
@@ -17,6 +14,7 @@
 #include "engine/api/action_optimizer.h"
 #include "engine/api/action_optimizer_locales.h"
 #include "engine/api/action_projects.h"
+#include "engine/api/tagged_union.h"
 
 namespace engine::api {
 
@@ -33,18 +31,8 @@ using Action = std::variant<
     AlertChannelsSave, AlertChannelsTest, AnalyticsRefresh, AnalyticsConnect, CreativeSave,
     CreativeGenerate, McpInstall, McpUninstall, UpdatesCheck, UpdatesInstall, FeedbackSend>;
 
-namespace detail {
-
-template <std::size_t... I>
-constexpr std::array<std::string_view, sizeof...(I)> tags_in_kind_order(std::index_sequence<I...>) {
-  return {std::variant_alternative_t<I, Action>::kTag...};
-}
-
-}  // namespace detail
-
 // The tags ("project.add" … "feedback.send") in kind order.
-inline constexpr auto kActionTags =
-    detail::tags_in_kind_order(std::make_index_sequence<std::variant_size_v<Action>>());
+inline constexpr auto kActionTags = kAlternativeTags<Action>;
 
 // The action's tag. Logs name an action by its tag alone: its fields may
 // hold secrets.

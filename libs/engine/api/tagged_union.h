@@ -19,6 +19,21 @@
 
 namespace engine::api {
 
+namespace detail {
+
+template <typename Variant, std::size_t... I>
+constexpr std::array<std::string_view, sizeof...(I)> alternative_tags(std::index_sequence<I...>) {
+  return {std::variant_alternative_t<I, Variant>::kTag...};
+}
+
+}  // namespace detail
+
+// The kTag of every alternative of Variant, in the variant's order: the
+// `tags` of its union.
+template <typename Variant>
+inline constexpr auto kAlternativeTags =
+    detail::alternative_tags<Variant>(std::make_index_sequence<std::variant_size_v<Variant>>());
+
 struct TaggedUnion {
   // The expected part of the error for a value that is neither an object nor
   // an array: "internally tagged enum ConsoleCredentials".
