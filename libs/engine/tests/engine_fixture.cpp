@@ -7,7 +7,14 @@
 
 namespace engine::testing {
 
-EngineTest::EngineTest(std::shared_ptr<HostServices> host, EngineConfig config) {
+EngineTest::EngineTest(std::shared_ptr<HostServices> host, EngineConfig config)
+    : host_override_(std::move(host)) {
+  open_engine(std::move(config));
+}
+
+void EngineTest::open_engine(EngineConfig config) {
+  events_.reset();
+  engine_.reset();
   auto db = storage::open_database(storage::database_file(dir_.path()));
   // Test servers are local: no proxy from the environment.
   auto http = netkit::HttpClient::build(
@@ -19,7 +26,7 @@ EngineTest::EngineTest(std::shared_ptr<HostServices> host, EngineConfig config) 
   config.data_dir = dir_.path();
   auto engine = Engine::create(std::move(config), *std::move(db), *std::move(http),
                                std::make_shared<MemorySecretStore>(),
-                               EngineOverrides{.clock = nullptr, .host = std::move(host)});
+                               EngineOverrides{.clock = nullptr, .host = host_override_});
   if (!engine) {
     ADD_FAILURE() << engine.error().message;
     return;

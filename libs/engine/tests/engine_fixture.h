@@ -22,6 +22,10 @@ class EngineTest : public ::testing::Test {
   // folder of the test.
   explicit EngineTest(std::shared_ptr<HostServices> host = nullptr, EngineConfig config = {});
 
+  // Replaces the engine by a new one on the same database file (a restart),
+  // built with `config` (its data folder set to the test's).
+  void open_engine(EngineConfig config = {});
+
   // A new App Store project with one keyword; returns {project, keyword}.
   std::pair<std::int64_t, std::int64_t> add_project_with_keyword(const std::string& app_id,
                                                                  const std::string& label);
@@ -30,6 +34,7 @@ class EngineTest : public ::testing::Test {
   std::vector<EngineEvent> drain_events();
 
   storage::testing::TempDir dir_;
+  std::shared_ptr<HostServices> host_override_;
   std::shared_ptr<netkit::ManualClock> clock_ =
       std::make_shared<netkit::ManualClock>(1'700'000'000'000);
   std::shared_ptr<Engine> engine_;

@@ -1,0 +1,53 @@
+#include "engine/jobs/enqueue.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/db_call.h"
+#include "engine/jobs/job_events.h"
+#include "engine/jobs/job_task_json.h"
+#include "engine/locked_calls.h"
+
+namespace engine::jobs {
+
+namespace {
+
+bool counts_phrases(const JobTask& task) {
+  return std::holds_alternative<task::Check>(task) ||
+         std::holds_alternative<task::Popularity>(task);
+}
+
+std::expected<std::uint32_t, ApiError> work_units(const Engine& engine, const JobTask& task) {
+  if (!counts_phrases(task)) return 1;
+  const auto pairs = TRY(list_project_terms_locked(engine, *job_project_id(task)));
+  constexpr std::size_t kMax = std::numeric_limits<std::uint32_t>::max();
+  return static_cast<std::uint32_t>(std::clamp<std::size_t>(pairs.size(), 1, kMax));
+}
+
+}  // namespace
+
+std::expected<storage::repos::JobRow, ApiError> enqueue_job(const Engine& engine, JobTask task,
+                                                            bool manual) {
+  const std::uint32_t units = TRY(work_units(engine, task));
+  const nlohmann::json payload = job_task_to_value(task);
+  const storage::repos::NewJob job{
+      .kind = std::string(to_text(job_kind(task))),
+      .project_id = job_project_id(task),
+      .manual = manual,
+      .priority = 0,
+      .payload = &payload,
+      .total_units = units,
+  };
+  const auto created_at = engine.clock().now();
+  auto row = TRY(with_db(engine.db(), [&](storage::Connection& conn) {
+    return storage::repos::insert_job(conn, job, created_at);
+  }));
+  publish_job(engine, row);
+  engine.pump_wake().notify();
+  return row;
+}
+
+}  // namespace engine::jobs

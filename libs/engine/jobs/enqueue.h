@@ -1,0 +1,25 @@
+#pragma once
+
+// Putting work in the persistent job queue. Long work never runs inside a
+// command: it becomes a queued jobs row that the job pump starts in queue
+// order (running first, then manual before scheduled, higher priority,
+// fewer units, older, lower id).
+#include <expected>
+
+#include "engine/api_error.h"
+#include "engine/engine.h"
+#include "engine/jobs/job_task.h"
+#include "storage/repos/jobs.h"
+
+namespace engine::jobs {
+
+// Inserts the task's job (queued, priority 0) and returns the row; then
+// sends its view and wakes the pump. `manual` is false only for the
+// scheduler's jobs. A check or popularity job counts one unit per (country,
+// phrase) pair of the project's visible keywords in its markets (at least
+// one, whatever markets the task picks); any other job one unit. On failure
+// nothing is inserted, sent or woken.
+std::expected<storage::repos::JobRow, ApiError> enqueue_job(const Engine& engine, JobTask task,
+                                                            bool manual);
+
+}  // namespace engine::jobs

@@ -1,0 +1,100 @@
+#include "engine/jobs/job_pump.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/db_call.h"
+#include "engine/jobs/job_events.h"
+#include "engine/jobs/parallel_limit.h"
+#include "engine/jobs/supervise_job.h"
+#include "quor-core/log.h"
+
+namespace engine::jobs {
+
+namespace repos = storage::repos;
+
+namespace {
+
+// The first queued job whose project has no running job.
+const repos::JobRow* next_startable(const std::vector<repos::JobRow>& active,
+                                    const BusyProjects& busy) {
+  const auto found = std::ranges::find_if(active, [&](const repos::JobRow& row) {
+    return row.state == repos::JobState::Queued &&
+           !(row.project_id && busy.contains(*row.project_id));
+  });
+  return found == active.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<JobPump>, ApiError> JobPump::start(
+    std::shared_ptr<const Engine> engine, TaskRunner runner) {
+  TRY(with_db(engine->db(),
+              [](storage::Connection& conn) { return repos::requeue_interrupted_jobs(conn); }));
+  std::unique_ptr<JobPump> pump(new JobPump(std::move(engine), std::move(runner)));
+  pump->thread_ = std::thread([raw = pump.get()] { raw->run(); });
+  return pump;
+}
+
+JobPump::JobPump(std::shared_ptr<const Engine> engine, TaskRunner runner)
+    : engine_(std::move(engine)), runner_(std::move(runner)) {}
+
+JobPump::~JobPump() {
+  stop();
+}
+
+void JobPump::stop(std::chrono::nanoseconds wait) {
+  if (!thread_.joinable()) return;
+  engine_->shutdown().request_stop();
+  engine_->pump_wake().notify();
+  thread_.join();
+  threads_.join_all(wait);
+}
+
+void JobPump::run() {
+  const std::stop_token shutdown = engine_->shutdown().get_token();
+  while (!shutdown.stop_requested()) {
+    if (auto done = pass(); !done) {
+      quor_core::log::error("engine::jobs::runner", "job pump failed",
+                            {{"error", done.error().message}});
+    }
+    engine_->pump_wake().wait_for(engine_->config().job_pump_poll, shutdown);
+  }
+}
+
+std::expected<void, ApiError> JobPump::pass() {
+  threads_.reap();
+  const std::uint32_t limit = parallel_limit(*engine_);
+  const std::stop_token shutdown = engine_->shutdown().get_token();
+  while (!shutdown.stop_requested() && threads_.running() < limit) {
+    const auto active = TRY(with_db(
+        engine_->db(), [](storage::Connection& conn) { return repos::list_active_jobs(conn); }));
+    const repos::JobRow* next = next_startable(active, engine_->busy());
+    if (!next) return {};
+    if (!TRY(start_job(*next))) return {};
+  }
+  return {};
+}
+
+// The token is registered before the claim, so a job.stop that loses the
+// race to the claim still reaches the job through it.
+std::expected<bool, ApiError> JobPump::start_job(const repos::JobRow& row) {
+  std::stop_source stop;
+  engine_->jobs().add(row.id, stop);
+  const auto now = engine_->clock().now();
+  auto claimed = with_db(engine_->db(), [&](storage::Connection& conn) {
+    return repos::claim_job(conn, row.id, now);
+  });
+  if (!claimed) {
+    engine_->jobs().remove(row.id);
+    if (claimed.error().code == "conflict") return false;
+    return std::unexpected(std::move(claimed).error());
+  }
+  if (claimed->project_id) engine_->busy().try_mark(*claimed->project_id);
+  publish_job(*engine_, *claimed);
+  threads_.spawn([engine = engine_, row = *std::move(claimed), stop, runner = runner_](
+                     JobThreads::Slot& slot) { supervise_job(engine, row, stop, runner, slot); });
+  return true;
+}
+
+}  // namespace engine::jobs

@@ -1,0 +1,56 @@
+#pragma once
+
+// The job pump: the one thread that starts queued jobs. It takes them in
+// queue order while fewer than the parallel limit run, passes over a queued
+// job whose project already has one running (jobs without a project are
+// never passed over), claims each in the database before its thread starts,
+// and sleeps until an enqueue or an ending job wakes it, its poll interval
+// passes or the engine shuts down.
+#include <chrono>
+#include <expected>
+#include <memory>
+#include <thread>
+
+#include "engine/api_error.h"
+#include "engine/engine.h"
+#include "engine/jobs/job_threads.h"
+#include "engine/jobs/run_job_task.h"
+
+namespace engine::jobs {
+
+// How long stop() waits for the running jobs to end by default.
+inline constexpr std::chrono::seconds kJobShutdownWait{5};
+
+class JobPump {
+ public:
+  // Puts every job an earlier run left running back in the queue, then
+  // starts the pump. Fails only when that requeue fails.
+  static std::expected<std::unique_ptr<JobPump>, ApiError> start(
+      std::shared_ptr<const Engine> engine, TaskRunner runner = run_job_task);
+
+  JobPump(const JobPump&) = delete;
+  JobPump& operator=(const JobPump&) = delete;
+  ~JobPump();  // stop()
+
+  // The exit: shuts the engine down (each running job is stopped and, when
+  // its workflow ends "cancelled", goes back to the queue), ends the pump
+  // and waits at most `wait` for the running jobs; a job still running then
+  // finishes alone and its row stays running until the next start requeues
+  // it. Later calls do nothing.
+  void stop(std::chrono::nanoseconds wait = kJobShutdownWait);
+
+ private:
+  JobPump(std::shared_ptr<const Engine> engine, TaskRunner runner);
+
+  void run();
+  std::expected<void, ApiError> pass();
+  // False when the job was stopped between the listing and the claim.
+  std::expected<bool, ApiError> start_job(const storage::repos::JobRow& row);
+
+  std::shared_ptr<const Engine> engine_;
+  TaskRunner runner_;
+  JobThreads threads_;
+  std::thread thread_;
+};
+
+}  // namespace engine::jobs

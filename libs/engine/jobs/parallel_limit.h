@@ -1,0 +1,22 @@
+#pragma once
+
+// How many jobs the pump runs at once: the user's `parallelApps` setting,
+// read afresh at every pass so a change applies at once.
+#include <cstdint>
+
+#include "engine/engine.h"
+
+namespace engine::jobs {
+
+inline constexpr std::uint32_t kMaxParallelJobs = 4;
+// The limit when the settings cannot be read.
+inline constexpr std::uint32_t kFallbackParallelJobs = 2;
+
+// `parallelApps` with 0 read as 1 and more than kMaxParallelJobs as
+// kMaxParallelJobs; kFallbackParallelJobs when the settings cannot be read.
+std::uint32_t parallel_limit(const Engine& engine);
+
+// The clamp alone.
+std::uint32_t clamp_parallel_limit(std::uint32_t parallel_apps);
+
+}  // namespace engine::jobs

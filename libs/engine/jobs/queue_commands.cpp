@@ -1,0 +1,99 @@
+#include "engine/jobs/queue_commands.h"
+
+#include "engine/args.h"
+#include "engine/jobs/enqueue.h"
+#include "engine/keyword_commands.h"
+#include "engine/locked_calls.h"
+
+namespace engine::jobs {
+
+namespace {
+
+// Loads the project, then queues the task built for it.
+template <typename BuildTask>
+std::expected<std::int64_t, ApiError> queue_for_project(const Engine& engine,
+                                                        std::int64_t project_id,
+                                                        BuildTask build_task) {
+  const auto project = TRY(load_project_locked(engine, project_id));
+  TRY(enqueue_job(engine, build_task(project.id), /*manual=*/true));
+  return project.id;
+}
+
+// The same for the project id text of an action.
+template <typename BuildTask>
+std::expected<std::int64_t, ApiError> queue_for_project(const Engine& engine,
+                                                        std::string_view project_id,
+                                                        BuildTask build_task) {
+  return queue_for_project(engine, TRY(parse_id_arg("project", project_id)), build_task);
+}
+
+}  // namespace
+
+std::expected<std::int64_t, ApiError> queue_check_run(const Engine& engine,
+                                                      const api::CheckRun& action) {
+  return queue_for_project(engine, action.project_id, [&](std::int64_t id) {
+    return task::Check{id, action.markets, action.force.value_or(false)};
+  });
+}
+
+std::expected<std::int64_t, ApiError> queue_keyword_localize(const Engine& engine,
+                                                             const api::KeywordLocalize& action) {
+  const std::int64_t keyword_id = TRY(parse_id_arg("keyword", action.id));
+  const std::int64_t project_id = TRY(find_keyword_project(engine, keyword_id));
+  return queue_for_project(engine, project_id, [&](std::int64_t id) {
+    return task::Localize{id, std::vector<std::int64_t>{keyword_id}, action.markets, true};
+  });
+}
+
+std::expected<std::int64_t, ApiError> queue_keywords_suggest(const Engine& engine,
+                                                             const api::KeywordsSuggest& action) {
+  return queue_for_project(engine, action.project_id, [&](std::int64_t id) {
+    return task::Suggest{id, action.count, action.hint};
+  });
+}
+
+std::expected<std::int64_t, ApiError> queue_popularity_fetch(const Engine& engine,
+                                                             const api::PopularityFetch& action) {
+  return queue_for_project(engine, action.project_id, [&](std::int64_t id) {
+    return task::Popularity{id, action.markets};
+  });
+}
+
+std::expected<std::int64_t, ApiError> queue_optimizer_start(const Engine& engine,
+                                                            const api::OptimizerStart& action) {
+  return queue_for_project(engine, action.project_id, [&](std::int64_t id) {
+    return task::OptimizerStart{id, action.locale, action.directions, action.ai};
+  });
+}
+
+std::expected<std::int64_t, ApiError> queue_optimizer_more(const Engine& engine,
+                                                           const api::OptimizerMore& action) {
+  return queue_for_project(engine, action.project_id, [&](std::int64_t id) {
+    return task::OptimizerMore{id, action.count, action.directions};
+  });
+}
+
+std::expected<std::int64_t, ApiError> queue_optimizer_localize(
+    const Engine& engine, const api::OptimizerLocalize& action) {
+  return queue_for_project(engine, action.project_id, [&](std::int64_t id) {
+    return task::OptimizerLocalize{id, action.locales, action.directions,
+                                   action.remaining.value_or(false),
+                                   action.scope.value_or(api::LocalizeScope::Markets)};
+  });
+}
+
+std::expected<std::int64_t, ApiError> queue_optimizer_copy_rewrite(
+    const Engine& engine, const api::OptimizerCopyRewrite& action) {
+  return queue_for_project(engine, action.project_id, [&](std::int64_t id) {
+    return task::OptimizerCopy{id, action.fields, action.directions, action.ai};
+  });
+}
+
+std::expected<std::int64_t, ApiError> queue_assistant_ask(const Engine& engine,
+                                                          const api::AssistantAsk& action) {
+  return queue_for_project(engine, action.project_id, [&](std::int64_t id) {
+    return task::Assistant{id, action.text, action.scope, action.ai};
+  });
+}
+
+}  // namespace engine::jobs
