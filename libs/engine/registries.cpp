@@ -13,10 +13,16 @@ void JobRegistry::remove(std::int64_t job_id) {
 }
 
 bool JobRegistry::cancel(std::int64_t job_id) {
-  std::lock_guard lock(mutex_);
-  auto found = running_.find(job_id);
-  if (found == running_.end()) return false;
-  found->second.request_stop();
+  std::stop_source stop(std::nostopstate);
+  {
+    std::lock_guard lock(mutex_);
+    auto found = running_.find(job_id);
+    if (found == running_.end()) return false;
+    stop = found->second;
+  }
+  // Outside the lock: a stop runs the callbacks registered on the job's
+  // token, which may take locks of their own.
+  stop.request_stop();
   return true;
 }
 
