@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -62,6 +63,10 @@ class JobsTest : public engine::testing::EngineTest {
   // A new engine and no pump, as after the program's exit and start.
   void restart();
 
+  // A gate that outlives the pump (its jobs may still be leaving it when a
+  // test ends).
+  Gate& new_gate(bool heed_stop = true) { return gates_.emplace_back(heed_stop); }
+
   // An App Store project with these markets and a keyword per phrase, each
   // with a term in the given country.
   std::int64_t add_project(const std::vector<std::string>& markets,
@@ -85,6 +90,7 @@ class JobsTest : public engine::testing::EngineTest {
   std::vector<nlohmann::json> job_events();
 
   EngineConfig config_;
+  std::deque<Gate> gates_;
   std::unique_ptr<JobPump> pump_;
   int projects_ = 0;
 };

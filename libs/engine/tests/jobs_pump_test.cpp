@@ -25,7 +25,7 @@ TEST_F(JobsTest, JobsStartInQueueOrderOneAtATimeUnderALimitOfOne) {
   const auto scheduled = enqueue(task::Check{small, std::nullopt, false}, /*manual=*/false);
   const auto older_and_bigger = enqueue(task::Check{big, std::nullopt, false});
   const auto smaller = enqueue(task::Brainstorm{small});
-  Gate gate;
+  Gate& gate = new_gate();
   start_pump(gate.runner());
 
   const std::vector expected = {smaller.id, older_and_bigger.id, scheduled.id};
@@ -43,7 +43,7 @@ TEST_F(JobsTest, TwoJobsOfOneProjectNeverRunAtOnce) {
   const auto first_of_a = enqueue(task::Brainstorm{a});
   const auto second_of_a = enqueue(task::Brainstorm{a});
   const auto of_b = enqueue(task::Brainstorm{b});
-  Gate gate;
+  Gate& gate = new_gate();
   start_pump(gate.runner());
   auto started = gate.wait_entered(2);
   std::ranges::sort(started);
@@ -64,7 +64,7 @@ TEST_F(JobsTest, TwoJobsOfOneProjectNeverRunAtOnce) {
 TEST_F(JobsTest, AnEndingJobIsRecordedThenItsProjectIsAnnounced) {
   const auto project = add_project({"us"});
   const auto queued = enqueue(task::Brainstorm{project});
-  Gate gate;
+  Gate& gate = new_gate();
   start_pump(gate.runner());
   gate.wait_entered(1);
   clock_->advance(std::chrono::milliseconds(1500));
@@ -122,7 +122,7 @@ TEST_F(JobsTest, AJobWhoseTaskCannotBeReadFailsBeforeAnyWorkflowRuns) {
 
 TEST_F(JobsTest, StoppingARunningJobRecordsItCancelledShownAsStopped) {
   const auto queued = enqueue(task::Brainstorm{add_project({"us"})});
-  Gate gate;
+  Gate& gate = new_gate();
   start_pump(gate.runner());
   gate.wait_entered(1);
   ASSERT_TRUE(stop_job(*engine_, std::to_string(queued.id)).has_value());
@@ -137,7 +137,7 @@ class RestartTest : public JobsTest {
   // Starts the program again: the job is the first to run, and runs to its end.
   void expect_to_run_first_after_restart(std::int64_t job_id) {
     restart();
-    Gate gate;
+    Gate& gate = new_gate();
     start_pump(gate.runner());
     EXPECT_EQ(gate.wait_entered(1), std::vector{job_id});
     gate.let_go(job_id);
@@ -147,7 +147,7 @@ class RestartTest : public JobsTest {
 
 TEST_F(RestartTest, AJobInterruptedByTheExitRunsAgain) {
   const auto queued = enqueue(task::Brainstorm{add_project({"us"})});
-  Gate gate;
+  Gate& gate = new_gate();
   start_pump(
       [&](const JobCtx& ctx, const JobTask&, const AssetBundle&) -> std::expected<void, ApiError> {
         TRY(ctx.report_progress(1, 3, "Halfway"));
@@ -177,7 +177,7 @@ TEST_F(JobsTest, TheExitRequeuesOnlyJobsItAloneStopped) {
   const auto project = add_project({"us"});
   const auto stopped = enqueue(task::Brainstorm{project});
   const auto succeeds = enqueue(task::AddAll{quor_core::Store::Apple});
-  Gate gate(/*heed_stop=*/false);
+  Gate& gate = new_gate(/*heed_stop=*/false);
   start_pump([&](const JobCtx& ctx, const JobTask&, const AssetBundle&) {
     auto held = gate.hold(ctx);
     return ctx.job_id() == succeeds.id ? succeed() : held;
