@@ -6,6 +6,8 @@
 #include <variant>
 
 #include "engine/dispatch_frame.h"
+#include "engine/jobs/queue_commands.h"
+#include "engine/jobs/stop_job.h"
 #include "engine/keyword_commands.h"
 #include "engine/workflows/folders.h"
 #include "engine/workflows/keywords.h"
@@ -50,19 +52,18 @@ constexpr bool kOneOf = (std::is_same_v<Kind, Kinds> || ...);
 template <typename Kind>
 concept NotBuiltYet =
     kOneOf<Kind, api::ProjectAdd, api::ProjectAddAll, api::ProjectBrainstorm, api::ProjectMarkets,
-           api::ProjectRemove, api::ProjectResync, api::KeywordAdd, api::KeywordLocalize,
-           api::KeywordsSuggest, api::CheckRun, api::PopularityFetch, api::OptimizerStart,
-           api::OptimizerMore, api::OptimizerOptionAdd, api::OptimizerOptionUpdate,
-           api::OptimizerOptionRemove, api::OptimizerChoose, api::OptimizerLocalize,
-           api::OptimizerLocaleSet, api::OptimizerLocalePick, api::OptimizerClear,
-           api::OptimizerPublish, api::OptimizerCopySet, api::OptimizerCopyRewrite,
-           api::OptimizerExport, api::AssistantAsk, api::AssistantClear, api::AssistantApply,
-           api::AssistantDismiss, api::ConsoleConnect, api::ConsoleTest, api::ConsoleDisconnect,
-           api::PopularityConnect, api::PopularityDisconnect, api::JobStop, api::ImportFile,
-           api::ExportBoard, api::ExportHistory, api::AiSelect, api::AiTest, api::AlertsRead,
-           api::AlertsClear, api::AlertChannelsSave, api::AlertChannelsTest, api::AnalyticsRefresh,
-           api::AnalyticsConnect, api::CreativeSave, api::CreativeGenerate, api::McpInstall,
-           api::McpUninstall>;
+           api::ProjectRemove, api::ProjectResync, api::KeywordAdd, api::KeywordsSuggest,
+           api::OptimizerStart, api::OptimizerMore, api::OptimizerOptionAdd,
+           api::OptimizerOptionUpdate, api::OptimizerOptionRemove, api::OptimizerChoose,
+           api::OptimizerLocalize, api::OptimizerLocaleSet, api::OptimizerLocalePick,
+           api::OptimizerClear, api::OptimizerPublish, api::OptimizerCopySet,
+           api::OptimizerCopyRewrite, api::OptimizerExport, api::AssistantAsk, api::AssistantClear,
+           api::AssistantApply, api::AssistantDismiss, api::ConsoleConnect, api::ConsoleTest,
+           api::ConsoleDisconnect, api::PopularityConnect, api::PopularityDisconnect,
+           api::ImportFile, api::ExportBoard, api::ExportHistory, api::AiSelect, api::AiTest,
+           api::AlertsRead, api::AlertsClear, api::AlertChannelsSave, api::AlertChannelsTest,
+           api::AnalyticsRefresh, api::AnalyticsConnect, api::CreativeSave, api::CreativeGenerate,
+           api::McpInstall, api::McpUninstall>;
 
 // The arms of dispatch_command, one per kind. The bundle goes to the arms
 // that build an AI runner; `from_agent` to the publish and import arms.
@@ -115,6 +116,22 @@ class CommandArms {
 
   Result operator()(const api::KeywordRemove& remove) const {
     return finish_arm(engine_, changed_project(remove_keyword_locked(engine_, remove.id)));
+  }
+
+  Result operator()(const api::KeywordLocalize& localize) const {
+    return finish_arm(engine_, changed_project(jobs::queue_keyword_localize(engine_, localize)));
+  }
+
+  Result operator()(const api::CheckRun& run) const {
+    return finish_arm(engine_, changed_project(jobs::queue_check_run(engine_, run)));
+  }
+
+  Result operator()(const api::PopularityFetch& fetch) const {
+    return finish_arm(engine_, changed_project(jobs::queue_popularity_fetch(engine_, fetch)));
+  }
+
+  Result operator()(const api::JobStop& stop) const {
+    return finish_arm(engine_, changed_no_project(jobs::stop_job(engine_, stop.job_id)));
   }
 
   Result operator()(const api::SettingsSave& save) const {

@@ -31,10 +31,6 @@ std::chrono::nanoseconds pause_length(std::uint32_t throttles, double scale) {
 
 }  // namespace
 
-ApiError job_stopped() {
-  return ApiError("cancelled", "stopped");
-}
-
 JobCtx::JobCtx(std::shared_ptr<const Engine> engine, std::stop_token stop, std::int64_t job_id)
     : engine_(std::move(engine)),
       stop_(std::move(stop)),
@@ -43,7 +39,7 @@ JobCtx::JobCtx(std::shared_ptr<const Engine> engine, std::stop_token stop, std::
 
 std::expected<void, ApiError> JobCtx::report_progress(std::uint32_t done, std::uint32_t total,
                                                       std::optional<std::string> message) const {
-  if (stopped()) return std::unexpected(job_stopped());
+  if (is_cancelled()) return std::unexpected(cancelled_error());
   if (job_id_ == 0) return {};
   const auto row = TRY(with_db(engine_->db(), [&](storage::Connection& conn) {
     return repos::set_job_progress(conn, job_id_, done, std::max(done, total), message);
@@ -66,7 +62,7 @@ std::expected<void, ApiError> JobCtx::pause_for_throttle(const ApiError& throttl
   // The store client's clock, so tests sit out a pause in no time.
   const bool elapsed = engine_->http().clock()->sleep(length, stop_);
   engine_->pauses().clear(job_id_);
-  if (!elapsed) return std::unexpected(job_stopped());
+  if (!elapsed) return std::unexpected(cancelled_error());
   return {};
 }
 

@@ -15,6 +15,7 @@
 
 #include "engine/api_error.h"
 #include "engine/engine.h"
+#include "engine/throttle_pauser.h"
 
 namespace engine::jobs {
 
@@ -22,10 +23,7 @@ namespace engine::jobs {
 // engine's throttle pause scale; the 7th gives up.
 inline constexpr std::array<int, 6> kThrottlePauseMinutes = {1, 2, 5, 10, 15, 30};
 
-// "cancelled" / "stopped": what every step of a stopped job ends with.
-ApiError job_stopped();
-
-class JobCtx {
+class JobCtx final : public ThrottlePauser {
  public:
   // `job_id` 0 is a context of no job row: progress is written nowhere.
   JobCtx(std::shared_ptr<const Engine> engine, std::stop_token stop, std::int64_t job_id);
@@ -33,11 +31,10 @@ class JobCtx {
   const Engine& engine() const { return *engine_; }
   std::int64_t job_id() const { return job_id_; }
   // Fires when the user stops the job or the program exits.
-  std::stop_token stop_token() const { return stop_; }
-  bool stopped() const { return stop_.stop_requested(); }
+  std::stop_token stop_token() const override { return stop_; }
 
   // Writes done, total (raised to done) and the note (none clears it) into
-  // the running job's row and sends its view. Fails with job_stopped()
+  // the running job's row and sends its view. Fails with cancelled_error()
   // once the job is stopped (nothing written), with conflict "job <id> is
   // <state>" when the row is no longer running, not_found when it is gone.
   std::expected<void, ApiError> report_progress(std::uint32_t done, std::uint32_t total,
@@ -48,12 +45,12 @@ class JobCtx {
   // HH:MM" (UTC) and as the view's pausedUntil, then returns so the caller
   // retries. The 7th throttle in a row fails at once with rate_limited
   // "The store keeps throttling requests: <error>"; a stop ends the pause
-  // early with job_stopped().
-  std::expected<void, ApiError> pause_for_throttle(const ApiError& throttled) const;
+  // early with cancelled_error().
+  std::expected<void, ApiError> pause_for_throttle(const ApiError& throttled) const override;
 
   // After a store answer that was not throttled: the next throttle pauses
   // for the shortest time again.
-  void reset_throttles() const { throttles_->store(0); }
+  void reset_throttle_streak() const override { throttles_->store(0); }
 
  private:
   void show_pause(const std::string& note) const;

@@ -16,7 +16,4 @@ inline constexpr std::uint32_t kFallbackParallelJobs = 2;
 // kMaxParallelJobs; kFallbackParallelJobs when the settings cannot be read.
 std::uint32_t parallel_limit(const Engine& engine);
 
-// The clamp alone.
-std::uint32_t clamp_parallel_limit(std::uint32_t parallel_apps);
-
 }  // namespace engine::jobs

@@ -60,8 +60,7 @@ TEST_F(EngineTest, AFailedActionAnnouncesNothingAndLogsOnlyItsTagAndCode) {
 
 TEST_F(EngineTest, AKindNotBuiltYetAnswersUnsupported) {
   for (api::Action action :
-       {api::Action(api::CheckRun{.project_id = "1"}), api::Action(api::JobStop{.job_id = "3"}),
-        api::Action(api::McpInstall{})}) {
+       {api::Action(api::KeywordsSuggest{.project_id = "1"}), api::Action(api::McpInstall{})}) {
     auto result = dispatch(*engine_, action);
     EXPECT_EQ(result.error(), unsupported_action(api::action_tag(action)));
   }

@@ -37,9 +37,9 @@ TEST_F(JobCtxTest, ProgressIsWrittenAndSentUntilTheJobIsStopped) {
   EXPECT_EQ(events[1]["message"], nullptr);
 
   stop_.request_stop();
-  EXPECT_EQ(ctx.report_progress(8, 8, "late"), std::unexpected(job_stopped()));
+  EXPECT_EQ(ctx.report_progress(8, 8, "late"), std::unexpected(cancelled_error()));
   EXPECT_EQ(JobCtx(engine_, stop_.get_token(), 0).report_progress(1, 1, std::nullopt),
-            std::unexpected(job_stopped()));
+            std::unexpected(cancelled_error()));
   EXPECT_EQ(job(ctx.job_id()).done_units, 7u);
   EXPECT_TRUE(job_events().empty());
 }
@@ -81,7 +81,7 @@ TEST_F(JobCtxTest, ThrottlesInARowPauseLongerUntilTheSeventhGivesUp) {
   EXPECT_EQ(engine_->pauses().paused_until(ctx.job_id()), std::nullopt);
 
   // A store answer in between starts the ladder again.
-  ctx.reset_throttles();
+  ctx.reset_throttle_streak();
   ASSERT_TRUE(ctx.pause_for_throttle(throttled).has_value());
   EXPECT_EQ(clock_->sleeps().back(), minutes(1));
 }
@@ -98,7 +98,7 @@ TEST_F(JobCtxTest, PausesFollowTheEngineScaleAndEndWhenTheJobIsStopped) {
 
   stop_.request_stop();
   EXPECT_EQ(ctx.pause_for_throttle(ApiError("rate_limited", "slow")),
-            std::unexpected(job_stopped()));
+            std::unexpected(cancelled_error()));
   EXPECT_EQ(engine_->pauses().paused_until(ctx.job_id()), std::nullopt);
 }
 

@@ -30,7 +30,7 @@ std::expected<void, ApiError> Gate::hold(const JobCtx& ctx) {
   } else {
     changed_.wait(lock, released);
   }
-  if (ctx.stopped()) return std::unexpected(job_stopped());
+  if (ctx.is_cancelled()) return std::unexpected(cancelled_error());
   return {};
 }
 
@@ -48,10 +48,13 @@ void Gate::let_go(std::int64_t job_id) {
   changed_.notify_all();
 }
 
-JobsTest::JobsTest() {
-  config_.job_pump_poll = std::chrono::hours(1);
-  open_engine(config_);
+EngineConfig JobsTest::hourly_poll() {
+  EngineConfig config;
+  config.job_pump_poll = std::chrono::hours(1);
+  return config;
 }
+
+JobsTest::JobsTest() : EngineTest(nullptr, hourly_poll()), config_(hourly_poll()) {}
 
 JobsTest::~JobsTest() {
   stop_pump();

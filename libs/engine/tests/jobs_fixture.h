@@ -57,6 +57,8 @@ class Gate {
 // wake-up.
 class JobsTest : public engine::testing::EngineTest {
  protected:
+  static EngineConfig hourly_poll();
+
   JobsTest();
   ~JobsTest() override;
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/dispatch.h"
 #include "engine/jobs/enqueue.h"
 #include "engine/jobs/job_task_json.h"
 #include "engine/jobs/parallel_limit.h"
@@ -188,6 +189,23 @@ TEST_F(JobsTest, StoppingAQueuedJobCancelsItOnceAndAFinishedJobStaysAsItIs) {
   EXPECT_EQ(stop_job(*engine_, "99"), std::unexpected(ApiError("not_found", "job 99 not found")));
   EXPECT_EQ(stop_job(*engine_, "abc"),
             std::unexpected(ApiError::invalid_input("invalid job id \"abc\"")));
+}
+
+TEST_F(JobsTest, TheDispatcherQueuesAndStopsJobsAndAnnouncesTheChange) {
+  const auto project = add_project({"us"});
+  ASSERT_TRUE(dispatch_action(*engine_, api::CheckRun{.project_id = std::to_string(project)},
+                              /*from_agent=*/false, {}));
+  auto events = drain_events();
+  ASSERT_EQ(events.size(), 2u);
+  const auto queued = *std::get<JobProgress>(events[0]).job;
+  EXPECT_EQ(queued["kind"], "check");
+  EXPECT_EQ(events[1], EngineEvent(StateChanged{std::vector{std::to_string(project)}}));
+
+  ASSERT_TRUE(dispatch_action(*engine_, api::JobStop{.job_id = queued["id"]}, false, {}));
+  events = drain_events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ((*std::get<JobProgress>(events[0]).job)["status"], "stopped");
+  EXPECT_EQ(events[1], EngineEvent(StateChanged{}));
 }
 
 TEST_F(JobsTest, TheRunnerReadsTheProjectFirstAndRefusesWorkflowsItLacks) {
