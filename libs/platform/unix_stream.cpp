@@ -1,0 +1,54 @@
+#include "platform/unix_stream.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/unix_address.h"
+#include "quor-core/try.h"
+
+namespace platform {
+
+std::expected<UnixStream, OsError> UnixStream::connect(const std::filesystem::path& path) {
+  const sockaddr_un address = TRY(unix_address(path));
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd) return std::unexpected(OsError::last());
+  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    return std::unexpected(OsError::last());
+  }
+  return UnixStream(std::move(fd));
+}
+
+std::expected<std::size_t, OsError> UnixStream::read(std::span<char> buffer) {
+  while (true) {
+    const ssize_t got = ::read(fd_.get(), buffer.data(), buffer.size());
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) return std::unexpected(OsError::last());
+  }
+}
+
+std::expected<std::size_t, OsError> UnixStream::write_some(std::span<const char> bytes) {
+  while (true) {
+    // MSG_NOSIGNAL: a peer gone away fails this call with EPIPE instead of
+    // killing the process with SIGPIPE.
+    const ssize_t wrote = ::send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (wrote >= 0) return static_cast<std::size_t>(wrote);
+    if (errno != EINTR) return std::unexpected(OsError::last());
+  }
+}
+
+void UnixStream::shutdown() {
+  ::shutdown(fd_.get(), SHUT_RDWR);
+}
+
+std::expected<uid_t, OsError> UnixStream::peer_uid() const {
+  ucred credentials{};
+  socklen_t size = sizeof credentials;
+  if (::getsockopt(fd_.get(), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) {
+    return std::unexpected(OsError::last());
+  }
+  return credentials.uid;
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+
+// One connected Unix-domain stream socket. One thread may read while
+// another writes and a third shuts the socket down; closing waits for the
+// destructor, when nobody uses it any more.
+#include <sys/types.h>
+
+#include <cstddef>
+#include <expected>
+#include <filesystem>
+#include <span>
+
+#include "platform/os_error.h"
+#include "platform/unique_fd.h"
+
+namespace platform {
+
+class UnixStream {
+ public:
+  explicit UnixStream(UniqueFd fd) : fd_(std::move(fd)) {}
+
+  // Connects to the socket file at `path`.
+  static std::expected<UnixStream, OsError> connect(const std::filesystem::path& path);
+
+  // Reads what is there, at most `buffer.size()` bytes, waiting for at least
+  // one; 0 means the peer closed its end (or the socket was shut down).
+  std::expected<std::size_t, OsError> read(std::span<char> buffer);
+
+  // Writes some of `bytes`, waiting until the socket takes at least one.
+  // A peer that has gone is an error (EPIPE), never a signal.
+  std::expected<std::size_t, OsError> write_some(std::span<const char> bytes);
+
+  // Ends both directions: a read waiting in another thread returns 0 and a
+  // write waiting there fails.
+  void shutdown();
+
+  // The user id of the process at the other end, as it was when it connected.
+  std::expected<uid_t, OsError> peer_uid() const;
+
+ private:
+  UniqueFd fd_;
+};
+
+}  // namespace platform
