@@ -9,16 +9,6 @@ namespace engine::api {
 
 namespace json = quor_core::json;
 
-namespace {
-
-std::expected<JsonValue, json::JsonError> read_json_value(json::Source& source) {
-  nlohmann::json value;
-  TRY(json::read_any(source, value));
-  return JsonValue(std::move(value));
-}
-
-}  // namespace
-
 const json::RecordDescriptor& json_record(json::Tag<PopularityConnect>) {
   using R = PopularityConnect;
   static constexpr json::Field kFields[] = {

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "quor-core/json/values.h"
+#include "quor-core/try.h"
+
 namespace engine::api {
 
 JsonValue::JsonValue() : value_(std::make_unique<nlohmann::json>()) {}
@@ -23,6 +26,13 @@ JsonValue::~JsonValue() = default;
 
 bool operator==(const JsonValue& a, const JsonValue& b) {
   return *a.value_ == *b.value_;
+}
+
+std::expected<JsonValue, quor_core::json::JsonError> read_json_value(
+    quor_core::json::Source& source) {
+  nlohmann::json value;
+  TRY(quor_core::json::read_any(source, value));
+  return JsonValue(std::move(value));
 }
 
 }  // namespace engine::api

@@ -2,9 +2,13 @@
 
 // Any JSON value, held by value. The value lives behind a pointer so that
 // records holding one need only <nlohmann/json_fwd.hpp>.
+#include <expected>
 #include <memory>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "quor-core/json/error.h"
+#include "quor-core/json/source.h"
 
 namespace engine::api {
 
@@ -26,5 +30,10 @@ class JsonValue {
  private:
   std::unique_ptr<nlohmann::json> value_;
 };
+
+// The record reader's field reader of a JsonValue: the next value, whatever
+// it is.
+std::expected<JsonValue, quor_core::json::JsonError> read_json_value(
+    quor_core::json::Source& source);
 
 }  // namespace engine::api

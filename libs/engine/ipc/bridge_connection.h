@@ -1,0 +1,51 @@
+#pragma once
+
+// The state of one bridge client, shared by the connection's reader, its
+// request threads and its event forwarder: the token it must show, what it
+// has done so far, and the queue to its writer.
+#include <atomic>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <thread>
+
+#include "engine/ipc/bridge_context.h"
+#include "engine/ipc/reply_queue.h"
+
+namespace engine::ipc {
+
+class BridgeConnection {
+ public:
+  BridgeConnection(BridgeContext context, std::string token)
+      : context_(std::move(context)), token_(std::move(token)) {}
+  BridgeConnection(const BridgeConnection&) = delete;
+  BridgeConnection& operator=(const BridgeConnection&) = delete;
+  ~BridgeConnection() { stop_events(); }
+
+  const BridgeContext& context() const { return context_; }
+  const std::string& token() const { return token_; }
+  ReplyQueue& replies() { return replies_; }
+
+  // Set by the first good auth and kept for the connection's life.
+  bool authenticated() const { return authenticated_.load(); }
+  void set_authenticated() { authenticated_.store(true); }
+
+  // The first call starts forwarding every engine event sent from now on;
+  // later calls change nothing.
+  void subscribe();
+
+  // Ends the forwarder, and any later subscribe's at once; waits for it.
+  void stop_events();
+
+ private:
+  const BridgeContext context_;
+  const std::string token_;
+  ReplyQueue replies_;
+  std::atomic<bool> authenticated_ = false;
+  std::atomic<bool> subscribed_ = false;
+  std::stop_source events_stop_;
+  std::mutex forwarder_mutex_;
+  std::thread forwarder_;
+};
+
+}  // namespace engine::ipc

@@ -1,0 +1,30 @@
+#pragma once
+
+// The bridge's methods beyond its helpers: the 18 command methods (the
+// bridge's counterparts of the desktop's read commands and of its dispatch
+// command), "wait", and action methods, whose name is an action's tag
+// ("check.run") and whose params are that action's fields.
+#include <expected>
+#include <span>
+#include <stop_token>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/api_error.h"
+#include "engine/ipc/bridge_context.h"
+
+namespace engine::ipc {
+
+// The command method names, in the order the methods reply lists them.
+std::span<const std::string_view> command_method_names();
+
+// Runs `method` (compared byte for byte) with `params` (null when absent):
+// a command method or "wait" by name, any other name holding a '.' as an
+// action method, anything else not_found "unknown method \"<name>\"".
+std::expected<nlohmann::json, ApiError> run_bridge_method(const BridgeContext& bridge,
+                                                          std::string_view method,
+                                                          const nlohmann::json& params,
+                                                          std::stop_token stop);
+
+}  // namespace engine::ipc

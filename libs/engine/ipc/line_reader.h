@@ -1,0 +1,40 @@
+#pragma once
+
+// Splits a client's byte stream into request lines. A line ends after its
+// line feed, or at the end of the stream; at most kMaxLineBytes of one line
+// (line feed included) are ever held, so a client cannot make the reader
+// buffer more than that.
+#include <array>
+#include <cstddef>
+#include <string>
+#include <variant>
+
+#include "platform/unix_stream.h"
+
+namespace engine::ipc {
+
+inline constexpr std::size_t kMaxLineBytes = 4 * 1024 * 1024;
+
+struct Line {
+  std::string bytes;  // with its line feed, when it had one
+};
+struct LineTooLarge {};
+struct EndOfStream {};  // the client closed its end, or reading failed
+
+class LineReader {
+ public:
+  explicit LineReader(platform::UnixStream& stream) : stream_(stream) {}
+
+  std::variant<Line, LineTooLarge, EndOfStream> next();
+
+ private:
+  // Refills the buffer; false at the end of the stream or on a read error.
+  bool fill();
+
+  platform::UnixStream& stream_;
+  std::array<char, 8 * 1024> buffer_;
+  std::size_t start_ = 0;  // unread bytes are buffer_[start_, end_)
+  std::size_t end_ = 0;
+};
+
+}  // namespace engine::ipc

@@ -1,0 +1,20 @@
+#include "engine/ipc/methods_reply.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/api/action_union.h"
+#include "engine/api/declaration_text.h"
+#include "engine/ipc/command_methods.h"
+
+namespace engine::ipc {
+
+nlohmann::json methods_result() {
+  const auto commands = command_method_names();
+  return {
+      {"actions", api::action_tags(api::api_declaration_text())},
+      {"commands", std::vector<std::string_view>(commands.begin(), commands.end())},
+      {"helpers", kHelperMethods},
+  };
+}
+
+}  // namespace engine::ipc

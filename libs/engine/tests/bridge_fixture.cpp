@@ -1,0 +1,53 @@
+#include "libs/engine/tests/bridge_fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace engine::testing {
+
+BridgeTest::BridgeTest() {
+  // Tests run one per process, so the variable is theirs alone.
+  ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+  auto server = start_server();
+  if (!server) {
+    ADD_FAILURE() << server.error().message;
+    return;
+  }
+  server_ = *std::move(server);
+}
+
+std::expected<std::unique_ptr<ipc::BridgeHandle>, ApiError> BridgeTest::start_server() {
+  auto dispatch = [this](api::Action action, std::stop_token) -> std::expected<void, ApiError> {
+    std::lock_guard lock(mutex_);
+    dispatched_.emplace_back(api::action_tag(action));
+    return {};
+  };
+  return ipc::start_bridge_server({engine_, dispatch});
+}
+
+std::string BridgeTest::token() const {
+  std::ifstream in(server_->token_file());
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::unique_ptr<BridgeClient> BridgeTest::connect() const {
+  auto client = std::make_unique<BridgeClient>(server_->socket_path());
+  EXPECT_TRUE(client->connected());
+  return client;
+}
+
+std::unique_ptr<BridgeClient> BridgeTest::connect_authenticated() const {
+  auto client = connect();
+  EXPECT_EQ(client->call("auth", {{"token", token()}})["result"], nlohmann::json({{"ok", true}}));
+  return client;
+}
+
+std::vector<std::string> BridgeTest::dispatched() const {
+  std::lock_guard lock(mutex_);
+  return dispatched_;
+}
+
+}  // namespace engine::testing

@@ -1,0 +1,42 @@
+#pragma once
+
+// A bridge server on an engine over a fresh database, its socket in a
+// private runtime folder of the test, and a dispatcher that records the
+// actions it is given.
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/ipc/server.h"
+#include "libs/engine/tests/bridge_client.h"
+#include "libs/engine/tests/engine_fixture.h"
+
+namespace engine::testing {
+
+class BridgeTest : public EngineTest {
+ private:
+  // Before the server, which may still dispatch while it closes down.
+  mutable std::mutex mutex_;
+  std::vector<std::string> dispatched_;
+
+ protected:
+  BridgeTest();
+
+  // Starts a server on the fixture's engine and data folder.
+  std::expected<std::unique_ptr<ipc::BridgeHandle>, ApiError> start_server();
+
+  std::string token() const;
+  // A new connection to the fixture's server.
+  std::unique_ptr<BridgeClient> connect() const;
+  // A new connection that has authenticated.
+  std::unique_ptr<BridgeClient> connect_authenticated() const;
+
+  // The tags of the actions dispatched so far, in order.
+  std::vector<std::string> dispatched() const;
+
+  storage::testing::TempDir runtime_;
+  std::unique_ptr<ipc::BridgeHandle> server_;
+};
+
+}  // namespace engine::testing

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "libs/engine/tests/bridge_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+using nlohmann::json;
+
+using BridgeMethods = BridgeTest;
+
+json invalid_input(std::string_view message) {
+  return method_error(1, "invalid_input", message);
+}
+
+TEST_F(BridgeMethods, ParametersAreReadInOrderAndTheFirstFailureIsTheReply) {
+  struct Case {
+    std::string method;
+    json params;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"get_board", nullptr, R"(param "projectId": invalid type: null, expected a string)"},
+      {"get_board",
+       {{"projectId", 7}},
+       R"(param "projectId": invalid type: integer `7`, expected a string)"},
+      {"get_term",
+       {{"projectId", "1"}, {"market", "us"}},
+       R"(param "keywordId": invalid type: null, expected a string)"},
+      {"get_assistant", json::array({"keywords", "1"}),
+       R"(param "scope": invalid type: null, expected string or map)"},
+      {"export_data", nullptr, R"(param "format": invalid type: null, expected string or map)"},
+      {"import_preview",
+       {{"format", "csv"}, {"content", "a,b"}},
+       R"(param "fileName": invalid type: null, expected a string)"},
+      {"console_apps",
+       {{"store", "amazon"}},
+       R"(param "store": unknown variant `amazon`, expected `apple` or `google`)"},
+      {"export_data",
+       {{"format", "pdf"}},
+       R"(param "format": unknown variant `pdf`, expected one of `csv`, `xlsx`, `json`)"},
+      {"dispatch", nullptr,
+       R"(param "action": invalid type: null, expected internally tagged enum Action)"},
+  };
+  auto client = connect_authenticated();
+  for (const Case& c : cases) {
+    EXPECT_EQ(client->call(c.method, c.params), invalid_input(c.message)) << c.method;
+  }
+}
+
+TEST_F(BridgeMethods, MethodsWhoseEngineOperationIsStillToComeAnswerUnsupported) {
+  struct Case {
+    std::string method;
+    json params;
+  };
+  const std::vector<Case> cases = {
+      {"get_snapshot", nullptr},
+      {"get_board", {{"projectId", "1"}}},
+      {"get_term", {{"projectId", "1"}, {"keywordId", "2"}, {"market", "us"}}},
+      {"get_optimizer", {{"projectId", "1"}}},
+      {"list_markets", {{"store", "apple"}}},
+      {"search_store", {{"store", {{"google", nullptr}}}, {"term", ""}, {"country", "us"}}},
+      {"console_apps", {{"store", "apple"}}},
+      {"console_accounts", "any params"},
+      {"ai_status", nullptr},
+      {"popularity_status", nullptr},
+      {"next_version", {{"projectId", "1"}}},
+      {"list_alerts", nullptr},
+      {"mcp_clients", nullptr},
+      {"get_assistant", {{"scope", "optimizer"}, {"projectId", "1"}}},
+      {"import_preview", {{"format", "astro"}, {"fileName", "f"}, {"content", ""}}},
+      {"export_data", {{"format", "xlsx"}, {"projectId", "1"}, {"what", "board"}}},
+  };
+  auto client = connect_authenticated();
+  for (const Case& c : cases) {
+    const std::string message = "\"" + c.method + "\" is not supported in this build yet";
+    EXPECT_EQ(client->call(c.method, c.params), method_error(1, "unsupported", message));
+  }
+}
+
+TEST_F(BridgeMethods, ActionsRunThroughDispatchOrAMethodNamedByTheirTag) {
+  auto client = connect_authenticated();
+  const json null_result = {{"jsonrpc", "2.0"}, {"id", 1}, {"result", nullptr}};
+  EXPECT_EQ(client->call("dispatch", {{"action", {{"type", "check.run"}, {"projectId", "4"}}}}),
+            null_result);
+  EXPECT_EQ(client->call("dispatch", {{"action", json::array({"job.stop", "12"})}}), null_result);
+  // The name is the tag, whatever "type" the params hold.
+  EXPECT_EQ(
+      client->call("keyword.hide", {{"type", "project.remove"}, {"id", "3"}, {"hidden", true}}),
+      null_result);
+  EXPECT_EQ(client->call("alerts.clear"), null_result);
+  EXPECT_EQ(dispatched(),
+            (std::vector<std::string>{"check.run", "job.stop", "keyword.hide", "alerts.clear"}));
+}
+
+TEST_F(BridgeMethods, ActionMethodFailuresNameTheMethod) {
+  struct Case {
+    std::string method;
+    json params;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"check.run", json::array({1}), "params must be an object"},
+      {"check.run", "text", "params must be an object"},
+      {"check.run", nullptr, "check.run: missing field `projectId`"},
+      {"no.such", json::object(),
+       "no.such: unknown variant `no.such`, expected one of `project.add`"},
+  };
+  auto client = connect_authenticated();
+  for (const Case& c : cases) {
+    const json reply = client->call(c.method, c.params);
+    EXPECT_EQ(reply["error"]["data"]["code"], "invalid_input") << c.method;
+    EXPECT_TRUE(reply["error"]["message"].get<std::string>().starts_with(c.message))
+        << reply.dump();
+  }
+  EXPECT_TRUE(dispatched().empty());
+}
+
+TEST_F(BridgeMethods, AnEngineFailureComesBackWithItsCodeAndHint) {
+  server_.reset();
+  server_ = *ipc::start_bridge_server(
+      {engine_, [](api::Action, std::stop_token) -> std::expected<void, ApiError> {
+         return std::unexpected(
+             ApiError("ai_not_configured", "no AI provider", ErrorAction::SetupAi));
+       }});
+  const json reply = connect_authenticated()->call("check.run", {{"projectId", "1"}});
+  EXPECT_EQ(reply, json({{"jsonrpc", "2.0"},
+                         {"id", 1},
+                         {"error",
+                          {{"code", -32000},
+                           {"message", "no AI provider"},
+                           {"data",
+                            {{"code", "ai_not_configured"},
+                             {"message", "no AI provider"},
+                             {"action", "setup_ai"}}}}}}));
+}
+
+}  // namespace
+}  // namespace engine::testing

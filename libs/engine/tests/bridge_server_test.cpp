@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <regex>
+#include <string>
+
+#include "engine/ipc/connection_writer.h"
+#include "engine/ipc/endpoint.h"
+#include "engine/ipc/token.h"
+#include "libs/engine/tests/bridge_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+using nlohmann::json;
+
+using BridgeServer = BridgeTest;
+
+unsigned mode_of(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+TEST(BridgeEndpoint, TheNameHashesTheDataFolderPathExactlyAsGiven) {
+  EXPECT_EQ(ipc::endpoint_name("C:\\data"), "vantorium-mcp-7fe25ea1a99a4734");
+  EXPECT_EQ(ipc::endpoint_name("C:\\Data"), "vantorium-mcp-fd8e5fa8c0273414");
+  EXPECT_EQ(ipc::endpoint_name("C:\\data\\"), "vantorium-mcp-e7ee34b3312755b8");
+  EXPECT_EQ(ipc::fnv1a_64(""), 0xcbf29ce484222325u);
+}
+
+TEST(BridgeToken, MatchesOnlyTheSameBytes) {
+  EXPECT_TRUE(ipc::token_matches("ab01", "ab01"));
+  EXPECT_FALSE(ipc::token_matches("ab02", "ab01"));
+  EXPECT_FALSE(ipc::token_matches("AB01", "ab01"));
+  EXPECT_FALSE(ipc::token_matches("ab0", "ab01"));
+  EXPECT_FALSE(ipc::token_matches("", "ab01"));
+}
+
+TEST_F(BridgeServer, TheSocketAndTheTokenFileAreTheUsersAlone) {
+  EXPECT_EQ(server_->socket_path(), runtime_.path() / ipc::endpoint_name(dir_.path()));
+  EXPECT_EQ(mode_of(server_->socket_path()), 0600u);
+  EXPECT_EQ(server_->token_file(), dir_.path() / "mcp.token");
+  EXPECT_EQ(mode_of(server_->token_file()), 0600u);
+  EXPECT_TRUE(std::regex_match(token(), std::regex("[0-9a-f]{64}")));
+}
+
+TEST_F(BridgeServer, EveryStartWritesANewToken) {
+  const std::string before = token();
+  server_.reset();
+  server_ = *start_server();
+  EXPECT_NE(token(), before);
+  EXPECT_TRUE(connect_authenticated());
+}
+
+TEST_F(BridgeServer, ASecondServerForTheSameFolderFailsAndLeavesTheFirstOnesToken) {
+  const std::string before = token();
+  auto second = start_server();
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error(), ApiError("internal", "Address already in use (os error 98)"));
+  EXPECT_EQ(token(), before);
+  EXPECT_TRUE(connect_authenticated());
+}
+
+TEST_F(BridgeServer, AfterStopAcceptingNoClientConnectsAndConnectionsGoOn) {
+  auto client = connect_authenticated();
+  server_->stop_accepting();
+  EXPECT_FALSE(std::filesystem::exists(server_->socket_path()));
+  EXPECT_FALSE(BridgeClient(server_->socket_path()).connected());
+  EXPECT_EQ(client->call("ping", nullptr, 2)["result"]["ok"], true);
+}
+
+TEST(BridgeWriter, AFailedWriteEndsTheWriterAndLaterLinesAreDropped) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  platform::UnixStream stream{platform::UniqueFd(pair[0])};
+  { platform::UniqueFd peer(pair[1]); }
+  ipc::ReplyQueue queue;
+  queue.push("{}");
+  ipc::run_connection_writer(queue, stream);  // returns: the peer is gone
+  EXPECT_FALSE(queue.push("{}"));
+}
+
+TEST(BridgeWriter, LinesQueuedBeforeTheCloseAreStillWritten) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  platform::UnixStream stream{platform::UniqueFd(pair[0])};
+  platform::UnixStream peer{platform::UniqueFd(pair[1])};
+  ipc::ReplyQueue queue;
+  queue.push(R"({"a":1})");
+  queue.push("");
+  queue.close();
+  ipc::run_connection_writer(queue, stream);
+  stream.shutdown();
+  std::string received;
+  char buffer[64];
+  while (auto got = peer.read(buffer)) {
+    if (*got == 0) break;
+    received.append(buffer, *got);
+  }
+  EXPECT_EQ(received, "{\"a\":1}\n\n");
+}
+
+}  // namespace
+}  // namespace engine::testing
