@@ -1,30 +1,16 @@
 #include "engine/prefixed_id.h"
 
-#include <sys/random.h>
-
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <fstream>
+
+#include "platform/random.h"
 
 namespace engine {
 namespace {
 
 constexpr std::size_t kIdBytes = 12;
 using IdBytes = std::array<std::uint8_t, kIdBytes>;
-
-bool fill_from_getrandom(IdBytes& bytes) {
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    filled += static_cast<std::size_t>(got);
-  }
-  return true;
-}
 
 bool fill_from_urandom(IdBytes& bytes) {
   std::ifstream urandom("/dev/urandom", std::ios::binary);
@@ -56,7 +42,7 @@ std::string encode_hex_into(std::span<const std::uint8_t> bytes, std::string_vie
 
 std::string new_prefixed_id(std::string_view prefix) {
   IdBytes bytes{};
-  if (!fill_from_getrandom(bytes) && !fill_from_urandom(bytes)) fill_from_time(bytes);
+  if (!platform::fill_random(bytes) && !fill_from_urandom(bytes)) fill_from_time(bytes);
   std::string id(prefix);
   id += '.';
   id += encode_hex_into(bytes, kLowerHexDigits);

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
@@ -20,12 +19,27 @@ using MethodResult = std::expected<nlohmann::json, ApiError>;
 using Runner = MethodResult (*)(const BridgeContext&, const nlohmann::json& params,
                                 std::stop_token stop);
 
-enum class ParamKind : std::uint8_t { Text, Store, Scope, ImportFormat, ExportFormat };
+// Reads one parameter as T, keeping only a failure.
+using ParamCheck = std::expected<void, ApiError> (*)(const nlohmann::json& params,
+                                                     std::string_view name);
+
+template <typename T>
+std::expected<void, ApiError> check_param(const nlohmann::json& params, std::string_view name) {
+  TRY(read_param<T>(params, name));
+  return {};
+}
 
 struct Param {
-  ParamKind kind = ParamKind::Text;
-  std::string_view name;  // empty: no parameter
+  ParamCheck check = nullptr;  // null: no parameter
+  std::string_view name;
 };
+
+template <typename T>
+constexpr Param param(std::string_view name) {
+  return {&check_param<T>, name};
+}
+
+constexpr auto text = param<std::string>;
 
 struct CommandMethod {
   std::string_view name;
@@ -53,32 +67,26 @@ MethodResult dispatch(const BridgeContext& bridge, const nlohmann::json& params,
   return run_action(bridge, TRY(action_param(params)), stop);
 }
 
-constexpr Param text(std::string_view name) {
-  return {ParamKind::Text, name};
-}
-
 constexpr CommandMethod kCommandMethods[] = {
     {"get_snapshot"},
     {"get_board", nullptr, {text("projectId")}},
     {"get_term", nullptr, {text("projectId"), text("keywordId"), text("market")}},
     {"get_optimizer", nullptr, {text("projectId")}},
-    {"list_markets", nullptr, {Param{ParamKind::Store, "store"}}},
-    {"search_store", nullptr, {Param{ParamKind::Store, "store"}, text("term"), text("country")}},
-    {"console_apps", nullptr, {Param{ParamKind::Store, "store"}}},
+    {"list_markets", nullptr, {param<quor_core::Store>("store")}},
+    {"search_store", nullptr, {param<quor_core::Store>("store"), text("term"), text("country")}},
+    {"console_apps", nullptr, {param<quor_core::Store>("store")}},
     {"console_accounts"},
     {"ai_status"},
     {"popularity_status"},
     {"next_version", nullptr, {text("projectId")}},
     {"list_alerts"},
     {"mcp_clients"},
-    {"get_assistant", nullptr, {Param{ParamKind::Scope, "scope"}, text("projectId")}},
+    {"get_assistant", nullptr, {param<api::AssistantScope>("scope"), text("projectId")}},
     {"update_status", &update_status},
     {"import_preview",
      nullptr,
-     {Param{ParamKind::ImportFormat, "format"}, text("fileName"), text("content")}},
-    {"export_data",
-     nullptr,
-     {Param{ParamKind::ExportFormat, "format"}, text("projectId"), text("what")}},
+     {param<api::ImportFormat>("format"), text("fileName"), text("content")}},
+    {"export_data", nullptr, {param<api::ExportFormat>("format"), text("projectId"), text("what")}},
     {"dispatch", &dispatch},
 };
 
@@ -88,30 +96,9 @@ constexpr auto kCommandMethodNames = [] {
   return names;
 }();
 
-std::expected<void, ApiError> check_param(const nlohmann::json& params, const Param& param) {
-  switch (param.kind) {
-    case ParamKind::Text:
-      TRY(read_param<std::string>(params, param.name));
-      break;
-    case ParamKind::Store:
-      TRY(read_param<quor_core::Store>(params, param.name));
-      break;
-    case ParamKind::Scope:
-      TRY(read_param<api::AssistantScope>(params, param.name));
-      break;
-    case ParamKind::ImportFormat:
-      TRY(read_param<api::ImportFormat>(params, param.name));
-      break;
-    case ParamKind::ExportFormat:
-      TRY(read_param<api::ExportFormat>(params, param.name));
-      break;
-  }
-  return {};
-}
-
 MethodResult run_pending(const CommandMethod& method, const nlohmann::json& params) {
   for (const Param& param : method.pending_params) {
-    if (!param.name.empty()) TRY(check_param(params, param));
+    if (param.check) TRY(param.check(params, param.name));
   }
   return std::unexpected(unsupported_action(method.name));
 }
