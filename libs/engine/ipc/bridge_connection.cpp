@@ -8,7 +8,7 @@ void BridgeConnection::subscribe() {
   if (subscribed_.exchange(true)) return;
   // The receiver is made here, before the reply, so that every event sent
   // after the client has its answer reaches it.
-  auto events = context_.engine->events().subscribe();
+  auto events = engine_->events().subscribe();
   std::lock_guard lock(forwarder_mutex_);
   forwarder_ = std::thread([this, events = std::move(events)]() mutable {
     forward_bridge_events(events, replies_, events_stop_.get_token());

@@ -4,25 +4,26 @@
 // request threads and its event forwarder: the token it must show, what it
 // has done so far, and the queue to its writer.
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <stop_token>
 #include <string>
 #include <thread>
 
-#include "engine/ipc/bridge_context.h"
+#include "engine/engine.h"
 #include "engine/ipc/reply_queue.h"
 
 namespace engine::ipc {
 
 class BridgeConnection {
  public:
-  BridgeConnection(BridgeContext context, std::string token)
-      : context_(std::move(context)), token_(std::move(token)) {}
+  BridgeConnection(std::shared_ptr<Engine> engine, std::string token)
+      : engine_(std::move(engine)), token_(std::move(token)) {}
   BridgeConnection(const BridgeConnection&) = delete;
   BridgeConnection& operator=(const BridgeConnection&) = delete;
   ~BridgeConnection() { stop_events(); }
 
-  const BridgeContext& context() const { return context_; }
+  const Engine& engine() const { return *engine_; }
   const std::string& token() const { return token_; }
   ReplyQueue& replies() { return replies_; }
 
@@ -38,7 +39,7 @@ class BridgeConnection {
   void stop_events();
 
  private:
-  const BridgeContext context_;
+  const std::shared_ptr<Engine> engine_;
   const std::string token_;
   ReplyQueue replies_;
   std::atomic<bool> authenticated_ = false;

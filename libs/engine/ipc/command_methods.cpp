@@ -8,6 +8,7 @@
 
 #include "engine/api/action_enums.h"
 #include "engine/api/action_reader.h"
+#include "engine/dispatch.h"
 #include "engine/dispatch_frame.h"
 #include "engine/ipc/params.h"
 #include "quor-core/try.h"
@@ -16,8 +17,7 @@ namespace engine::ipc {
 namespace {
 
 using MethodResult = std::expected<nlohmann::json, ApiError>;
-using Runner = MethodResult (*)(const BridgeContext&, const nlohmann::json& params,
-                                std::stop_token stop);
+using Runner = MethodResult (*)(const Engine&, const nlohmann::json& params, std::stop_token stop);
 
 // Reads one parameter as T, keeping only a failure.
 using ParamCheck = std::expected<void, ApiError> (*)(const nlohmann::json& params,
@@ -50,21 +50,19 @@ struct CommandMethod {
   std::array<Param, 3> pending_params{};
 };
 
-MethodResult run_action(const BridgeContext& bridge, api::Action action, std::stop_token stop) {
-  if (!bridge.dispatch_action) {
-    return std::unexpected(unsupported_action(api::action_tag(action)));
-  }
-  TRY(bridge.dispatch_action(std::move(action), stop));
+// The engine's one entry for actions, as for the desktop's dispatch command;
+// the action came from an agent.
+MethodResult run_action(const Engine& engine, api::Action action, std::stop_token stop) {
+  TRY(dispatch_action(engine, std::move(action), /*from_agent=*/true, stop));
   return nlohmann::json(nullptr);
 }
 
-MethodResult update_status(const BridgeContext& bridge, const nlohmann::json&, std::stop_token) {
-  return to_json(bridge.engine->host().update_status());
+MethodResult update_status(const Engine& engine, const nlohmann::json&, std::stop_token) {
+  return to_json(engine.host().update_status());
 }
 
-MethodResult dispatch(const BridgeContext& bridge, const nlohmann::json& params,
-                      std::stop_token stop) {
-  return run_action(bridge, TRY(action_param(params)), stop);
+MethodResult dispatch(const Engine& engine, const nlohmann::json& params, std::stop_token stop) {
+  return run_action(engine, TRY(action_param(params)), stop);
 }
 
 constexpr CommandMethod kCommandMethods[] = {
@@ -105,7 +103,7 @@ MethodResult run_pending(const CommandMethod& method, const nlohmann::json& para
 
 // A method named by an action's tag: the params object holds the action's
 // fields (a "type" member among them is ignored: the name is the tag).
-MethodResult run_action_method(const BridgeContext& bridge, std::string_view tag,
+MethodResult run_action_method(const Engine& engine, std::string_view tag,
                                const nlohmann::json& params, std::stop_token stop) {
   if (!params.is_null() && !params.is_object()) {
     return std::unexpected(ApiError::invalid_input("params must be an object"));
@@ -114,7 +112,7 @@ MethodResult run_action_method(const BridgeContext& bridge, std::string_view tag
   if (!action) {
     return std::unexpected(ApiError::invalid_input(fmt::format("{}: {}", tag, action.error())));
   }
-  return run_action(bridge, *std::move(action), stop);
+  return run_action(engine, *std::move(action), stop);
 }
 
 }  // namespace
@@ -123,19 +121,19 @@ std::span<const std::string_view> command_method_names() {
   return kCommandMethodNames;
 }
 
-std::expected<nlohmann::json, ApiError> run_bridge_method(const BridgeContext& bridge,
+std::expected<nlohmann::json, ApiError> run_bridge_method(const Engine& engine,
                                                           std::string_view method,
                                                           const nlohmann::json& params,
                                                           std::stop_token stop) {
   for (const CommandMethod& command : kCommandMethods) {
     if (command.name != method) continue;
     if (!command.run) return run_pending(command, params);
-    return command.run(bridge, params, stop);
+    return command.run(engine, params, stop);
   }
   // Waiting for an idle job queue arrives with the job pump.
   if (method == "wait") return std::unexpected(unsupported_action(method));
   if (method.find('.') != std::string_view::npos) {
-    return run_action_method(bridge, method, params, stop);
+    return run_action_method(engine, method, params, stop);
   }
   return std::unexpected(ApiError("not_found", fmt::format("unknown method \"{}\"", method)));
 }

@@ -12,7 +12,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/api_error.h"
-#include "engine/ipc/bridge_context.h"
+#include "engine/engine.h"
 
 namespace engine::ipc {
 
@@ -22,7 +22,7 @@ std::span<const std::string_view> command_method_names();
 // Runs `method` (compared byte for byte) with `params` (null when absent):
 // a command method or "wait" by name, any other name holding a '.' as an
 // action method, anything else not_found "unknown method \"<name>\"".
-std::expected<nlohmann::json, ApiError> run_bridge_method(const BridgeContext& bridge,
+std::expected<nlohmann::json, ApiError> run_bridge_method(const Engine& engine,
                                                           std::string_view method,
                                                           const nlohmann::json& params,
                                                           std::stop_token stop);

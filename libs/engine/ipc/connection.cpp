@@ -45,9 +45,9 @@ void read_requests(LineReader& reader, BridgeConnection& connection, ThreadGroup
 
 }  // namespace
 
-void serve_bridge_connection(platform::UnixStream stream, const BridgeContext& context,
+void serve_bridge_connection(platform::UnixStream stream, std::shared_ptr<Engine> engine,
                              std::string token, std::stop_token stop) {
-  BridgeConnection connection(context, std::move(token));
+  BridgeConnection connection(std::move(engine), std::move(token));
   std::thread writer([&] { run_connection_writer(connection.replies(), stream); });
   ThreadGroup requests;
   std::stop_callback close_down(stop, [&] {

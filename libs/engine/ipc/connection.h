@@ -1,10 +1,11 @@
 #pragma once
 
 // Serves one bridge client from its connect to its end.
+#include <memory>
 #include <stop_token>
 #include <string>
 
-#include "engine/ipc/bridge_context.h"
+#include "engine/engine.h"
 #include "platform/unix_stream.h"
 
 namespace engine::ipc {
@@ -18,7 +19,7 @@ namespace engine::ipc {
 // part of it. Returns once every request has been answered and the writer
 // has ended. `stop` (the server closing down) ends the connection early and
 // asks its running requests to give up.
-void serve_bridge_connection(platform::UnixStream stream, const BridgeContext& context,
+void serve_bridge_connection(platform::UnixStream stream, std::shared_ptr<Engine> engine,
                              std::string token, std::stop_token stop);
 
 }  // namespace engine::ipc

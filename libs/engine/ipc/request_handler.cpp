@@ -20,7 +20,7 @@ ApiError unauthorized(std::string message) {
 
 // The running program's version, as its host reports it.
 nlohmann::json ping(const BridgeConnection& connection) {
-  return {{"ok", true}, {"version", connection.context().engine->host().update_status().current}};
+  return {{"ok", true}, {"version", connection.engine().host().update_status().current}};
 }
 
 // A token that is missing or no text counts as empty. A failed auth leaves
@@ -47,7 +47,7 @@ Outcome answer(BridgeConnection& connection, const Request& request, std::stop_t
     connection.subscribe();
     return kOk;
   }
-  return run_bridge_method(connection.context(), method, params, stop);
+  return run_bridge_method(connection.engine(), method, params, stop);
 }
 
 }  // namespace

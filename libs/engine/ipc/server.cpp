@@ -54,7 +54,7 @@ bool same_user(const platform::UnixStream& stream) {
   return false;
 }
 
-void accept_bridge_clients(platform::UnixListener listener, const BridgeContext& context,
+void accept_bridge_clients(platform::UnixListener listener, const std::shared_ptr<Engine>& engine,
                            const std::string& token, ThreadGroup& connections,
                            std::stop_token stop) {
   while (true) {
@@ -69,8 +69,8 @@ void accept_bridge_clients(platform::UnixListener listener, const BridgeContext&
     if (!same_user(**accepted)) continue;
     // Each connection keeps its own copies: it may outlive this loop.
     connections.spawn(
-        [stream = std::move(**accepted), context, token](std::stop_token closing) mutable {
-          serve_bridge_connection(std::move(stream), context, token, closing);
+        [stream = std::move(**accepted), engine, token](std::stop_token closing) mutable {
+          serve_bridge_connection(std::move(stream), engine, token, closing);
         });
   }
 }
@@ -87,8 +87,9 @@ void BridgeHandle::stop_accepting() {
   if (accept_loop_.joinable()) accept_loop_.join();
 }
 
-std::expected<std::unique_ptr<BridgeHandle>, ApiError> start_bridge_server(BridgeContext context) {
-  const std::filesystem::path data_dir = context.engine->config().data_dir;
+std::expected<std::unique_ptr<BridgeHandle>, ApiError> start_bridge_server(
+    std::shared_ptr<Engine> engine) {
+  const std::filesystem::path data_dir = engine->config().data_dir;
   TRY(create_folder(data_dir));
   auto runtime_dir = platform::runtime_dir();
   if (!runtime_dir) return std::unexpected(internal(runtime_dir.error()));
@@ -106,9 +107,9 @@ std::expected<std::unique_ptr<BridgeHandle>, ApiError> start_bridge_server(Bridg
   quor_core::log::info(kLogTarget, "MCP bridge server listening",
                        {{"socket", handle->socket_path().string()}});
   handle->accept_loop_ = std::jthread(
-      [listener = *std::move(listener), context = std::move(context), token = *std::move(token),
+      [listener = *std::move(listener), engine = std::move(engine), token = *std::move(token),
        &connections = handle->connections_](std::stop_token stop) mutable {
-        accept_bridge_clients(std::move(listener), context, token, connections, stop);
+        accept_bridge_clients(std::move(listener), engine, token, connections, stop);
       });
   return handle;
 }

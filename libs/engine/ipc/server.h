@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "engine/api_error.h"
-#include "engine/ipc/bridge_context.h"
+#include "engine/engine.h"
 #include "engine/ipc/thread_group.h"
 
 namespace engine::ipc {
@@ -36,7 +36,7 @@ class BridgeHandle {
 
  private:
   friend std::expected<std::unique_ptr<BridgeHandle>, ApiError> start_bridge_server(
-      BridgeContext context);
+      std::shared_ptr<Engine> engine);
 
   const std::filesystem::path socket_path_;
   const std::filesystem::path token_file_;
@@ -49,6 +49,7 @@ class BridgeHandle {
 // is written, so a start that cannot serve (another process already serves
 // this data folder) leaves the running server's token in place. Failures
 // are internal errors with the system's text; nothing keeps running then.
-std::expected<std::unique_ptr<BridgeHandle>, ApiError> start_bridge_server(BridgeContext context);
+std::expected<std::unique_ptr<BridgeHandle>, ApiError> start_bridge_server(
+    std::shared_ptr<Engine> engine);
 
 }  // namespace engine::ipc

@@ -25,6 +25,8 @@ TEST_F(BridgeAuth, OnlyPingAndAuthAnswerBeforeTheToken) {
     json before;  // the reply before a good auth
     json after;   // and after it
   };
+  const auto [project, keyword] = add_project_with_keyword("1", "photo editor");
+  const json hide = {{"id", std::to_string(keyword)}, {"hidden", true}};
   const json ok = result({{"ok", true}});
   const json ping = result({{"ok", true}, {"version", "0.1.2"}});
   const json first = method_error(1, "unauthorized", "send auth first");
@@ -42,6 +44,8 @@ TEST_F(BridgeAuth, OnlyPingAndAuthAnswerBeforeTheToken) {
       {"auth", {{"token", 12}}, bad_token, bad_token},
       {"auth", {{"token", upper}}, bad_token, bad_token},
       {"auth", {{"token", token() + "0"}}, bad_token, bad_token},
+      // Before subscribe: its event would come among the replies.
+      {"keyword.hide", hide, first, result(nullptr)},
       {"subscribe", nullptr, first, ok},
       {"wait", nullptr, first,
        method_error(1, "unsupported", "\"wait\" is not supported in this build yet")},
@@ -52,7 +56,6 @@ TEST_F(BridgeAuth, OnlyPingAndAuthAnswerBeforeTheToken) {
                {"notes", nullptr},
                {"progress", nullptr},
                {"error", nullptr}})},
-      {"check.run", {{"projectId", "1"}}, first, result(nullptr)},
       {"PING", nullptr, first, method_error(1, "not_found", "unknown method \"PING\"")},
       {"", nullptr, first, method_error(1, "not_found", "unknown method \"\"")},
   };
@@ -65,7 +68,8 @@ TEST_F(BridgeAuth, OnlyPingAndAuthAnswerBeforeTheToken) {
   // Failed auths left the one connection open and the other authenticated.
   EXPECT_EQ(fresh->call("methods"), first);
   EXPECT_EQ(authenticated->call("subscribe"), ok);
-  EXPECT_EQ(dispatched(), std::vector<std::string>{"check.run"});
+  // Only the authenticated connection's action ran.
+  EXPECT_EQ(drain_events(), std::vector<EngineEvent>{StateChanged::of_projects({&project, 1})});
 }
 
 TEST_F(BridgeAuth, ANewConnectionStartsWithoutTheToken) {

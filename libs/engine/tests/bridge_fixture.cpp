@@ -18,12 +18,7 @@ BridgeTest::BridgeTest() {
 }
 
 std::expected<std::unique_ptr<ipc::BridgeHandle>, ApiError> BridgeTest::start_server() {
-  auto dispatch = [this](api::Action action, std::stop_token) -> std::expected<void, ApiError> {
-    std::lock_guard lock(mutex_);
-    dispatched_.emplace_back(api::action_tag(action));
-    return {};
-  };
-  return ipc::start_bridge_server({engine_, dispatch});
+  return ipc::start_bridge_server(engine_);
 }
 
 std::string BridgeTest::token() const {
@@ -43,11 +38,6 @@ std::unique_ptr<BridgeClient> BridgeTest::connect_authenticated() const {
   auto client = connect();
   EXPECT_EQ(client->call("auth", {{"token", token()}})["result"], nlohmann::json({{"ok", true}}));
   return client;
-}
-
-std::vector<std::string> BridgeTest::dispatched() const {
-  std::lock_guard lock(mutex_);
-  return dispatched_;
 }
 
 }  // namespace engine::testing

@@ -1,12 +1,9 @@
 #pragma once
 
 // A bridge server on an engine over a fresh database, its socket in a
-// private runtime folder of the test, and a dispatcher that records the
-// actions it is given.
+// private runtime folder of the test.
 #include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "engine/ipc/server.h"
 #include "libs/engine/tests/bridge_client.h"
@@ -15,11 +12,6 @@
 namespace engine::testing {
 
 class BridgeTest : public EngineTest {
- private:
-  // Before the server, which may still dispatch while it closes down.
-  mutable std::mutex mutex_;
-  std::vector<std::string> dispatched_;
-
  protected:
   BridgeTest();
 
@@ -31,9 +23,6 @@ class BridgeTest : public EngineTest {
   std::unique_ptr<BridgeClient> connect() const;
   // A new connection that has authenticated.
   std::unique_ptr<BridgeClient> connect_authenticated() const;
-
-  // The tags of the actions dispatched so far, in order.
-  std::vector<std::string> dispatched() const;
 
   storage::testing::TempDir runtime_;
   std::unique_ptr<ipc::BridgeHandle> server_;

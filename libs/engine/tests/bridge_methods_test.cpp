@@ -82,18 +82,24 @@ TEST_F(BridgeMethods, MethodsWhoseEngineOperationIsStillToComeAnswerUnsupported)
 }
 
 TEST_F(BridgeMethods, ActionsRunThroughDispatchOrAMethodNamedByTheirTag) {
+  const auto [project, keyword] = add_project_with_keyword("1", "photo editor");
+  const std::string id = std::to_string(keyword);
   auto client = connect_authenticated();
   const json null_result = {{"jsonrpc", "2.0"}, {"id", 1}, {"result", nullptr}};
-  EXPECT_EQ(client->call("dispatch", {{"action", {{"type", "check.run"}, {"projectId", "4"}}}}),
+  EXPECT_EQ(client->call("dispatch",
+                         {{"action", {{"type", "keyword.hide"}, {"id", id}, {"hidden", true}}}}),
             null_result);
-  EXPECT_EQ(client->call("dispatch", {{"action", json::array({"job.stop", "12"})}}), null_result);
+  EXPECT_EQ(client->call("dispatch", {{"action", json::array({"keyword.hide", id, false})}}),
+            null_result);
   // The name is the tag, whatever "type" the params hold.
   EXPECT_EQ(
-      client->call("keyword.hide", {{"type", "project.remove"}, {"id", "3"}, {"hidden", true}}),
+      client->call("keyword.hide", {{"type", "project.remove"}, {"id", id}, {"hidden", true}}),
       null_result);
-  EXPECT_EQ(client->call("alerts.clear"), null_result);
-  EXPECT_EQ(dispatched(),
-            (std::vector<std::string>{"check.run", "job.stop", "keyword.hide", "alerts.clear"}));
+  EXPECT_EQ(client->call("updates.check"), null_result);
+
+  const EngineEvent changed = StateChanged::of_projects({&project, 1});
+  EXPECT_EQ(drain_events(),
+            (std::vector<EngineEvent>{changed, changed, changed, UpdateStatus::idle("0.1.2")}));
 }
 
 TEST_F(BridgeMethods, ActionMethodFailuresNameTheMethod) {
@@ -103,9 +109,9 @@ TEST_F(BridgeMethods, ActionMethodFailuresNameTheMethod) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"check.run", json::array({1}), "params must be an object"},
-      {"check.run", "text", "params must be an object"},
-      {"check.run", nullptr, "check.run: missing field `projectId`"},
+      {"keyword.hide", json::array({"1", true}), "params must be an object"},
+      {"keyword.hide", "text", "params must be an object"},
+      {"keyword.hide", nullptr, "keyword.hide: missing field `id`"},
       {"no.such", json::object(),
        "no.such: unknown variant `no.such`, expected one of `project.add`"},
   };
@@ -116,26 +122,26 @@ TEST_F(BridgeMethods, ActionMethodFailuresNameTheMethod) {
     EXPECT_TRUE(reply["error"]["message"].get<std::string>().starts_with(c.message))
         << reply.dump();
   }
-  EXPECT_TRUE(dispatched().empty());
+  EXPECT_TRUE(drain_events().empty());
 }
 
-TEST_F(BridgeMethods, AnEngineFailureComesBackWithItsCodeAndHint) {
-  server_.reset();
-  server_ = *ipc::start_bridge_server(
-      {engine_, [](api::Action, std::stop_token) -> std::expected<void, ApiError> {
-         return std::unexpected(
-             ApiError("ai_not_configured", "no AI provider", ErrorAction::SetupAi));
-       }});
-  const json reply = connect_authenticated()->call("check.run", {{"projectId", "1"}});
-  EXPECT_EQ(reply, json({{"jsonrpc", "2.0"},
-                         {"id", 1},
-                         {"error",
-                          {{"code", -32000},
-                           {"message", "no AI provider"},
-                           {"data",
-                            {{"code", "ai_not_configured"},
-                             {"message", "no AI provider"},
-                             {"action", "setup_ai"}}}}}}));
+TEST_F(BridgeMethods, EngineFailuresComeBackUnchanged) {
+  struct Case {
+    std::string method;
+    json params;
+    json reply;
+  };
+  const std::vector<Case> cases = {
+      {"keyword.remove", {{"id", "999"}}, method_error(1, "not_found", "keyword 999 not found")},
+      {"dispatch",
+       {{"action", {{"type", "keyword.remove"}, {"id", "x"}}}},
+       method_error(1, "invalid_input", "invalid keyword id \"x\"")},
+      {"feedback.send",
+       {{"kind", "bug"}, {"message", "it broke"}},
+       method_error(1, "unsupported", "feedback is sent by the desktop app")},
+  };
+  auto client = connect_authenticated();
+  for (const Case& c : cases) EXPECT_EQ(client->call(c.method, c.params), c.reply) << c.method;
 }
 
 }  // namespace

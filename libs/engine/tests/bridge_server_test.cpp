@@ -7,6 +7,7 @@
 
 #include "engine/ipc/connection_writer.h"
 #include "engine/ipc/endpoint.h"
+#include "engine/ipc/envelope.h"
 #include "engine/ipc/token.h"
 #include "libs/engine/tests/bridge_fixture.h"
 
@@ -35,6 +36,17 @@ TEST(BridgeToken, MatchesOnlyTheSameBytes) {
   EXPECT_FALSE(ipc::token_matches("AB01", "ab01"));
   EXPECT_FALSE(ipc::token_matches("ab0", "ab01"));
   EXPECT_FALSE(ipc::token_matches("", "ab01"));
+}
+
+TEST(BridgeEnvelope, TheEnvelopeKeepsItsKeyOrderAndAFailureCarriesTheWholeError) {
+  EXPECT_EQ(ipc::encode_response("a", json{{"b", "line\nfeed"}, {"a", 2}}),
+            R"({"jsonrpc":"2.0","id":"a","result":{"a":2,"b":"line\nfeed"}})");
+  const ApiError error("ai_not_configured", "no AI provider", ErrorAction::SetupAi);
+  EXPECT_EQ(
+      ipc::encode_response(7, std::unexpected(ipc::RpcError::method_failed(error))),
+      R"({"jsonrpc":"2.0","id":7,"error":{"code":-32000,"message":"no AI provider",)"
+      R"("data":{"action":"setup_ai","code":"ai_not_configured","message":"no AI provider"}}})");
+  EXPECT_EQ(ipc::encode_response(nullptr, json("\xFF")), "{}");
 }
 
 TEST_F(BridgeServer, TheSocketAndTheTokenFileAreTheUsersAlone) {
