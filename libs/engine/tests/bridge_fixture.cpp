@@ -1,14 +1,12 @@
 #include "libs/engine/tests/bridge_fixture.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace engine::testing {
 
 BridgeTest::BridgeTest() {
-  // Tests run one per process, so the variable is theirs alone.
-  ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+  env_.set("XDG_RUNTIME_DIR", runtime_.path().string());
   auto server = start_server();
   if (!server) {
     ADD_FAILURE() << server.error().message;

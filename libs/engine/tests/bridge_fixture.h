@@ -8,6 +8,7 @@
 #include "engine/ipc/server.h"
 #include "libs/engine/tests/bridge_client.h"
 #include "libs/engine/tests/engine_fixture.h"
+#include "tests/fakes/scoped_env.h"
 
 namespace engine::testing {
 
@@ -25,6 +26,7 @@ class BridgeTest : public EngineTest {
   std::unique_ptr<BridgeClient> connect_authenticated() const;
 
   storage::testing::TempDir runtime_;
+  fakes::ScopedEnv env_;  // XDG_RUNTIME_DIR: the runtime folder above
   std::unique_ptr<ipc::BridgeHandle> server_;
 };
 
