@@ -5,20 +5,18 @@
 
 namespace engine::ipc {
 
-bool LineReader::fill() {
-  auto got = stream_.read(buffer_);
-  if (!got || *got == 0) return false;
-  start_ = 0;
-  end_ = *got;
-  return true;
-}
-
 std::variant<Line, LineTooLarge, EndOfStream> LineReader::next() {
   std::string line;
   while (true) {
-    if (start_ == end_ && !fill()) {
-      if (line.empty()) return EndOfStream{};
-      return Line{std::move(line)};
+    if (start_ == end_) {
+      auto got = stream_.read(buffer_);
+      if (!got) return EndOfStream{};  // a read error drops a part-read line too
+      if (*got == 0) {
+        if (line.empty()) return EndOfStream{};
+        return Line{std::move(line)};
+      }
+      start_ = 0;
+      end_ = *got;
     }
     // One byte past the limit is enough to know the line is too long.
     const std::size_t room = kMaxLineBytes + 1 - line.size();

@@ -1,9 +1,9 @@
 #pragma once
 
 // Splits a client's byte stream into request lines. A line ends after its
-// line feed, or at the end of the stream; at most kMaxLineBytes of one line
-// (line feed included) are ever held, so a client cannot make the reader
-// buffer more than that.
+// line feed, or at the end of the stream. A line may hold kMaxLineBytes,
+// line feed included; reading stops one byte past that, so a client cannot
+// make the reader hold more.
 #include <array>
 #include <cstddef>
 #include <string>
@@ -25,12 +25,11 @@ class LineReader {
  public:
   explicit LineReader(platform::UnixStream& stream) : stream_(stream) {}
 
+  // The next line; at the end of the stream the bytes after the last line
+  // feed form a last line.
   std::variant<Line, LineTooLarge, EndOfStream> next();
 
  private:
-  // Refills the buffer; false at the end of the stream or on a read error.
-  bool fill();
-
   platform::UnixStream& stream_;
   std::array<char, 8 * 1024> buffer_;
   std::size_t start_ = 0;  // unread bytes are buffer_[start_, end_)
