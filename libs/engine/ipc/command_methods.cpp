@@ -11,6 +11,8 @@
 #include "engine/dispatch.h"
 #include "engine/dispatch_frame.h"
 #include "engine/ipc/params.h"
+#include "engine/views/markets.h"
+#include "engine/views/snapshot.h"
 #include "quor-core/try.h"
 
 namespace engine::ipc {
@@ -57,6 +59,15 @@ MethodResult run_action(const Engine& engine, api::Action action, std::stop_toke
   return nlohmann::json(nullptr);
 }
 
+MethodResult get_snapshot(const Engine& engine, const nlohmann::json&, std::stop_token) {
+  return views::to_value(TRY(views::get_snapshot(engine)));
+}
+
+MethodResult list_markets(const Engine&, const nlohmann::json& params, std::stop_token) {
+  const auto store = TRY(read_param<quor_core::Store>(params, "store"));
+  return views::markets_to_value(views::list_markets(store));
+}
+
 MethodResult update_status(const Engine& engine, const nlohmann::json&, std::stop_token) {
   return to_json(engine.host().update_status());
 }
@@ -66,11 +77,11 @@ MethodResult dispatch(const Engine& engine, const nlohmann::json& params, std::s
 }
 
 constexpr CommandMethod kCommandMethods[] = {
-    {"get_snapshot"},
+    {"get_snapshot", &get_snapshot},
     {"get_board", nullptr, {text("projectId")}},
     {"get_term", nullptr, {text("projectId"), text("keywordId"), text("market")}},
     {"get_optimizer", nullptr, {text("projectId")}},
-    {"list_markets", nullptr, {param<quor_core::Store>("store")}},
+    {"list_markets", &list_markets},
     {"search_store", nullptr, {param<quor_core::Store>("store"), text("term"), text("country")}},
     {"console_apps", nullptr, {param<quor_core::Store>("store")}},
     {"console_accounts"},

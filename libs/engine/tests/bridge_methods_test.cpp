@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/views/markets.h"
+#include "engine/views/snapshot.h"
 #include "libs/engine/tests/bridge_fixture.h"
 
 namespace engine::testing {
@@ -36,7 +38,7 @@ TEST_F(BridgeMethods, ParametersAreReadInOrderAndTheFirstFailureIsTheReply) {
       {"import_preview",
        {{"format", "csv"}, {"content", "a,b"}},
        R"(param "fileName": invalid type: null, expected a string)"},
-      {"console_apps",
+      {"list_markets",
        {{"store", "amazon"}},
        R"(param "store": unknown variant `amazon`, expected `apple` or `google`)"},
       {"export_data",
@@ -51,17 +53,26 @@ TEST_F(BridgeMethods, ParametersAreReadInOrderAndTheFirstFailureIsTheReply) {
   }
 }
 
+TEST_F(BridgeMethods, ReadMethodsAnswerWithTheEngineRecords) {
+  const auto [project, keyword] = add_project_with_keyword("1", "photo editor");
+  auto client = connect_authenticated();
+  // A method without parameters takes any params.
+  const json snapshot = client->call("get_snapshot", "ignored")["result"];
+  EXPECT_EQ(snapshot, views::to_value(*views::get_snapshot(*engine_)));
+  EXPECT_EQ(snapshot["projects"][0]["id"], std::to_string(project));
+  EXPECT_EQ(client->call("list_markets", {{"store", {{"google", nullptr}}}})["result"],
+            views::markets_to_value(views::list_markets(quor_core::Store::Google)));
+}
+
 TEST_F(BridgeMethods, MethodsWhoseEngineOperationIsStillToComeAnswerUnsupported) {
   struct Case {
     std::string method;
     json params;
   };
   const std::vector<Case> cases = {
-      {"get_snapshot", nullptr},
       {"get_board", {{"projectId", "1"}}},
       {"get_term", {{"projectId", "1"}, {"keywordId", "2"}, {"market", "us"}}},
       {"get_optimizer", {{"projectId", "1"}}},
-      {"list_markets", {{"store", "apple"}}},
       {"search_store", {{"store", {{"google", nullptr}}}, {"term", ""}, {"country", "us"}}},
       {"console_apps", {{"store", "apple"}}},
       {"console_accounts", "any params"},
