@@ -20,18 +20,15 @@ std::expected<void, OsError> bind_address(int fd, const sockaddr_un& address) {
   return std::unexpected(OsError::last());
 }
 
-// True when the socket file at `address` was left behind: connecting is
+// True when the socket file at `path` was left behind: connecting is
 // refused, so no process listens on it any more. The file is then removed.
-bool remove_if_stale(const std::filesystem::path& path, const sockaddr_un& address) {
+bool remove_if_stale(const std::filesystem::path& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
   if (!S_ISSOCK(info.st_mode)) return false;
-  UniqueFd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!probe) return false;
-  if (::connect(probe.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-    return false;
-  }
-  if (errno != ECONNREFUSED) return errno == ENOENT;
+  auto probe = UnixStream::connect(path);
+  if (probe) return false;
+  if (probe.error().code != ECONNREFUSED) return probe.error().code == ENOENT;
   return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
@@ -50,7 +47,7 @@ std::expected<UnixListener, OsError> UnixListener::bind(const std::filesystem::p
   UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!socket) return std::unexpected(OsError::last());
   auto bound = bind_address(socket.get(), address);
-  if (!bound && bound.error().code == EADDRINUSE && remove_if_stale(path, address)) {
+  if (!bound && bound.error().code == EADDRINUSE && remove_if_stale(path)) {
     bound = bind_address(socket.get(), address);
   }
   if (!bound) return std::unexpected(bound.error());
