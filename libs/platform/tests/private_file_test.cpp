@@ -7,12 +7,12 @@
 #include <sstream>
 
 #include "libs/platform/tests/platform_fixture.h"
+#include "tests/fakes/temp_dir.h"
 
 namespace platform {
 namespace {
 
 using testing::mode_of;
-using testing::TempFolder;
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -22,7 +22,7 @@ std::string read_file(const std::filesystem::path& path) {
 }
 
 TEST(PrivateFile, ReplacesTheFileWithOneOnlyItsOwnerMayRead) {
-  TempFolder temp;
+  fakes::TempDir temp;
   const auto file = temp.path() / "mcp.token";
   std::ofstream(file) << "an older and longer text";
   ::chmod(file.c_str(), 0644);
@@ -35,7 +35,7 @@ TEST(PrivateFile, ReplacesTheFileWithOneOnlyItsOwnerMayRead) {
 }
 
 TEST(PrivateFile, ALinkInItsPlaceIsReplacedNotFollowed) {
-  TempFolder temp;
+  fakes::TempDir temp;
   const auto target = temp.path() / "elsewhere";
   std::ofstream(target) << "keep";
   const auto file = temp.path() / "mcp.token";
@@ -48,7 +48,7 @@ TEST(PrivateFile, ALinkInItsPlaceIsReplacedNotFollowed) {
 }
 
 TEST(PrivateFile, AMissingFolderIsTheSystemsError) {
-  TempFolder temp;
+  fakes::TempDir temp;
   auto written = write_private_file(temp.path() / "absent" / "mcp.token", "x");
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().message(), "No such file or directory (os error 2)");

@@ -8,19 +8,19 @@
 #include <string>
 
 #include "libs/platform/tests/platform_fixture.h"
+#include "tests/fakes/temp_dir.h"
 
 namespace platform {
 namespace {
 
 using testing::mode_of;
-using testing::TempFolder;
 
 std::string own_folder_name() {
   return "vantorium-" + std::to_string(::geteuid());
 }
 
 TEST(RuntimeDir, AnAbsoluteXdgRuntimeDirIsUsedAsItIs) {
-  TempFolder temp;
+  fakes::TempDir temp;
   EXPECT_EQ(runtime_dir_from("/run/user/1000", temp.path()), "/run/user/1000");
   EXPECT_FALSE(std::filesystem::exists(temp.path() / own_folder_name()));
 }
@@ -28,7 +28,7 @@ TEST(RuntimeDir, AnAbsoluteXdgRuntimeDirIsUsedAsItIs) {
 TEST(RuntimeDir, WithoutAUsableXdgRuntimeDirAPrivateFolderIsMadeUnderTheTemporaryRoot) {
   for (auto xdg : {std::optional<std::string_view>(), std::optional<std::string_view>(""),
                    std::optional<std::string_view>("run/user/1000")}) {
-    TempFolder temp;
+    fakes::TempDir temp;
     auto dir = runtime_dir_from(xdg, temp.path());
     ASSERT_TRUE(dir.has_value()) << dir.error().message();
     EXPECT_EQ(*dir, temp.path() / own_folder_name());
@@ -39,7 +39,7 @@ TEST(RuntimeDir, WithoutAUsableXdgRuntimeDirAPrivateFolderIsMadeUnderTheTemporar
 }
 
 TEST(RuntimeDir, AFolderOthersCanReachOrALinkIsRefused) {
-  TempFolder temp;
+  fakes::TempDir temp;
   const auto dir = temp.path() / own_folder_name();
   ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
   ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);

@@ -12,12 +12,12 @@
 #include "platform/unix_address.h"
 #include "platform/unix_listener.h"
 #include "platform/unix_stream.h"
+#include "tests/fakes/temp_dir.h"
 
 namespace platform {
 namespace {
 
 using testing::mode_of;
-using testing::TempFolder;
 
 // Leaves a socket file behind, as a process that ended without cleaning up.
 void leave_stale_socket(const std::filesystem::path& path) {
@@ -33,7 +33,7 @@ UnixStream accept_one(UnixListener& listener) {
 }
 
 TEST(UnixSocket, AClientReachesTheListenerThroughAFileOnlyItsOwnerMayUse) {
-  TempFolder temp;
+  fakes::TempDir temp;
   const auto path = temp.path() / "s";
   auto listener = UnixListener::bind(path);
   ASSERT_TRUE(listener) << listener.error().message();
@@ -54,7 +54,7 @@ TEST(UnixSocket, AClientReachesTheListenerThroughAFileOnlyItsOwnerMayUse) {
 }
 
 TEST(UnixSocket, ASocketFileNobodyAnswersOnIsTakenOver) {
-  TempFolder temp;
+  fakes::TempDir temp;
   const auto path = temp.path() / "s";
   leave_stale_socket(path);
   auto listener = UnixListener::bind(path);
@@ -63,7 +63,7 @@ TEST(UnixSocket, ASocketFileNobodyAnswersOnIsTakenOver) {
 }
 
 TEST(UnixSocket, ALiveServerOrAnythingButASocketKeepsItsPlace) {
-  TempFolder temp;
+  fakes::TempDir temp;
   const auto live = temp.path() / "live";
   auto first = UnixListener::bind(live);
   ASSERT_TRUE(first);
@@ -77,7 +77,7 @@ TEST(UnixSocket, ALiveServerOrAnythingButASocketKeepsItsPlace) {
 }
 
 TEST(UnixSocket, TheListenerRemovesItsFileButNotOneThatReplacedIt) {
-  TempFolder temp;
+  fakes::TempDir temp;
   const auto path = temp.path() / "s";
   { auto listener = UnixListener::bind(path); }
   EXPECT_FALSE(std::filesystem::exists(path));
@@ -90,7 +90,7 @@ TEST(UnixSocket, TheListenerRemovesItsFileButNotOneThatReplacedIt) {
 }
 
 TEST(UnixSocket, AStopRequestEndsAWaitingAccept) {
-  TempFolder temp;
+  fakes::TempDir temp;
   auto listener = UnixListener::bind(temp.path() / "s");
   ASSERT_TRUE(listener);
   std::stop_source stop;

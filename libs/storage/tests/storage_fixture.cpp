@@ -1,21 +1,9 @@
 #include "libs/storage/tests/storage_fixture.h"
 
-#include <stdlib.h>
-
 #include "storage/repos/projects.h"
 #include "storage/row.h"
 
 namespace storage::testing {
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "storage-test-XXXXXX").string();
-  path_ = mkdtemp(pattern.data());
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 LogCapture::LogCapture() {
   quor_core::log::set_observer(

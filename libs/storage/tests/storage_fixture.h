@@ -18,21 +18,11 @@
 #include "storage/db.h"
 #include "storage/error.h"
 #include "storage/shared_connection.h"
+#include "tests/fakes/temp_dir.h"
 
 namespace storage::testing {
 
-// A unique folder under the system's temporary folder, removed afterwards.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = fakes::TempDir;
 
 // Records every log event while alive.
 class LogCapture {
