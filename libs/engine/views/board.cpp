@@ -1,0 +1,145 @@
+#include "engine/views/board.h"
+
+#include <chrono>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/args.h"
+#include "engine/db_call.h"
+#include "engine/views/density_index.h"
+#include "engine/views/latest_pages.h"
+#include "engine/views/scoring_tables.h"
+#include "storage/repos/project_markets.h"
+#include "storage/repos/projects.h"
+#include "storage/repos/snapshots.h"
+
+namespace engine::views {
+namespace {
+
+namespace repos = storage::repos;
+
+// Densities older than this no longer calibrate a cell on the board.
+constexpr std::chrono::days kDensityLookBack{400};
+
+storage::Day today(const Engine& engine) {
+  return storage::Day(std::chrono::floor<std::chrono::days>(engine.clock().now()));
+}
+
+// The reads of one lock: the project, its keywords with their cells' rows
+// and its markets.
+struct ProjectRows {
+  repos::Project project;
+  std::vector<repos::BoardKeyword> keywords;
+  std::vector<std::string> countries;  // in market order
+};
+
+std::expected<ProjectRows, ApiError> load_project_rows(const Engine& engine,
+                                                       std::int64_t project_id) {
+  const repos::BoardWindow window{today(engine), kBoardHistoryDays, kBoardCompareDays};
+  return with_db(
+      engine.db(),
+      [&](storage::Connection& conn) -> std::expected<ProjectRows, storage::StorageError> {
+        ProjectRows rows{TRY(repos::get_project(conn, project_id)), {}, {}};
+        rows.keywords = TRY(repos::load_board_rows(conn, project_id, window));
+        rows.countries = TRY(repos::list_project_markets(conn, project_id));
+        return rows;
+      });
+}
+
+std::vector<BoardSection> build_sections(const std::vector<repos::BoardKeyword>& keywords,
+                                         const RowContext& context) {
+  std::vector<BoardSection> sections = {
+      {SectionId::Listing, {}}, {SectionId::Idea, {}}, {SectionId::Hidden, {}}};
+  for (const repos::BoardKeyword& keyword : keywords) {
+    sections[static_cast<std::size_t>(section_of(keyword.keyword))].rows.push_back(
+        build_board_row(keyword, context));
+  }
+  return sections;
+}
+
+ListingFlags listing_flags(const std::vector<repos::BoardKeyword>& keywords) {
+  ListingFlags flags;
+  for (const repos::BoardKeyword& k : keywords) {
+    flags.emplace(k.keyword.id, k.keyword.section == repos::Section::Listing);
+  }
+  return flags;
+}
+
+// The project's markets that the store's table knows.
+std::vector<const quor_core::MarketInfo*> board_markets(quor_core::Store store,
+                                                        const std::vector<std::string>& countries) {
+  std::vector<const quor_core::MarketInfo*> markets;
+  for (const std::string& country : countries) {
+    if (const quor_core::MarketInfo* market = quor_core::find_market(store, country)) {
+      markets.push_back(market);
+    }
+  }
+  return markets;
+}
+
+}  // namespace
+
+std::expected<Board, ApiError> get_board(const Engine& engine, std::string_view project_id) {
+  const std::int64_t id = TRY(parse_id_arg("project", project_id));
+  const MetricDriver driver = TRY(load_metric_driver(engine));
+  return load_board(engine, id, driver);
+}
+
+std::expected<Board, ApiError> load_board(const Engine& engine, std::int64_t project_id,
+                                          MetricDriver driver) {
+  ProjectRows rows = TRY(load_project_rows(engine, project_id));
+  const repos::Project& project = rows.project;
+  const LatestPages pages(TRY(with_db(engine.db(), [&](storage::Connection& conn) {
+    return repos::latest_project_snapshots(conn, project_id);
+  })));
+  const DensityIndex density = TRY(
+      load_density_index(engine.db(), project.store,
+                         storage::Day(std::chrono::sys_days(today(engine)) - kDensityLookBack)));
+  const auto tables = current_scoring_tables(engine);
+
+  const RowContext context{project.store, project.main_country, driver,
+                           &density,      tables.get(),         &pages};
+  Board board;
+  board.sections = build_sections(rows.keywords, context);
+  board.project = TRY(project_card(engine, project));
+  const ListingFlags listing = listing_flags(rows.keywords);
+  board.competitors_by_market = competitors_by_market(project, rows.countries, listing, pages);
+  const auto main = board.competitors_by_market.find(project.main_country);
+  board.competitors = main != board.competitors_by_market.end()
+                          ? main->second
+                          : market_competitors(project, project.main_country, listing, pages);
+  board.markets = board_markets(project.store, rows.countries);
+  board.checked_at = project.last_checked_at;
+  return board;
+}
+
+nlohmann::json to_json(const BoardSection& section) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (const BoardRow& row : section.rows) rows.push_back(to_json(row));
+  return nlohmann::json{{"id", to_text(section.id)}, {"rows", std::move(rows)}};
+}
+
+nlohmann::json to_json(const Board& board) {
+  nlohmann::json markets = nlohmann::json::array();
+  for (const quor_core::MarketInfo* market : board.markets) {
+    markets.push_back(market_info_to_json(*market));
+  }
+  nlohmann::json sections = nlohmann::json::array();
+  for (const BoardSection& section : board.sections) sections.push_back(to_json(section));
+  nlohmann::json by_market = nlohmann::json::object();
+  for (const auto& [country, rows] : board.competitors_by_market) {
+    by_market[country] = competitor_rows_to_json(rows);
+  }
+  return nlohmann::json{
+      {"project", board.project.get()},
+      {"markets", std::move(markets)},
+      {"sections", std::move(sections)},
+      {"competitors", competitor_rows_to_json(board.competitors)},
+      {"competitorsByMarket", std::move(by_market)},
+      {"checkedAt", board.checked_at ? nlohmann::json(quor_core::rfc3339_seconds(*board.checked_at))
+                                     : nlohmann::json(nullptr)},
+  };
+}
+
+}  // namespace engine::views

@@ -1,0 +1,56 @@
+#pragma once
+
+// The project board: every keyword of a project as a row with a cell per
+// tracked market, grouped into the listing, idea and hidden sections, with
+// the project's card, its markets and its competitors. Built from the
+// database on every call in a fixed number of queries, whatever the number
+// of keywords and markets; nothing is cached and nothing is written.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/api/json_value.h"
+#include "engine/api_error.h"
+#include "engine/engine.h"
+#include "engine/views/board_row.h"
+#include "engine/views/board_seams.h"
+#include "engine/views/competitors.h"
+#include "quor-core/markets.h"
+#include "quor-core/time.h"
+
+namespace engine::views {
+
+struct BoardSection {
+  SectionId id = SectionId::Listing;
+  std::vector<BoardRow> rows;  // by keyword id
+};
+
+struct Board {
+  api::JsonValue project;                             // the project card
+  std::vector<const quor_core::MarketInfo*> markets;  // known ones, in market order
+  std::vector<BoardSection> sections;                 // listing, idea, hidden
+  std::vector<CompetitorRow> competitors;             // in the main market
+  CompetitorsByMarket competitors_by_market;          // one entry per project market
+  std::optional<quor_core::TimePoint> checked_at;
+};
+
+// Every caller looks back 60 days and compares with a page at least 6 days
+// older than the latest.
+inline constexpr std::uint32_t kBoardHistoryDays = 60;
+inline constexpr std::uint32_t kBoardCompareDays = 6;
+
+// The board of the project whose id is given as text (argument "project").
+std::expected<Board, ApiError> get_board(const Engine& engine, std::string_view project_id);
+
+// The board of a parsed id, its cells judged by `driver`.
+std::expected<Board, ApiError> load_board(const Engine& engine, std::int64_t project_id,
+                                          MetricDriver driver);
+
+nlohmann::json to_json(const BoardSection& section);
+nlohmann::json to_json(const Board& board);
+
+}  // namespace engine::views

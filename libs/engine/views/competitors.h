@@ -1,0 +1,69 @@
+#pragma once
+
+// The other apps that share a project's search results, per market: apps
+// ranked above the project's app (losing_to), apps it beats (ahead_of) and
+// the apps that dominate the first results (top). Computed from the newest
+// stored page of every keyword's phrase; nothing here queries.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/views/latest_pages.h"
+#include "quor-core/app_summary.h"
+#include "storage/repos/projects.h"
+
+namespace engine::views {
+
+enum class CompetitorRelation : std::uint8_t { LosingTo, AheadOf, Top };
+
+// "losing_to", "ahead_of", "top".
+std::string_view to_text(CompetitorRelation relation);
+
+struct CompetitorRow {
+  quor_core::AppSummary app;
+  CompetitorRelation relation = CompetitorRelation::Top;
+  // Phrases where the app stands above the project's app, or where the
+  // project's app is not ranked.
+  std::uint32_t ahead_count = 0;
+  std::uint32_t behind_count = 0;  // the other shared phrases
+  std::optional<double> avg_rank;  // its mean position over them
+  std::uint32_t shared_phrases = 0;
+  double score = 0;
+
+  friend bool operator==(const CompetitorRow&, const CompetitorRow&) = default;
+};
+
+nlohmann::json to_json(const CompetitorRow& row);
+nlohmann::json competitor_rows_to_json(std::span<const CompetitorRow> rows);
+
+// Keyword id to "in the listing section", for every keyword of the project,
+// hidden ones included.
+using ListingFlags = std::unordered_map<std::int64_t, bool>;
+
+using CompetitorsByMarket = std::map<std::string, std::vector<CompetitorRow>>;
+
+// The 1-based position of the app in a page's result ids (first exact
+// match); none for no app or an app not in the list.
+std::optional<std::uint32_t> own_rank(const std::optional<std::string>& store_app_id,
+                                      std::span<const std::string> result_ids);
+
+// The rows of one market: losing_to, then ahead_of, then top (top only for a
+// project without a store app), at most 15 of each, best score first. An app
+// needs two shared phrases to count.
+std::vector<CompetitorRow> market_competitors(const storage::repos::Project& project,
+                                              std::string_view country, const ListingFlags& listing,
+                                              const LatestPages& pages);
+
+// One entry per country of the list, an empty list when nothing qualifies.
+CompetitorsByMarket competitors_by_market(const storage::repos::Project& project,
+                                          std::span<const std::string> countries,
+                                          const ListingFlags& listing, const LatestPages& pages);
+
+}  // namespace engine::views

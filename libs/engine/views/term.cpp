@@ -1,0 +1,124 @@
+#include "engine/views/term.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/args.h"
+#include "engine/db_call.h"
+#include "engine/views/board.h"
+#include "engine/views/density_index.h"
+#include "engine/views/scoring_tables.h"
+#include "engine/views/term_competitors.h"
+#include "storage/repos/board.h"
+#include "storage/repos/projects.h"
+#include "storage/repos/snapshots.h"
+
+namespace engine::views {
+namespace {
+
+namespace repos = storage::repos;
+
+ApiError not_found(std::string_view entity, std::string_view id) {
+  return ApiError("not_found", fmt::format("{} {} not found", entity, id));
+}
+
+struct KeywordRows {
+  repos::Project project;
+  std::vector<repos::BoardKeyword> keywords;
+};
+
+std::expected<KeywordRows, ApiError> load_keyword_rows(const Engine& engine,
+                                                       std::int64_t project_id,
+                                                       storage::Day today) {
+  const repos::BoardWindow window{today, kBoardHistoryDays, kBoardCompareDays};
+  return with_db(
+      engine.db(),
+      [&](storage::Connection& conn) -> std::expected<KeywordRows, storage::StorageError> {
+        KeywordRows rows{TRY(repos::get_project(conn, project_id)), {}};
+        rows.keywords = TRY(repos::load_board_rows(conn, project_id, window));
+        return rows;
+      });
+}
+
+const repos::BoardKeyword* find_keyword(const std::vector<repos::BoardKeyword>& keywords,
+                                        std::int64_t keyword_id) {
+  const auto it = std::find_if(keywords.begin(), keywords.end(),
+                               [&](const auto& k) { return k.keyword.id == keyword_id; });
+  return it == keywords.end() ? nullptr : &*it;
+}
+
+const repos::BoardMarketRow* find_term(const repos::BoardKeyword& keyword,
+                                       std::string_view country) {
+  const auto it = std::find_if(keyword.markets.begin(), keyword.markets.end(),
+                               [&](const auto& m) { return m.country == country; });
+  return it == keyword.markets.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+std::expected<TermDetail, ApiError> get_term(const Engine& engine, std::string_view project_id,
+                                             std::string_view keyword_id, std::string_view market) {
+  const std::int64_t project = TRY(parse_id_arg("project", project_id));
+  const std::int64_t keyword = TRY(parse_id_arg("keyword", keyword_id));
+  const std::string code = trim_to_lowercase(market);
+  const MetricDriver driver = TRY(load_metric_driver(engine));
+  return load_term(engine, project, keyword, code, driver);
+}
+
+std::expected<TermDetail, ApiError> load_term(const Engine& engine, std::int64_t project_id,
+                                              std::int64_t keyword_id, std::string_view market,
+                                              MetricDriver driver) {
+  const storage::Day today(std::chrono::floor<std::chrono::days>(engine.clock().now()));
+  const KeywordRows rows = TRY(load_keyword_rows(engine, project_id, today));
+  const repos::Project& project = rows.project;
+  const quor_core::MarketInfo* info = quor_core::find_market(project.store, market);
+  if (!info) {
+    return std::unexpected(ApiError::invalid_input(fmt::format("unknown market \"{}\"", market)));
+  }
+  const repos::BoardKeyword* keyword = find_keyword(rows.keywords, keyword_id);
+  if (!keyword) return std::unexpected(not_found("keyword", std::to_string(keyword_id)));
+  const repos::BoardMarketRow* term = find_term(*keyword, market);
+  if (!term) return std::unexpected(not_found("phrase for market", market));
+
+  const auto latest_day = term->current ? std::optional(term->current->day) : std::nullopt;
+  const DensityIndex density =
+      TRY(load_density_index(engine.db(), project.store, latest_day.value_or(today)));
+  const auto tables = current_scoring_tables(engine);
+  const bool listing = keyword->keyword.section == repos::Section::Listing;
+
+  TermDetail detail{project_id, keyword_id, keyword->keyword.label, info, {}, {}, {}, {}};
+  detail.cell = build_cell(project.store, driver, listing, *term,
+                           cell_calibration(density, market, latest_day), tables.get());
+  const auto page = TRY(with_db(engine.db(), [&](storage::Connection& conn) {
+    return repos::latest_snapshot(conn, project.store, market, term->phrase);
+  }));
+  if (page) {
+    detail.competitors = term_competitor_rows(project, listing, *page);
+    detail.top = build_term_results(term->phrase, project.store_app_id, page->top);
+    detail.checked_at = page->checked_at;
+  }
+  return detail;
+}
+
+nlohmann::json to_json(const TermDetail& detail) {
+  nlohmann::json top = nlohmann::json::array();
+  for (const TermResult& result : detail.top) top.push_back(to_json(result));
+  return nlohmann::json{
+      {"projectId", std::to_string(detail.project_id)},
+      {"keywordId", std::to_string(detail.keyword_id)},
+      {"label", detail.label},
+      {"market", market_info_to_json(*detail.market)},
+      {"cell", to_json(detail.cell)},
+      {"top", std::move(top)},
+      {"competitors", competitor_rows_to_json(detail.competitors)},
+      {"checkedAt", detail.checked_at
+                        ? nlohmann::json(quor_core::rfc3339_seconds(*detail.checked_at))
+                        : nlohmann::json(nullptr)},
+  };
+}
+
+}  // namespace engine::views

@@ -1,0 +1,52 @@
+#pragma once
+
+// The detail of one keyword of a project in one market: its cell as the
+// board judges it, the results of the newest stored search page of its
+// phrase with the phrase's words marked, and the competitors on that page.
+// Built from the database on every call; nothing is cached or written.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/api_error.h"
+#include "engine/engine.h"
+#include "engine/views/board_seams.h"
+#include "engine/views/cell.h"
+#include "engine/views/competitors.h"
+#include "engine/views/term_results.h"
+#include "quor-core/markets.h"
+#include "quor-core/time.h"
+
+namespace engine::views {
+
+struct TermDetail {
+  std::int64_t project_id = 0;
+  std::int64_t keyword_id = 0;
+  std::string label;
+  const quor_core::MarketInfo* market = nullptr;  // never null in a built detail
+  Cell cell;
+  std::vector<TermResult> top;
+  std::vector<CompetitorRow> competitors;
+  std::optional<quor_core::TimePoint> checked_at;  // of the page; absent without one
+};
+
+// The detail of the keyword in the market; the ids are texts as the caller
+// got them, the market a country code (white space and letter case do not
+// matter).
+std::expected<TermDetail, ApiError> get_term(const Engine& engine, std::string_view project_id,
+                                             std::string_view keyword_id, std::string_view market);
+
+// The same for parsed ids and a trimmed, lower-cased market code, its cell
+// judged by `driver`.
+std::expected<TermDetail, ApiError> load_term(const Engine& engine, std::int64_t project_id,
+                                              std::int64_t keyword_id, std::string_view market,
+                                              MetricDriver driver);
+
+nlohmann::json to_json(const TermDetail& detail);
+
+}  // namespace engine::views

@@ -1,0 +1,41 @@
+#pragma once
+
+// The results of a keyword's newest search page as the term view lists
+// them: each app's card, how well it answers the phrase, whether it is the
+// project's own app, and where the phrase's words occur in its name and
+// subtitle.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "quor-core/app_summary.h"
+#include "quor-core/text/highlight.h"
+
+namespace engine::views {
+
+struct TermResult {
+  std::uint32_t position = 0;  // 1-based
+  quor_core::AppSummary app;
+  float relevance = 0;  // 0, 0.5 or 1
+  bool is_mine = false;
+  // Title ranges, then subtitle ranges, in UTF-16 units of their text.
+  std::vector<quor_core::MatchRange> matches;
+
+  friend bool operator==(const TermResult&, const TermResult&) = default;
+};
+
+// The first 50 entries of the page's card list. An app is the project's own
+// when its id equals the project's store app id; a project without one has
+// none.
+std::vector<TermResult> build_term_results(std::string_view phrase,
+                                           const std::optional<std::string>& store_app_id,
+                                           std::span<const quor_core::AppSummary> top);
+
+nlohmann::json to_json(const TermResult& result);
+
+}  // namespace engine::views
