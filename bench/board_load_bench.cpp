@@ -1,144 +1,20 @@
-// The board read of a large project: 500 keywords in 10 markets with 60
-// days of search snapshots each (300,000 snapshots of 50 result ids and 10
-// app cards, about 5.5 KB a row), plus one popularity score per term. The
-// fixture is generated inside SQLite; the timed loop is one load_board_rows
-// call.
+// The storage read of a large project's board (board_fixture.h): the timed
+// loop is one load_board_rows call.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <iostream>
-#include <optional>
-#include <string>
-
-#include "storage/connection.h"
-#include "storage/db.h"
+#include "bench/board_fixture.h"
+#include "storage/day.h"
 #include "storage/repos/board.h"
-#include "storage/schema.h"
 
 namespace {
 
-constexpr int kKeywords = 500;
-constexpr int kMarkets = 10;
-constexpr int kDays = 60;
-constexpr int kResults = 50;
-constexpr int kCards = 10;
-const char* const kCountries[kMarkets] = {"us", "gb", "de", "fr", "es",
-                                          "it", "ca", "au", "jp", "br"};
-
-template <typename T>
-T must(std::expected<T, storage::StorageError> result) {
-  if (!result) {
-    std::cerr << "board bench fixture: " << result.error().message() << "\n";
-    std::abort();
-  }
-  return *std::move(result);
-}
-
-// 50 result lists: list n holds the app at position n (1-based), list 0
-// does not hold it.
-std::string result_lists_sql() {
-  std::string sql =
-      "CREATE TEMP TABLE lists (n INTEGER PRIMARY KEY, ids TEXT); INSERT INTO lists VALUES ";
-  for (int n = 0; n < kResults; ++n) {
-    std::string ids = "[";
-    for (int i = 1; i <= kResults; ++i) {
-      if (i > 1) ids += ",";
-      ids += i == n ? std::string("\"me\"") : "\"" + std::to_string(100000 + i * 7 + n) + "\"";
-    }
-    ids += "]";
-    sql += (n ? ", (" : "(") + std::to_string(n) + ", '" + ids + "')";
-  }
-  return sql + ";";
-}
-
-// The cards of a result page as the rank check stores them.
-std::string cards_sql() {
-  std::string top = "[";
-  for (int i = 0; i < kCards; ++i) {
-    const std::string id = std::to_string(1000000000 + i * 7919);
-    top += std::string(i ? "," : "") + "{\"store\":\"apple\",\"id\":\"" + id +
-           "\",\"name\":\"Sleep Tracker & Smart Alarm " + std::to_string(i) +
-           "\",\"subtitle\":\"Track sleep, wake up rested\",\"developer\":\"Example Health "
-           "Apps Ltd\",\"icon_url\":\"https://is1-ssl.mzstatic.com/image/thumb/Purple126/v4/ab/"
-           "cd/ef/abcdef01-2345-6789-abcd-ef0123456789/AppIcon-0-0-1x_U007emarketing-0-7-0-85-220."
-           "png/100x100bb.jpg\",\"store_url\":\"https://apps.apple.com/us/app/"
-           "sleep-tracker-smart-alarm/id" +
-           id +
-           "\",\"genre\":\"Health & Fitness\",\"rating_count\":123456,\"rating\":4.7,"
-           "\"installs\":null}";
-  }
-  return "CREATE TEMP TABLE cards (top TEXT); INSERT INTO cards VALUES ('" + top + "]');";
-}
-
-std::string fixture_sql() {
-  std::string markets;
-  for (int i = 0; i < kMarkets; ++i) {
-    markets +=
-        (i ? ", (1, '" : "(1, '") + std::string(kCountries[i]) + "', " + std::to_string(i) + ")";
-  }
-  return "BEGIN;"
-         "INSERT INTO projects (id, store, store_app_id, kind, name, main_country, created_at, "
-         "updated_at) VALUES (1, 'apple', 'me', 'mine', 'Bench', 'us', 0, 0);"
-         "INSERT INTO project_markets (project_id, country, position) VALUES " +
-         markets +
-         ";"
-         "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < " +
-         std::to_string(kKeywords) +
-         ") INSERT INTO keywords (id, project_id, label, source, section, created_at, updated_at) "
-         "SELECT i, 1, 'keyword ' || i, 'manual', 'listing', 0, 0 FROM k;"
-         "INSERT INTO terms (keyword_id, country, phrase, source, created_at, updated_at) "
-         "SELECT k.id, m.country, 'search phrase ' || k.id, 'verbatim', 0, 0 FROM keywords k "
-         "CROSS JOIN project_markets m;" +
-         result_lists_sql() + cards_sql() +
-         "WITH RECURSIVE d(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM d WHERE i < " +
-         std::to_string(kDays - 1) +
-         ") INSERT INTO serp_snapshots (store, country, phrase, day, result_ids, top, volume, "
-         "difficulty, checked_at) SELECT 'apple', t.country, t.phrase, date('2024-05-31', '-' || "
-         "d.i || ' days'), l.ids, c.top, (t.id + d.i) % 101, 50, 1717113600000 - d.i * 86400000 "
-         "FROM terms t CROSS JOIN d CROSS JOIN cards c JOIN lists l ON l.n = (t.id * 7 + d.i) % " +
-         std::to_string(kResults) +
-         ";"
-         "INSERT INTO popularity (store, country, phrase, source, score, raw, fetched_at) "
-         "SELECT 'apple', country, phrase, 'apple_ads', id % 101, id, 0 FROM terms;"
-         "COMMIT;";
-}
-
-class Fixture {
- public:
-  Fixture() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "board-bench-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-    const auto file = storage::database_file(dir_);
-    {
-      // Written once without a journal: the fixture needs no crash safety.
-      auto conn = must(storage::Connection::open(file));
-      must(conn.execute_batch("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF"));
-      must(storage::run_migrations(conn));
-      must(conn.execute_batch(fixture_sql()));
-    }
-    db_.emplace(must(storage::open_database(file)));
-  }
-  ~Fixture() {
-    db_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  storage::SharedConnection& db() { return *db_; }
-
- private:
-  std::filesystem::path dir_;
-  std::optional<storage::SharedConnection> db_;
-};
-
 void BM_LoadBoard(benchmark::State& state) {
-  static Fixture fixture;
-  const storage::repos::BoardWindow window{storage::parse_day_column("2024-05-31").value()};
+  auto& fixture = bench::board_fixture();
+  const storage::repos::BoardWindow window{storage::parse_day_column(bench::kBoardDay).value()};
   std::size_t rows = 0;
   for (auto _ : state) {
-    auto conn = must(fixture.db().lock());
-    auto board = must(storage::repos::load_board_rows(*conn, 1, window));
+    auto conn = bench::must(fixture.db().lock());
+    auto board = bench::must(storage::repos::load_board_rows(*conn, bench::kBoardProject, window));
     rows = board.size() * board.front().markets.size();
     benchmark::DoNotOptimize(board);
   }

@@ -1,0 +1,75 @@
+// The whole board of a large project (board_fixture.h) as the page opens
+// it: get_board with its reads, cells, verdicts, summaries and competitors,
+// and then its JSON text. board_load_bench times the storage read alone on
+// the same fixture.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/board_fixture.h"
+#include "engine/engine.h"
+#include "engine/memory_secret_store.h"
+#include "engine/views/board.h"
+#include "netkit/http_client.h"
+#include "netkit/manual_clock.h"
+
+namespace {
+
+template <typename T, typename E>
+T must_ok(std::expected<T, E> result) {
+  if (!result) {
+    std::cerr << "board view bench: set-up failed\n";
+    std::abort();
+  }
+  return *std::move(result);
+}
+
+// An engine on the fixture's database whose clock stands at noon of the
+// fixture's day.
+std::shared_ptr<engine::Engine> bench_engine() {
+  static const std::shared_ptr<engine::Engine> built = [] {
+    auto clock = std::make_shared<netkit::ManualClock>(bench::kBoardDayMillis + 12 * 3600 * 1000);
+    auto http = must_ok(netkit::HttpClient::build(netkit::HttpConfig{}, clock));
+    return must_ok(engine::Engine::create(engine::EngineConfig{}, bench::board_fixture().db(),
+                                          std::move(http),
+                                          std::make_shared<engine::MemorySecretStore>()));
+  }();
+  return built;
+}
+
+engine::views::Board board() {
+  return must_ok(engine::views::get_board(*bench_engine(), std::to_string(bench::kBoardProject)));
+}
+
+void BM_GetBoard(benchmark::State& state) {
+  std::size_t cells = 0;
+  for (auto _ : state) {
+    const engine::views::Board b = board();
+    cells = 0;
+    for (const auto& section : b.sections) {
+      for (const auto& row : section.rows) cells += row.cells.size();
+    }
+    benchmark::DoNotOptimize(b);
+  }
+  state.counters["cells"] = static_cast<double>(cells);
+}
+
+void BM_BoardJsonText(benchmark::State& state) {
+  const engine::views::Board b = board();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string text = engine::views::to_json(b).dump();
+    bytes = text.size();
+    benchmark::DoNotOptimize(text);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+}  // namespace
+
+BENCHMARK(BM_GetBoard)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BoardJsonText)->Unit(benchmark::kMillisecond)->Iterations(3);
