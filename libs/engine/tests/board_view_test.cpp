@@ -135,6 +135,13 @@ TEST_F(BoardView, SectionsCellsAndSummariesFromStoredPages) {
   EXPECT_EQ(b.competitors[0].app.id, "rival");
   EXPECT_EQ(b.competitors, b.competitors_by_market.at("us"));
 
+  // The settings' driver reaches every cell: popularity where there is some.
+  const auto by_popularity = load_board(*engine_, p, MetricDriver::Popularity);
+  ASSERT_TRUE(by_popularity);
+  const CellsByCountry& cells = by_popularity->sections[0].rows[0].cells;
+  EXPECT_EQ(cells.at("us").demand_source, MetricDriver::Popularity);
+  EXPECT_EQ(cells.at("de").demand_source, MetricDriver::Estimate);
+
   const nlohmann::json json = to_json(b);
   EXPECT_TRUE(api::matches_declaration("Board", json));
   EXPECT_TRUE(api::matches_declaration("BoardSection", json["sections"][0]));

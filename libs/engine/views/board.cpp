@@ -98,8 +98,12 @@ std::expected<Board, ApiError> load_board(const Engine& engine, std::int64_t pro
                          storage::Day(std::chrono::sys_days(today(engine)) - kDensityLookBack)));
   const auto tables = current_scoring_tables(engine);
 
-  const RowContext context{project.store, project.main_country, driver,
-                           &density,      tables.get(),         &pages};
+  const RowContext context{.store = project.store,
+                           .main_country = project.main_country,
+                           .driver = driver,
+                           .density = &density,
+                           .tables = tables.get(),
+                           .pages = &pages};
   Board board;
   board.sections = build_sections(rows.keywords, context);
   board.project = TRY(project_card(engine, project));

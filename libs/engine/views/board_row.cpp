@@ -17,7 +17,7 @@ constexpr std::size_t kReviewedResults = 10;
 
 // The mean of the values a projection gives for the cells, when any does.
 template <typename Projection>
-std::optional<double> mean_of(const std::map<std::string, Cell>& cells, Projection value_of) {
+std::optional<double> mean_of(const CellsByCountry& cells, Projection value_of) {
   double sum = 0;
   std::size_t count = 0;
   for (const auto& [country, cell] : cells) {
@@ -44,14 +44,13 @@ std::optional<std::uint64_t> reviews_median(const LatestPages& pages, std::int64
   return *middle;
 }
 
-quor_core::Verdict row_verdict(const std::map<std::string, Cell>& cells,
-                               std::string_view main_country) {
+quor_core::Verdict row_verdict(const CellsByCountry& cells, std::string_view main_country) {
   if (cells.empty()) return quor_core::Verdict::Unchecked;
-  const auto main = cells.find(std::string(main_country));
+  const auto main = cells.find(main_country);
   return main != cells.end() ? main->second.verdict : cells.begin()->second.verdict;
 }
 
-RowSummary summarize(const std::map<std::string, Cell>& cells, std::string_view main_country) {
+RowSummary summarize(const CellsByCountry& cells, std::string_view main_country) {
   RowSummary s;
   s.markets = static_cast<std::uint32_t>(cells.size());
   for (const auto& [country, cell] : cells) {

@@ -4,6 +4,7 @@
 // term, and a summary of those cells. Building a row is pure: everything it
 // reads was loaded by the board beforehand.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -49,11 +50,14 @@ struct RowSummary {
   friend bool operator==(const RowSummary&, const RowSummary&) = default;
 };
 
+// A row's cells by country, in byte order of the country text.
+using CellsByCountry = std::map<std::string, Cell, std::less<>>;
+
 struct BoardRow {
   std::int64_t keyword_id = 0;
   std::string label;
   storage::repos::KeywordSource source = storage::repos::KeywordSource::Manual;
-  std::map<std::string, Cell> cells;  // by country
+  CellsByCountry cells;
   RowSummary summary;
 };
 
