@@ -1,10 +1,11 @@
 #include "libs/engine/tests/board_seed.h"
 
-#include <nlohmann/json.hpp>
-
+#include "storage/day.h"
+#include "storage/repos/market_density.h"
 #include "storage/repos/popularity.h"
 #include "storage/repos/project_markets.h"
 #include "storage/repos/projects.h"
+#include "storage/repos/snapshots.h"
 #include "storage/repos/terms.h"
 
 namespace engine::testing {
@@ -41,9 +42,19 @@ std::int64_t BoardSeed::add_keyword(std::int64_t project, const std::string& lab
   return keyword->id;
 }
 
-void BoardSeed::add_page(const storage::testing::StoredSnapshot& page) {
+void BoardSeed::add_page(const Page& page) {
+  repos::SerpSnapshot row;
+  row.country = page.country;
+  row.phrase = page.phrase;
+  row.day = storage::parse_day_column(page.day).value();
+  row.result_ids = page.result_ids;
+  row.top = page.top;
+  row.volume = page.volume;
+  row.difficulty = page.difficulty;
+  row.checked_at = quor_core::from_unix_millis(page.checked_at);
   auto lock = engine_->db().lock();
-  storage::testing::store_snapshot(**lock, page);
+  auto stored = repos::upsert_snapshot(**lock, row);
+  EXPECT_TRUE(stored) << stored.error().message();
 }
 
 void BoardSeed::add_popularity(const std::string& country, const std::string& phrase,
@@ -56,11 +67,13 @@ void BoardSeed::add_popularity(const std::string& country, const std::string& ph
 
 void BoardSeed::add_density(const std::string& country, const std::string& day,
                             std::optional<double> density) {
+  repos::MarketDensity row;
+  row.country = country;
+  row.day = storage::parse_day_column(day).value();
+  row.density = density;
   auto lock = engine_->db().lock();
-  EXPECT_TRUE((*lock)->execute(
-      "INSERT INTO market_density (store, country, day, density, shared_apps, computed_at) "
-      "VALUES ('apple', ?1, ?2, ?3, 5, 0)",
-      country, day, density));
+  auto stored = repos::upsert_market_density(**lock, row);
+  EXPECT_TRUE(stored) << stored.error().message();
 }
 
 void BoardSeed::set_last_checked(std::int64_t project, std::int64_t unix_millis) {
@@ -73,7 +86,8 @@ std::string BoardSeed::day(int offset) const {
   return quor_core::day_text(clock_->now() + std::chrono::days(offset));
 }
 
-std::string BoardSeed::cards(const std::vector<std::pair<std::string, std::uint64_t>>& apps) {
+std::vector<quor_core::AppSummary> BoardSeed::cards(
+    const std::vector<std::pair<std::string, std::uint64_t>>& apps) {
   std::vector<quor_core::AppSummary> summaries;
   for (const auto& [id, ratings] : apps) {
     quor_core::AppSummary app;
@@ -82,11 +96,7 @@ std::string BoardSeed::cards(const std::vector<std::pair<std::string, std::uint6
     app.rating_count = ratings;
     summaries.push_back(app);
   }
-  return quor_core::app_summaries_to_storage_json(summaries);
-}
-
-std::string BoardSeed::ids(const std::vector<std::string>& ids) {
-  return nlohmann::json(ids).dump();
+  return summaries;
 }
 
 }  // namespace engine::testing

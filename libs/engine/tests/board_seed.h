@@ -10,12 +10,23 @@
 #include <vector>
 
 #include "libs/engine/tests/engine_fixture.h"
-#include "libs/storage/tests/snapshot_rows.h"
 #include "quor-core/app_summary.h"
 #include "quor-core/vocab.h"
 #include "storage/repos/keywords.h"
 
 namespace engine::testing {
+
+// A stored search page of the App Store.
+struct Page {
+  std::string phrase;
+  std::string day;  // "YYYY-MM-DD"
+  std::vector<std::string> result_ids = {};
+  std::string country = "us";
+  std::vector<quor_core::AppSummary> top = {};
+  std::optional<std::uint8_t> volume = std::nullopt;
+  std::optional<std::uint8_t> difficulty = std::nullopt;
+  std::int64_t checked_at = 0;  // Unix milliseconds
+};
 
 class BoardSeed : public EngineTest {
  protected:
@@ -27,8 +38,7 @@ class BoardSeed : public EngineTest {
                            storage::repos::Section section,
                            std::vector<std::pair<std::string, std::string>> terms,
                            bool hidden = false);
-  // A stored page of the App Store.
-  void add_page(const storage::testing::StoredSnapshot& page);
+  void add_page(const Page& page);
   void add_popularity(const std::string& country, const std::string& phrase,
                       quor_core::PopularitySource source, std::uint8_t score);
   void add_density(const std::string& country, const std::string& day,
@@ -37,10 +47,9 @@ class BoardSeed : public EngineTest {
 
   // The engine's UTC day moved by `offset` days, "YYYY-MM-DD".
   std::string day(int offset) const;
-  // The stored form of cards with these ids and rating counts.
-  static std::string cards(const std::vector<std::pair<std::string, std::uint64_t>>& apps);
-  // A result id list in JSON.
-  static std::string ids(const std::vector<std::string>& ids);
+  // Cards with these ids and rating counts.
+  static std::vector<quor_core::AppSummary> cards(
+      const std::vector<std::pair<std::string, std::uint64_t>>& apps);
 };
 
 }  // namespace engine::testing

@@ -43,7 +43,7 @@ TEST_F(BoardView, SectionsCellsAndSummariesFromStoredPages) {
   auto ranked_at = [&](int rank) {
     std::vector<std::string> list(filler.begin(), filler.begin() + (rank - 1));
     list.push_back("me");
-    return ids(list);
+    return list;
   };
   add_page({.phrase = "sleep", .day = day(-10), .result_ids = ranked_at(5)});
   add_page({.phrase = "sleep", .day = day(-5), .result_ids = ranked_at(4)});
@@ -54,7 +54,7 @@ TEST_F(BoardView, SectionsCellsAndSummariesFromStoredPages) {
             .difficulty = 41});
   add_page({.phrase = "sleep",
             .day = day(1),
-            .result_ids = ids({"rival", "me"}),
+            .result_ids = {"rival", "me"},
             .top = cards({{"rival", 5}, {"me", 1}, {"other", 9}})});
   add_page({.phrase = "schlaf",
             .day = day(-3),
@@ -65,7 +65,7 @@ TEST_F(BoardView, SectionsCellsAndSummariesFromStoredPages) {
             .difficulty = 20});
   add_page({.phrase = "noise",
             .day = day(0),
-            .result_ids = ids({"rival"}),
+            .result_ids = {"rival"},
             .top = cards({{"rival", 5}}),
             .volume = 5,
             .difficulty = 10});

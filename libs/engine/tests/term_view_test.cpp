@@ -48,8 +48,8 @@ TEST_F(TermView, CellResultsAndCompetitorsOfTheNewestPage) {
   }
   add_page({.phrase = "photo editor",
             .day = day(-2),
-            .result_ids = BoardSeed::ids(ids),
-            .top = quor_core::app_summaries_to_storage_json(top),
+            .result_ids = ids,
+            .top = top,
             .volume = 30,
             .difficulty = 20,
             .checked_at = 1'699'800'000'999});
