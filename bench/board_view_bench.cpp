@@ -41,14 +41,16 @@ std::shared_ptr<engine::Engine> bench_engine() {
   return built;
 }
 
-engine::views::Board board() {
-  return must_ok(engine::views::get_board(*bench_engine(), std::to_string(bench::kBoardProject)));
+engine::views::Board board(const engine::Engine& engine) {
+  return must_ok(engine::views::get_board(engine, std::to_string(bench::kBoardProject)));
 }
 
 void BM_GetBoard(benchmark::State& state) {
+  // Built before the timed loop: the fixture is generated on first use.
+  const auto engine = bench_engine();
   std::size_t cells = 0;
   for (auto _ : state) {
-    const engine::views::Board b = board();
+    const engine::views::Board b = board(*engine);
     cells = 0;
     for (const auto& section : b.sections) {
       for (const auto& row : section.rows) cells += row.cells.size();
@@ -59,7 +61,7 @@ void BM_GetBoard(benchmark::State& state) {
 }
 
 void BM_BoardJsonText(benchmark::State& state) {
-  const engine::views::Board b = board();
+  const engine::views::Board b = board(*bench_engine());
   std::size_t bytes = 0;
   for (auto _ : state) {
     const std::string text = engine::views::to_json(b).dump();
