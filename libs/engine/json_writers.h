@@ -4,6 +4,7 @@
 // every writer spells their values the same way. The entry writers add one
 // named entry to an object under construction, replacing an entry of that
 // name.
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -12,6 +13,13 @@
 #include "quor-core/vocab.h"
 
 namespace engine {
+
+// Number forms of the read models: values are rounded only where they are
+// written, halves away from zero, and what is not a finite number is 0.
+// The nearest whole number, clamped to the signed 64-bit range.
+std::int64_t whole_number(double value);
+// round(value × 10) / 10; negative zero becomes 0.
+double one_decimal(double value);
 
 // The value, or null when absent. (Json is a parameter only so that this
 // header needs no more than the forward declarations.)

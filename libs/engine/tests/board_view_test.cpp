@@ -129,7 +129,7 @@ TEST_F(BoardView, SectionsCellsAndSummariesFromStoredPages) {
 
   // The unknown market has cells and competitors but no market row.
   ASSERT_EQ(b.markets.size(), 2u);
-  EXPECT_EQ(b.markets[1]->country, "de");
+  EXPECT_EQ(b.markets[1].market->country, "de");
   EXPECT_EQ(b.competitors_by_market.size(), 3u);
   ASSERT_EQ(b.competitors.size(), 2u);  // losing_to and top
   EXPECT_EQ(b.competitors[0].app.id, "rival");

@@ -56,7 +56,7 @@ TEST_F(TermView, CellResultsAndCompetitorsOfTheNewestPage) {
 
   auto detail = term(" US ");
   ASSERT_TRUE(detail) << detail.error().message;
-  EXPECT_EQ(detail->market->country, "us");
+  EXPECT_EQ(detail->market.market->country, "us");
   EXPECT_EQ(detail->label, "photo editor");
   EXPECT_EQ(detail->cell.rank, 2u);
   EXPECT_EQ(detail->cell.verdict, Verdict::Winning);

@@ -7,6 +7,7 @@
 
 #include "engine/args.h"
 #include "engine/db_call.h"
+#include "engine/settings/settings_store.h"
 #include "engine/views/density_index.h"
 #include "engine/views/latest_pages.h"
 #include "engine/views/scoring_tables.h"
@@ -67,23 +68,30 @@ ListingFlags listing_flags(const std::vector<repos::BoardKeyword>& keywords) {
 }
 
 // The project's markets that the store's table knows.
-std::vector<const quor_core::MarketInfo*> board_markets(quor_core::Store store,
-                                                        const std::vector<std::string>& countries) {
-  std::vector<const quor_core::MarketInfo*> markets;
+std::vector<MarketView> board_markets(quor_core::Store store,
+                                      const std::vector<std::string>& countries) {
+  std::vector<MarketView> markets;
   for (const std::string& country : countries) {
     if (const quor_core::MarketInfo* market = quor_core::find_market(store, country)) {
-      markets.push_back(market);
+      markets.push_back(with_potential(*market));
     }
   }
   return markets;
+}
+
+// The card as the snapshot shows it, busy flag included.
+std::expected<ProjectSummary, ApiError> project_card(const Engine& engine,
+                                                     const repos::Project& project) {
+  const BusyProjectIds busy = TRY(busy_project_ids(engine));
+  return build_project_summary(engine, project, busy);
 }
 
 }  // namespace
 
 std::expected<Board, ApiError> get_board(const Engine& engine, std::string_view project_id) {
   const std::int64_t id = TRY(parse_id_arg("project", project_id));
-  const MetricDriver driver = TRY(load_metric_driver(engine));
-  return load_board(engine, id, driver);
+  const settings::Settings settings = TRY(settings::load_app_settings(engine.db()));
+  return load_board(engine, id, settings.metric_driver);
 }
 
 std::expected<Board, ApiError> load_board(const Engine& engine, std::int64_t project_id,
@@ -125,10 +133,6 @@ nlohmann::json to_json(const BoardSection& section) {
 }
 
 nlohmann::json to_json(const Board& board) {
-  nlohmann::json markets = nlohmann::json::array();
-  for (const quor_core::MarketInfo* market : board.markets) {
-    markets.push_back(market_info_to_json(*market));
-  }
   nlohmann::json sections = nlohmann::json::array();
   for (const BoardSection& section : board.sections) sections.push_back(to_json(section));
   nlohmann::json by_market = nlohmann::json::object();
@@ -136,8 +140,8 @@ nlohmann::json to_json(const Board& board) {
     by_market[country] = competitor_rows_to_json(rows);
   }
   return nlohmann::json{
-      {"project", board.project.get()},
-      {"markets", std::move(markets)},
+      {"project", to_value(board.project)},
+      {"markets", markets_to_value(board.markets)},
       {"sections", std::move(sections)},
       {"competitors", competitor_rows_to_json(board.competitors)},
       {"competitorsByMarket", std::move(by_market)},

@@ -13,13 +13,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/api/json_value.h"
 #include "engine/api_error.h"
 #include "engine/engine.h"
 #include "engine/views/board_row.h"
-#include "engine/views/board_seams.h"
 #include "engine/views/competitors.h"
-#include "quor-core/markets.h"
+#include "engine/views/markets.h"
+#include "engine/views/project_summary.h"
 #include "quor-core/time.h"
 
 namespace engine::views {
@@ -30,11 +29,11 @@ struct BoardSection {
 };
 
 struct Board {
-  api::JsonValue project;                             // the project card
-  std::vector<const quor_core::MarketInfo*> markets;  // known ones, in market order
-  std::vector<BoardSection> sections;                 // listing, idea, hidden
-  std::vector<CompetitorRow> competitors;             // in the main market
-  CompetitorsByMarket competitors_by_market;          // one entry per project market
+  ProjectSummary project;
+  std::vector<MarketView> markets;            // the known ones, in market order
+  std::vector<BoardSection> sections;         // listing, idea, hidden
+  std::vector<CompetitorRow> competitors;     // in the main market
+  CompetitorsByMarket competitors_by_market;  // one entry per project market
   std::optional<quor_core::TimePoint> checked_at;
 };
 

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/views/json_forms.h"
+#include "engine/json_writers.h"
 
 namespace engine::views {
 namespace {
@@ -109,11 +109,11 @@ nlohmann::json to_json(const RowSummary& s) {
       {"top10", s.top10},
       {"ranked", s.ranked},
       {"markets", s.markets},
-      {"bestRank", nullable(s.best_rank)},
-      {"avgVolume", nullable_whole(s.avg_volume)},
-      {"avgDifficulty", nullable_whole(s.avg_difficulty)},
-      {"avgPopularity", nullable_whole(s.avg_popularity)},
-      {"reviewsMedian", nullable(s.reviews_median)},
+      {"bestRank", or_null(s.best_rank)},
+      {"avgVolume", or_null(s.avg_volume.transform(whole_number))},
+      {"avgDifficulty", or_null(s.avg_difficulty.transform(whole_number))},
+      {"avgPopularity", or_null(s.avg_popularity.transform(whole_number))},
+      {"reviewsMedian", or_null(s.reviews_median)},
       {"verdict", quor_core::to_text(s.verdict)},
       {"addedAt", quor_core::rfc3339_seconds(s.added_at)},
   };

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/json_writers.h"
-#include "engine/views/json_forms.h"
+#include "engine/settings/settings.h"
 
 namespace engine::views {
 namespace {
@@ -90,9 +90,9 @@ std::optional<std::uint8_t> opportunity(const RankPoint& latest,
 
 nlohmann::json to_json(const Point& point) {
   return nlohmann::json{{"day", storage::format_day(point.day)},
-                        {"rank", nullable(point.rank)},
-                        {"volume", nullable(point.volume)},
-                        {"difficulty", nullable(point.difficulty)}};
+                        {"rank", or_null(point.rank)},
+                        {"volume", or_null(point.volume)},
+                        {"difficulty", or_null(point.difficulty)}};
 }
 
 nlohmann::json to_json(const std::optional<CellPopularity>& popularity) {
@@ -159,18 +159,18 @@ nlohmann::json to_json(const Cell& cell) {
   for (const Point& point : cell.history) history.push_back(to_json(point));
   return nlohmann::json{
       {"phrase", cell.phrase},
-      {"rank", nullable(cell.rank)},
-      {"prevRank", nullable(cell.prev_rank)},
+      {"rank", or_null(cell.rank)},
+      {"prevRank", or_null(cell.prev_rank)},
       {"history", std::move(history)},
       {"estimate",
-       {{"volume", nullable(cell.estimate.volume)},
-        {"difficulty", nullable(cell.estimate.difficulty)}}},
+       {{"volume", or_null(cell.estimate.volume)},
+        {"difficulty", or_null(cell.estimate.difficulty)}}},
       {"popularity", to_json(cell.popularity)},
       {"verdict", quor_core::to_text(cell.verdict)},
       {"checked", cell.checked},
       {"overridden", cell.overridden},
-      {"opportunity", nullable(cell.opportunity)},
-      {"demandSource", to_text(cell.demand_source)},
+      {"opportunity", or_null(cell.opportunity)},
+      {"demandSource", settings::enum_name(cell.demand_source)},
       {"calibration", to_text(cell.calibration)},
   };
 }

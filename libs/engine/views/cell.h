@@ -14,13 +14,15 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/views/board_seams.h"
+#include "engine/settings/setting_enums.h"
 #include "quor-core/scoring.h"
 #include "quor-core/vocab.h"
 #include "storage/day.h"
 #include "storage/repos/board.h"
 
 namespace engine::views {
+
+using settings::MetricDriver;
 
 // How the difficulty of the estimate was scaled to its market.
 enum class EstimateCalibration : std::uint8_t { Native, Calibrated, Uncalibrated, Unchecked };

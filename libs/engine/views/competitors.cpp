@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/views/board_seams.h"
-#include "engine/views/json_forms.h"
+#include "engine/json_writers.h"
+#include "engine/views/store_app.h"
 
 namespace engine::views {
 namespace {
@@ -136,7 +136,7 @@ nlohmann::json to_json(const CompetitorRow& row) {
                         {"relation", to_text(row.relation)},
                         {"aheadCount", row.ahead_count},
                         {"behindCount", row.behind_count},
-                        {"avgRank", nullable_decimal(row.avg_rank)},
+                        {"avgRank", or_null(row.avg_rank.transform(one_decimal))},
                         {"sharedPhrases", row.shared_phrases},
                         {"score", one_decimal(row.score)}};
 }

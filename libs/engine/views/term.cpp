@@ -9,10 +9,12 @@
 
 #include "engine/args.h"
 #include "engine/db_call.h"
+#include "engine/settings/settings_store.h"
 #include "engine/views/board.h"
 #include "engine/views/density_index.h"
 #include "engine/views/scoring_tables.h"
 #include "engine/views/term_competitors.h"
+#include "quor-core/text/utf8.h"
 #include "storage/repos/board.h"
 #include "storage/repos/projects.h"
 #include "storage/repos/snapshots.h"
@@ -21,6 +23,15 @@ namespace engine::views {
 namespace {
 
 namespace repos = storage::repos;
+
+// Trimmed, ASCII letters in lower case.
+std::string market_code(std::string_view text) {
+  std::string code(quor_core::utf8::trim_white_space(text));
+  for (char& c : code) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return code;
+}
 
 ApiError not_found(std::string_view entity, std::string_view id) {
   return ApiError("not_found", fmt::format("{} {} not found", entity, id));
@@ -64,9 +75,9 @@ std::expected<TermDetail, ApiError> get_term(const Engine& engine, std::string_v
                                              std::string_view keyword_id, std::string_view market) {
   const std::int64_t project = TRY(parse_id_arg("project", project_id));
   const std::int64_t keyword = TRY(parse_id_arg("keyword", keyword_id));
-  const std::string code = trim_to_lowercase(market);
-  const MetricDriver driver = TRY(load_metric_driver(engine));
-  return load_term(engine, project, keyword, code, driver);
+  const std::string code = market_code(market);
+  const settings::Settings settings = TRY(settings::load_app_settings(engine.db()));
+  return load_term(engine, project, keyword, code, settings.metric_driver);
 }
 
 std::expected<TermDetail, ApiError> load_term(const Engine& engine, std::int64_t project_id,
@@ -90,7 +101,8 @@ std::expected<TermDetail, ApiError> load_term(const Engine& engine, std::int64_t
   const auto tables = current_scoring_tables(engine);
   const bool listing = keyword->keyword.section == repos::Section::Listing;
 
-  TermDetail detail{project_id, keyword_id, keyword->keyword.label, info, {}, {}, {}, {}};
+  TermDetail detail{project_id, keyword_id, keyword->keyword.label, with_potential(*info), {}, {},
+                    {},         {}};
   detail.cell = build_cell(project.store, driver, listing, *term,
                            cell_calibration(density, market, latest_day), tables.get());
   const auto page = TRY(with_db(engine.db(), [&](storage::Connection& conn) {
@@ -111,7 +123,7 @@ nlohmann::json to_json(const TermDetail& detail) {
       {"projectId", std::to_string(detail.project_id)},
       {"keywordId", std::to_string(detail.keyword_id)},
       {"label", detail.label},
-      {"market", market_info_to_json(*detail.market)},
+      {"market", to_value(detail.market)},
       {"cell", to_json(detail.cell)},
       {"top", std::move(top)},
       {"competitors", competitor_rows_to_json(detail.competitors)},

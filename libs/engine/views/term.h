@@ -15,11 +15,10 @@
 
 #include "engine/api_error.h"
 #include "engine/engine.h"
-#include "engine/views/board_seams.h"
 #include "engine/views/cell.h"
 #include "engine/views/competitors.h"
+#include "engine/views/markets.h"
 #include "engine/views/term_results.h"
-#include "quor-core/markets.h"
 #include "quor-core/time.h"
 
 namespace engine::views {
@@ -28,7 +27,7 @@ struct TermDetail {
   std::int64_t project_id = 0;
   std::int64_t keyword_id = 0;
   std::string label;
-  const quor_core::MarketInfo* market = nullptr;  // never null in a built detail
+  MarketView market;
   Cell cell;
   std::vector<TermResult> top;
   std::vector<CompetitorRow> competitors;

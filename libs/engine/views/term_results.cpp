@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/views/board_seams.h"
-#include "engine/views/json_forms.h"
+#include "engine/json_writers.h"
+#include "engine/views/store_app.h"
 #include "quor-core/json/number_text.h"
 #include "quor-core/text/fold.h"
 #include "quor-core/text/matching.h"
