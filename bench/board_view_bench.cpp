@@ -64,7 +64,7 @@ void BM_BoardJsonText(benchmark::State& state) {
   const engine::views::Board b = board(*bench_engine());
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string text = engine::views::to_json(b).dump();
+    const std::string text = engine::views::to_value(b).dump();
     bytes = text.size();
     benchmark::DoNotOptimize(text);
   }

@@ -241,8 +241,8 @@ TEST(CellJson, MatchesTheDeclarationsAndRoundsRaw) {
   in.history = {RankPoint{kDay, 2, 40, 30, {}},
                 RankPoint{kDay, std::nullopt, std::nullopt, std::nullopt, {}}};
   const quor_core::ScoringTables t = tables();
-  const nlohmann::json json = to_json(build_cell(Store::Apple, MetricDriver::Popularity, true, in,
-                                                 EstimateCalibration::Uncalibrated, &t));
+  const nlohmann::json json = to_value(build_cell(Store::Apple, MetricDriver::Popularity, true, in,
+                                                  EstimateCalibration::Uncalibrated, &t));
   EXPECT_TRUE(api::matches_declaration("Cell", json));
   EXPECT_TRUE(api::matches_declaration("Point", json["history"][1]));
   EXPECT_TRUE(api::matches_declaration("Estimate", json["estimate"]));
@@ -258,8 +258,8 @@ TEST(CellJson, MatchesTheDeclarationsAndRoundsRaw) {
   EXPECT_EQ(json["calibration"], "uncalibrated");
 
   const nlohmann::json empty =
-      to_json(build_cell(Store::Apple, MetricDriver::Estimate, true, input(std::nullopt),
-                         EstimateCalibration::Unchecked, &t));
+      to_value(build_cell(Store::Apple, MetricDriver::Estimate, true, input(std::nullopt),
+                          EstimateCalibration::Unchecked, &t));
   EXPECT_TRUE(api::matches_declaration("Cell", empty));
   EXPECT_EQ(empty["estimate"], nlohmann::json::parse(R"({"volume": null, "difficulty": null})"));
   EXPECT_TRUE(empty["popularity"].is_null());

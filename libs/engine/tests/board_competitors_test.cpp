@@ -192,14 +192,14 @@ TEST(CompetitorsByMarket, OneEntryPerCountryFromItsOwnPages) {
 
 TEST(CompetitorJson, MatchesTheDeclarationWithOneDecimal) {
   CompetitorRow row{app("a", 12), CompetitorRelation::AheadOf, 1, 2, 2.25, 3, 10.04};
-  const nlohmann::json json = to_json(row);
+  const nlohmann::json json = to_value(row);
   EXPECT_TRUE(api::matches_declaration("CompetitorRow", json));
   EXPECT_EQ(json["avgRank"], 2.3);
   EXPECT_EQ(json["score"], 10.0);
   EXPECT_EQ(json["relation"], "ahead_of");
   row.avg_rank = std::nullopt;
   row.score = -0.0;
-  const nlohmann::json rows = competitor_rows_to_json(std::vector<CompetitorRow>{row});
+  const nlohmann::json rows = competitor_rows_to_value(std::vector<CompetitorRow>{row});
   EXPECT_TRUE(api::matches_declaration("Array<CompetitorRow>", rows));
   EXPECT_TRUE(rows[0]["avgRank"].is_null());
   EXPECT_FALSE(std::signbit(rows[0]["score"].get<double>()));

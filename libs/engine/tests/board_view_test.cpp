@@ -142,7 +142,7 @@ TEST_F(BoardView, SectionsCellsAndSummariesFromStoredPages) {
   EXPECT_EQ(cells.at("us").demand_source, MetricDriver::Popularity);
   EXPECT_EQ(cells.at("de").demand_source, MetricDriver::Estimate);
 
-  const nlohmann::json json = to_json(b);
+  const nlohmann::json json = to_value(b);
   EXPECT_TRUE(api::matches_declaration("Board", json));
   EXPECT_TRUE(api::matches_declaration("BoardSection", json["sections"][0]));
   EXPECT_TRUE(api::matches_declaration("BoardRow", json["sections"][0]["rows"][0]));
@@ -163,7 +163,7 @@ TEST_F(BoardView, EmptyProjectAndArguments) {
   EXPECT_TRUE(b.competitors.empty());
   EXPECT_EQ(b.competitors_by_market.size(), 2u);
   EXPECT_FALSE(b.checked_at);
-  const nlohmann::json json = to_json(b);
+  const nlohmann::json json = to_value(b);
   EXPECT_TRUE(api::matches_declaration("Board", json));
   EXPECT_TRUE(json["checkedAt"].is_null());
 

@@ -79,7 +79,7 @@ TEST(TermResults, FiftyPositionsRelevanceAndTheOwnApp) {
   top[0].id = "";
   EXPECT_FALSE(build_term_results("photo", std::nullopt, top)[0].is_mine);
 
-  const nlohmann::json json = to_json(results[1]);
+  const nlohmann::json json = to_value(results[1]);
   EXPECT_TRUE(api::matches_declaration("TermResult", json));
   EXPECT_TRUE(api::matches_declaration("MatchRange", json["matches"][0]));
   EXPECT_EQ(json["relevance"], 0.5);

@@ -74,7 +74,7 @@ TEST_F(TermView, CellResultsAndCompetitorsOfTheNewestPage) {
   EXPECT_EQ(detail->competitors[1].relation, CompetitorRelation::AheadOf);
   EXPECT_EQ(detail->checked_at, quor_core::from_unix_millis(1'699'800'000'999));
 
-  const nlohmann::json json = to_json(*detail);
+  const nlohmann::json json = to_value(*detail);
   EXPECT_TRUE(api::matches_declaration("TermDetail", json));
   EXPECT_EQ(json["projectId"], std::to_string(project_));
   EXPECT_EQ(json["checkedAt"], "2023-11-12T14:40:00Z");
@@ -89,7 +89,7 @@ TEST_F(TermView, NeverCheckedHiddenAndCalibratedFromThePagesDay) {
   EXPECT_TRUE(unchecked->top.empty());
   EXPECT_TRUE(unchecked->competitors.empty());
   EXPECT_FALSE(unchecked->checked_at);
-  const nlohmann::json json = to_json(*unchecked);
+  const nlohmann::json json = to_value(*unchecked);
   EXPECT_TRUE(api::matches_declaration("TermDetail", json));
   EXPECT_TRUE(json["checkedAt"].is_null());
 

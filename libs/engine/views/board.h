@@ -49,7 +49,7 @@ std::expected<Board, ApiError> get_board(const Engine& engine, std::string_view 
 std::expected<Board, ApiError> load_board(const Engine& engine, std::int64_t project_id,
                                           MetricDriver driver);
 
-nlohmann::json to_json(const BoardSection& section);
-nlohmann::json to_json(const Board& board);
+nlohmann::json to_value(const BoardSection& section);
+nlohmann::json to_value(const Board& board);
 
 }  // namespace engine::views

@@ -104,7 +104,7 @@ BoardRow build_board_row(const storage::repos::BoardKeyword& keyword, const RowC
   return row;
 }
 
-nlohmann::json to_json(const RowSummary& s) {
+nlohmann::json to_value(const RowSummary& s) {
   return nlohmann::json{
       {"top10", s.top10},
       {"ranked", s.ranked},
@@ -119,15 +119,15 @@ nlohmann::json to_json(const RowSummary& s) {
   };
 }
 
-nlohmann::json to_json(const BoardRow& row) {
+nlohmann::json to_value(const BoardRow& row) {
   nlohmann::json cells = nlohmann::json::object();
-  for (const auto& [country, cell] : row.cells) cells[country] = to_json(cell);
+  for (const auto& [country, cell] : row.cells) cells[country] = to_value(cell);
   return nlohmann::json{
       {"keywordId", std::to_string(row.keyword_id)},
       {"label", row.label},
       {"source", storage::enum_text(row.source)},
       {"cells", std::move(cells)},
-      {"summary", to_json(row.summary)},
+      {"summary", to_value(row.summary)},
   };
 }
 

@@ -73,7 +73,7 @@ struct RowContext {
 
 BoardRow build_board_row(const storage::repos::BoardKeyword& keyword, const RowContext& context);
 
-nlohmann::json to_json(const RowSummary& summary);
-nlohmann::json to_json(const BoardRow& row);
+nlohmann::json to_value(const RowSummary& summary);
+nlohmann::json to_value(const BoardRow& row);
 
 }  // namespace engine::views

@@ -88,18 +88,18 @@ std::optional<std::uint8_t> opportunity(const RankPoint& latest,
   return static_cast<std::uint8_t>(std::clamp(std::round(value), 0.0, 100.0));
 }
 
-nlohmann::json to_json(const Point& point) {
+nlohmann::json to_value(const Point& point) {
   return nlohmann::json{{"day", storage::format_day(point.day)},
                         {"rank", or_null(point.rank)},
                         {"volume", or_null(point.volume)},
                         {"difficulty", or_null(point.difficulty)}};
 }
 
-nlohmann::json to_json(const std::optional<CellPopularity>& popularity) {
+nlohmann::json to_value(const std::optional<CellPopularity>& popularity) {
   if (!popularity) return nullptr;
   return nlohmann::json{{"score", popularity->score},
                         {"raw", whole_number(popularity->raw)},
-                        {"source", to_value(popularity->source)}};
+                        {"source", engine::to_value(popularity->source)}};
 }
 
 }  // namespace
@@ -154,9 +154,9 @@ Cell build_cell(quor_core::Store store, MetricDriver driver, bool listing, const
   return cell;
 }
 
-nlohmann::json to_json(const Cell& cell) {
+nlohmann::json to_value(const Cell& cell) {
   nlohmann::json history = nlohmann::json::array();
-  for (const Point& point : cell.history) history.push_back(to_json(point));
+  for (const Point& point : cell.history) history.push_back(to_value(point));
   return nlohmann::json{
       {"phrase", cell.phrase},
       {"rank", or_null(cell.rank)},
@@ -165,7 +165,7 @@ nlohmann::json to_json(const Cell& cell) {
       {"estimate",
        {{"volume", or_null(cell.estimate.volume)},
         {"difficulty", or_null(cell.estimate.difficulty)}}},
-      {"popularity", to_json(cell.popularity)},
+      {"popularity", to_value(cell.popularity)},
       {"verdict", quor_core::to_text(cell.verdict)},
       {"checked", cell.checked},
       {"overridden", cell.overridden},

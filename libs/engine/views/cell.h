@@ -82,6 +82,6 @@ using CellInput = storage::repos::BoardMarketRow;
 Cell build_cell(quor_core::Store store, MetricDriver driver, bool listing, const CellInput& input,
                 EstimateCalibration calibration, const quor_core::ScoringTables* tables);
 
-nlohmann::json to_json(const Cell& cell);
+nlohmann::json to_value(const Cell& cell);
 
 }  // namespace engine::views

@@ -131,7 +131,7 @@ std::string_view to_text(CompetitorRelation relation) {
   return "top";
 }
 
-nlohmann::json to_json(const CompetitorRow& row) {
+nlohmann::json to_value(const CompetitorRow& row) {
   return nlohmann::json{{"app", quor_core::app_summary_command_json(row.app)},
                         {"relation", to_text(row.relation)},
                         {"aheadCount", row.ahead_count},
@@ -141,9 +141,9 @@ nlohmann::json to_json(const CompetitorRow& row) {
                         {"score", one_decimal(row.score)}};
 }
 
-nlohmann::json competitor_rows_to_json(std::span<const CompetitorRow> rows) {
+nlohmann::json competitor_rows_to_value(std::span<const CompetitorRow> rows) {
   nlohmann::json array = nlohmann::json::array();
-  for (const CompetitorRow& row : rows) array.push_back(to_json(row));
+  for (const CompetitorRow& row : rows) array.push_back(to_value(row));
   return array;
 }
 

@@ -40,8 +40,8 @@ struct CompetitorRow {
   friend bool operator==(const CompetitorRow&, const CompetitorRow&) = default;
 };
 
-nlohmann::json to_json(const CompetitorRow& row);
-nlohmann::json competitor_rows_to_json(std::span<const CompetitorRow> rows);
+nlohmann::json to_value(const CompetitorRow& row);
+nlohmann::json competitor_rows_to_value(std::span<const CompetitorRow> rows);
 
 // Keyword id to "in the listing section", for every keyword of the project,
 // hidden ones included.

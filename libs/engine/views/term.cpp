@@ -116,17 +116,17 @@ std::expected<TermDetail, ApiError> load_term(const Engine& engine, std::int64_t
   return detail;
 }
 
-nlohmann::json to_json(const TermDetail& detail) {
+nlohmann::json to_value(const TermDetail& detail) {
   nlohmann::json top = nlohmann::json::array();
-  for (const TermResult& result : detail.top) top.push_back(to_json(result));
+  for (const TermResult& result : detail.top) top.push_back(to_value(result));
   return nlohmann::json{
       {"projectId", std::to_string(detail.project_id)},
       {"keywordId", std::to_string(detail.keyword_id)},
       {"label", detail.label},
       {"market", to_value(detail.market)},
-      {"cell", to_json(detail.cell)},
+      {"cell", to_value(detail.cell)},
       {"top", std::move(top)},
-      {"competitors", competitor_rows_to_json(detail.competitors)},
+      {"competitors", competitor_rows_to_value(detail.competitors)},
       {"checkedAt", detail.checked_at
                         ? nlohmann::json(quor_core::rfc3339_seconds(*detail.checked_at))
                         : nlohmann::json(nullptr)},

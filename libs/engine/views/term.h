@@ -46,6 +46,6 @@ std::expected<TermDetail, ApiError> load_term(const Engine& engine, std::int64_t
                                               std::int64_t keyword_id, std::string_view market,
                                               MetricDriver driver);
 
-nlohmann::json to_json(const TermDetail& detail);
+nlohmann::json to_value(const TermDetail& detail);
 
 }  // namespace engine::views

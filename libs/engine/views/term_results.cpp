@@ -26,7 +26,7 @@ std::vector<quor_core::MatchRange> phrase_matches(const quor_core::AppSummary& a
   return matches;
 }
 
-nlohmann::json to_json(const quor_core::MatchRange& range) {
+nlohmann::json to_value(const quor_core::MatchRange& range) {
   return nlohmann::json{
       {"field", quor_core::to_text(range.field)}, {"start", range.start}, {"end", range.end}};
 }
@@ -49,9 +49,9 @@ std::vector<TermResult> build_term_results(std::string_view phrase,
   return results;
 }
 
-nlohmann::json to_json(const TermResult& result) {
+nlohmann::json to_value(const TermResult& result) {
   nlohmann::json matches = nlohmann::json::array();
-  for (const quor_core::MatchRange& range : result.matches) matches.push_back(to_json(range));
+  for (const quor_core::MatchRange& range : result.matches) matches.push_back(to_value(range));
   return nlohmann::json{
       {"position", result.position},
       {"app", quor_core::app_summary_command_json(result.app)},

@@ -36,6 +36,6 @@ std::vector<TermResult> build_term_results(std::string_view phrase,
                                            const std::optional<std::string>& store_app_id,
                                            std::span<const quor_core::AppSummary> top);
 
-nlohmann::json to_json(const TermResult& result);
+nlohmann::json to_value(const TermResult& result);
 
 }  // namespace engine::views
