@@ -2,15 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_writers.h"
+
 namespace engine {
-namespace {
-
-template <typename T>
-nlohmann::json or_null(const std::optional<T>& value) {
-  return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
-}
-
-}  // namespace
 
 std::string_view to_text(UpdateState state) {
   switch (state) {
