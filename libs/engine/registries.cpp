@@ -31,6 +31,11 @@ bool JobRegistry::contains(std::int64_t job_id) const {
   return running_.contains(job_id);
 }
 
+std::size_t JobRegistry::size() const {
+  std::lock_guard lock(mutex_);
+  return running_.size();
+}
+
 bool BusyProjects::try_mark(std::int64_t project_id) {
   std::lock_guard lock(mutex_);
   return busy_.insert(project_id).second;

@@ -28,6 +28,8 @@ class JobRegistry {
   // Requests the job's stop; false when no such job runs.
   bool cancel(std::int64_t job_id);
   bool contains(std::int64_t job_id) const;
+  // How many jobs run now.
+  std::size_t size() const;
 
  private:
   mutable std::mutex mutex_;

@@ -11,6 +11,7 @@
 #include "engine/dispatch.h"
 #include "engine/dispatch_frame.h"
 #include "engine/ipc/params.h"
+#include "engine/ipc/wait_idle.h"
 #include "engine/views/markets.h"
 #include "engine/views/snapshot.h"
 #include "quor-core/try.h"
@@ -141,8 +142,7 @@ std::expected<nlohmann::json, ApiError> run_bridge_method(const Engine& engine,
     if (!command.run) return run_pending(command, params);
     return command.run(engine, params, stop);
   }
-  // Waiting for an idle job queue arrives with the job pump.
-  if (method == "wait") return std::unexpected(unsupported_action(method));
+  if (method == "wait") return wait_idle(engine, params, stop);
   if (method.find('.') != std::string_view::npos) {
     return run_action_method(engine, method, params, stop);
   }

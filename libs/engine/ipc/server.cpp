@@ -3,14 +3,13 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <system_error>
 
 #include "engine/ipc/connection.h"
 #include "engine/ipc/endpoint.h"
 #include "engine/ipc/token.h"
+#include "netkit/clock.h"
 #include "platform/private_file.h"
 #include "platform/runtime_dir.h"
 #include "platform/unix_listener.h"
@@ -37,13 +36,6 @@ std::expected<void, ApiError> create_folder(const std::filesystem::path& folder)
   return {};
 }
 
-void pause_after_failure(std::stop_token stop) {
-  std::mutex mutex;
-  std::condition_variable_any never;
-  std::unique_lock lock(mutex);
-  never.wait_for(lock, stop, kAcceptRetryPause, [] { return false; });
-}
-
 // Peers must run as this user: the socket's mode keeps others out, and this
 // keeps out whoever can pass it anyway (root).
 bool same_user(const platform::UnixStream& stream) {
@@ -62,7 +54,7 @@ void accept_bridge_clients(platform::UnixListener listener, const std::shared_pt
     if (!accepted) {
       quor_core::log::warn(kLogTarget, "pipe connect failed",
                            {{"error", accepted.error().message()}});
-      pause_after_failure(stop);
+      netkit::SystemClock().sleep(kAcceptRetryPause, stop);
       continue;
     }
     if (!*accepted) return;  // stopped

@@ -47,8 +47,7 @@ TEST_F(BridgeAuth, OnlyPingAndAuthAnswerBeforeTheToken) {
       // Before subscribe: its event would come among the replies.
       {"keyword.hide", hide, first, result(nullptr)},
       {"subscribe", nullptr, first, ok},
-      {"wait", nullptr, first,
-       method_error(1, "unsupported", "\"wait\" is not supported in this build yet")},
+      {"wait", {{"timeoutMs", 0}}, first, result({{"idle", true}, {"jobs", json::array()}})},
       {"update_status", nullptr, first,
        result({{"state", "idle"},
                {"current", "0.1.2"},

@@ -1,0 +1,32 @@
+#pragma once
+
+// The command line of the engine host:
+//
+//   engine-host --data-dir DIR [--apple-search-base URL]
+//               [--apple-lookup-base URL] [--apple-web-base URL]
+//               [--play-base URL] [--throttle-pause-scale X]
+#include <expected>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/engine_config.h"
+
+namespace engine_host {
+
+inline constexpr std::string_view kUsage =
+    "usage: engine-host --data-dir DIR [--apple-search-base URL] [--apple-lookup-base URL] "
+    "[--apple-web-base URL] [--play-base URL] [--throttle-pause-scale X]";
+
+struct HostOptions {
+  std::filesystem::path data_dir;
+  engine::StoreEndpoints store_endpoints;  // the stores' own hosts where absent
+  double throttle_pause_scale = 1.0;
+};
+
+// The options of `args` (the program name left out), or what is wrong with
+// them.
+std::expected<HostOptions, std::string> parse_options(std::span<const std::string_view> args);
+
+}  // namespace engine_host
