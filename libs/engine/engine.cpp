@@ -17,7 +17,9 @@ Engine::Engine(EngineConfig config, storage::SharedConnection db, netkit::HttpCl
           StoreClients::build(http_, config_.store_endpoints, db_))),
       secrets_(std::move(secrets)),
       assets_(compiled_asset_bundle()),
-      host_(overrides.host ? std::move(overrides.host) : std::make_shared<DefaultHost>()) {}
+      host_(overrides.host ? std::move(overrides.host) : std::make_shared<DefaultHost>()),
+      alerts_(overrides.alerts ? std::move(overrides.alerts)
+                               : std::make_shared<UndeliverableAlerts>()) {}
 
 std::expected<std::shared_ptr<Engine>, ApiError> Engine::create(
     EngineConfig config, storage::SharedConnection db, netkit::HttpClient http,

@@ -10,6 +10,7 @@
 #include <memory>
 #include <stop_token>
 
+#include "engine/alerts/alert_sender.h"
 #include "engine/api_error.h"
 #include "engine/asset_bundle.h"
 #include "engine/broadcast.h"
@@ -34,6 +35,7 @@ inline constexpr std::size_t kEventSlots = 512;
 struct EngineOverrides {
   std::shared_ptr<const quor_core::Clock> clock;  // default: the HTTP client's clock
   std::shared_ptr<HostServices> host;             // default: DefaultHost
+  std::shared_ptr<AlertSender> alerts;            // default: UndeliverableAlerts
 };
 
 class Engine {
@@ -63,6 +65,7 @@ class Engine {
   const StoreClients& store_clients() const { return *store_clients_; }
   SecretStore& secrets() const { return *secrets_; }
   HostServices& host() const { return *host_; }
+  AlertSender& alerts() const { return *alerts_; }
   const BroadcastSender<EngineEvent>& events() const { return events_; }
   // The registries lock themselves, so a shared engine hands them out.
   JobRegistry& jobs() const { return jobs_; }
@@ -89,6 +92,7 @@ class Engine {
   mutable BusyProjects busy_;
   mutable PausedJobs pauses_;
   const std::shared_ptr<HostServices> host_;
+  const std::shared_ptr<AlertSender> alerts_;
   mutable std::stop_source shutdown_;
   mutable Notifier pump_wake_;
 };

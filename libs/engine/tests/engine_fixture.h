@@ -35,6 +35,8 @@ class EngineTest : public ::testing::Test {
 
   storage::testing::TempDir dir_;
   std::shared_ptr<HostServices> host_override_;
+  // Replaces the engine's alert sender at the next open_engine.
+  std::shared_ptr<AlertSender> alerts_override_;
   std::shared_ptr<netkit::ManualClock> clock_ =
       std::make_shared<netkit::ManualClock>(1'700'000'000'000);
   std::shared_ptr<Engine> engine_;
