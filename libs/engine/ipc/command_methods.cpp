@@ -12,8 +12,13 @@
 #include "engine/dispatch_frame.h"
 #include "engine/ipc/params.h"
 #include "engine/ipc/wait_idle.h"
+#include "engine/store_search.h"
+#include "engine/views/board.h"
 #include "engine/views/markets.h"
+#include "engine/views/rank_alerts.h"
 #include "engine/views/snapshot.h"
+#include "engine/views/term.h"
+#include "quor-core/app_summary.h"
 #include "quor-core/try.h"
 
 namespace engine::ipc {
@@ -64,9 +69,38 @@ MethodResult get_snapshot(const Engine& engine, const nlohmann::json&, std::stop
   return views::to_value(TRY(views::get_snapshot(engine)));
 }
 
+MethodResult get_board(const Engine& engine, const nlohmann::json& params, std::stop_token) {
+  const auto project_id = TRY(read_param<std::string>(params, "projectId"));
+  return views::to_value(TRY(views::get_board(engine, project_id)));
+}
+
+MethodResult get_term(const Engine& engine, const nlohmann::json& params, std::stop_token) {
+  const auto project_id = TRY(read_param<std::string>(params, "projectId"));
+  const auto keyword_id = TRY(read_param<std::string>(params, "keywordId"));
+  const auto market = TRY(read_param<std::string>(params, "market"));
+  return views::to_value(TRY(views::get_term(engine, project_id, keyword_id, market)));
+}
+
 MethodResult list_markets(const Engine&, const nlohmann::json& params, std::stop_token) {
   const auto store = TRY(read_param<quor_core::Store>(params, "store"));
   return views::markets_to_value(views::list_markets(store));
+}
+
+MethodResult search_store(const Engine& engine, const nlohmann::json& params,
+                          std::stop_token stop) {
+  const auto store = TRY(read_param<quor_core::Store>(params, "store"));
+  const auto term = TRY(read_param<std::string>(params, "term"));
+  const auto country = TRY(read_param<std::string>(params, "country"));
+  const auto apps = TRY(engine::search_store(engine, store, term, country, stop));
+  nlohmann::json cards = nlohmann::json::array();
+  for (const quor_core::AppSummary& app : apps) {
+    cards.push_back(quor_core::app_summary_command_json(app));
+  }
+  return cards;
+}
+
+MethodResult list_alerts(const Engine& engine, const nlohmann::json&, std::stop_token) {
+  return views::rank_alerts_to_value(TRY(views::collect_rank_alerts(engine)));
 }
 
 MethodResult update_status(const Engine& engine, const nlohmann::json&, std::stop_token) {
@@ -79,17 +113,17 @@ MethodResult dispatch(const Engine& engine, const nlohmann::json& params, std::s
 
 constexpr CommandMethod kCommandMethods[] = {
     {"get_snapshot", &get_snapshot},
-    {"get_board", nullptr, {text("projectId")}},
-    {"get_term", nullptr, {text("projectId"), text("keywordId"), text("market")}},
+    {"get_board", &get_board},
+    {"get_term", &get_term},
     {"get_optimizer", nullptr, {text("projectId")}},
     {"list_markets", &list_markets},
-    {"search_store", nullptr, {param<quor_core::Store>("store"), text("term"), text("country")}},
+    {"search_store", &search_store},
     {"console_apps", nullptr, {param<quor_core::Store>("store")}},
     {"console_accounts"},
     {"ai_status"},
     {"popularity_status"},
     {"next_version", nullptr, {text("projectId")}},
-    {"list_alerts"},
+    {"list_alerts", &list_alerts},
     {"mcp_clients"},
     {"get_assistant", nullptr, {param<api::AssistantScope>("scope"), text("projectId")}},
     {"update_status", &update_status},

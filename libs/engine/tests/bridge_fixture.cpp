@@ -5,7 +5,7 @@
 
 namespace engine::testing {
 
-BridgeTest::BridgeTest() {
+BridgeTest::BridgeTest(EngineConfig config) : EngineTest(nullptr, std::move(config)) {
   env_.set("XDG_RUNTIME_DIR", runtime_.path().string());
   auto server = start_server();
   if (!server) {

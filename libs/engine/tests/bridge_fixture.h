@@ -14,7 +14,8 @@ namespace engine::testing {
 
 class BridgeTest : public EngineTest {
  protected:
-  BridgeTest();
+  // `config` as EngineTest takes it.
+  explicit BridgeTest(EngineConfig config = {});
 
   // Starts a server on the fixture's engine and data folder.
   std::expected<std::unique_ptr<ipc::BridgeHandle>, ApiError> start_server();

@@ -1,18 +1,50 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/views/board.h"
 #include "engine/views/markets.h"
 #include "engine/views/snapshot.h"
+#include "engine/views/term.h"
+#include "libs/engine/tests/api_decl_json.h"
 #include "libs/engine/tests/bridge_fixture.h"
+#include "quor-core/time.h"
+#include "storage/repos/project_markets.h"
+#include "storage/repos/settings.h"
+#include "storage/repos/terms.h"
 
 namespace engine::testing {
 namespace {
 
 using nlohmann::json;
 
-using BridgeMethods = BridgeTest;
+class BridgeMethods : public BridgeTest {
+ protected:
+  // Runs `step` on the engine's connection.
+  template <typename Step>
+  void write(Step step) {
+    auto lock = engine_->db().lock();
+    ASSERT_TRUE(lock);
+    auto done = step(**lock);
+    ASSERT_TRUE(done) << done.error().message();
+  }
+
+  // A rank alert of the keyword in "us" on `day`, created at `created`
+  // (Unix milliseconds).
+  void add_alert(std::int64_t keyword, std::string_view day, std::int64_t created,
+                 std::optional<std::int64_t> from, std::int64_t to) {
+    write([&](storage::Connection& conn) {
+      return conn.execute(
+          "INSERT INTO rank_alerts (project_id, keyword_id, country, phrase, day, from_rank, "
+          "to_rank, created_at) SELECT project_id, id, 'us', 'photo editor', ?2, ?3, ?4, ?5 "
+          "FROM keywords WHERE id = ?1",
+          keyword, std::string(day), from, to, created);
+    });
+  }
+};
 
 json invalid_input(std::string_view message) {
   return method_error(1, "invalid_input", message);
@@ -55,13 +87,56 @@ TEST_F(BridgeMethods, ParametersAreReadInOrderAndTheFirstFailureIsTheReply) {
 
 TEST_F(BridgeMethods, ReadMethodsAnswerWithTheEngineRecords) {
   const auto [project, keyword] = add_project_with_keyword("1", "photo editor");
+  write([&](storage::Connection& conn) {
+    return storage::repos::replace_project_markets(conn, project, std::vector<std::string>{"us"});
+  });
+  write([&](storage::Connection& conn) {
+    return storage::repos::upsert_term(conn, keyword, "us", "photo editor",
+                                       storage::repos::TermSource::Verbatim, clock_->now());
+  });
+  const std::string p = std::to_string(project);
+  const std::string k = std::to_string(keyword);
   auto client = connect_authenticated();
   // A method without parameters takes any params.
   const json snapshot = client->call("get_snapshot", "ignored")["result"];
   EXPECT_EQ(snapshot, views::to_value(*views::get_snapshot(*engine_)));
-  EXPECT_EQ(snapshot["projects"][0]["id"], std::to_string(project));
+  EXPECT_EQ(snapshot["projects"][0]["id"], p);
   EXPECT_EQ(client->call("list_markets", {{"store", {{"google", nullptr}}}})["result"],
             views::markets_to_value(views::list_markets(quor_core::Store::Google)));
+
+  const auto board = views::get_board(*engine_, p);
+  ASSERT_TRUE(board) << board.error().message;
+  const json board_reply = client->call("get_board", {{"projectId", p}})["result"];
+  EXPECT_EQ(board_reply, views::to_value(*board));
+  EXPECT_TRUE(api::matches_declaration("Board", board_reply));
+  const auto term = views::get_term(*engine_, p, k, "us");
+  ASSERT_TRUE(term) << term.error().message;
+  const json term_reply =
+      client->call("get_term", {{"projectId", p}, {"keywordId", k}, {"market", " US"}})["result"];
+  EXPECT_EQ(term_reply, views::to_value(*term));
+  EXPECT_TRUE(api::matches_declaration("TermDetail", term_reply));
+}
+
+TEST_F(BridgeMethods, ListAlertsShowsTheNewestAlertsSinceTheLastClear) {
+  const auto [project, keyword] = add_project_with_keyword("1", "photo editor");
+  add_alert(keyword, "2023-11-12", 1'700'000'000'000, 3, 1);  // at the clear: hidden
+  add_alert(keyword, "2023-11-13", 1'700'000'001'000, std::nullopt, 9);
+  add_alert(keyword, "2023-11-14", 1'700'000'002'000, 4, 12);
+  write([&](storage::Connection& conn) {
+    return storage::repos::write_setting_time(conn, storage::repos::kAlertsClearedAtKey,
+                                              quor_core::from_unix_millis(1'700'000'000'000),
+                                              clock_->now());
+  });
+  const json alerts = connect_authenticated()->call("list_alerts", "any params")["result"];
+  const std::string p = std::to_string(project);
+  EXPECT_EQ(alerts, json::parse(R"([
+      {"id": "3", "projectId": ")" +
+                                p + R"(", "keyword": "photo editor", "market": "us",
+       "from": 4, "to": 12, "at": "2023-11-14T22:13:22Z", "read": false},
+      {"id": "2", "projectId": ")" +
+                                p + R"(", "keyword": "photo editor", "market": "us",
+       "from": null, "to": 9, "at": "2023-11-14T22:13:21Z", "read": false}])"));
+  EXPECT_TRUE(api::matches_declaration("Array<RankAlert>", alerts));
 }
 
 TEST_F(BridgeMethods, MethodsWhoseEngineOperationIsStillToComeAnswerUnsupported) {
@@ -70,16 +145,12 @@ TEST_F(BridgeMethods, MethodsWhoseEngineOperationIsStillToComeAnswerUnsupported)
     json params;
   };
   const std::vector<Case> cases = {
-      {"get_board", {{"projectId", "1"}}},
-      {"get_term", {{"projectId", "1"}, {"keywordId", "2"}, {"market", "us"}}},
       {"get_optimizer", {{"projectId", "1"}}},
-      {"search_store", {{"store", {{"google", nullptr}}}, {"term", ""}, {"country", "us"}}},
       {"console_apps", {{"store", "apple"}}},
       {"console_accounts", "any params"},
       {"ai_status", nullptr},
       {"popularity_status", nullptr},
       {"next_version", {{"projectId", "1"}}},
-      {"list_alerts", nullptr},
       {"mcp_clients", nullptr},
       {"get_assistant", {{"scope", "optimizer"}, {"projectId", "1"}}},
       {"import_preview", {{"format", "astro"}, {"fileName", "f"}, {"content", ""}}},
@@ -147,6 +218,10 @@ TEST_F(BridgeMethods, EngineFailuresComeBackUnchanged) {
       {"dispatch",
        {{"action", {{"type", "keyword.remove"}, {"id", "x"}}}},
        method_error(1, "invalid_input", "invalid keyword id \"x\"")},
+      {"get_board", {{"projectId", "999"}}, method_error(1, "not_found", "project 999 not found")},
+      {"get_term",
+       {{"projectId", "x"}, {"keywordId", "1"}, {"market", "us"}},
+       method_error(1, "invalid_input", "invalid project id \"x\"")},
       {"feedback.send",
        {{"kind", "bug"}, {"message", "it broke"}},
        method_error(1, "unsupported", "feedback is sent by the desktop app")},

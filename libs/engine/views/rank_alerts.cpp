@@ -1,0 +1,41 @@
+#include "engine/views/rank_alerts.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/db_call.h"
+#include "engine/json_writers.h"
+#include "quor-core/try.h"
+#include "storage/repos/settings.h"
+
+namespace engine::views {
+
+namespace repos = storage::repos;
+
+std::expected<std::vector<repos::RankAlert>, ApiError> collect_rank_alerts(const Engine& engine) {
+  // Read under a lock of its own: the alerts are read under the next one.
+  const auto cleared_at = TRY(with_db(engine.db(), [](storage::Connection& conn) {
+    return repos::read_setting_time(conn, repos::kAlertsClearedAtKey);
+  }));
+  auto alerts = repos::collect_rank_alerts(engine.db(), cleared_at);
+  if (!alerts) return std::unexpected(ApiError::from_storage(alerts.error()));
+  return *std::move(alerts);
+}
+
+nlohmann::json to_value(const repos::RankAlert& alert) {
+  return {{"id", alert.id},
+          {"projectId", alert.project_id},
+          {"keyword", alert.keyword},
+          {"market", alert.market},
+          {"from", or_null(alert.from)},
+          {"to", or_null(alert.to)},
+          {"at", alert.at},
+          {"read", alert.read}};
+}
+
+nlohmann::json rank_alerts_to_value(std::span<const repos::RankAlert> alerts) {
+  nlohmann::json array = nlohmann::json::array();
+  for (const repos::RankAlert& alert : alerts) array.push_back(to_value(alert));
+  return array;
+}
+
+}  // namespace engine::views

@@ -1,0 +1,26 @@
+#pragma once
+
+// The alert list the user sees: the newest rank alerts of every project
+// since the user last cleared the list.
+#include <expected>
+#include <span>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/api_error.h"
+#include "engine/engine.h"
+#include "storage/repos/rank_alerts.h"
+
+namespace engine::views {
+
+// At most storage::repos::kMaxRankAlerts alerts, newest first, none created
+// at or before the last clear.
+std::expected<std::vector<storage::repos::RankAlert>, ApiError> collect_rank_alerts(
+    const Engine& engine);
+
+// The RankAlert record: every member present, an absent rank as null.
+nlohmann::json to_value(const storage::repos::RankAlert& alert);
+nlohmann::json rank_alerts_to_value(std::span<const storage::repos::RankAlert> alerts);
+
+}  // namespace engine::views
