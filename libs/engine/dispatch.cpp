@@ -5,12 +5,14 @@
 #include <utility>
 #include <variant>
 
+#include "engine/ai_gate.h"
 #include "engine/dispatch_frame.h"
 #include "engine/jobs/queue_commands.h"
 #include "engine/jobs/stop_job.h"
 #include "engine/keyword_commands.h"
 #include "engine/workflows/folders.h"
 #include "engine/workflows/keywords.h"
+#include "engine/workflows/project_create.h"
 #include "engine/workflows/projects.h"
 #include "engine/workflows/settings_actions.h"
 #include "engine/workflows/system.h"
@@ -51,9 +53,7 @@ constexpr bool kOneOf = (std::is_same_v<Kind, Kinds> || ...);
 // an arm or a place here, or dispatch_command does not compile.
 template <typename Kind>
 concept NotBuiltYet =
-    kOneOf<Kind, api::ProjectAdd, api::ProjectAddAll, api::ProjectBrainstorm, api::ProjectMarkets,
-           api::ProjectRemove, api::ProjectResync, api::KeywordAdd, api::KeywordsSuggest,
-           api::OptimizerStart, api::OptimizerMore, api::OptimizerOptionAdd,
+    kOneOf<Kind, api::OptimizerStart, api::OptimizerMore, api::OptimizerOptionAdd,
            api::OptimizerOptionUpdate, api::OptimizerOptionRemove, api::OptimizerChoose,
            api::OptimizerLocalize, api::OptimizerLocaleSet, api::OptimizerLocalePick,
            api::OptimizerClear, api::OptimizerPublish, api::OptimizerCopySet,
@@ -76,6 +76,26 @@ class CommandArms {
         from_agent_(from_agent),
         stop_(std::move(stop)) {}
 
+  Result operator()(api::ProjectAdd& add) const {
+    workflows::ProjectRequest request{.store = add.store,
+                                      .app_id_or_url = std::move(add.app_id_or_url),
+                                      .kind = add.kind,
+                                      .folder_id = std::move(add.folder_id),
+                                      .markets = std::move(add.markets),
+                                      .brief = std::move(add.brief)};
+    return finish_arm(engine_, changed_project(workflows::create_project(engine_, request)));
+  }
+
+  Result operator()(const api::ProjectAddAll& add_all) const {
+    return finish_arm(engine_, changed_no_project(jobs::queue_add_all(engine_, add_all)));
+  }
+
+  Result operator()(const api::ProjectBrainstorm& brainstorm) const {
+    return finish_arm(
+        engine_, changed_project(workflows::brainstorm_project(
+                     engine_, *bundle_, brainstorm.store, brainstorm.brief, brainstorm.markets)));
+  }
+
   Result operator()(const api::ProjectUpdate& update) const {
     return finish_arm(engine_,
                       changed_project(workflows::update_project(engine_, update.id, update.name,
@@ -85,6 +105,19 @@ class CommandArms {
   Result operator()(const api::ProjectMove& move) const {
     return finish_arm(engine_, changed_project(workflows::move_project(
                                    engine_, move.id, move.folder_id, move.before_id)));
+  }
+
+  Result operator()(const api::ProjectMarkets& markets) const {
+    return finish_arm(engine_, changed_project(workflows::set_project_markets(engine_, markets.id,
+                                                                              markets.markets)));
+  }
+
+  Result operator()(const api::ProjectRemove& remove) const {
+    return finish_arm(engine_, changed_no_project(workflows::remove_project(engine_, remove.id)));
+  }
+
+  Result operator()(const api::ProjectResync& resync) const {
+    return finish_arm(engine_, changed_project(workflows::resync_project(engine_, resync.id)));
   }
 
   Result operator()(const api::FolderCreate& create) const {
@@ -98,6 +131,13 @@ class CommandArms {
 
   Result operator()(const api::FolderRemove& remove) const {
     return finish_arm(engine_, changed_no_project(workflows::remove_folder(engine_, remove.id)));
+  }
+
+  Result operator()(const api::KeywordAdd& add) const {
+    auto added =
+        workflows::add_keyword(engine_, add.project_id, add.label, add.localize, add.section);
+    if (!added) return std::unexpected(std::move(added).error());
+    return finish_arm(engine_, ArmChanges::of_project(added->project_id));
   }
 
   Result operator()(const api::KeywordUpdate& update) const {
@@ -120,6 +160,14 @@ class CommandArms {
 
   Result operator()(const api::KeywordLocalize& localize) const {
     return finish_arm(engine_, changed_project(jobs::queue_keyword_localize(engine_, localize)));
+  }
+
+  // The AI provider is checked before the project.
+  Result operator()(const api::KeywordsSuggest& suggest) const {
+    if (auto ready = check_ai_runner(engine_, *bundle_, std::nullopt); !ready) {
+      return std::unexpected(std::move(ready).error());
+    }
+    return finish_arm(engine_, changed_project(jobs::queue_keywords_suggest(engine_, suggest)));
   }
 
   Result operator()(const api::CheckRun& run) const {

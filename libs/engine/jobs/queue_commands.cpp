@@ -89,6 +89,12 @@ std::expected<std::int64_t, ApiError> queue_optimizer_copy_rewrite(
   });
 }
 
+std::expected<void, ApiError> queue_add_all(const Engine& engine,
+                                            const api::ProjectAddAll& action) {
+  TRY(enqueue_job(engine, task::AddAll{action.store}, /*manual=*/true));
+  return {};
+}
+
 std::expected<std::int64_t, ApiError> queue_assistant_ask(const Engine& engine,
                                                           const api::AssistantAsk& action) {
   return queue_for_project(engine, action.project_id, [&](std::int64_t id) {

@@ -36,6 +36,9 @@ std::expected<std::int64_t, ApiError> queue_optimizer_localize(
     const Engine& engine, const api::OptimizerLocalize& action);
 std::expected<std::int64_t, ApiError> queue_optimizer_copy_rewrite(
     const Engine& engine, const api::OptimizerCopyRewrite& action);
+// Adds the store's console apps as projects when it runs; it belongs to no
+// project.
+std::expected<void, ApiError> queue_add_all(const Engine& engine, const api::ProjectAddAll& action);
 // The text goes to the job exactly as typed.
 std::expected<std::int64_t, ApiError> queue_assistant_ask(const Engine& engine,
                                                           const api::AssistantAsk& action);

@@ -2,6 +2,7 @@
 
 #include "engine/dispatch_frame.h"
 #include "engine/jobs/enqueue.h"
+#include "engine/jobs/localize_job.h"
 #include "engine/locked_calls.h"
 
 namespace engine::jobs {
@@ -22,6 +23,10 @@ struct JobRun {
 template <typename Task>
 std::expected<void, ApiError> run_workflow(const JobRun&, const Task&) {
   return std::unexpected(unsupported_action(Task::kTag));
+}
+
+std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Localize& task) {
+  return localize_job(run.ctx, *run.project, task);
 }
 
 }  // namespace

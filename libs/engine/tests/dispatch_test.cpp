@@ -59,8 +59,7 @@ TEST_F(EngineTest, AFailedActionAnnouncesNothingAndLogsOnlyItsTagAndCode) {
 }
 
 TEST_F(EngineTest, AKindNotBuiltYetAnswersUnsupported) {
-  for (api::Action action :
-       {api::Action(api::KeywordsSuggest{.project_id = "1"}), api::Action(api::McpInstall{})}) {
+  for (api::Action action : {api::Action(api::OptimizerClear{}), api::Action(api::McpInstall{})}) {
     auto result = dispatch(*engine_, action);
     EXPECT_EQ(result.error(), unsupported_action(api::action_tag(action)));
   }

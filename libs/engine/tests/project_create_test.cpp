@@ -120,5 +120,29 @@ TEST_F(ProjectCreateTest, TheDuplicateCheckRunsInsideTheInsertTransaction) {
   EXPECT_EQ(project_count(), 1u);
 }
 
+TEST_F(ProjectCreateTest, ABrainstormedIdeaIsTrackedFromUs) {
+  auto idea = insert_brainstorm_project(*engine_, Store::Apple, "  a calm app  ", std::nullopt);
+  ASSERT_TRUE(idea) << idea.error().message;
+  auto stored = project(*idea);
+  EXPECT_EQ(stored.name, "New idea");
+  EXPECT_EQ(stored.kind, repos::ProjectKind::Brainstorm);
+  EXPECT_EQ(stored.store_app_id, std::nullopt);
+  EXPECT_EQ(stored.brief, "a calm app");
+  EXPECT_EQ(markets(*idea), (std::vector<std::string>{"us"}));
+
+  auto repeated =
+      insert_brainstorm_project(*engine_, Store::Apple, "x", std::vector<std::string>{"DE", "de"});
+  ASSERT_TRUE(repeated);
+  EXPECT_EQ(markets(*repeated), (std::vector<std::string>{"us", "de"}));
+  set_default_markets(Store::Google, {"de", "us", "fr"});
+  auto defaults = insert_brainstorm_project(*engine_, Store::Google, "x", std::nullopt);
+  ASSERT_TRUE(defaults);
+  EXPECT_EQ(markets(*defaults), (std::vector<std::string>{"us", "de", "fr"}));
+
+  EXPECT_EQ(insert_brainstorm_project(*engine_, Store::Apple, " \n ", std::nullopt).error(),
+            ApiError::invalid_input("describe the app idea first"));
+  EXPECT_EQ(project_count(), 3u);
+}
+
 }  // namespace
 }  // namespace engine::workflows

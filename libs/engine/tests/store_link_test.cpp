@@ -31,6 +31,10 @@ TEST(ParseStoreLink, ReadsEveryFormAndRefusesTheRest) {
       {Store::Apple, "https://apps.apple.com/de/app/x?id=abc&id=42", StoreLink{"42", "de"}},
       {Store::Apple, "https://apps.apple.com/app/id5?id=6", StoreLink{"5", std::nullopt}},
       {Store::Apple, "weird-scheme://apps.apple.com/fr/app/id9", StoreLink{"9", "fr"}},
+      // Query pairs are decoded; path segments are not.
+      {Store::Apple, "https://apps.apple.com/app/x?id=%34%32", StoreLink{"42", std::nullopt}},
+      {Store::Apple, "https://apps.apple.com/us/app/id%31", std::nullopt,
+       "invalid input: 'https://apps.apple.com/us/app/id%31': no app id in link"},
       {Store::Apple, "https://apps.apple.com/us/app/ID123", std::nullopt,
        "invalid input: 'https://apps.apple.com/us/app/ID123': no app id in link"},
       {Store::Apple, "https://apps.apple.com/us/app/id12a", std::nullopt,
@@ -63,6 +67,12 @@ TEST(ParseStoreLink, ReadsEveryFormAndRefusesTheRest) {
        std::nullopt,
        "not a Google Play app URL: "
        "https://play.google.com.evil.test/store/apps/details?id=com.a.b"},
+      {Store::Google, "market://search?id=com.a.b", std::nullopt,
+       "not a Google Play app URL: market://search?id=com.a.b"},
+      {Store::Google, "ftp://play.google.com/store/apps/details?id=com.a.b", std::nullopt,
+       "not a Google Play app URL: ftp://play.google.com/store/apps/details?id=com.a.b"},
+      {Store::Google, "https://play.google.com/store/apps/details/x?id=com.a.b", std::nullopt,
+       "not a Google Play app URL: https://play.google.com/store/apps/details/x?id=com.a.b"},
       {Store::Google, "javascript:alert(1)", std::nullopt,
        "not a Google Play app URL: javascript:alert(1)"},
   };

@@ -4,6 +4,7 @@
 
 #include "engine/args.h"
 #include "engine/db_call.h"
+#include "engine/jobs/enqueue.h"
 #include "engine/keyword_commands.h"
 #include "engine/locked_calls.h"
 #include "quor-core/markets.h"
@@ -66,6 +67,22 @@ std::expected<AddedKeyword, ApiError> insert_manual_keyword(const Engine& engine
         ApiError("conflict", fmt::format("\"{}\" is already tracked", normalized)));
   }
   return AddedKeyword{.project_id = project.id, .keyword_id = ids.front()};
+}
+
+std::expected<AddedKeyword, ApiError> add_keyword(const Engine& engine, std::string_view project_id,
+                                                  std::string_view label, bool localize,
+                                                  api::KeywordSection section) {
+  AddedKeyword added = TRY(insert_manual_keyword(engine, project_id, label, section));
+  std::optional<std::vector<std::string>> markets;
+  if (!localize) markets = TRY(english_search_markets(engine, added.project_id));
+  TRY(jobs::enqueue_job(
+      engine,
+      jobs::task::Localize{added.project_id, std::vector<std::int64_t>{added.keyword_id},
+                           std::move(markets), /*check_after=*/true},
+      /*manual=*/true));
+  std::int64_t changed[] = {added.project_id};
+  emit_projects_changed(engine, changed);
+  return added;
 }
 
 std::expected<std::vector<std::string>, ApiError> english_search_markets(const Engine& engine,

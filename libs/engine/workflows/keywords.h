@@ -40,6 +40,15 @@ std::expected<AddedKeyword, ApiError> insert_manual_keyword(const Engine& engine
                                                             std::string_view label,
                                                             api::KeywordSection section);
 
+// "keyword.add": insert_manual_keyword, then the localisation of the new
+// keyword, followed by a check, is queued: into every market when
+// `localize`, else only where the store is searched in English (the label
+// itself is the phrase there). A failed queueing is returned; the keyword
+// stays stored.
+std::expected<AddedKeyword, ApiError> add_keyword(const Engine& engine, std::string_view project_id,
+                                                  std::string_view label, bool localize,
+                                                  api::KeywordSection section);
+
 // The markets a keyword added without localisation is searched in as
 // typed: the project's markets where the store is searched in English, in
 // the project's order.

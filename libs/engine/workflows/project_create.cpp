@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "engine/ai_gate.h"
 #include "engine/args.h"
 #include "engine/db_call.h"
+#include "engine/jobs/enqueue.h"
 #include "engine/market_list.h"
 #include "engine/store_link.h"
 #include "quor-core/markets.h"
@@ -42,6 +44,8 @@ std::expected<void, StorageError> refuse_tracked(Connection& conn,
     return std::unexpected(StorageError::Conflict{existing->name + " is already tracked"});
   return {};
 }
+
+constexpr std::string_view kBrainstormName = "New idea";
 
 }  // namespace
 
@@ -98,6 +102,39 @@ std::expected<std::int64_t, ApiError> insert_new_project(const Engine& engine,
   project.folder_id = folder;
   auto inserted = TRY(insert_project_with_markets(engine, project, markets));
   return inserted.id;
+}
+
+std::expected<std::int64_t, ApiError> create_project(const Engine& engine,
+                                                     const ProjectRequest& request) {
+  std::int64_t id = TRY(insert_new_project(engine, request));
+  TRY(jobs::enqueue_job(engine, jobs::task::SetupProject{id, /*brainstorm=*/true},
+                        /*manual=*/true));
+  emit_projects_changed(engine, {});
+  return id;
+}
+
+std::expected<std::int64_t, ApiError> insert_brainstorm_project(
+    const Engine& engine, quor_core::Store store, std::string_view brief,
+    const std::optional<std::vector<std::string>>& markets) {
+  std::string_view trimmed = quor_core::utf8::trim_white_space(brief);
+  if (trimmed.empty())
+    return std::unexpected(ApiError::invalid_input("describe the app idea first"));
+  auto resolved = TRY(resolve_project_markets(engine, store, markets, default_country()));
+  repos::NewProject project(store, repos::ProjectKind::Brainstorm, std::string(kBrainstormName),
+                            std::string(default_country()));
+  project.brief = std::string(trimmed);
+  auto inserted = TRY(insert_project_with_markets(engine, project, resolved));
+  return inserted.id;
+}
+
+std::expected<std::int64_t, ApiError> brainstorm_project(
+    const Engine& engine, const AssetBundle& bundle, quor_core::Store store, std::string_view brief,
+    const std::optional<std::vector<std::string>>& markets) {
+  TRY(check_ai_runner(engine, bundle, std::nullopt));
+  std::int64_t id = TRY(insert_brainstorm_project(engine, store, brief, markets));
+  TRY(jobs::enqueue_job(engine, jobs::task::Brainstorm{id}, /*manual=*/true));
+  emit_projects_changed(engine, {});
+  return id;
 }
 
 }  // namespace engine::workflows

@@ -11,6 +11,7 @@
 
 #include "engine/api/action_enums.h"
 #include "engine/api_error.h"
+#include "engine/asset_bundle.h"
 #include "engine/engine.h"
 #include "storage/repos/projects.h"
 
@@ -49,5 +50,26 @@ struct ProjectRequest {
 // country, markets and folder, and inserts. Returns the new project's id.
 std::expected<std::int64_t, ApiError> insert_new_project(const Engine& engine,
                                                          const ProjectRequest& request);
+
+// "project.add": insert_new_project, then the set-up job that reads the
+// listing (with first keywords) is queued and every listener told to
+// refetch. A failed queueing is returned; the project stays stored.
+std::expected<std::int64_t, ApiError> create_project(const Engine& engine,
+                                                     const ProjectRequest& request);
+
+// The storage part of "project.brainstorm": a project of an app idea, named
+// "New idea", with the trimmed brief (blank: "describe the app idea first")
+// and the given or default markets after "us". Returns its id.
+std::expected<std::int64_t, ApiError> insert_brainstorm_project(
+    const Engine& engine, quor_core::Store store, std::string_view brief,
+    const std::optional<std::vector<std::string>>& markets);
+
+// "project.brainstorm": refuses before anything else when no AI runner can
+// be built, then insert_brainstorm_project, the brainstorm job queued and
+// every listener told to refetch. A failed queueing is returned; the
+// project stays stored.
+std::expected<std::int64_t, ApiError> brainstorm_project(
+    const Engine& engine, const AssetBundle& bundle, quor_core::Store store, std::string_view brief,
+    const std::optional<std::vector<std::string>>& markets);
 
 }  // namespace engine::workflows

@@ -4,9 +4,13 @@
 
 #include "engine/args.h"
 #include "engine/db_call.h"
+#include "engine/jobs/enqueue.h"
+#include "engine/jobs/stop_job.h"
 #include "engine/locked_calls.h"
 #include "engine/market_list.h"
+#include "quor-core/log.h"
 #include "quor-core/text/utf8.h"
+#include "storage/repos/jobs.h"
 #include "storage/repos/project_markets.h"
 #include "storage/repos/projects.h"
 #include "storage/sql.h"
@@ -17,6 +21,8 @@ namespace {
 namespace repos = storage::repos;
 using storage::Connection;
 using storage::StorageError;
+
+constexpr std::string_view kLogTarget = "engine::workflows::projects";
 
 // The two enumerations list the same schedules in the same order.
 repos::CheckSchedule to_check_schedule(api::Schedule schedule) {
@@ -44,6 +50,14 @@ std::expected<void, StorageError> place_in_folder(Connection& conn, std::int64_t
   std::int64_t position = 0;
   for (std::int64_t id : placed(std::move(others), project, before)) {
     TRY(conn.execute("UPDATE projects SET position = ?2 WHERE id = ?1", id, position++));
+  }
+  return {};
+}
+
+std::expected<void, ApiError> stop_project_jobs(const Engine& engine, std::int64_t project_id) {
+  auto active = TRY(with_db(engine.db(), repos::list_active_jobs));
+  for (const repos::JobRow& job : active) {
+    if (job.project_id == project_id) TRY(jobs::stop_job(engine, std::to_string(job.id)));
   }
   return {};
 }
@@ -104,6 +118,42 @@ std::expected<std::int64_t, ApiError> move_project(const Engine& engine,
                                [&] { return place_in_folder(conn, id, folder, before, now); });
   }));
   return id;
+}
+
+std::expected<std::int64_t, ApiError> set_project_markets(const Engine& engine,
+                                                          std::string_view project_id,
+                                                          const std::vector<std::string>& markets) {
+  MarketsChange change = TRY(replace_markets(engine, project_id, markets));
+  if (!change.added.empty()) {
+    TRY(jobs::enqueue_job(
+        engine,
+        jobs::task::Localize{change.project_id, std::nullopt, std::move(change.added),
+                             /*check_after=*/true},
+        /*manual=*/true));
+  }
+  return change.project_id;
+}
+
+std::expected<void, ApiError> remove_project(const Engine& engine, std::string_view project_id) {
+  auto project = TRY(load_project_arg(engine, project_id));
+  TRY(stop_project_jobs(engine, project.id));
+  TRY(with_db(engine.db(), [&](Connection& conn) -> std::expected<void, StorageError> {
+    auto deleted = TRY(conn.execute("DELETE FROM projects WHERE id = ?1", project.id));
+    return storage::changed_or_not_found(deleted, "project", project.id);
+  }));
+  quor_core::log::warn(kLogTarget, "project removed",
+                       {{"project", std::to_string(project.id)},
+                        {"name", project.name},
+                        {"app", project.store_app_id.value_or("")}});
+  return {};
+}
+
+std::expected<std::int64_t, ApiError> resync_project(const Engine& engine,
+                                                     std::string_view project_id) {
+  auto project = TRY(load_project_arg(engine, project_id));
+  TRY(jobs::enqueue_job(engine, jobs::task::SetupProject{project.id, /*brainstorm=*/false},
+                        /*manual=*/true));
+  return project.id;
 }
 
 }  // namespace engine::workflows

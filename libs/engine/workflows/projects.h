@@ -1,9 +1,9 @@
 #pragma once
 
-// The project actions that change a stored project. Each parses its ids
-// before touching the database, holds the lock for one repository call or
-// one savepoint at a time, and returns the project's id, which the
-// dispatcher announces.
+// The project actions that change or remove a stored project. Each parses
+// its ids before touching the database, holds the lock for one repository
+// call or one savepoint at a time (never while queueing or stopping jobs),
+// and returns the project's id, which the dispatcher announces.
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -38,6 +38,13 @@ std::expected<MarketsChange, ApiError> replace_markets(const Engine& engine,
                                                        std::string_view project_id,
                                                        const std::vector<std::string>& markets);
 
+// "project.markets": replace_markets, then, when countries were added, the
+// localisation of every keyword into them, followed by a check. Returns
+// the project's id.
+std::expected<std::int64_t, ApiError> set_project_markets(const Engine& engine,
+                                                          std::string_view project_id,
+                                                          const std::vector<std::string>& markets);
+
 // "project.move": into the folder (none or blank: out of any folder),
 // before the project `before_id` names when it is in that folder, else
 // last; the target folder's projects are renumbered 0..n-1. A folder that
@@ -46,5 +53,15 @@ std::expected<std::int64_t, ApiError> move_project(const Engine& engine,
                                                    std::string_view project_id,
                                                    const std::optional<std::string>& folder_id,
                                                    const std::optional<std::string>& before_id);
+
+// "project.remove": stops the project's queued and running jobs, then
+// deletes it with everything stored for it. A failed stop keeps the
+// project (jobs stopped before stay stopped).
+std::expected<void, ApiError> remove_project(const Engine& engine, std::string_view project_id);
+
+// "project.resync": queues the set-up job that reads the store listing
+// again, without new keywords. Returns the project's id.
+std::expected<std::int64_t, ApiError> resync_project(const Engine& engine,
+                                                     std::string_view project_id);
 
 }  // namespace engine::workflows

@@ -1,0 +1,21 @@
+#pragma once
+
+// The body of a localize job: gives keywords their search phrases in a
+// project's markets, then, when asked, queues a check of them.
+#include <expected>
+
+#include "engine/api_error.h"
+#include "engine/jobs/job_ctx.h"
+#include "engine/jobs/job_task.h"
+#include "storage/repos/projects.h"
+
+namespace engine::jobs {
+
+// One progress step ("Localizing"). The task's keyword ids and markets
+// narrow the work as add_phrases reads them; the follow-up check covers
+// the same markets. A stop ends it "cancelled" at its next report.
+std::expected<void, ApiError> localize_job(const JobCtx& ctx,
+                                           const storage::repos::Project& project,
+                                           const task::Localize& task);
+
+}  // namespace engine::jobs
