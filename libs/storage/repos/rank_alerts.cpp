@@ -6,6 +6,7 @@
 #include "quor-core/try.h"
 #include "storage/repos/keywords.h"
 #include "storage/repos/projects.h"
+#include "storage/values.h"
 
 namespace storage::repos {
 namespace {
@@ -61,6 +62,22 @@ std::expected<RankAlertRow, StorageError> map_rank_alert_row(const Row& row) {
   a.created_at = TRY(row.get<quor_core::TimePoint>(8));
   a.seen_at = TRY(row.get<std::optional<quor_core::TimePoint>>(9));
   return a;
+}
+
+std::expected<std::optional<RankAlertRow>, StorageError> insert_rank_alert(
+    Connection& conn, const NewRankAlert& alert) {
+  const std::string country = TRY(normalize_country(alert.country));
+  const std::int64_t inserted = TRY(conn.execute(
+      "INSERT INTO rank_alerts (project_id, keyword_id, country, phrase, day, from_rank, to_rank, "
+      "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
+      "ON CONFLICT (keyword_id, country, day) DO NOTHING",
+      alert.project_id, alert.keyword_id, country, alert.phrase, format_day(alert.day),
+      alert.from_rank, alert.to_rank, alert.created_at));
+  if (inserted == 0) return std::nullopt;
+  return conn.query_one(
+      "SELECT id, project_id, keyword_id, country, phrase, day, from_rank, to_rank, created_at, "
+      "seen_at FROM rank_alerts WHERE id = ?1",
+      map_rank_alert_row, conn.last_insert_rowid());
 }
 
 std::expected<std::vector<RankAlertRow>, StorageError> list_project_rank_alerts(

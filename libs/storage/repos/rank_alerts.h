@@ -51,6 +51,24 @@ inline constexpr std::size_t kMaxRankAlerts = 200;
 
 std::expected<RankAlertRow, StorageError> map_rank_alert_row(const Row& row);
 
+// A rank alert to record; the country is stored normalised.
+struct NewRankAlert {
+  std::int64_t project_id = 0;
+  std::int64_t keyword_id = 0;
+  std::string country;
+  std::string phrase;
+  Day day;
+  std::optional<std::uint32_t> from_rank;
+  std::optional<std::uint32_t> to_rank;
+  quor_core::TimePoint created_at;
+};
+
+// The stored row, or nothing when the keyword already has an alert for that
+// country and day (the earlier one stays as it was). Invalid for a bad
+// country before any write.
+std::expected<std::optional<RankAlertRow>, StorageError> insert_rank_alert(
+    Connection& conn, const NewRankAlert& alert);
+
 // The project's newest rows by day, then id.
 std::expected<std::vector<RankAlertRow>, StorageError> list_project_rank_alerts(
     Connection& conn, std::int64_t project_id, std::uint32_t limit);

@@ -74,6 +74,36 @@ TEST_F(RankAlertsTest, ProjectRowsComeNewestDayFirstWithEveryColumn) {
   EXPECT_EQ(ok(list_project_rank_alerts(conn(), 1, 1)).size(), 1u);
 }
 
+TEST_F(RankAlertsTest, AKeywordGetsOneAlertPerCountryAndDay) {
+  const std::int64_t keyword = add_keyword_project("1");
+  NewRankAlert alert{.project_id = 1,
+                     .keyword_id = keyword,
+                     .country = " US",
+                     .phrase = "Photo Editor",
+                     .day = 2024y / 3 / 5,
+                     .from_rank = std::nullopt,
+                     .to_rank = 3,
+                     .created_at = from_unix_millis(7'000)};
+  const auto first = ok(insert_rank_alert(conn(), alert));
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->country, "us");
+  EXPECT_EQ(first->phrase, "Photo Editor");
+  EXPECT_EQ(first->from_rank, std::nullopt);
+  EXPECT_EQ(first->to_rank, 3u);
+  EXPECT_EQ(first->created_at, from_unix_millis(7'000));
+  EXPECT_EQ(first->seen_at, std::nullopt);
+
+  alert.to_rank = 1;
+  EXPECT_EQ(ok(insert_rank_alert(conn(), alert)), std::nullopt);
+  alert.day = 2024y / 3 / 6;
+  EXPECT_TRUE(ok(insert_rank_alert(conn(), alert)).has_value());
+  alert.country = "usa";
+  EXPECT_TRUE(insert_rank_alert(conn(), alert).error().is<StorageError::Invalid>());
+  const auto rows = ok(list_project_rank_alerts(conn(), 1, 10));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].to_rank, 3u);
+}
+
 TEST_F(RankAlertsTest, RowsThatCannotBeReadFailTheWholeRead) {
   const std::int64_t keyword = add_keyword_project("1");
   add_alert(keyword, 0, 1'000, 4'294'967'296);
