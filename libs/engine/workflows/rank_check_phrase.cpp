@@ -1,0 +1,103 @@
+#include "engine/workflows/rank_check_phrase.h"
+
+#include <chrono>
+#include <optional>
+#include <utility>
+
+#include "engine/db_call.h"
+#include "engine/workflows/rank_check_log.h"
+#include "engine/workflows/rank_check_page.h"
+#include "engine/workflows/serp_store.h"
+#include "quor-core/try.h"
+
+namespace engine::workflows {
+namespace {
+
+namespace repos = storage::repos;
+
+std::expected<std::optional<repos::SerpSnapshot>, ApiError> todays_page(const Engine& engine,
+                                                                        quor_core::Store store,
+                                                                        std::string_view country,
+                                                                        std::string_view phrase) {
+  const storage::Day today(std::chrono::floor<std::chrono::days>(engine.clock().now()));
+  return with_db(engine.db(), [&](storage::Connection& conn) {
+    return repos::get_snapshot_for_day(conn, store, country, phrase, today);
+  });
+}
+
+// A Google Play page stored before its card details came has no metrics yet.
+bool lacks_details(const repos::SerpSnapshot& page) {
+  return page.store == quor_core::Store::Google && !page.volume && !page.result_ids.empty();
+}
+
+std::expected<CheckedPhrase, ApiError> answer_from_todays_page(
+    const Engine& engine, const ThrottlePauser& job, repos::SerpSnapshot page,
+    std::span<const std::int64_t> notify_ids) {
+  if (!lacks_details(page)) return CheckedPhrase{std::move(page), {}, true};
+  FetchedSerp completed = TRY(fetch_serp(engine, job, page, notify_ids));
+  return CheckedPhrase{std::move(completed.snapshot), completed.stats, true};
+}
+
+// Searches until the store answers without throttling us.
+std::expected<FetchedSerp, ApiError> search_waiting_out_throttles(const Engine& engine,
+                                                                  const ThrottlePauser& job,
+                                                                  quor_core::Store store,
+                                                                  std::string_view country,
+                                                                  std::string_view phrase) {
+  for (;;) {
+    if (job.is_cancelled()) return std::unexpected(cancelled_error());
+    auto page = search_store_page(engine, store, country, phrase, job.stop_token());
+    if (page) {
+      job.reset_throttle_streak();
+      return *std::move(page);
+    }
+    // A request cut short by the stop reads as a store failure.
+    if (job.is_cancelled()) return std::unexpected(cancelled_error());
+    if (!page.error().throttled) return std::unexpected(std::move(page).error().error);
+    TRY(job.pause_for_throttle(page.error().error));
+  }
+}
+
+void add_details(CheckStats& stats, const CheckStats& details) {
+  stats.searches += details.searches;
+  stats.detail_fetches += details.detail_fetches;
+  stats.cache_hits += details.cache_hits;
+  stats.details_pending = details.details_pending;
+}
+
+std::expected<CheckedPhrase, ApiError> store_fresh_page(const Engine& engine,
+                                                        const ThrottlePauser& job, FetchedSerp page,
+                                                        std::span<const std::int64_t> notify_ids) {
+  CheckStats stats = page.stats;
+  repos::SerpSnapshot row =
+      TRY(save_serp_snapshot(engine, std::move(page.snapshot), stats.details_pending == 0));
+  emit_projects_changed(engine, notify_ids);
+  // App Store pages come with every card they will get.
+  if (row.store == quor_core::Store::Google) {
+    FetchedSerp completed = TRY(fetch_serp(engine, job, row, notify_ids));
+    row = std::move(completed.snapshot);
+    add_details(stats, completed.stats);
+  }
+  log_phrase_checked(row, stats);
+  return CheckedPhrase{std::move(row), stats, false};
+}
+
+}  // namespace
+
+std::expected<CheckedPhrase, ApiError> check_phrase_rank(const Engine& engine,
+                                                         const ThrottlePauser& job,
+                                                         quor_core::Store store,
+                                                         std::string_view country,
+                                                         std::string_view phrase, bool force,
+                                                         std::span<const std::int64_t> notify_ids) {
+  if (job.is_cancelled()) return std::unexpected(cancelled_error());
+  if (!force) {
+    if (auto stored = TRY(todays_page(engine, store, country, phrase))) {
+      return answer_from_todays_page(engine, job, *std::move(stored), notify_ids);
+    }
+  }
+  FetchedSerp page = TRY(search_waiting_out_throttles(engine, job, store, country, phrase));
+  return store_fresh_page(engine, job, std::move(page), notify_ids);
+}
+
+}  // namespace engine::workflows
