@@ -4,6 +4,7 @@
 #include "engine/jobs/enqueue.h"
 #include "engine/keyword_commands.h"
 #include "engine/locked_calls.h"
+#include "store-google/ascii.h"
 
 namespace engine::jobs {
 
@@ -27,12 +28,22 @@ std::expected<std::int64_t, ApiError> queue_for_project(const Engine& engine,
   return queue_for_project(engine, TRY(parse_id_arg("project", project_id)), build_task);
 }
 
+// The check compares codes exactly with the stored lower-case ones, so
+// "US" must become "us" here or it would check nothing.
+std::optional<std::vector<std::string>> lower_case_markets(
+    const std::optional<std::vector<std::string>>& markets) {
+  if (!markets) return std::nullopt;
+  std::vector<std::string> lowered;
+  for (const std::string& code : *markets) lowered.push_back(store_google::ascii_lower(code));
+  return lowered;
+}
+
 }  // namespace
 
 std::expected<std::int64_t, ApiError> queue_check_run(const Engine& engine,
                                                       const api::CheckRun& action) {
   return queue_for_project(engine, action.project_id, [&](std::int64_t id) {
-    return task::Check{id, action.markets, action.force.value_or(false)};
+    return task::Check{id, lower_case_markets(action.markets), action.force.value_or(false)};
   });
 }
 

@@ -2,7 +2,7 @@
 
 // The actions that start minutes of work (store searches, AI calls) answer
 // at once: each loads its project (ids parsed first: 'invalid project id
-// "abc"'), builds its task from the action's fields unchanged and queues
+// "abc"'), builds its task from the action's fields and queues
 // it as a manual job. Each returns the project, which the action announces;
 // progress and outcome reach the page as job events. The dispatcher makes
 // its own checks (an AI provider, the copy fields, a non-empty assistant
@@ -17,6 +17,7 @@
 namespace engine::jobs {
 
 // Without force the check uses today's stored results where it has them.
+// The market codes are queued lower-cased, as markets are stored.
 std::expected<std::int64_t, ApiError> queue_check_run(const Engine& engine,
                                                       const api::CheckRun& action);
 // The keyword's project: a keyword id that names none fails not_found

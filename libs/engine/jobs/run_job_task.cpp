@@ -4,6 +4,7 @@
 #include "engine/jobs/enqueue.h"
 #include "engine/jobs/localize_job.h"
 #include "engine/locked_calls.h"
+#include "engine/workflows/rank_check.h"
 
 namespace engine::jobs {
 
@@ -27,6 +28,10 @@ std::expected<void, ApiError> run_workflow(const JobRun&, const Task&) {
 
 std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Localize& task) {
   return localize_job(run.ctx, *run.project, task);
+}
+
+std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Check& check) {
+  return workflows::run_rank_check(run.ctx, *run.project, check.markets, check.force);
 }
 
 }  // namespace

@@ -215,8 +215,8 @@ TEST_F(JobsTest, TheRunnerReadsTheProjectFirstAndRefusesWorkflowsItLacks) {
   EXPECT_EQ(run_job_task(ctx, task::Check{999, std::nullopt, false}, *bundle),
             std::unexpected(ApiError("not_found", "project 999 not found")));
   EXPECT_EQ(
-      run_job_task(ctx, task::Check{project, std::nullopt, false}, *bundle),
-      std::unexpected(ApiError("unsupported", "\"check\" is not supported in this build yet")));
+      run_job_task(ctx, task::Publish{project, "1.0"}, *bundle),
+      std::unexpected(ApiError("unsupported", "\"publish\" is not supported in this build yet")));
   EXPECT_EQ(run_job_task(ctx, task::AddAll{quor_core::Store::Apple}, *bundle).error().code,
             "unsupported");
 }

@@ -1,0 +1,175 @@
+#include "engine/workflows/rank_check.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <utility>
+
+#include "engine/db_call.h"
+#include "engine/locked_calls.h"
+#include "engine/workflows/rank_alerts.h"
+#include "engine/workflows/rank_check_log.h"
+#include "engine/workflows/rank_check_merge.h"
+#include "engine/workflows/rank_check_phrase.h"
+#include "engine/workflows/rank_check_plan.h"
+#include "quor-core/log.h"
+#include "quor-core/try.h"
+#include "storage/repos/check_log.h"
+#include "storage/repos/settings.h"
+#include "store-google/ascii.h"
+
+namespace engine::workflows {
+namespace {
+
+namespace repos = storage::repos;
+
+// What a run gathers from its successful phrases.
+struct RunResults {
+  CheckStats totals;  // details_pending is not summed
+  PagesByMarket pages;
+  std::vector<RankObservation> observations;
+  std::optional<ApiError> last_failure;
+};
+
+std::uint32_t saturated_count(std::size_t n) {
+  return static_cast<std::uint32_t>(
+      std::min<std::size_t>(n, std::numeric_limits<std::uint32_t>::max()));
+}
+
+// "US · photo editor"
+std::string progress_note(const CheckRow& row) {
+  return fmt::format("{} \u00b7 {}", store_google::ascii_upper(row.country), row.phrase);
+}
+
+void add_counts(CheckStats& totals, const CheckStats& phrase) {
+  totals.searches += phrase.searches;
+  totals.detail_fetches += phrase.detail_fetches;
+  totals.cache_hits += phrase.cache_hits;
+}
+
+// The newest page of the search before the day it was checked on; a run
+// that crosses midnight compares a phrase checked after it with the page of
+// the day the run began.
+std::expected<std::optional<repos::SerpSnapshot>, ApiError> page_before(
+    const Engine& engine, const repos::SerpSnapshot& checked) {
+  return with_db(engine.db(), [&](storage::Connection& conn) {
+    return repos::previous_snapshot(conn, checked.store, checked.country, checked.phrase,
+                                    checked.day);
+  });
+}
+
+repos::CheckLogEntry log_entry(const jobs::JobCtx& job, const repos::Project& project,
+                               const CheckRow& row, std::chrono::steady_clock::time_point started) {
+  return {.project_id = project.id,
+          .job_id = job.job_id(),
+          .store = project.store,
+          .country = row.country,
+          .phrase = row.phrase,
+          .outcome = repos::CheckOutcome::Fetched,
+          .error = {},
+          .started = started};
+}
+
+std::expected<void, ApiError> record_success(const jobs::JobCtx& job, const CheckRow& row,
+                                             repos::CheckLogEntry entry, CheckedPhrase checked,
+                                             RunResults& results) {
+  add_counts(results.totals, checked.stats);
+  entry.outcome = checked.cached ? repos::CheckOutcome::Cached : repos::CheckOutcome::Fetched;
+  write_check_log(job.engine(), entry);
+  auto previous = TRY(page_before(job.engine(), checked.snapshot));
+  results.pages[row.country].push_back(checked.snapshot);
+  results.observations.push_back(
+      {row.country, row.phrase, std::move(checked.snapshot), std::move(previous)});
+  return {};
+}
+
+// Throttling past the last pause and a stop end the run; any other failure
+// only the phrase.
+bool ends_run(const ApiError& error) {
+  return error.code == "rate_limited" || error.code == "cancelled";
+}
+
+void record_failure(const jobs::JobCtx& job, repos::CheckLogEntry entry, const ApiError& error) {
+  entry.outcome =
+      error.code == "rate_limited" ? repos::CheckOutcome::RateLimited : repos::CheckOutcome::Failed;
+  entry.error = error.message;
+  write_check_log(job.engine(), entry);
+}
+
+// Hands the alerts to the user's channels when they want them at once; a
+// delivery failure is the channels' business, not the check's.
+void deliver_rank_alerts(const Engine& engine, const repos::Project& project,
+                         std::span<const RankAlertEvent> alerts) {
+  if (alerts.empty()) return;
+  const auto channels = repos::read_alert_channels(engine.db());
+  if (!channels || channels->digest != repos::AlertDigest::Instant) return;
+  std::vector<AlertLine> lines;
+  for (const RankAlertEvent& alert : alerts) {
+    lines.push_back({project.name, alert.phrase, alert.market, alert.from, alert.to});
+  }
+  const auto sent = engine.alerts().send_alert_summary(engine, kInstantAlertsTitle, lines);
+  if (!sent) {
+    quor_core::log::warn("engine::workflows::delivery", "rank alert delivery failed",
+                         {{"error", sent.error().message}});
+  }
+}
+
+std::expected<void, ApiError> finish_run(const jobs::JobCtx& job, const repos::Project& project,
+                                         std::uint32_t total, const RunResults& results) {
+  const Engine& engine = job.engine();
+  log_check_finished(project, total, results.totals);
+  TRY(job.report_progress(total, total, "Calibrating difficulty"));
+  TRY(merge_check_results(engine, job, project, results.pages, false));
+  TRY(job.report_progress(total, total, std::nullopt));
+  const auto alerts = TRY(raise_rank_alerts(engine, project, results.observations));
+  deliver_rank_alerts(engine, project, alerts);
+  const auto now = engine.clock().now();
+  TRY(with_db(engine.db(), [&](storage::Connection& conn) {
+    return repos::set_project_last_checked(conn, project.id, now);
+  }));
+  emit_projects_changed(engine, std::span<const std::int64_t>(&project.id, 1));
+  return {};
+}
+
+}  // namespace
+
+std::expected<void, ApiError> run_rank_check(const jobs::JobCtx& job, const repos::Project& project,
+                                             const std::optional<std::vector<std::string>>& markets,
+                                             bool force) {
+  const Engine& engine = job.engine();
+  auto rows = TRY(list_project_terms_locked(engine, project.id));
+  const std::vector<CheckRow> plan =
+      group_check_phrases(retain_allowed_markets(std::move(rows), markets), project.main_country);
+  const std::uint32_t total = saturated_count(plan.size());
+  const std::int64_t notify_ids[] = {project.id};
+  RunResults results;
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const CheckRow& row = plan[i];
+    TRY(job.report_progress(saturated_count(i), total, progress_note(row)));
+    const repos::CheckLogEntry entry =
+        log_entry(job, project, row, std::chrono::steady_clock::now());
+    auto checked =
+        check_phrase_rank(engine, job, project.store, row.country, row.phrase, force, notify_ids);
+    if (checked) {
+      TRY(record_success(job, row, entry, *std::move(checked), results));
+      continue;
+    }
+    record_failure(job, entry, checked.error());
+    if (ends_run(checked.error())) {
+      TRY(merge_check_results(engine, job, project, results.pages, true));
+      return std::unexpected(std::move(checked).error());
+    }
+    results.last_failure = std::move(checked).error();
+  }
+  TRY(finish_run(job, project, total, results));
+  if (results.observations.empty() && results.last_failure) {
+    return std::unexpected(*std::move(results.last_failure));
+  }
+  return {};
+}
+
+}  // namespace engine::workflows
