@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/db_call.h"
+#include "engine/views/rank_alerts.h"
 #include "quor-core/try.h"
 #include "storage/repos/settings.h"
 
@@ -18,16 +19,6 @@ std::expected<void, ApiError> store_mark(const Engine& engine, TimePoint now) {
   return with_db(engine.db(), [&](storage::Connection& conn) {
     return repos::write_setting_time(conn, repos::kDigestSentAtKey, now, now);
   });
-}
-
-// The alerts of the user's list, so a "clear" hides them here too.
-std::expected<std::vector<repos::RankAlertRow>, ApiError> listed_alerts(const Engine& engine) {
-  const auto cleared_at = TRY(with_db(engine.db(), [](storage::Connection& conn) {
-    return repos::read_setting_time(conn, repos::kAlertsClearedAtKey);
-  }));
-  auto rows = repos::collect_rank_alert_rows(engine.db(), cleared_at);
-  if (!rows) return std::unexpected(ApiError::from_storage(rows.error()));
-  return *std::move(rows);
 }
 
 std::string project_name(std::span<const repos::Project> projects, std::int64_t id) {
@@ -54,7 +45,8 @@ std::expected<void, ApiError> send_daily_digest(const Engine& engine) {
   if (std::chrono::duration_cast<std::chrono::seconds>(now - *mark) < kDigestPeriod) return {};
 
   const auto projects = TRY(with_db(engine.db(), repos::list_projects));
-  const auto alerts = TRY(listed_alerts(engine));
+  // The user's list, so a "clear" hides alerts here too.
+  const auto alerts = TRY(views::collect_rank_alert_rows(engine));
   const std::vector<AlertLine> lines = digest_lines(alerts, projects, *mark);
   auto sent = engine.alerts().send_alert_summary(engine, kDailyDigestTitle, lines);
   TRY(store_mark(engine, now));
