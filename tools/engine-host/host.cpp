@@ -24,10 +24,12 @@ std::expected<RunningHost, std::string> start_host(const HostOptions& options) {
                                        std::make_shared<engine::MemorySecretStore>());
   if (!engine) return std::unexpected("cannot start the engine: " + engine.error().message);
 
-  RunningHost host{.engine = *std::move(engine), .pump = nullptr, .bridge = nullptr};
+  RunningHost host{
+      .engine = *std::move(engine), .pump = nullptr, .scheduler = nullptr, .bridge = nullptr};
   auto pump = engine::jobs::JobPump::start(host.engine);
   if (!pump) return std::unexpected("cannot start the job pump: " + pump.error().message);
   host.pump = *std::move(pump);
+  host.scheduler = engine::scheduler::Scheduler::start(host.engine);
   auto bridge = engine::ipc::start_bridge_server(host.engine);
   if (!bridge) return std::unexpected("cannot start the bridge: " + bridge.error().message);
   host.bridge = *std::move(bridge);

@@ -11,14 +11,34 @@ namespace engine::views {
 
 namespace repos = storage::repos;
 
-std::expected<std::vector<repos::RankAlert>, ApiError> collect_rank_alerts(const Engine& engine) {
+namespace {
+
+template <typename List>
+using Collector = std::expected<List, storage::StorageError> (*)(
+    const storage::SharedConnection&, std::optional<quor_core::TimePoint> cleared_at);
+
+// The list `collect` gives with the time of the last clear.
+template <typename List>
+std::expected<List, ApiError> collect_since_last_clear(const Engine& engine,
+                                                       Collector<List> collect) {
   // Read under a lock of its own: the alerts are read under the next one.
   const auto cleared_at = TRY(with_db(engine.db(), [](storage::Connection& conn) {
     return repos::read_setting_time(conn, repos::kAlertsClearedAtKey);
   }));
-  auto alerts = repos::collect_rank_alerts(engine.db(), cleared_at);
-  if (!alerts) return std::unexpected(ApiError::from_storage(alerts.error()));
-  return *std::move(alerts);
+  auto listed = collect(engine.db(), cleared_at);
+  if (!listed) return std::unexpected(ApiError::from_storage(listed.error()));
+  return *std::move(listed);
+}
+
+}  // namespace
+
+std::expected<std::vector<repos::RankAlert>, ApiError> collect_rank_alerts(const Engine& engine) {
+  return collect_since_last_clear(engine, &repos::collect_rank_alerts);
+}
+
+std::expected<std::vector<repos::RankAlertRow>, ApiError> collect_rank_alert_rows(
+    const Engine& engine) {
+  return collect_since_last_clear(engine, &repos::collect_rank_alert_rows);
 }
 
 nlohmann::json to_value(const repos::RankAlert& alert) {

@@ -18,6 +18,9 @@ namespace engine::views {
 // at or before the last clear.
 std::expected<std::vector<storage::repos::RankAlert>, ApiError> collect_rank_alerts(
     const Engine& engine);
+// The rows of the same list, with their exact creation times.
+std::expected<std::vector<storage::repos::RankAlertRow>, ApiError> collect_rank_alert_rows(
+    const Engine& engine);
 
 // The RankAlert record: every member present, an absent rank as null.
 nlohmann::json to_value(const storage::repos::RankAlert& alert);

@@ -17,19 +17,37 @@ struct AlertCandidates {
   std::unordered_map<std::int64_t, std::string> labels;  // by keyword id
 };
 
+enum class Labels : bool { Skip, Read };
+
 // Reads under one hold of the lock; the rest of the work needs no lock.
-std::expected<AlertCandidates, StorageError> read_candidates(const SharedConnection& db) {
+std::expected<AlertCandidates, StorageError> read_candidates(const SharedConnection& db,
+                                                             Labels labels) {
   auto conn = TRY(db.lock());
   AlertCandidates candidates;
   for (const Project& project : TRY(list_projects(*conn))) {
     for (RankAlertRow& row : TRY(list_project_rank_alerts(*conn, project.id, kMaxRankAlerts))) {
       candidates.rows.push_back(std::move(row));
     }
+    if (labels == Labels::Skip) continue;
     for (Keyword& keyword : TRY(list_keywords(*conn, project.id))) {
       candidates.labels.emplace(keyword.id, std::move(keyword.label));
     }
   }
   return candidates;
+}
+
+// The rows the list shows, from the candidates in project list order.
+std::vector<RankAlertRow> select_listed(std::vector<RankAlertRow> rows,
+                                        std::optional<quor_core::TimePoint> cleared_at) {
+  if (cleared_at) {
+    std::erase_if(rows, [&](const RankAlertRow& row) { return row.created_at <= *cleared_at; });
+  }
+  // Stable: alerts of one instant keep the project list order.
+  std::stable_sort(rows.begin(), rows.end(), [](const RankAlertRow& a, const RankAlertRow& b) {
+    return a.created_at > b.created_at;
+  });
+  rows.resize(std::min(rows.size(), kMaxRankAlerts));
+  return rows;
 }
 
 RankAlert to_rank_alert(const RankAlertRow& row,
@@ -90,20 +108,18 @@ std::expected<std::vector<RankAlertRow>, StorageError> list_project_rank_alerts(
 
 std::expected<std::vector<RankAlert>, StorageError> collect_rank_alerts(
     const SharedConnection& db, std::optional<quor_core::TimePoint> cleared_at) {
-  AlertCandidates candidates = TRY(read_candidates(db));
-  auto& rows = candidates.rows;
-  if (cleared_at) {
-    std::erase_if(rows, [&](const RankAlertRow& row) { return row.created_at <= *cleared_at; });
-  }
-  // Stable: alerts of one instant keep the project list order.
-  std::stable_sort(rows.begin(), rows.end(), [](const RankAlertRow& a, const RankAlertRow& b) {
-    return a.created_at > b.created_at;
-  });
-  rows.resize(std::min(rows.size(), kMaxRankAlerts));
+  AlertCandidates candidates = TRY(read_candidates(db, Labels::Read));
   std::vector<RankAlert> alerts;
-  alerts.reserve(rows.size());
-  for (const RankAlertRow& row : rows) alerts.push_back(to_rank_alert(row, candidates.labels));
+  for (const RankAlertRow& row : select_listed(std::move(candidates.rows), cleared_at)) {
+    alerts.push_back(to_rank_alert(row, candidates.labels));
+  }
   return alerts;
+}
+
+std::expected<std::vector<RankAlertRow>, StorageError> collect_rank_alert_rows(
+    const SharedConnection& db, std::optional<quor_core::TimePoint> cleared_at) {
+  AlertCandidates candidates = TRY(read_candidates(db, Labels::Skip));
+  return select_listed(std::move(candidates.rows), cleared_at);
 }
 
 }  // namespace storage::repos

@@ -79,5 +79,9 @@ std::expected<std::vector<RankAlertRow>, StorageError> list_project_rank_alerts(
 // lock for the reads only.
 std::expected<std::vector<RankAlert>, StorageError> collect_rank_alerts(
     const SharedConnection& db, std::optional<quor_core::TimePoint> cleared_at);
+// The rows of the same list, in the same order, with their exact creation
+// times (the list's are whole seconds).
+std::expected<std::vector<RankAlertRow>, StorageError> collect_rank_alert_rows(
+    const SharedConnection& db, std::optional<quor_core::TimePoint> cleared_at);
 
 }  // namespace storage::repos

@@ -1,6 +1,35 @@
 #include "storage/repos/retention.h"
 
+#include <fmt/format.h>
+
+#include "storage/repos/app_cache.h"
+#include "storage/repos/jobs.h"
+#include "storage/sql.h"
+
 namespace storage::repos {
+namespace {
+
+constexpr std::uint32_t kOrphanSnapshotDays = 30;
+constexpr std::uint32_t kFinishedJobDays = 30;
+constexpr std::uint32_t kCheckLogDays = 14;
+constexpr std::uint32_t kSeenAlertDays = 90;
+constexpr std::uint32_t kAppCacheDays = 30;
+
+// The UTC day `days` days before `now`'s, or the earliest day of the
+// calendar when that lies beyond it (its text sorts before every stored day).
+Day day_cutoff(quor_core::TimePoint now, std::uint32_t days) {
+  using std::chrono::sys_days;
+  constexpr sys_days kEarliest{std::chrono::year::min() / std::chrono::January / 1};
+  const sys_days today = std::chrono::floor<std::chrono::days>(now);
+  const std::chrono::days back(days);
+  return Day(today - kEarliest < back ? kEarliest : today - back);
+}
+
+std::uint64_t count(std::int64_t deleted) {
+  return static_cast<std::uint64_t>(deleted);
+}
+
+}  // namespace
 
 std::expected<std::int64_t, StorageError> purge_snapshots_before(Connection& conn, Day day) {
   return conn.execute("DELETE FROM serp_snapshots WHERE day < ?1", format_day(day));
@@ -40,6 +69,31 @@ quor_core::TimePoint cutoff_days_ago(quor_core::TimePoint time, std::uint32_t da
     return quor_core::TimePoint::min();
   }
   return quor_core::TimePoint(Ticks(cutoff));
+}
+
+std::string to_debug_text(const PurgeReport& report) {
+  return fmt::format(
+      "PurgeReport {{ snapshots: {}, orphan_snapshots: {}, jobs: {}, check_log: {}, alerts: {}, "
+      "densities: {}, app_cache: {} }}",
+      report.snapshots, report.orphan_snapshots, report.jobs, report.check_log, report.alerts,
+      report.densities, report.app_cache);
+}
+
+std::expected<PurgeReport, StorageError> apply_retention(Connection& conn, quor_core::TimePoint now,
+                                                         std::uint32_t history_days) {
+  return run_atomic(conn, [&]() -> std::expected<PurgeReport, StorageError> {
+    PurgeReport report;
+    // Orphans first: a page both rules remove is counted as an orphan.
+    report.orphan_snapshots =
+        count(TRY(purge_orphan_snapshots(conn, day_cutoff(now, kOrphanSnapshotDays))));
+    report.snapshots = count(TRY(purge_snapshots_before(conn, day_cutoff(now, history_days))));
+    report.jobs = count(TRY(purge_finished_jobs(conn, cutoff_days_ago(now, kFinishedJobDays))));
+    report.check_log = count(TRY(purge_check_log(conn, cutoff_days_ago(now, kCheckLogDays))));
+    report.alerts = count(TRY(purge_seen_rank_alerts(conn, cutoff_days_ago(now, kSeenAlertDays))));
+    report.densities = count(TRY(purge_market_density(conn, day_cutoff(now, history_days))));
+    report.app_cache = count(TRY(purge_app_cache(conn, cutoff_days_ago(now, kAppCacheDays))));
+    return report;
+  });
 }
 
 }  // namespace storage::repos

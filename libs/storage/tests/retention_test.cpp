@@ -1,8 +1,10 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "libs/storage/tests/storage_fixture.h"
 #include "quor-core/clock.h"
@@ -10,6 +12,7 @@
 #include "storage/repos/keywords.h"
 #include "storage/repos/retention.h"
 #include "storage/repos/terms.h"
+#include "storage/values.h"
 
 namespace storage::repos {
 namespace {
@@ -123,6 +126,92 @@ TEST_F(RetentionTest, OrphanSnapshotsAreOldOnesNoProjectOfTheirStoreTracks) {
         [](const Row& r) { return r.get<std::int64_t>(0); }, c.store, c.country, c.phrase));
     EXPECT_EQ(left, c.kept ? 1 : 0) << c.phrase << " " << c.country;
   }
+}
+
+// Each table's rows just inside and just outside its age limit, with the
+// default 400 days of history.
+TEST_F(RetentionTest, ApplyRetentionCutsEveryTableAtItsOwnAge) {
+  const std::int64_t project = add_project("1");
+  add_term(project, "us", "timer");
+  const auto keyword = ok(insert_keyword(conn(), project, "alarm", KeywordSource::Manual,
+                                         Section::Listing, quor_core::TimePoint{}));
+  // Milliseconds `days` days before now, moved by `offset` ms; a day `days` before today.
+  const auto ms = [](int days, int offset = 0) {
+    return kNow - std::int64_t{days} * 86'400'000 + offset;
+  };
+  const auto day = [](int days) { return *quor_core::shift_day("2024-05-31", days); };
+  struct Case {
+    const char* table;
+    std::string insert;
+    bool kept;
+  };
+  const std::string snapshot =
+      "INSERT INTO serp_snapshots (store, country, phrase, day, result_ids, top, checked_at) "
+      "VALUES ('apple', 'us', '{}', '{}', '[]', '[]', 0)";
+  const std::string job =
+      "INSERT INTO jobs (kind, state, created_at, finished_at) VALUES ('check', '{}', 0, {})";
+  const std::string check =
+      "INSERT INTO check_log (store, country, phrase, outcome, checked_at) "
+      "VALUES ('apple', 'us', 'timer', 'fetched', {})";
+  const std::string alert = fmt::format(
+      "INSERT INTO rank_alerts (project_id, keyword_id, country, phrase, day, created_at, "
+      "seen_at) VALUES ({}, {}, 'us', 'alarm', '{{}}', 0, {{}})",
+      project, keyword.id);
+  const std::string density =
+      "INSERT INTO market_density (store, country, day, shared_apps, computed_at) "
+      "VALUES ('apple', '{}', '{}', 0, 0)";
+  const std::string app =
+      "INSERT INTO app_cache (store, app_id, fetched_at) VALUES ('apple', '{}', {})";
+  const std::string app_text =
+      "INSERT INTO app_cache_text (store, app_id, language, name, fetched_at) "
+      "VALUES ('apple', '{}', 'en', 'App', {})";
+  const std::vector<Case> cases = {
+      {"serp_snapshots", fmt::format(fmt::runtime(snapshot), "timer", day(400)), true},
+      {"serp_snapshots", fmt::format(fmt::runtime(snapshot), "timer", day(401)), false},
+      {"serp_snapshots", fmt::format(fmt::runtime(snapshot), "untracked", day(30)), true},
+      {"serp_snapshots", fmt::format(fmt::runtime(snapshot), "untracked", day(31)), false},
+      {"jobs", fmt::format(fmt::runtime(job), "done", ms(30)), true},
+      {"jobs", fmt::format(fmt::runtime(job), "cancelled", ms(30, -1)), false},
+      {"jobs", fmt::format(fmt::runtime(job), "queued", "NULL"), true},
+      {"check_log", fmt::format(fmt::runtime(check), ms(14)), true},
+      {"check_log", fmt::format(fmt::runtime(check), ms(14, -1)), false},
+      {"rank_alerts", fmt::format(fmt::runtime(alert), "2024-01-01", ms(90)), true},
+      {"rank_alerts", fmt::format(fmt::runtime(alert), "2024-01-02", ms(90, -1)), false},
+      {"rank_alerts", fmt::format(fmt::runtime(alert), "2024-01-03", "NULL"), true},
+      {"market_density", fmt::format(fmt::runtime(density), "de", day(400)), true},
+      {"market_density", fmt::format(fmt::runtime(density), "fr", day(401)), false},
+      {"app_cache", fmt::format(fmt::runtime(app), "a", ms(30)), true},
+      {"app_cache", fmt::format(fmt::runtime(app), "b", ms(30, -1)), false},
+      {"app_cache_text", fmt::format(fmt::runtime(app_text), "a", ms(30)), true},
+      {"app_cache_text", fmt::format(fmt::runtime(app_text), "b", ms(30, -1)), false},
+  };
+  std::vector<std::int64_t> rowids;
+  for (const Case& c : cases) {
+    ok(conn().execute(c.insert));
+    rowids.push_back(conn().last_insert_rowid());
+  }
+
+  const PurgeReport report = ok(apply_retention(conn(), clock_.now(), 400));
+  EXPECT_EQ(to_debug_text(report),
+            "PurgeReport { snapshots: 1, orphan_snapshots: 1, jobs: 1, check_log: 1, alerts: 1, "
+            "densities: 1, app_cache: 2 }");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string left =
+        fmt::format("SELECT count(*) FROM {} WHERE rowid = {}", cases[i].table, rowids[i]);
+    EXPECT_EQ(query_int(conn(), left), cases[i].kept ? 1 : 0) << cases[i].insert;
+  }
+}
+
+TEST_F(RetentionTest, HistoryLengthRunsFromTodayToBeyondTheCalendar) {
+  add_term(add_project("1"), "us", "timer");
+  add_snapshot(Store::Apple, "us", "timer", "2024-05-30");
+  add_snapshot(Store::Apple, "us", "timer", "2024-05-31");
+  add_snapshot(Store::Apple, "us", "timer", "0001-01-01");
+  // No day lies that far back: nothing goes.
+  EXPECT_EQ(ok(apply_retention(conn(), clock_.now(), 4'294'967'295u)).snapshots, 0);
+  // Everything before today goes.
+  EXPECT_EQ(ok(apply_retention(conn(), clock_.now(), 0)).snapshots, 2);
+  EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM serp_snapshots WHERE day = '2024-05-31'"), 1);
 }
 
 }  // namespace

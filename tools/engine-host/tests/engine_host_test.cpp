@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "libs/engine/tests/bridge_client.h"
+#include "storage/db.h"
+#include "storage/repos/settings.h"
 #include "tests/fakes/temp_dir.h"
 
 extern char** environ;
@@ -149,6 +151,23 @@ TEST_F(EngineHost, SigtermEndsItCleanly) {
   host.signal(SIGTERM);
   EXPECT_EQ(host.exit_status(), 0);
   EXPECT_FALSE(std::filesystem::exists(endpoint["socket"].get<std::string>()));
+}
+
+// The scheduler's first tick runs at start and finishes before the exit.
+TEST_F(EngineHost, ItsSchedulerPurgesAndMaintainsTheDatabaseAtStart) {
+  {
+    HostProcess host(args(), runtime_.path());
+    start(host);
+    host.close_stdin();
+    ASSERT_EQ(host.exit_status(), 0);
+  }
+  auto db = storage::open_database(storage::database_file(data_.path()));
+  ASSERT_TRUE(db);
+  auto conn = db->lock();
+  ASSERT_TRUE(conn);
+  namespace repos = storage::repos;
+  EXPECT_TRUE(repos::read_setting_text(**conn, repos::kRetentionDayKey).value());
+  EXPECT_TRUE(repos::read_setting_text(**conn, repos::kOptimizeDayKey).value());
 }
 
 TEST_F(EngineHost, BadArgumentsEndItWithUsage) {
