@@ -16,9 +16,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/alerts/alert_sender.h"
 #include "engine/api/action_keywords.h"
 #include "engine/host.h"
+#include "libs/engine/tests/recording_alerts.h"
 #include "libs/engine/tests/store_fixture.h"
 #include "storage/repos/snapshots.h"
 
@@ -51,24 +51,6 @@ class NotifyingHost final : public HostServices {
   }
 
   std::vector<std::pair<std::string, std::string>> shown;  // title, body
-};
-
-struct SentSummary {
-  std::string title;
-  std::vector<AlertLine> lines;
-};
-
-// Records every batch it is handed and answers `answer`.
-class RecordingAlerts final : public AlertSender {
- public:
-  std::expected<void, ApiError> send_alert_summary(const Engine&, std::string_view title,
-                                                   std::span<const AlertLine> alerts) override {
-    sent.push_back({std::string(title), {alerts.begin(), alerts.end()}});
-    return answer;
-  }
-
-  std::vector<SentSummary> sent;
-  std::expected<void, ApiError> answer;
 };
 
 // A search answer listing `ids` in order, each with a card whose rating

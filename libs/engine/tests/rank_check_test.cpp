@@ -81,9 +81,9 @@ TEST_F(RankCheckTest, CheckRunFillsPagesLogMetricsAlertsAndTheBoard) {
   ASSERT_EQ(events.alerts.size(), 1u);
   EXPECT_EQ(events.alerts[0]["kind"], "entered_top3");
   EXPECT_EQ(host_->shown.size(), 1u);
-  ASSERT_EQ(sent_->sent.size(), 1u);
-  EXPECT_EQ(sent_->sent[0].title, kInstantAlertsTitle);
-  EXPECT_EQ(sent_->sent[0].lines, (std::vector<AlertLine>{{"Pix", "photo editor", "us", 8, 2}}));
+  ASSERT_EQ(sent_->calls().size(), 1u);
+  EXPECT_EQ(sent_->calls()[0].title, kInstantAlertsTitle);
+  EXPECT_EQ(sent_->calls()[0].lines, (std::vector<AlertLine>{{"Pix", "photo editor", "us", 8, 2}}));
   EXPECT_EQ(last_checked(project), clock_->now());
 
   const auto board = views::get_board(*engine_, std::to_string(project));
@@ -226,8 +226,8 @@ TEST_F(RankCheckTest, APhraseCheckedAfterMidnightIsComparedWithTheDayBefore) {
 
   ASSERT_TRUE(check(api::CheckRun{.project_id = std::to_string(project), .force = true}));
 
-  ASSERT_EQ(sent_->sent.size(), 1u);
-  EXPECT_EQ(sent_->sent[0].lines, (std::vector<AlertLine>{{"Pix", "alpha", "us", 8, 2}}));
+  ASSERT_EQ(sent_->calls().size(), 1u);
+  EXPECT_EQ(sent_->calls()[0].lines, (std::vector<AlertLine>{{"Pix", "alpha", "us", 8, 2}}));
   EXPECT_EQ(todays_page("us", "alpha").result_ids, page_ranking(2));
 }
 
@@ -249,8 +249,8 @@ TEST_F(RankCheckTest, NewAlertsAreDeliveredAtOnceOnlyWithTheInstantDigest) {
     storage::repos::StoredAlertChannels channels;
     channels.digest = c.digest;
     ASSERT_TRUE(storage::repos::write_alert_channels(engine_->db(), *clock_, channels));
-    sent_->sent.clear();
-    sent_->answer = c.answer;
+    sent_->forget_calls();
+    sent_->answer_with(c.answer);
     const auto project = add_project({"us"});
     const std::string phrase = "phrase " + std::to_string(i);
     add_keyword(project, phrase, {{"us", phrase}});
@@ -260,7 +260,7 @@ TEST_F(RankCheckTest, NewAlertsAreDeliveredAtOnceOnlyWithTheInstantDigest) {
     LogCapture log;
     ASSERT_TRUE(check(project));
 
-    EXPECT_EQ(sent_->sent.size(), c.deliveries);
+    EXPECT_EQ(sent_->calls().size(), c.deliveries);
     const auto warnings = log.with_message("rank alert delivery failed");
     ASSERT_EQ(warnings.size(), c.warned ? 1u : 0u);
     if (c.warned) {

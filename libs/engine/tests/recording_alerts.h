@@ -36,6 +36,11 @@ class RecordingAlerts final : public AlertSender {
     return calls_;
   }
 
+  void forget_calls() {
+    std::lock_guard lock(mutex_);
+    calls_.clear();
+  }
+
   // Whether a call came within `patience`.
   bool wait_for_call(std::chrono::seconds patience) {
     std::unique_lock lock(mutex_);
