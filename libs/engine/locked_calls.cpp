@@ -3,6 +3,7 @@
 #include "engine/args.h"
 #include "engine/ascii_case.h"
 #include "engine/db_call.h"
+#include "quor-core/markets.h"
 #include "storage/repos/listings.h"
 
 namespace engine {
@@ -46,7 +47,7 @@ std::expected<quor_core::Listing, ApiError> load_market_listing(const Engine& en
                                                                 quor_core::Store store,
                                                                 std::string_view market_code) {
   const quor_core::MarketInfo* market = TRY(parse_market_arg(store, market_code));
-  const std::string& locale = market->listing_locales.front();
+  const std::string& locale = quor_core::market_main_locale(*market);
   auto rows = TRY(with_db(engine.db(), [&](storage::Connection& conn) {
     return repos::list_listings(conn, project_id);
   }));

@@ -111,6 +111,10 @@ const MarketInfo* find_store_locale(Store store, std::string_view locale) {
   return nullptr;
 }
 
+const std::string& market_main_locale(const MarketInfo& market) {
+  return market.listing_locales.empty() ? market.search_language : market.listing_locales.front();
+}
+
 double market_weight(const MarketInfo& market) {
   const double access = std::clamp(market.access_pct, 0.0, 1.0);
   const double buyers =

@@ -57,6 +57,10 @@ const MarketInfo* find_market(Store store, std::string_view code);
 // nullptr when the store has no such locale.
 const MarketInfo* find_store_locale(Store store, std::string_view locale);
 
+// The locale a market's own listing is kept under: its first listing
+// locale, else its search language.
+const std::string& market_main_locale(const MarketInfo& market);
+
 // Reachable buyers weighted by spending power: access × √(smartphone users ×
 // platform share) × (GDP per head in thousands)^1.5.
 double market_weight(const MarketInfo& market);

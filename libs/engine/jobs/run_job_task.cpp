@@ -4,7 +4,9 @@
 #include "engine/jobs/enqueue.h"
 #include "engine/jobs/localize_job.h"
 #include "engine/locked_calls.h"
+#include "engine/workflows/console_listing.h"
 #include "engine/workflows/rank_check.h"
+#include "engine/workflows/setup_project_job.h"
 
 namespace engine::jobs {
 
@@ -24,6 +26,11 @@ struct JobRun {
 template <typename Task>
 std::expected<void, ApiError> run_workflow(const JobRun&, const Task&) {
   return std::unexpected(unsupported_action(Task::kTag));
+}
+
+std::expected<void, ApiError> run_workflow(const JobRun& run, const task::SetupProject& task) {
+  const auto console = workflows::console_listing_reader(run.ctx.engine());
+  return workflows::setup_project_job(run.ctx, *run.project, task, console.get());
 }
 
 std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Localize& task) {

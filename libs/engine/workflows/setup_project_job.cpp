@@ -1,0 +1,61 @@
+#include "engine/workflows/setup_project_job.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/jobs/run_job_task.h"
+#include "engine/locked_calls.h"
+#include "engine/workflows/add_phrases.h"
+#include "engine/workflows/keywords.h"
+#include "engine/workflows/setup_project.h"
+
+namespace engine::workflows {
+namespace {
+
+namespace repos = storage::repos;
+
+constexpr std::uint32_t kSteps = 3;
+
+// A project without keywords gets the title of its main market's listing;
+// a blank or missing title adds none. (The AI keyword suggestion takes
+// this over once an AI provider can be set up.)
+std::expected<void, ApiError> add_first_keywords(const Engine& engine,
+                                                 const repos::Project& project) {
+  const auto keywords = TRY(list_project_keywords_locked(engine, project.id));
+  if (!keywords.empty()) return {};
+  const auto listing =
+      TRY(load_market_listing(engine, project.id, project.store, project.main_country));
+  if (!listing.title) return {};
+  TRY(insert_keywords(engine, project.id,
+                      {{*listing.title, repos::Section::Listing, repos::KeywordSource::Manual}}));
+  return {};
+}
+
+}  // namespace
+
+std::expected<void, ApiError> setup_project_job(const jobs::JobCtx& ctx,
+                                                const repos::Project& project,
+                                                const jobs::task::SetupProject& task,
+                                                const ConsoleListingReader* console) {
+  const Engine& engine = ctx.engine();
+  TRY(ctx.report_progress(0, kSteps, "Reading the store listing"));
+  if (console) TRY(link_console_account(engine, project, *console));
+
+  // Read again before each stage, so it sees what the stage before wrote.
+  const repos::Project linked = TRY(load_project_locked(engine, project.id));
+  TRY(setup_project(engine, linked, console));
+  const repos::Project filled = TRY(load_project_locked(engine, project.id));
+
+  TRY(ctx.report_progress(1, kSteps, "Finding keywords"));
+  if (task.brainstorm) TRY(add_first_keywords(engine, filled));
+  TRY(ctx.report_progress(2, kSteps, "Localizing"));
+  TRY(add_phrases(engine, filled, std::nullopt, std::nullopt));
+  TRY(ctx.report_progress(kSteps, kSteps, std::nullopt));
+
+  TRY(jobs::queue_follow_up_check(engine, filled.id));
+  const std::int64_t changed = filled.id;
+  emit_projects_changed(engine, std::span<const std::int64_t>(&changed, 1));
+  return {};
+}
+
+}  // namespace engine::workflows
