@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/dispatch.h"
+#include "engine/jobs/job_task_json.h"
 #include "engine/jobs/run_job_task.h"
 #include "engine/locked_calls.h"
 #include "engine/workflows/project_create.h"
@@ -52,10 +56,12 @@ class SetupProjectTest : public testing::StoreEngineTest {
     return id.value_or(0);
   }
 
-  std::expected<void, ApiError> run_setup(std::int64_t project_id) {
+  std::expected<void, ApiError> run_job(const jobs::JobTask& task) {
     const jobs::JobCtx ctx(engine_, {}, 0);
-    return jobs::run_job_task(ctx, jobs::task::SetupProject{project_id, true},
-                              *engine_->asset_bundle());
+    return jobs::run_job_task(ctx, task, *engine_->asset_bundle());
+  }
+  std::expected<void, ApiError> run_setup(std::int64_t project_id) {
+    return run_job(jobs::task::SetupProject{project_id, true});
   }
 
   repos::Project project(std::int64_t id) { return load_project_locked(*engine_, id).value(); }
@@ -215,6 +221,28 @@ TEST_F(SetupProjectTest, AnUnreadablePageGivesAListingFromTheCardUnlessOneIsStor
   clock_->advance(std::chrono::hours(1));
   ASSERT_TRUE(setup_project(*engine_, project(id), nullptr));
   EXPECT_EQ(listings(id).at(0).fetched_at, stored[0].fetched_at);
+}
+
+TEST_F(SetupProjectTest, AnAddedAppIsSetUpByItsQueuedJobWhichQueuesTheFirstCheck) {
+  server.on("GET", std::string(kLookupPath), {{200, kLookup}});
+  server.on("GET", std::string(kPagePath), {{200, product_page("Time your focus.")}});
+  ASSERT_TRUE(dispatch_action(
+      *engine_,
+      api::ProjectAdd{.store = Store::Apple,
+                      .app_id_or_url = "https://apps.apple.com/us/app/focus-timer/id571800810",
+                      .markets = std::vector<std::string>{"us"}},
+      /*from_agent=*/false, {}));
+  const std::vector<std::string> queued = queued_tasks();
+  ASSERT_EQ(queued.size(), 1u);
+  const auto setup = jobs::read_job_task(nlohmann::json::parse(queued[0]));
+  ASSERT_TRUE(setup) << setup.error().text;
+  const std::int64_t id = std::get<jobs::task::SetupProject>(*setup).project_id;
+
+  ASSERT_TRUE(run_job(*setup));
+  EXPECT_EQ(project(id).name, "Focus Timer");
+  EXPECT_EQ(keyword_labels(id), std::vector<std::string>{"focus timer"});
+  // The set-up job itself ran outside the pump, so it is still listed.
+  EXPECT_EQ(queued_tasks(), (std::vector<std::string>{queued[0], check_of(id)}));
 }
 
 // Stands in for the console clients: reaches the app from one account and
