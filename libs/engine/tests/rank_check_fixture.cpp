@@ -18,20 +18,6 @@ namespace repos = storage::repos;
 using nlohmann::json;
 using storage::testing::ok;
 
-std::string search_answer(const std::vector<std::string>& ids) {
-  json results = json::array();
-  json lockups = json::object();
-  for (const std::string& id : ids) {
-    results.push_back({{"id", id}});
-    lockups[id] = {{"id", id},
-                   {"name", "App " + id},
-                   {"userRating", {{"value", 4.5}, {"ratingCount", 100 * id.size()}}}};
-  }
-  return json{{"pageData", {{"bubbles", {{{"name", "software"}, {"results", results}}}}}},
-              {"storePlatformData", {{"native-search-lockup", {{"results", lockups}}}}}}
-      .dump();
-}
-
 std::vector<std::string> page_ranking(std::optional<int> rank) {
   std::vector<std::string> ids;
   for (int rival = 1; rival <= 30; ++rival) ids.push_back(std::to_string(900 + rival));

@@ -18,14 +18,13 @@
 
 #include "engine/api/action_keywords.h"
 #include "engine/host.h"
+#include "libs/engine/tests/app_store_answers.h"
 #include "libs/engine/tests/recording_alerts.h"
 #include "libs/engine/tests/store_fixture.h"
 #include "storage/repos/snapshots.h"
 
 namespace engine::testing {
 
-inline constexpr std::string_view kAppStoreSearchPath =
-    "/search-service/WebObjects/MZStore.woa/wa/search";
 // The store app id of every test project.
 inline constexpr std::string_view kAppId = "555";
 
@@ -53,9 +52,6 @@ class NotifyingHost final : public HostServices {
   std::vector<std::pair<std::string, std::string>> shown;  // title, body
 };
 
-// A search answer listing `ids` in order, each with a card whose rating
-// count grows with its id's length, so markets compare.
-std::string search_answer(const std::vector<std::string>& ids);
 // Thirty rival apps, with the project's app put at `rank` (1-based) or left
 // out.
 std::vector<std::string> page_ranking(std::optional<int> rank);

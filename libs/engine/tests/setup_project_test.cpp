@@ -13,6 +13,7 @@
 #include "engine/locked_calls.h"
 #include "engine/workflows/project_create.h"
 #include "engine/workflows/setup_project.h"
+#include "libs/engine/tests/app_store_answers.h"
 #include "libs/engine/tests/store_fixture.h"
 #include "libs/store-google/tests/play_pages.h"
 #include "storage/repos/jobs.h"
@@ -25,27 +26,13 @@ namespace repos = storage::repos;
 using quor_core::Store;
 using storage::testing::ok;
 
-constexpr std::string_view kAppId = "571800810";
-constexpr std::string_view kLookupPath = "/lookup";
-constexpr std::string_view kPagePath = "/web/us/app/id571800810";
+using testing::focus_timer_page;
+using testing::kFocusTimerId;
+using testing::kFocusTimerPagePath;
+using testing::kLookupPath;
 
-const std::string kLookup = R"({"resultCount": 1, "results": [{"trackId": 571800810,
-    "trackName": "Focus Timer", "artistName": "Calm Labs",
-    "artworkUrl100": "https://is1-ssl.mzstatic.com/image/focus/100x100bb.jpg",
-    "trackViewUrl": "https://apps.apple.com/us/app/focus-timer/id571800810?uo=4",
-    "primaryGenreName": "Productivity"}]})";
+const std::string kLookup = testing::focus_timer_lookup();
 const std::string kNoApp = R"({"resultCount": 0, "results": []})";
-
-std::string product_page(std::string_view description) {
-  std::string page = R"(<html><script id="serialized-server-data">{"data": [{"data": {"lockup":
-      {"adamId": "571800810", "title": "Focus Timer", "subtitle": "Deep work"}}}]}</script>)";
-  if (!description.empty()) {
-    page +=
-        R"(<script type="application/ld+json" id="software-application">{"name": "Focus Timer", "description": ")" +
-        std::string(description) + R"("}</script>)";
-  }
-  return page + "</html>";
-}
 
 class SetupProjectTest : public testing::StoreEngineTest {
  protected:
@@ -99,8 +86,8 @@ class SetupProjectTest : public testing::StoreEngineTest {
 
 TEST_F(SetupProjectTest, AnAppStoreAppGetsItsCardListingKeywordAndFirstCheck) {
   server.on("GET", std::string(kLookupPath), {{200, kLookup}});
-  server.on("GET", std::string(kPagePath), {{200, product_page("Time your focus.")}});
-  const std::int64_t id = add(Store::Apple, std::string(kAppId), {"us", "de"});
+  server.on("GET", std::string(kFocusTimerPagePath), {{200, focus_timer_page("Time your focus.")}});
+  const std::int64_t id = add(Store::Apple, std::string(kFocusTimerId), {"us", "de"});
   (void)drain_events();
 
   ASSERT_TRUE(run_setup(id));
@@ -111,7 +98,7 @@ TEST_F(SetupProjectTest, AnAppStoreAppGetsItsCardListingKeywordAndFirstCheck) {
   EXPECT_EQ(filled.store_url, "https://apps.apple.com/us/app/focus-timer/id571800810");
   EXPECT_EQ(filled.genre, "Productivity");
 
-  const auto page_requests = requests_to(kPagePath);
+  const auto page_requests = requests_to(kFocusTimerPagePath);
   ASSERT_EQ(page_requests.size(), 1u);
   EXPECT_EQ(page_requests[0].query, "l=en-US");
   EXPECT_EQ(page_requests[0].header("Accept-Language"), "en-US");
@@ -169,7 +156,7 @@ TEST_F(SetupProjectTest, APlayListingIsStoredUnderTheMarketsListingLocale) {
 
 TEST_F(SetupProjectTest, AnAppTheStoreDoesNotKnowFailsTheJobAndChangesNothing) {
   server.on("GET", std::string(kLookupPath), {{200, kNoApp}});
-  server.on("GET", std::string(kPagePath), {{404}});
+  server.on("GET", std::string(kFocusTimerPagePath), {{404}});
   server.on("GET", std::string(testing::kPlayDetailsPath), {{404}});
   struct Case {
     Store store;
@@ -177,7 +164,7 @@ TEST_F(SetupProjectTest, AnAppTheStoreDoesNotKnowFailsTheJobAndChangesNothing) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {Store::Apple, std::string(kAppId), "not found: 571800810"},
+      {Store::Apple, std::string(kFocusTimerId), "not found: 571800810"},
       {Store::Google, "com.gone.app", "Google Play has no app or page for com.gone.app"},
   };
   for (const Case& c : cases) {
@@ -193,8 +180,8 @@ TEST_F(SetupProjectTest, AnAppTheStoreDoesNotKnowFailsTheJobAndChangesNothing) {
 
 TEST_F(SetupProjectTest, APageWithoutADescriptionStoresTheTextsItHas) {
   server.on("GET", std::string(kLookupPath), {{200, kLookup}});
-  server.on("GET", std::string(kPagePath), {{200, product_page("")}});
-  const std::int64_t id = add(Store::Apple, std::string(kAppId));
+  server.on("GET", std::string(kFocusTimerPagePath), {{200, focus_timer_page("")}});
+  const std::int64_t id = add(Store::Apple, std::string(kFocusTimerId));
 
   ASSERT_TRUE(run_setup(id));
   const auto stored = listings(id);
@@ -207,8 +194,8 @@ TEST_F(SetupProjectTest, APageWithoutADescriptionStoresTheTextsItHas) {
 
 TEST_F(SetupProjectTest, AnUnreadablePageGivesAListingFromTheCardUnlessOneIsStored) {
   server.on("GET", std::string(kLookupPath), {{200, kLookup}});
-  server.on("GET", std::string(kPagePath), {{404}});
-  const std::int64_t id = add(Store::Apple, std::string(kAppId));
+  server.on("GET", std::string(kFocusTimerPagePath), {{404}});
+  const std::int64_t id = add(Store::Apple, std::string(kFocusTimerId));
 
   ASSERT_TRUE(run_setup(id));
   auto stored = listings(id);
@@ -225,13 +212,13 @@ TEST_F(SetupProjectTest, AnUnreadablePageGivesAListingFromTheCardUnlessOneIsStor
 
 TEST_F(SetupProjectTest, AnAddedAppIsSetUpByItsQueuedJobWhichQueuesTheFirstCheck) {
   server.on("GET", std::string(kLookupPath), {{200, kLookup}});
-  server.on("GET", std::string(kPagePath), {{200, product_page("Time your focus.")}});
-  ASSERT_TRUE(dispatch_action(
-      *engine_,
-      api::ProjectAdd{.store = Store::Apple,
-                      .app_id_or_url = "https://apps.apple.com/us/app/focus-timer/id571800810",
-                      .markets = std::vector<std::string>{"us"}},
-      /*from_agent=*/false, {}));
+  server.on("GET", std::string(kFocusTimerPagePath), {{200, focus_timer_page("Time your focus.")}});
+  ASSERT_TRUE(
+      dispatch_action(*engine_,
+                      api::ProjectAdd{.store = Store::Apple,
+                                      .app_id_or_url = std::string(testing::kFocusTimerLink),
+                                      .markets = std::vector<std::string>{"us"}},
+                      /*from_agent=*/false, {}));
   const std::vector<std::string> queued = queued_tasks();
   ASSERT_EQ(queued.size(), 1u);
   const auto setup = jobs::read_job_task(nlohmann::json::parse(queued[0]));
@@ -271,7 +258,7 @@ class ConsoleStub final : public ConsoleListingReader {
 
 TEST_F(SetupProjectTest, AnOwnAppIsLinkedToTheAccountReachingItAndReadFromItsConsole) {
   server.on("GET", std::string(kLookupPath), {{200, kLookup}});
-  const std::int64_t id = add(Store::Apple, std::string(kAppId));
+  const std::int64_t id = add(Store::Apple, std::string(kFocusTimerId));
   std::int64_t reaching = 0;
   {
     auto lock = engine_->db().lock().value();
@@ -289,7 +276,7 @@ TEST_F(SetupProjectTest, AnOwnAppIsLinkedToTheAccountReachingItAndReadFromItsCon
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(stored[0].source, repos::ListingSource::Console);
   EXPECT_EQ(stored[1].listing.title, "Focus Timer Pro");
-  EXPECT_TRUE(requests_to(kPagePath).empty());
+  EXPECT_TRUE(requests_to(kFocusTimerPagePath).empty());
   EXPECT_EQ(keyword_labels(id), std::vector<std::string>{"focus timer pro"});
 }
 

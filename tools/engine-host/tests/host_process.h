@@ -1,0 +1,41 @@
+#pragma once
+
+// The engine host as a test runs it: its standard input and output are
+// pipes, its sockets go to a runtime folder of the test.
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine_host::testing {
+
+class HostProcess {
+ public:
+  HostProcess(std::vector<std::string> args, const std::filesystem::path& runtime_dir);
+  ~HostProcess();
+  HostProcess(const HostProcess&) = delete;
+  HostProcess& operator=(const HostProcess&) = delete;
+
+  // The first line of its output; nothing when none comes within a minute
+  // (a sanitizer build starts slowly).
+  std::optional<std::string> read_line();
+
+  void close_stdin();
+  void signal(int number);
+
+  // Waits for the end; its exit code, or -1 when it did not exit normally.
+  int exit_status();
+
+ private:
+  pid_t pid_ = -1;
+  int stdin_ = -1;
+  int stdout_ = -1;
+  bool exited_ = false;
+};
+
+// The whole content of a file; empty when it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+
+}  // namespace engine_host::testing
