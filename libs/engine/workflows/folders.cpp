@@ -21,14 +21,6 @@ std::expected<std::string, ApiError> folder_name_arg(std::string_view name) {
   return std::string(trimmed);
 }
 
-// A statement that changed no row means the folder is not there.
-std::expected<void, StorageError> require_changed(std::expected<std::int64_t, StorageError> changed,
-                                                  std::int64_t folder_id) {
-  if (!changed) return std::unexpected(std::move(changed).error());
-  if (*changed == 0) return std::unexpected(StorageError::not_found("folder", folder_id));
-  return {};
-}
-
 }  // namespace
 
 std::expected<void, ApiError> create_folder(const Engine& engine, std::string_view name) {
@@ -52,9 +44,10 @@ std::expected<void, ApiError> rename_folder(const Engine& engine, std::string_vi
   auto now = engine.clock().now();
   std::string trimmed = TRY(folder_name_arg(name));
   return with_db(engine.db(), [&](Connection& conn) -> std::expected<void, StorageError> {
-    TRY(require_changed(conn.execute("UPDATE folders SET name = ?2, updated_at = ?3 WHERE id = ?1",
-                                     id, trimmed, now),
-                        id));
+    TRY(storage::changed_or_not_found(
+        TRY(conn.execute("UPDATE folders SET name = ?2, updated_at = ?3 WHERE id = ?1", id, trimmed,
+                         now)),
+        "folder", id));
     TRY(repos::get_folder(conn, id));
     return {};
   });
@@ -62,8 +55,9 @@ std::expected<void, ApiError> rename_folder(const Engine& engine, std::string_vi
 
 std::expected<void, ApiError> remove_folder(const Engine& engine, std::string_view folder_id) {
   std::int64_t id = TRY(parse_id_arg("folder", folder_id));
-  return with_db(engine.db(), [&](Connection& conn) {
-    return require_changed(conn.execute("DELETE FROM folders WHERE id = ?1", id), id);
+  return with_db(engine.db(), [&](Connection& conn) -> std::expected<void, StorageError> {
+    return storage::changed_or_not_found(TRY(conn.execute("DELETE FROM folders WHERE id = ?1", id)),
+                                         "folder", id);
   });
 }
 
