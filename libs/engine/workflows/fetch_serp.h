@@ -22,6 +22,14 @@ struct CheckStats {
   std::uint32_t cache_hits = 0;       // cards whose details the caches held
   std::uint32_t details_pending = 0;  // cards still lacking their details
 
+  // Adds the other check's requests and cache hits. The pending count says
+  // how a page stands, not what was done, so it is not summed.
+  void add_requests(const CheckStats& other) {
+    searches += other.searches;
+    detail_fetches += other.detail_fetches;
+    cache_hits += other.cache_hits;
+  }
+
   friend bool operator==(const CheckStats&, const CheckStats&) = default;
 };
 

@@ -45,12 +45,6 @@ std::string progress_note(const CheckRow& row) {
   return fmt::format("{} \u00b7 {}", store_google::ascii_upper(row.country), row.phrase);
 }
 
-void add_counts(CheckStats& totals, const CheckStats& phrase) {
-  totals.searches += phrase.searches;
-  totals.detail_fetches += phrase.detail_fetches;
-  totals.cache_hits += phrase.cache_hits;
-}
-
 // The newest page of the search before the day it was checked on; a run
 // that crosses midnight compares a phrase checked after it with the page of
 // the day the run began.
@@ -77,7 +71,7 @@ repos::CheckLogEntry log_entry(const jobs::JobCtx& job, const repos::Project& pr
 std::expected<void, ApiError> record_success(const jobs::JobCtx& job, const CheckRow& row,
                                              repos::CheckLogEntry entry, CheckedPhrase checked,
                                              RunResults& results) {
-  add_counts(results.totals, checked.stats);
+  results.totals.add_requests(checked.stats);
   entry.outcome = checked.cached ? repos::CheckOutcome::Cached : repos::CheckOutcome::Fetched;
   write_check_log(job.engine(), entry);
   auto previous = TRY(page_before(job.engine(), checked.snapshot));

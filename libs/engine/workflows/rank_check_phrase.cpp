@@ -58,13 +58,6 @@ std::expected<FetchedSerp, ApiError> search_waiting_out_throttles(const Engine& 
   }
 }
 
-void add_details(CheckStats& stats, const CheckStats& details) {
-  stats.searches += details.searches;
-  stats.detail_fetches += details.detail_fetches;
-  stats.cache_hits += details.cache_hits;
-  stats.details_pending = details.details_pending;
-}
-
 std::expected<CheckedPhrase, ApiError> store_fresh_page(const Engine& engine,
                                                         const ThrottlePauser& job, FetchedSerp page,
                                                         std::span<const std::int64_t> notify_ids) {
@@ -76,7 +69,8 @@ std::expected<CheckedPhrase, ApiError> store_fresh_page(const Engine& engine,
   if (row.store == quor_core::Store::Google) {
     FetchedSerp completed = TRY(fetch_serp(engine, job, row, notify_ids));
     row = std::move(completed.snapshot);
-    add_details(stats, completed.stats);
+    stats.add_requests(completed.stats);
+    stats.details_pending = completed.stats.details_pending;
   }
   log_phrase_checked(row, stats);
   return CheckedPhrase{std::move(row), stats, false};
