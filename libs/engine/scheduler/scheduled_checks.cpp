@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/db_call.h"
@@ -31,12 +32,17 @@ std::uint64_t split_mix64(std::uint64_t x) {
 struct SchedulesRead {
   CheckSchedule global = CheckSchedule::Off;
   std::vector<Project> projects;
+  std::unordered_set<std::int64_t> checking;  // projects with a check queued or running
 };
 
 std::expected<SchedulesRead, storage::StorageError> read_schedules(storage::Connection& conn) {
   SchedulesRead read;
   read.global = TRY(repos::read_check_schedule(conn));
   read.projects = TRY(repos::list_projects(conn));
+  const std::string_view check = repos::to_text(repos::JobKind::Check);
+  for (const repos::JobRow& row : TRY(repos::list_active_jobs(conn))) {
+    if (row.kind == check && row.project_id) read.checking.insert(*row.project_id);
+  }
   return read;
 }
 
@@ -59,14 +65,6 @@ std::vector<Project> due_projects(std::vector<Project> projects, CheckSchedule g
     return std::tie(a.last_checked_at, a.id) < std::tie(b.last_checked_at, b.id);
   });
   return projects;
-}
-
-std::expected<bool, ApiError> has_active_check(const Engine& engine, std::int64_t project_id) {
-  const auto active = TRY(with_db(engine.db(), repos::list_active_jobs));
-  const std::string_view check = repos::to_text(repos::JobKind::Check);
-  return std::ranges::any_of(active, [&](const repos::JobRow& row) {
-    return row.project_id == project_id && row.kind == check;
-  });
 }
 
 }  // namespace
@@ -102,7 +100,7 @@ std::expected<void, ApiError> queue_scheduled_checks(const Engine& engine) {
   std::size_t queued = 0;
   for (const Project& project : due_projects(std::move(read.projects), read.global, now)) {
     if (queued == kMaxScheduledChecksPerTick) break;
-    if (TRY(has_active_check(engine, project.id))) continue;
+    if (read.checking.contains(project.id)) continue;
     // Every market of the project, today's pages reused.
     const jobs::task::Check check{
         .project_id = project.id, .markets = std::nullopt, .force = false};
