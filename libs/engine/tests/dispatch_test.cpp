@@ -15,16 +15,11 @@ using storage::testing::field;
 using storage::testing::LogCapture;
 using testing::EngineTest;
 
-std::expected<void, ApiError> dispatch(const Engine& engine, api::Action action) {
-  return dispatch_action(engine, std::move(action), /*from_agent=*/false, {});
-}
-
 TEST_F(EngineTest, ASuccessfulActionAnnouncesTheChangedProject) {
   auto [project, keyword] = add_project_with_keyword("111", "photo editor");
   auto other = add_project_with_keyword("222", "video editor");
 
-  ASSERT_TRUE(
-      dispatch(*engine_, api::KeywordHide{.id = " " + std::to_string(keyword), .hidden = true}));
+  ASSERT_TRUE(dispatch(api::KeywordHide{.id = " " + std::to_string(keyword), .hidden = true}));
   ASSERT_TRUE(dispatch_action(*engine_, api::KeywordRemove{.id = std::to_string(other.second)},
                               /*from_agent=*/true, {}));
 
@@ -44,8 +39,8 @@ TEST_F(EngineTest, AFailedActionAnnouncesNothingAndLogsOnlyItsTagAndCode) {
   ASSERT_TRUE(quor_core::log::set_filter("info,engine::dispatch=debug"));
   LogCapture logs;
 
-  auto bad_id = dispatch(*engine_, api::KeywordRemove{.id = "sk-live-4x"});
-  auto gone = dispatch(*engine_, api::KeywordHide{.id = "99", .hidden = true});
+  auto bad_id = dispatch(api::KeywordRemove{.id = "sk-live-4x"});
+  auto gone = dispatch(api::KeywordHide{.id = "99", .hidden = true});
   quor_core::log::set_filter("info");
 
   EXPECT_EQ(bad_id.error(), ApiError::invalid_input("invalid keyword id \"sk-live-4x\""));
@@ -60,18 +55,18 @@ TEST_F(EngineTest, AFailedActionAnnouncesNothingAndLogsOnlyItsTagAndCode) {
 
 TEST_F(EngineTest, AKindNotBuiltYetAnswersUnsupported) {
   for (api::Action action : {api::Action(api::OptimizerClear{}), api::Action(api::McpInstall{})}) {
-    auto result = dispatch(*engine_, action);
+    auto result = dispatch(action);
     EXPECT_EQ(result.error(), unsupported_action(api::action_tag(action)));
   }
   EXPECT_TRUE(drain_events().empty());
 }
 
 TEST_F(EngineTest, SystemKindsReachTheHostWithoutAStateChange) {
-  ASSERT_TRUE(dispatch(*engine_, api::UpdatesCheck{}));
+  ASSERT_TRUE(dispatch(api::UpdatesCheck{}));
   ASSERT_TRUE(dispatch_command(*engine_, engine_->asset_bundle(), api::UpdatesCheck{}, false, {}));
-  EXPECT_EQ(dispatch(*engine_, api::FeedbackSend{.message = " \n "}).error(),
+  EXPECT_EQ(dispatch(api::FeedbackSend{.message = " \n "}).error(),
             ApiError::invalid_input("write a message first"));
-  EXPECT_EQ(dispatch(*engine_, api::UpdatesInstall{}).error().code, "unsupported");
+  EXPECT_EQ(dispatch(api::UpdatesInstall{}).error().code, "unsupported");
   EXPECT_EQ(drain_events(),
             (std::vector<EngineEvent>{UpdateStatus::idle("0.1.2"), UpdateStatus::idle("0.1.2")}));
 }

@@ -1,5 +1,6 @@
 #include "libs/engine/tests/engine_fixture.h"
 
+#include "engine/dispatch.h"
 #include "engine/memory_secret_store.h"
 #include "storage/db.h"
 #include "storage/repos/keywords.h"
@@ -51,6 +52,10 @@ std::pair<std::int64_t, std::int64_t> EngineTest::add_project_with_keyword(
                                        repos::Section::Listing, now);
   EXPECT_TRUE(keyword.has_value());
   return {project->id, keyword->id};
+}
+
+std::expected<void, ApiError> EngineTest::dispatch(api::Action action) {
+  return dispatch_action(*engine_, std::move(action), /*from_agent=*/false, {});
 }
 
 std::vector<EngineEvent> EngineTest::drain_events() {

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/api/action.h"
+#include "engine/api_error.h"
 #include "engine/engine.h"
 #include "libs/storage/tests/storage_fixture.h"
 #include "netkit/manual_clock.h"
@@ -29,6 +32,9 @@ class EngineTest : public ::testing::Test {
   // A new App Store project with one keyword; returns {project, keyword}.
   std::pair<std::int64_t, std::int64_t> add_project_with_keyword(const std::string& app_id,
                                                                  const std::string& label);
+
+  // Runs `action` as the page does (not as an agent over the bridge).
+  std::expected<void, ApiError> dispatch(api::Action action);
 
   // Every event received so far, in order; fails the test on a lag.
   std::vector<EngineEvent> drain_events();

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/dispatch.h"
 #include "engine/workflows/keywords.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "storage/repos/keywords.h"
@@ -17,10 +16,6 @@ namespace {
 
 namespace repos = storage::repos;
 using testing::EngineTest;
-
-std::expected<void, ApiError> dispatch(const Engine& engine, api::Action action) {
-  return dispatch_action(engine, std::move(action), /*from_agent=*/false, {});
-}
 
 class KeywordCommandsTest : public EngineTest {
  protected:
@@ -41,17 +36,16 @@ class KeywordCommandsTest : public EngineTest {
 TEST_F(KeywordCommandsTest, UpdateNormalisesTheLabelAndChecksTheKeywordFirst) {
   auto [project, keyword] = add_project_with_keyword("1", "old");
   add_project_with_keyword("2", "taken");
-  ASSERT_TRUE(dispatch(
-      *engine_, api::KeywordUpdate{.id = std::to_string(keyword), .label = "  Rain \t  SOUNDS "}));
+  ASSERT_TRUE(
+      dispatch(api::KeywordUpdate{.id = std::to_string(keyword), .label = "  Rain \t  SOUNDS "}));
   EXPECT_EQ(label(keyword), "rain sounds");
   ASSERT_EQ(drain_events().size(), 1u);
 
-  EXPECT_EQ(
-      dispatch(*engine_, api::KeywordUpdate{.id = std::to_string(keyword), .label = "  "}).error(),
-      ApiError::invalid_input("keyword label is empty"));
-  EXPECT_EQ(dispatch(*engine_, api::KeywordUpdate{.id = "99", .label = ""}).error(),
+  EXPECT_EQ(dispatch(api::KeywordUpdate{.id = std::to_string(keyword), .label = "  "}).error(),
+            ApiError::invalid_input("keyword label is empty"));
+  EXPECT_EQ(dispatch(api::KeywordUpdate{.id = "99", .label = ""}).error(),
             ApiError("not_found", "keyword 99 not found"));
-  EXPECT_EQ(dispatch(*engine_, api::KeywordUpdate{.id = "k", .label = "a"}).error(),
+  EXPECT_EQ(dispatch(api::KeywordUpdate{.id = "k", .label = "a"}).error(),
             ApiError::invalid_input("invalid keyword id \"k\""));
   EXPECT_EQ(label(keyword), "rain sounds");
   EXPECT_TRUE(drain_events().empty());
@@ -60,9 +54,9 @@ TEST_F(KeywordCommandsTest, UpdateNormalisesTheLabelAndChecksTheKeywordFirst) {
 TEST_F(KeywordCommandsTest, TermSetStoresManualPhrasesAndClearsThemWithABlankPhrase) {
   auto [project, keyword] = add_project_with_keyword("1", "sleep");
   auto set = [&](std::string market, std::string phrase) {
-    return dispatch(*engine_, api::TermSet{.keyword_id = std::to_string(keyword),
-                                           .market = std::move(market),
-                                           .phrase = std::move(phrase)});
+    return dispatch(api::TermSet{.keyword_id = std::to_string(keyword),
+                                 .market = std::move(market),
+                                 .phrase = std::move(phrase)});
   };
   ASSERT_TRUE(set(" DE ", "  Schlaf   Musik "));
   auto stored = term(keyword, "de");
@@ -79,9 +73,8 @@ TEST_F(KeywordCommandsTest, TermSetStoresManualPhrasesAndClearsThemWithABlankPhr
 
   EXPECT_EQ(set(" ZZ ", "x").error(), ApiError::invalid_input("unknown market \"zz\""));
   EXPECT_EQ(set("cn", "x").has_value(), true);  // an App Store market the project need not track
-  EXPECT_EQ(
-      dispatch(*engine_, api::TermSet{.keyword_id = "404", .market = "us", .phrase = "x"}).error(),
-      ApiError("not_found", "keyword 404 not found"));
+  EXPECT_EQ(dispatch(api::TermSet{.keyword_id = "404", .market = "us", .phrase = "x"}).error(),
+            ApiError("not_found", "keyword 404 not found"));
 }
 
 TEST_F(KeywordCommandsTest, InsertKeywordsSkipsBlanksAndRepeatsAndIsAllOrNothing) {

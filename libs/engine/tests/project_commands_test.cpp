@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/dispatch.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "storage/repos/folders.h"
 #include "storage/repos/project_markets.h"
@@ -17,10 +16,6 @@ namespace {
 
 namespace repos = storage::repos;
 using testing::EngineTest;
-
-std::expected<void, ApiError> dispatch(const Engine& engine, api::Action action) {
-  return dispatch_action(engine, std::move(action), /*from_agent=*/false, {});
-}
 
 nlohmann::json changed(std::optional<std::int64_t> project) {
   if (!project) return {{"projectIds", nullptr}};
@@ -38,7 +33,7 @@ class ProjectCommandsTest : public EngineTest {
     return *repos::list_folders(**lock);
   }
   std::int64_t add_folder(const std::string& name) {
-    EXPECT_TRUE(dispatch(*engine_, api::FolderCreate{.name = name}));
+    EXPECT_TRUE(dispatch(api::FolderCreate{.name = name}));
     return folders().back().id;
   }
   std::vector<nlohmann::json> payloads() {
@@ -51,9 +46,9 @@ class ProjectCommandsTest : public EngineTest {
 TEST_F(ProjectCommandsTest, FoldersAreCreatedRenamedAndRemovedAnnouncingNoProject) {
   std::int64_t first = add_folder("  Games  ");
   std::int64_t second = add_folder("Tools");
-  ASSERT_TRUE(dispatch(*engine_, api::FolderRemove{.id = std::to_string(first)}));
+  ASSERT_TRUE(dispatch(api::FolderRemove{.id = std::to_string(first)}));
   std::int64_t third = add_folder("Later");
-  ASSERT_TRUE(dispatch(*engine_, api::FolderRename{.id = std::to_string(second), .name = " Kit "}));
+  ASSERT_TRUE(dispatch(api::FolderRename{.id = std::to_string(second), .name = " Kit "}));
 
   auto stored = folders();
   ASSERT_EQ(stored.size(), 2u);
@@ -78,7 +73,7 @@ TEST_F(ProjectCommandsTest, FolderRefusals) {
       {api::FolderRemove{.id = "9"}, ApiError("not_found", "folder 9 not found")},
   };
   for (const auto& c : cases) {
-    auto result = dispatch(*engine_, c.action);
+    auto result = dispatch(c.action);
     ASSERT_FALSE(result) << api::action_tag(c.action);
     EXPECT_EQ(result.error().code, c.error.code);
     if (!c.error.message.empty()) {
@@ -96,9 +91,8 @@ TEST_F(ProjectCommandsTest, MoveOrdersTheTargetFolderAndLeavingAFolderKeepsThePr
   drain_events();
   auto move = [&](std::int64_t id, std::optional<std::string> to,
                   std::optional<std::string> before) {
-    return dispatch(*engine_, api::ProjectMove{.id = std::to_string(id),
-                                               .folder_id = std::move(to),
-                                               .before_id = std::move(before)});
+    return dispatch(api::ProjectMove{
+        .id = std::to_string(id), .folder_id = std::move(to), .before_id = std::move(before)});
   };
   const std::string f = std::to_string(folder);
   ASSERT_TRUE(move(ids[0], f, std::nullopt));
@@ -126,27 +120,25 @@ TEST_F(ProjectCommandsTest, MoveOrdersTheTargetFolderAndLeavingAFolderKeepsThePr
 TEST_F(ProjectCommandsTest, UpdateTrimsClearsAndKeeps) {
   std::int64_t id = add_project_with_keyword("1", "k").first;
   const std::string text_id = std::to_string(id);
-  ASSERT_TRUE(dispatch(*engine_, api::ProjectUpdate{.id = text_id,
-                                                    .name = " Calm ",
-                                                    .brief = " a brief ",
-                                                    .auto_check = api::Schedule::Weekly}));
+  ASSERT_TRUE(dispatch(api::ProjectUpdate{
+      .id = text_id, .name = " Calm ", .brief = " a brief ", .auto_check = api::Schedule::Weekly}));
   EXPECT_EQ(project(id).name, "Calm");
   EXPECT_EQ(project(id).brief, "a brief");
   EXPECT_EQ(project(id).auto_check, repos::CheckSchedule::Weekly);
-  ASSERT_TRUE(dispatch(*engine_, api::ProjectUpdate{.id = text_id, .name = std::nullopt}));
+  ASSERT_TRUE(dispatch(api::ProjectUpdate{.id = text_id, .name = std::nullopt}));
   EXPECT_EQ(project(id).brief, "a brief");
-  ASSERT_TRUE(dispatch(*engine_, api::ProjectUpdate{.id = text_id, .brief = "  "}));
+  ASSERT_TRUE(dispatch(api::ProjectUpdate{.id = text_id, .brief = "  "}));
   EXPECT_EQ(project(id).brief, std::nullopt);
   EXPECT_EQ(payloads(), std::vector<nlohmann::json>(3, changed(id)));
 
-  EXPECT_EQ(dispatch(*engine_, api::ProjectUpdate{.id = text_id, .name = "  "}).error(),
+  EXPECT_EQ(dispatch(api::ProjectUpdate{.id = text_id, .name = "  "}).error(),
             ApiError::invalid_input("project name must not be empty"));
   // 4001 characters of two bytes each.
   std::string long_brief;
   for (int i = 0; i < 4001; ++i) long_brief += "\u00e9";
-  EXPECT_EQ(dispatch(*engine_, api::ProjectUpdate{.id = text_id, .brief = long_brief}).error(),
+  EXPECT_EQ(dispatch(api::ProjectUpdate{.id = text_id, .brief = long_brief}).error(),
             ApiError::invalid_input("brief exceeds 4000 characters"));
-  EXPECT_EQ(dispatch(*engine_, api::ProjectUpdate{.id = "0"}).error(),
+  EXPECT_EQ(dispatch(api::ProjectUpdate{.id = "0"}).error(),
             ApiError::invalid_input("invalid project id \"0\""));
   EXPECT_TRUE(drain_events().empty());
 }

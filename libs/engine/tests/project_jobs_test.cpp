@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/dispatch.h"
 #include "engine/jobs/job_task_json.h"
 #include "engine/jobs/run_job_task.h"
 #include "libs/engine/tests/jobs_fixture.h"
@@ -26,10 +25,6 @@ using storage::testing::ok;
 
 class ProjectJobsTest : public JobsTest {
  protected:
-  std::expected<void, ApiError> dispatch(api::Action action) {
-    return dispatch_action(*engine_, std::move(action), /*from_agent=*/false, {});
-  }
-
   // The tasks of the jobs queued since the last call, oldest first, as
   // stored; every one must be manual.
   std::vector<std::string> queued_tasks() {
