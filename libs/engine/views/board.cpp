@@ -11,9 +11,11 @@
 #include "engine/views/density_index.h"
 #include "engine/views/latest_pages.h"
 #include "engine/views/scoring_tables.h"
+#include "storage/repos/optimizer_state.h"
 #include "storage/repos/project_markets.h"
 #include "storage/repos/projects.h"
 #include "storage/repos/snapshots.h"
+#include "storage/repos/terms.h"
 
 namespace engine::views {
 namespace {
@@ -27,12 +29,15 @@ storage::Day today(const Engine& engine) {
   return storage::Day(std::chrono::floor<std::chrono::days>(engine.clock().now()));
 }
 
-// The reads of one lock: the project, its keywords with their cells' rows
-// and its markets.
+// The reads of one lock: the project, its keywords with their cells' rows,
+// its markets, its newest search pages and what its card counts besides.
 struct ProjectRows {
   repos::Project project;
   std::vector<repos::BoardKeyword> keywords;
   std::vector<std::string> countries;  // in market order
+  std::vector<repos::ProjectSnapshot> pages;
+  std::vector<repos::MarketPhrase> phrases;
+  std::optional<repos::StoredOptimizerState> optimizer;
 };
 
 std::expected<ProjectRows, ApiError> load_project_rows(const Engine& engine,
@@ -41,9 +46,12 @@ std::expected<ProjectRows, ApiError> load_project_rows(const Engine& engine,
   return with_db(
       engine.db(),
       [&](storage::Connection& conn) -> std::expected<ProjectRows, storage::StorageError> {
-        ProjectRows rows{TRY(repos::get_project(conn, project_id)), {}, {}};
+        ProjectRows rows{TRY(repos::get_project(conn, project_id)), {}, {}, {}, {}, {}};
         rows.keywords = TRY(repos::load_board_rows(conn, project_id, window));
         rows.countries = TRY(repos::list_project_markets(conn, project_id));
+        rows.pages = TRY(repos::latest_project_snapshots(conn, project_id));
+        rows.phrases = TRY(repos::list_project_market_phrases(conn, project_id));
+        rows.optimizer = TRY(repos::get_optimizer_state(conn, project_id));
         return rows;
       });
 }
@@ -79,11 +87,20 @@ std::vector<MarketView> board_markets(quor_core::Store store,
   return markets;
 }
 
-// The card as the snapshot shows it, busy flag included.
-std::expected<ProjectSummary, ApiError> project_card(const Engine& engine,
-                                                     const repos::Project& project) {
+// The card as the snapshot shows it, busy flag included, from the rows the
+// board has read.
+std::expected<ProjectSummary, ApiError> project_card(const Engine& engine, ProjectRows& rows,
+                                                     const LatestPages& pages) {
   const BusyProjectIds busy = TRY(busy_project_ids(engine));
-  return build_project_summary(engine, project, busy);
+  CardRows card{.markets = rows.countries,
+                .visible = {},
+                .phrases = std::move(rows.phrases),
+                .optimizer = std::move(rows.optimizer)};
+  for (const repos::BoardKeyword& keyword : rows.keywords) {
+    if (!keyword.keyword.hidden) card.visible.insert(keyword.keyword.id);
+  }
+  return summarize_project(rows.project, std::move(card), pages.all(),
+                           busy.contains(rows.project.id));
 }
 
 }  // namespace
@@ -98,9 +115,7 @@ std::expected<Board, ApiError> load_board(const Engine& engine, std::int64_t pro
                                           MetricDriver driver) {
   ProjectRows rows = TRY(load_project_rows(engine, project_id));
   const repos::Project& project = rows.project;
-  const LatestPages pages(TRY(with_db(engine.db(), [&](storage::Connection& conn) {
-    return repos::latest_project_snapshots(conn, project_id);
-  })));
+  const LatestPages pages(std::move(rows.pages));
   const DensityIndex density = TRY(
       load_density_index(engine.db(), project.store,
                          storage::Day(std::chrono::sys_days(today(engine)) - kDensityLookBack)));
@@ -114,7 +129,7 @@ std::expected<Board, ApiError> load_board(const Engine& engine, std::int64_t pro
                            .pages = &pages};
   Board board;
   board.sections = build_sections(rows.keywords, context);
-  board.project = TRY(project_card(engine, project));
+  board.project = TRY(project_card(engine, rows, pages));
   const ListingFlags listing = listing_flags(rows.keywords);
   board.competitors_by_market = competitors_by_market(project, rows.countries, listing, pages);
   const auto main = board.competitors_by_market.find(project.main_country);

@@ -31,15 +31,10 @@ constexpr std::array<std::string_view, 6> kOptimizerSteps = {"idle",   "scouting
 
 constexpr std::size_t kTopRanks = 10;
 
-struct CardRows {
-  std::vector<std::string> markets;
-  std::vector<repos::Keyword> keywords;
-};
-
-struct SearchRows {
+// The card's rows as one lock reads them.
+struct SummaryRows {
+  CardRows card;
   std::vector<repos::ProjectSnapshot> pages;  // the newest per keyword and market
-  std::vector<repos::MarketPhrase> phrases;   // of the visible keywords
-  std::optional<repos::StoredOptimizerState> optimizer;
 };
 
 std::string audit_step(const std::optional<repos::StoredOptimizerState>& stored) {
@@ -71,10 +66,21 @@ bool ranks_in_top10(const repos::SerpSnapshot& page, std::string_view app_id) {
          static_cast<std::size_t>(found - page.result_ids.begin()) < kTopRanks;
 }
 
+std::unordered_set<std::int64_t> visible_keywords(std::span<const repos::Keyword> keywords) {
+  std::unordered_set<std::int64_t> visible;
+  for (const repos::Keyword& keyword : keywords) {
+    if (!keyword.hidden) visible.insert(keyword.id);
+  }
+  return visible;
+}
+
 }  // namespace
 
 std::expected<BusyProjectIds, ApiError> busy_project_ids(const Engine& engine) {
-  const auto active = TRY(with_db(engine.db(), repos::list_active_jobs));
+  return busy_project_ids(TRY(with_db(engine.db(), repos::list_active_jobs)));
+}
+
+BusyProjectIds busy_project_ids(const std::vector<repos::JobRow>& active) {
   BusyProjectIds busy;
   for (const repos::JobRow& job : active) {
     if (job.project_id) busy.insert(*job.project_id);
@@ -86,34 +92,34 @@ std::expected<ProjectSummary, ApiError> build_project_summary(const Engine& engi
                                                               const repos::Project& project,
                                                               const BusyProjectIds& busy) {
   const std::int64_t id = project.id;
-  CardRows rows = TRY(
-      with_db(engine.db(), [&](storage::Connection& conn) -> std::expected<CardRows, StorageError> {
-        return CardRows{TRY(repos::list_project_markets(conn, id)),
-                        TRY(repos::list_keywords(conn, id))};
+  SummaryRows rows = TRY(with_db(
+      engine.db(), [&](storage::Connection& conn) -> std::expected<SummaryRows, StorageError> {
+        SummaryRows read;
+        read.card.markets = TRY(repos::list_project_markets(conn, id));
+        read.card.visible = visible_keywords(TRY(repos::list_keywords(conn, id)));
+        read.card.phrases = TRY(repos::list_project_market_phrases(conn, id));
+        read.card.optimizer = TRY(repos::get_optimizer_state(conn, id));
+        read.pages = TRY(repos::latest_project_snapshots(conn, id));
+        return read;
       }));
-  const SearchRows searches = TRY(with_db(
-      engine.db(), [&](storage::Connection& conn) -> std::expected<SearchRows, StorageError> {
-        return SearchRows{TRY(repos::latest_project_snapshots(conn, id)),
-                          TRY(repos::list_project_market_phrases(conn, id)),
-                          TRY(repos::get_optimizer_state(conn, id))};
-      }));
+  return summarize_project(project, std::move(rows.card), rows.pages, busy.contains(id));
+}
 
-  std::unordered_set<std::int64_t> visible;
-  for (const repos::Keyword& keyword : rows.keywords) {
-    if (!keyword.hidden) visible.insert(keyword.id);
-  }
+ProjectSummary summarize_project(const repos::Project& project, CardRows rows,
+                                 std::span<const repos::ProjectSnapshot> pages, bool busy) {
+  const std::int64_t id = project.id;
   std::unordered_set<std::int64_t> top10;
   std::unordered_set<std::string> checked;
-  for (const repos::ProjectSnapshot& page : searches.pages) {
-    if (!visible.contains(page.keyword_id)) continue;
+  for (const repos::ProjectSnapshot& page : pages) {
+    if (!rows.visible.contains(page.keyword_id)) continue;
     checked.insert(search_key(page.country, page.snapshot.phrase));
     if (project.store_app_id && page.country == project.main_country &&
         ranks_in_top10(page.snapshot, *project.store_app_id)) {
       top10.insert(page.keyword_id);
     }
   }
-  const auto checked_phrases = static_cast<std::uint32_t>(std::count_if(
-      searches.phrases.begin(), searches.phrases.end(), [&](const repos::MarketPhrase& p) {
+  const auto checked_phrases = static_cast<std::uint32_t>(
+      std::count_if(rows.phrases.begin(), rows.phrases.end(), [&](const repos::MarketPhrase& p) {
         return checked.contains(search_key(p.country, p.phrase));
       }));
 
@@ -131,14 +137,14 @@ std::expected<ProjectSummary, ApiError> build_project_summary(const Engine& engi
   summary.main_market = project.main_country;
   summary.brief = project.brief;
   summary.auto_check = settings::to_schedule(project.auto_check);
-  summary.keyword_count = static_cast<std::uint32_t>(visible.size());
+  summary.keyword_count = static_cast<std::uint32_t>(rows.visible.size());
   summary.top10_count = static_cast<std::uint32_t>(top10.size());
   if (project.last_checked_at)
     summary.checked_at = quor_core::rfc3339_seconds(*project.last_checked_at);
-  summary.busy = busy.contains(id);
+  summary.busy = busy;
   summary.checked_phrases = checked_phrases;
-  summary.unchecked_phrases = static_cast<std::uint32_t>(searches.phrases.size()) - checked_phrases;
-  summary.audit_step = audit_step(searches.optimizer);
+  summary.unchecked_phrases = static_cast<std::uint32_t>(rows.phrases.size()) - checked_phrases;
+  summary.audit_step = audit_step(rows.optimizer);
   return summary;
 }
 

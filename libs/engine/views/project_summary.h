@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -15,7 +16,11 @@
 #include "engine/api_error.h"
 #include "engine/engine.h"
 #include "quor-core/vocab.h"
+#include "storage/repos/jobs.h"
+#include "storage/repos/optimizer_state.h"
 #include "storage/repos/projects.h"
+#include "storage/repos/snapshots.h"
+#include "storage/repos/terms.h"
 
 namespace engine::views {
 
@@ -49,9 +54,25 @@ using BusyProjectIds = std::unordered_set<std::int64_t>;
 // The projects with a queued or running job.
 std::expected<BusyProjectIds, ApiError> busy_project_ids(const Engine& engine);
 
-// Takes the database lock twice, never while counting.
+// The projects of `active`, the queued and running jobs already read.
+BusyProjectIds busy_project_ids(const std::vector<storage::repos::JobRow>& active);
+
+// What a card counts besides the project row and its newest search pages.
+struct CardRows {
+  std::vector<std::string> markets;                   // in market position order
+  std::unordered_set<std::int64_t> visible;           // the keywords not hidden
+  std::vector<storage::repos::MarketPhrase> phrases;  // of the visible keywords
+  std::optional<storage::repos::StoredOptimizerState> optimizer;
+};
+
+// Takes the database lock once, never while counting.
 std::expected<ProjectSummary, ApiError> build_project_summary(
     const Engine& engine, const storage::repos::Project& project, const BusyProjectIds& busy);
+
+// The card of rows already read; `pages` as latest_project_snapshots lists
+// them.
+ProjectSummary summarize_project(const storage::repos::Project& project, CardRows rows,
+                                 std::span<const storage::repos::ProjectSnapshot> pages, bool busy);
 
 nlohmann::json to_value(const ProjectSummary& summary);
 

@@ -60,7 +60,11 @@ std::expected<Snapshot, ApiError> get_snapshot(const Engine& engine) {
       engine.db(), [](storage::Connection& conn) -> std::expected<ProjectRows, StorageError> {
         return ProjectRows{TRY(repos::list_projects(conn)), TRY(repos::list_folders(conn))};
       }));
-  const BusyProjectIds busy = TRY(busy_project_ids(engine));
+  JobRows jobs = TRY(
+      with_db(engine.db(), [](storage::Connection& conn) -> std::expected<JobRows, StorageError> {
+        return JobRows{TRY(repos::list_active_jobs(conn)), TRY(repos::list_recent_jobs(conn))};
+      }));
+  const BusyProjectIds busy = busy_project_ids(jobs.active);
 
   Snapshot snapshot;
   for (const repos::Project& project : rows.projects) {
@@ -69,10 +73,6 @@ std::expected<Snapshot, ApiError> get_snapshot(const Engine& engine) {
   for (const repos::Folder& folder : rows.folders) {
     snapshot.folders.push_back(Folder{std::to_string(folder.id), folder.name, folder.position});
   }
-  JobRows jobs = TRY(
-      with_db(engine.db(), [](storage::Connection& conn) -> std::expected<JobRows, StorageError> {
-        return JobRows{TRY(repos::list_active_jobs(conn)), TRY(repos::list_recent_jobs(conn))};
-      }));
   snapshot.jobs = TRY(job_views(engine, shown_jobs(std::move(jobs))));
   snapshot.settings = TRY(settings::load_app_settings(engine.db()));
   return snapshot;
