@@ -1,7 +1,8 @@
 #pragma once
 
-// Lists of market codes as a user types them: the default markets of the
-// settings and the markets a project action names.
+// The default markets of the settings as a user types them, read by the
+// engine's market list parser with the store named as settings messages
+// name it.
 #include <expected>
 #include <span>
 #include <string>
@@ -16,8 +17,7 @@ namespace engine::settings {
 // "Apple" or "Google", the store as messages name it.
 std::string_view store_display_name(quor_core::Store store);
 
-// Each code trimmed and lower-cased, repeats dropped (the first stays). A
-// code that is not a market of the store fails the whole list with
+// As engine::parse_market_list: an unknown code fails the whole list with
 // invalid_input "unknown Apple market \" ZZ \"", quoting the code as given.
 std::expected<std::vector<std::string>, ApiError> parse_market_list(
     quor_core::Store store, std::span<const std::string> codes);
