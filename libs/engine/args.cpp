@@ -5,16 +5,12 @@
 #include <algorithm>
 #include <charconv>
 
+#include "quor-core/text/ascii.h"
 #include "quor-core/text/utf8.h"
 #include "quor-core/try.h"
 
 namespace engine {
 namespace {
-
-bool all_ascii_digits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // The value of an optionally signed decimal text, when it fits 64 bits.
 std::optional<std::int64_t> parse_decimal(std::string_view text) {
@@ -23,7 +19,7 @@ std::optional<std::int64_t> parse_decimal(std::string_view text) {
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
-  if (!all_ascii_digits(text)) return std::nullopt;
+  if (!quor_core::is_ascii_digits(text)) return std::nullopt;
   std::int64_t value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;

@@ -6,9 +6,9 @@
 #include <array>
 
 #include "netkit/url.h"
+#include "quor-core/text/ascii.h"
 #include "quor-core/text/utf8.h"
 #include "store-apple/apple_store_error.h"
-#include "store-google/ascii.h"
 #include "store-google/play_error.h"
 #include "store-google/play_link.h"
 
@@ -17,11 +17,6 @@ namespace {
 
 // Whole host names: a suffix match would accept look-alike hosts.
 constexpr std::array<std::string_view, 2> kAppStoreHosts = {"apps.apple.com", "itunes.apple.com"};
-
-bool all_ascii_digits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 bool is_ascii_letter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -33,7 +28,7 @@ bool has_scheme(std::string_view text) {
   const std::size_t colon = text.find(':');
   if (colon == 0 || colon == std::string_view::npos || !is_ascii_letter(text[0])) return false;
   return std::all_of(text.begin(), text.begin() + colon, [](char c) {
-    return is_ascii_letter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    return is_ascii_letter(c) || quor_core::is_ascii_digit(c) || c == '+' || c == '-' || c == '.';
   });
 }
 
@@ -56,7 +51,8 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 // The digits of the first path segment "id<digits>", as written in the URL.
 std::optional<std::string> id_from_path(const std::vector<std::string_view>& segments) {
   for (std::string_view segment : segments) {
-    if (segment.size() > 2 && segment.starts_with("id") && all_ascii_digits(segment.substr(2))) {
+    if (segment.size() > 2 && segment.starts_with("id") &&
+        quor_core::is_ascii_digits(segment.substr(2))) {
       return std::string(segment.substr(2));
     }
   }
@@ -72,19 +68,19 @@ std::optional<std::string> id_from_query(std::string_view query) {
         eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1);
     if (netkit::form_urldecode(piece.substr(0, eq)) != "id") continue;
     std::string value = netkit::form_urldecode(raw_value);
-    if (all_ascii_digits(value)) return value;
+    if (quor_core::is_ascii_digits(value)) return value;
   }
   return std::nullopt;
 }
 
 std::expected<StoreLink, ApiError> parse_apple_link(std::string_view text) {
   const std::string_view trimmed = quor_core::utf8::trim_white_space(text);
-  if (all_ascii_digits(trimmed)) return StoreLink{std::string(trimmed), std::nullopt};
+  if (quor_core::is_ascii_digits(trimmed)) return StoreLink{std::string(trimmed), std::nullopt};
   if (!has_scheme(trimmed))
     return std::unexpected(apple_link_error(trimmed, "relative URL without a base"));
   auto url = netkit::parse_url(trimmed);
   if (!url) return std::unexpected(apple_link_error(trimmed, url.error()));
-  const std::string host = store_google::ascii_lower(url->host);
+  const std::string host = quor_core::ascii_lower(url->host);
   if (std::find(kAppStoreHosts.begin(), kAppStoreHosts.end(), host) == kAppStoreHosts.end()) {
     return std::unexpected(apple_link_error(trimmed, "not an App Store link"));
   }
@@ -97,7 +93,7 @@ std::expected<StoreLink, ApiError> parse_apple_link(std::string_view text) {
   std::optional<std::string> country;
   if (!segments.empty() && segments[0].size() == 2 && is_ascii_letter(segments[0][0]) &&
       is_ascii_letter(segments[0][1])) {
-    country = store_google::ascii_lower(segments[0]);
+    country = quor_core::ascii_lower(segments[0]);
   }
   return StoreLink{*std::move(id), std::move(country)};
 }

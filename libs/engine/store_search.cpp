@@ -8,10 +8,10 @@
 #include "engine/store_clients.h"
 #include "engine/store_link.h"
 #include "engine/views/store_app.h"
+#include "quor-core/text/ascii.h"
 #include "quor-core/text/utf8.h"
 #include "quor-core/try.h"
 #include "storage/values.h"
-#include "store-google/ascii.h"
 
 namespace engine {
 namespace {
@@ -52,7 +52,7 @@ std::expected<Apps, ApiError> search_store(const Engine& engine, quor_core::Stor
   enter_with_bundle(engine);
   const StoreClients& clients = engine.store_clients();
   const std::string_view trimmed = quor_core::utf8::trim_white_space(term);
-  const std::string lowered = store_google::ascii_lower(country);
+  const std::string lowered = quor_core::ascii_lower(country);
 
   Apps apps;
   if (auto app = TRY(linked_app(clients, store, trimmed, lowered))) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "quor-core/text/ascii.h"
+
 namespace netkit {
 namespace {
 
@@ -15,10 +17,6 @@ bool is_token_char(unsigned char c) {
 
 bool is_value_char(unsigned char c) {
   return c == '\t' || (c >= 0x20 && c != 0x7F);
-}
-
-char ascii_lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 }  // namespace
@@ -50,7 +48,7 @@ std::optional<std::string> check_header(const Header& header) {
 }
 
 bool header_name_equals(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+  return quor_core::equals_ignoring_ascii_case(a, b);
 }
 
 std::optional<std::string_view> find_header(const Headers& headers, std::string_view name) {

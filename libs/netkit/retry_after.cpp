@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "quor-core/text/ascii.h"
+
 namespace netkit {
 namespace {
 
@@ -24,9 +26,7 @@ std::optional<std::uint64_t> parse_retry_after(const Headers& headers) {
   if (!raw || !std::ranges::all_of(*raw, is_visible_or_blank)) return std::nullopt;
   std::string_view digits = trim_blanks(*raw);
   if (digits.starts_with('+')) digits.remove_prefix(1);
-  if (digits.empty() || !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) {
-    return std::nullopt;
-  }
+  if (!quor_core::is_ascii_digits(digits)) return std::nullopt;
   std::uint64_t seconds = 0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
   if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;

@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "quor-core/text/ascii.h"
+
 namespace quor_core::log {
 namespace {
 
 constexpr int kTrace = static_cast<int>(Level::Trace);
 constexpr int kOff = Filter::kOff;
-
-bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower) {
-  return std::ranges::equal(text, lower, [](char a, char b) {
-    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-  });
-}
 
 // A level name or digit as the lowest level that passes (kOff for "off").
 std::optional<int> parse_level(std::string_view text) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "quor-core/market_tables.h"
+#include "quor-core/text/ascii.h"
 
 namespace quor_core {
 namespace {
@@ -64,12 +65,8 @@ std::vector<MarketInfo> build_markets(Store store) {
   return markets;
 }
 
-char ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 char locale_char(char c) {
-  return c == '_' ? '-' : ascii_lower(c);
+  return c == '_' ? '-' : to_ascii_lower(c);
 }
 
 // True when both texts read the same after mapping every byte with `fold`.
@@ -98,7 +95,7 @@ std::span<const StoreLocale> store_locales(Store store) {
 const MarketInfo* find_market(Store store, std::string_view code) {
   const std::string_view trimmed = quor_core::utf8::trim_white_space(code);
   for (const MarketInfo& market : store_markets(store)) {
-    if (equal_folded(trimmed, market.country, ascii_lower)) return &market;
+    if (equals_ignoring_ascii_case(trimmed, market.country)) return &market;
   }
   return nullptr;
 }

@@ -5,21 +5,13 @@
 #include <system_error>
 
 #include "quor-core/log.h"
+#include "quor-core/text/ascii.h"
 #include "storage/schema.h"
 
 namespace storage {
 namespace {
 
 constexpr std::chrono::milliseconds kBusyTimeout{5000};
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 std::expected<void, StorageError> create_parent_folder(const std::filesystem::path& file) {
   const auto parent = file.parent_path();
@@ -34,7 +26,7 @@ std::expected<void, StorageError> enable_wal(Connection& conn) {
   const auto mode = TRY(conn.query_one("PRAGMA journal_mode = WAL",
                                        [](const Row& row) { return row.get<std::string>(0); }));
   const std::string reported = mode.value_or("");
-  if (!equals_ignoring_ascii_case(reported, "wal")) {
+  if (!quor_core::equals_ignoring_ascii_case(reported, "wal")) {
     quor_core::log::warn("storage::db", "sqlite WAL mode unavailable", {{"mode", reported}});
   }
   return {};

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <limits>
 
+#include "quor-core/text/ascii.h"
 #include "quor-core/text/utf8.h"
 
 namespace storage {
@@ -16,16 +17,10 @@ bool is_ascii_lower_letter(char c) {
   return c >= 'a' && c <= 'z';
 }
 
-char ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 std::string trimmed_ascii_lower(std::string_view text) {
-  std::string out(quor_core::utf8::trim_white_space(text));
-  for (char& c : out) c = ascii_lower(c);
-  return out;
+  return quor_core::ascii_lower(quor_core::utf8::trim_white_space(text));
 }
 
 std::expected<std::string, StorageError> required_text(std::string_view field,

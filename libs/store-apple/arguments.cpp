@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "quor-core/text/ascii.h"
 #include "quor-core/text/utf8.h"
-#include "store-apple/ascii.h"
 
 namespace store_apple {
 namespace {
@@ -18,10 +18,7 @@ bool is_ascii_lower(char c) {
 }  // namespace
 
 std::expected<std::string, AppleStoreError> normalize_country_code(std::string_view country) {
-  std::string code(quor_core::utf8::trim_white_space(country));
-  for (char& c : code) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string code = quor_core::ascii_lower(quor_core::utf8::trim_white_space(country));
   if (code.size() != 2 || !std::ranges::all_of(code, is_ascii_lower)) {
     return std::unexpected(
         AppleStoreError::invalid_input(fmt::format("invalid country code '{}'", country)));
@@ -36,7 +33,7 @@ std::expected<std::vector<std::string>, AppleStoreError> collect_unique_app_ids(
   for (const std::string& raw : app_ids) {
     const std::string_view id = quor_core::utf8::trim_white_space(raw);
     if (!taken.insert(id).second) continue;
-    if (!is_ascii_digits(id)) {
+    if (!quor_core::is_ascii_digits(id)) {
       return std::unexpected(
           AppleStoreError::invalid_input(fmt::format("invalid app id '{}'", id)));
     }

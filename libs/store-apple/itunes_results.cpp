@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "quor-core/json/record.h"
-#include "store-apple/ascii.h"
+#include "quor-core/text/ascii.h"
 
 namespace store_apple {
 namespace {
@@ -106,8 +106,8 @@ std::string icon_url_from_artwork(std::string_view artwork_url) {
   if (bb == std::string_view::npos) return std::string(artwork_url);
   const std::string_view size = segment.substr(0, bb);
   const std::size_t x = size.find('x');
-  if (x == std::string_view::npos || !is_ascii_digits(size.substr(0, x)) ||
-      !is_ascii_digits(size.substr(x + 1))) {
+  if (x == std::string_view::npos || !quor_core::is_ascii_digits(size.substr(0, x)) ||
+      !quor_core::is_ascii_digits(size.substr(x + 1))) {
     return std::string(artwork_url);
   }
   std::string icon(artwork_url.substr(0, slash));

@@ -1,6 +1,6 @@
 #include "store-google/cached_details.h"
 
-#include "store-google/ascii.h"
+#include "quor-core/text/ascii.h"
 
 namespace store_google {
 
@@ -13,7 +13,7 @@ CachedDetails cached_details_of(std::string_view package, const PlayAppDetails& 
 
 CachedText cached_text_of(std::string_view package, const PlayAppDetails& details,
                           std::string_view language, quor_core::TimePoint now) {
-  return CachedText{std::string(package), ascii_lower(language), details.card.name,
+  return CachedText{std::string(package), quor_core::ascii_lower(language), details.card.name,
                     details.short_description, now};
 }
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "store-google/ascii.h"
+#include "quor-core/text/ascii.h"
 #include "store-google/details_page.h"
 #include "store-google/search_page.h"
 
@@ -39,7 +39,7 @@ std::expected<std::vector<quor_core::AppSummary>, PlayError> GooglePlayClient::s
                            .with_query("q", std::string(phrase))
                            .with_query("c", "apps")
                            .with_query("hl", std::string(language))
-                           .with_query("gl", ascii_upper(country));
+                           .with_query("gl", quor_core::ascii_upper(country));
   auto response = http_.send(kPlaySource, request, stop);
   if (!response) return std::unexpected(std::move(response).error());
   auto cards = parse_play_search_page(response->body);
@@ -53,7 +53,7 @@ std::expected<PlayAppDetails, PlayError> GooglePlayClient::fetch_details(
   const auto request = netkit::HttpRequest(page_url("/store/apps/details"))
                            .with_query("id", std::string(package))
                            .with_query("hl", std::string(language))
-                           .with_query("gl", ascii_upper(country));
+                           .with_query("gl", quor_core::ascii_upper(country));
   auto response = http_.send(kPlaySource, request, stop);
   if (!response) {
     const netkit::HttpError& error = response.error();
@@ -75,7 +75,7 @@ std::expected<PlayAppDetails, PlayError> GooglePlayClient::app_details(std::stri
                                                                        std::string_view country,
                                                                        std::string_view language,
                                                                        std::stop_token stop) const {
-  const std::string lower_country = ascii_lower(country);
+  const std::string lower_country = quor_core::ascii_lower(country);
   if (auto hit = pages_->get({std::string(package), lower_country, std::string(language)})) {
     return *std::move(hit);
   }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "store-google/ascii.h"
+#include "quor-core/text/ascii.h"
 
 namespace store_google {
 namespace {
@@ -72,7 +72,7 @@ std::unordered_map<std::string, CachedDetails> PlayCache::lookup_details(
 
 std::unordered_map<std::string, CachedText> PlayCache::lookup_fresh(
     std::span<const std::string> packages, std::string_view language) {
-  const std::string lower = ascii_lower(language);
+  const std::string lower = quor_core::ascii_lower(language);
   const auto key_of = [&](const std::string& package) { return std::pair(package, lower); };
   return lookup(texts_, packages, cutoff(), key_of,
                 [&](std::span<const std::string> misses, quor_core::TimePoint oldest) {

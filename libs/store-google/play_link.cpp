@@ -1,7 +1,7 @@
 #include "store-google/play_link.h"
 
+#include "quor-core/text/ascii.h"
 #include "quor-core/text/utf8.h"
-#include "store-google/ascii.h"
 #include "store-google/play_config.h"
 
 namespace store_google {
@@ -19,9 +19,9 @@ bool is_details_location(const netkit::Url& url) {
     while (path.ends_with('/')) path.remove_suffix(1);
     // Host names compare without regard to ASCII case, as URL parsing
     // lower-cases them.
-    return ascii_lower(url.host) == kPlayWebHost && path == kDetailsPath;
+    return quor_core::equals_ignoring_ascii_case(url.host, kPlayWebHost) && path == kDetailsPath;
   }
-  return url.scheme == "market" && ascii_lower(url.host) == "details";
+  return url.scheme == "market" && quor_core::equals_ignoring_ascii_case(url.host, "details");
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ std::expected<PlayLink, PlayError> parse_play_link(std::string_view text) {
   auto package = link_query_value(*url, "id");
   if (!package || !looks_like_package_name(*package)) return invalid();
   PlayLink link{*std::move(package), link_query_value(*url, "gl"), link_query_value(*url, "hl")};
-  if (link.country) link.country = ascii_lower(*link.country);
+  if (link.country) link.country = quor_core::ascii_lower(*link.country);
   return link;
 }
 

@@ -7,11 +7,11 @@
 #include <unordered_map>
 
 #include "quor-core/log.h"
+#include "quor-core/text/ascii.h"
 #include "quor-core/text/fold.h"
 #include "quor-core/text/matching.h"
 #include "quor-core/try.h"
 #include "storage/day.h"
-#include "store-google/ascii.h"
 
 namespace store_google {
 namespace {
@@ -98,7 +98,7 @@ std::expected<SerpResult, PlayError> GooglePlayClient::search_serp(std::string_v
                                                                    std::string_view language,
                                                                    std::string_view phrase,
                                                                    std::stop_token stop) const {
-  const std::string lower_country = ascii_lower(country);
+  const std::string lower_country = quor_core::ascii_lower(country);
   auto cards = TRY(search(phrase, lower_country, language, stop));
   storage::repos::SerpSnapshot snapshot;
   snapshot.checked_at = http_.clock()->now();

@@ -4,7 +4,7 @@
 #include "engine/jobs/enqueue.h"
 #include "engine/keyword_commands.h"
 #include "engine/locked_calls.h"
-#include "store-google/ascii.h"
+#include "quor-core/text/ascii.h"
 
 namespace engine::jobs {
 
@@ -34,7 +34,7 @@ std::optional<std::vector<std::string>> lower_case_markets(
     const std::optional<std::vector<std::string>>& markets) {
   if (!markets) return std::nullopt;
   std::vector<std::string> lowered;
-  for (const std::string& code : *markets) lowered.push_back(store_google::ascii_lower(code));
+  for (const std::string& code : *markets) lowered.push_back(quor_core::ascii_lower(code));
   return lowered;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "quor-core/text/ascii.h"
+
 namespace engine::views {
 namespace {
 
@@ -12,26 +14,13 @@ constexpr std::string_view kScheme = "https://";
 constexpr std::array<std::string_view, 5> kStoreDomains = {
     "apple.com", "google.com", "mzstatic.com", "gstatic.com", "googleusercontent.com"};
 
-char ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), ascii_lower);
-  return out;
-}
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 bool is_hex_digit(char c) {
-  return is_digit(c) || (ascii_lower(c) >= 'a' && ascii_lower(c) <= 'f');
+  const char lower = quor_core::to_ascii_lower(c);
+  return quor_core::is_ascii_digit(c) || (lower >= 'a' && lower <= 'f');
 }
 
 bool is_host_char(char c) {
-  return is_digit(c) || (c >= 'a' && c <= 'z') || c == '-' || c == '.';
+  return quor_core::is_ascii_digit(c) || (c >= 'a' && c <= 'z') || c == '-' || c == '.';
 }
 
 // A browser reads a host whose last label is a number ("1", "0x1f") as an
@@ -40,7 +29,7 @@ bool is_number_label(std::string_view label) {
   if (label.size() > 2 && label[0] == '0' && label[1] == 'x') {
     return std::all_of(label.begin() + 2, label.end(), is_hex_digit);
   }
-  return std::all_of(label.begin(), label.end(), is_digit);
+  return std::all_of(label.begin(), label.end(), quor_core::is_ascii_digit);
 }
 
 // A lower-case domain name: letters, digits and hyphens in non-empty
@@ -64,13 +53,13 @@ bool is_domain_name(std::string_view host) {
 // Characters a browser keeps as they are in a path, query or fragment.
 bool is_plain_url_char(char c) {
   constexpr std::string_view kMarks = "-._~!$&()*+,;=:@/?#";
-  return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+  return quor_core::is_ascii_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
          kMarks.find(c) != std::string_view::npos;
 }
 
 // "." and ".." (also escaped) segments would be resolved by the browser.
 bool is_dot_segment(std::string_view segment) {
-  const std::string s = lower(segment);
+  const std::string s = quor_core::ascii_lower(segment);
   return s == "." || s == ".." || s == "%2e" || s == ".%2e" || s == "%2e." || s == "%2e%2e";
 }
 
@@ -100,7 +89,7 @@ bool is_plain_tail(std::string_view tail) {
 }  // namespace
 
 bool is_allowed_store_host(std::string_view host) {
-  const std::string name = lower(host);
+  const std::string name = quor_core::ascii_lower(host);
   return std::any_of(kStoreDomains.begin(), kStoreDomains.end(), [&](std::string_view domain) {
     return name == domain || (name.size() > domain.size() && name.ends_with(domain) &&
                               name[name.size() - domain.size() - 1] == '.');
@@ -108,12 +97,12 @@ bool is_allowed_store_host(std::string_view host) {
 }
 
 std::optional<std::string> sanitize_icon_url(std::string_view text) {
-  if (text.size() < kScheme.size() || lower(text.substr(0, kScheme.size())) != kScheme) {
+  if (!quor_core::equals_ignoring_ascii_case(text.substr(0, kScheme.size()), kScheme)) {
     return std::nullopt;
   }
   const std::string_view rest = text.substr(kScheme.size());
   const std::size_t host_end = std::min(rest.find_first_of("/?#"), rest.size());
-  const std::string host = lower(rest.substr(0, host_end));
+  const std::string host = quor_core::ascii_lower(rest.substr(0, host_end));
   const std::string_view tail = rest.substr(host_end);
   if (!is_domain_name(host) || !is_allowed_store_host(host) || !is_plain_tail(tail)) {
     return std::nullopt;

@@ -14,24 +14,15 @@
 #include "engine/views/density_index.h"
 #include "engine/views/scoring_tables.h"
 #include "engine/views/term_competitors.h"
-#include "quor-core/text/utf8.h"
 #include "storage/repos/board.h"
 #include "storage/repos/projects.h"
 #include "storage/repos/snapshots.h"
+#include "storage/values.h"
 
 namespace engine::views {
 namespace {
 
 namespace repos = storage::repos;
-
-// Trimmed, ASCII letters in lower case.
-std::string market_code(std::string_view text) {
-  std::string code(quor_core::utf8::trim_white_space(text));
-  for (char& c : code) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return code;
-}
 
 ApiError not_found(std::string_view entity, std::string_view id) {
   return ApiError("not_found", fmt::format("{} {} not found", entity, id));
@@ -75,7 +66,7 @@ std::expected<TermDetail, ApiError> get_term(const Engine& engine, std::string_v
                                              std::string_view keyword_id, std::string_view market) {
   const std::int64_t project = TRY(parse_id_arg("project", project_id));
   const std::int64_t keyword = TRY(parse_id_arg("keyword", keyword_id));
-  const std::string code = market_code(market);
+  const std::string code = storage::trimmed_ascii_lower(market);
   const settings::Settings settings = TRY(settings::load_app_settings(engine.db()));
   return load_term(engine, project, keyword, code, settings.metric_driver);
 }

@@ -8,12 +8,12 @@
 #include "engine/ascii_case.h"
 #include "engine/db_call.h"
 #include "quor-core/markets.h"
+#include "quor-core/text/ascii.h"
 #include "quor-core/text/phrase.h"
 #include "storage/repos/keywords.h"
 #include "storage/repos/project_markets.h"
 #include "storage/repos/terms.h"
 #include "storage/transaction.h"
-#include "store-google/ascii.h"
 
 namespace engine::workflows {
 namespace {
@@ -100,8 +100,7 @@ std::expected<void, ApiError> add_phrases(
     std::vector<std::string> labels;
     for (const repos::Keyword& keyword : keywords) labels.push_back(keyword.label);
     answers = TRY(localize_keywords(engine, project, to_translate, labels));
-    for (LocalizedPhrase& answer : answers)
-      answer.country = store_google::ascii_lower(answer.country);
+    for (LocalizedPhrase& answer : answers) answer.country = quor_core::ascii_lower(answer.country);
   }
   auto now = engine.clock().now();
   TRY(with_db(engine.db(), [&](Connection& conn) {

@@ -13,12 +13,12 @@
 #include "engine/ascii_case.h"
 #include "engine/db_call.h"
 #include "engine/settings/settings_store.h"
+#include "quor-core/text/ascii.h"
 #include "quor-core/time.h"
 #include "quor-core/try.h"
 #include "storage/repos/keywords.h"
 #include "storage/repos/rank_alerts.h"
 #include "storage/repos/terms.h"
-#include "store-google/ascii.h"
 
 namespace engine::workflows {
 namespace {
@@ -126,7 +126,7 @@ RankAlertEvent alert_event(const repos::Project& project, const repos::RankAlert
   event.title = fmt::format("{} \u00b7 {}", project.name, event.keyword);
   event.body = fmt::format("{}: {} \u2192 {} in {}", headline(kind, row.from_rank, row.to_rank),
                            rank_text(row.from_rank), rank_text(row.to_rank),
-                           store_google::ascii_upper(seen.country));
+                           quor_core::ascii_upper(seen.country));
   event.os_notification = os_notification;
   event.at = quor_core::rfc3339_seconds(row.created_at);
   return event;

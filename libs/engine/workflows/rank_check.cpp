@@ -17,10 +17,10 @@
 #include "engine/workflows/rank_check_phrase.h"
 #include "engine/workflows/rank_check_plan.h"
 #include "quor-core/log.h"
+#include "quor-core/text/ascii.h"
 #include "quor-core/try.h"
 #include "storage/repos/check_log.h"
 #include "storage/repos/settings.h"
-#include "store-google/ascii.h"
 
 namespace engine::workflows {
 namespace {
@@ -42,7 +42,7 @@ std::uint32_t saturated_count(std::size_t n) {
 
 // "US · photo editor"
 std::string progress_note(const CheckRow& row) {
-  return fmt::format("{} \u00b7 {}", store_google::ascii_upper(row.country), row.phrase);
+  return fmt::format("{} \u00b7 {}", quor_core::ascii_upper(row.country), row.phrase);
 }
 
 // The newest page of the search before the day it was checked on; a run

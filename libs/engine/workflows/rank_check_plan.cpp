@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "store-google/ascii.h"
+#include "quor-core/text/ascii.h"
 
 namespace engine::workflows {
 namespace {
@@ -42,7 +42,7 @@ std::vector<CheckRow> group_check_phrases(std::vector<CheckRow> rows,
   std::vector<CountryGroup> groups = group_by_country(std::move(rows));
   std::vector<CheckRow> plan;
   plan.reserve(total);
-  const std::string main = store_google::ascii_lower(main_country);
+  const std::string main = quor_core::ascii_lower(main_country);
   const auto main_group = std::find_if(groups.begin(), groups.end(),
                                        [&](const CountryGroup& g) { return g.country == main; });
   if (main_group != groups.end()) {

@@ -1,9 +1,8 @@
 #include "quor-core/text/phrase.h"
 
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
+#include "quor-core/text/lower_case.h"
 #include "quor-core/text/utf8.h"
 
 namespace quor_core {
@@ -22,9 +21,7 @@ std::string normalize_phrase(std::string_view text) {
     pending_space = false;
     utf8::append_char(collapsed, c);
   }
-  std::string lowered;
-  icu::UnicodeString::fromUTF8(collapsed).toLower(icu::Locale::getRoot()).toUTF8String(lowered);
-  return lowered;
+  return to_lower_case(collapsed);
 }
 
 }  // namespace quor_core

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "quor-core/text/ascii.h"
 #include "quor-core/try.h"
 
 namespace storage::repos {
@@ -79,11 +80,7 @@ const std::string& popularity_sql() {
 // Full Unicode lower case; ASCII, by far the most common, without ICU.
 std::string lower_case(std::string_view text) {
   if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
-    std::string lower(text);
-    for (char& c : lower) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
+    return quor_core::ascii_lower(text);
   }
   std::string lower;
   icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))

@@ -1,0 +1,28 @@
+#include "quor-core/text/ascii.h"
+
+#include <algorithm>
+
+namespace quor_core {
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  std::ranges::transform(out, out.begin(), to_ascii_lower);
+  return out;
+}
+
+std::string ascii_upper(std::string_view text) {
+  std::string out(text);
+  std::ranges::transform(out, out.begin(), to_ascii_upper);
+  return out;
+}
+
+bool is_ascii_digits(std::string_view text) {
+  return !text.empty() && std::ranges::all_of(text, is_ascii_digit);
+}
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b,
+                            [](char x, char y) { return to_ascii_lower(x) == to_ascii_lower(y); });
+}
+
+}  // namespace quor_core
