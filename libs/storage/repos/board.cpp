@@ -1,8 +1,5 @@
 #include "storage/repos/board.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <functional>
@@ -10,6 +7,7 @@
 #include <utility>
 
 #include "quor-core/text/ascii.h"
+#include "quor-core/text/lower_case.h"
 #include "quor-core/try.h"
 
 namespace storage::repos {
@@ -82,11 +80,7 @@ std::string lower_case(std::string_view text) {
   if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
     return quor_core::ascii_lower(text);
   }
-  std::string lower;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
-      .toLower(icu::Locale::getRoot())
-      .toUTF8String(lower);
-  return lower;
+  return quor_core::to_lower_case(text);
 }
 
 // The first day of a window of `days` days ending on `last`; the earliest
