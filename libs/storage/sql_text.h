@@ -30,4 +30,19 @@ inline std::string placeholder_list(std::size_t count, std::size_t first) {
   return text;
 }
 
+// A shared column list with ", " followed by `alias` and a point between
+// columns; the statement puts the alias before the first column itself:
+// prefix_column_list("id, store", "s") is "id, s.store".
+inline std::string prefix_column_list(std::string_view list, std::string_view alias) {
+  const std::string separator = std::string(", ") + std::string(alias) + ".";
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t at = list.find(", "); at != std::string_view::npos;
+       start = at + 2, at = list.find(", ", start)) {
+    out.append(list.substr(start, at - start)).append(separator);
+  }
+  out.append(list.substr(start));
+  return out;
+}
+
 }  // namespace storage

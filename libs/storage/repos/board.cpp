@@ -9,6 +9,7 @@
 #include "quor-core/text/ascii.h"
 #include "quor-core/text/lower_case.h"
 #include "quor-core/try.h"
+#include "storage/sql_text.h"
 
 namespace storage::repos {
 namespace {
@@ -61,17 +62,11 @@ const std::string& history_points_sql() {
 }
 
 const std::string& popularity_sql() {
-  static const std::string sql = [] {
-    std::string columns = "pop.";
-    for (char c : kPopularityColumns) {
-      columns += c;
-      if (c == ' ') columns += "pop.";
-    }
-    return "SELECT DISTINCT " + columns +
-           " FROM popularity pop JOIN projects p ON p.id = ?1 AND pop.store = p.store JOIN "
-           "keywords k ON k.project_id = p.id JOIN terms t ON t.keyword_id = k.id AND t.country = "
-           "pop.country AND t.phrase = pop.phrase ORDER BY pop.country, pop.phrase, pop.source";
-  }();
+  static const std::string sql =
+      "SELECT DISTINCT pop." + prefix_column_list(kPopularityColumns, "pop") +
+      " FROM popularity pop JOIN projects p ON p.id = ?1 AND pop.store = p.store JOIN "
+      "keywords k ON k.project_id = p.id JOIN terms t ON t.keyword_id = k.id AND t.country = "
+      "pop.country AND t.phrase = pop.phrase ORDER BY pop.country, pop.phrase, pop.source";
   return sql;
 }
 

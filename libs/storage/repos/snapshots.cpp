@@ -55,18 +55,6 @@ std::expected<void, StorageError> check_metrics(std::optional<std::uint8_t> volu
 
 }  // namespace
 
-std::string prefix_column_list(std::string_view list, std::string_view alias) {
-  const std::string separator = std::string(", ") + std::string(alias) + ".";
-  std::string out;
-  std::size_t start = 0;
-  for (std::size_t at = list.find(", "); at != std::string_view::npos;
-       start = at + 2, at = list.find(", ", start)) {
-    out.append(list.substr(start, at - start)).append(separator);
-  }
-  out.append(list.substr(start));
-  return out;
-}
-
 std::expected<SerpSnapshot, StorageError> map_snapshot_row(const Row& row, int first) {
   SerpSnapshot s;
   s.id = TRY(row.get<std::int64_t>(first));

@@ -37,11 +37,6 @@ struct SerpSnapshot {
 inline constexpr std::string_view kSnapshotColumns =
     "id, store, country, phrase, day, result_ids, top, volume, difficulty, checked_at";
 
-// The list with ", " followed by `alias` and a point between columns; the
-// statement puts the alias before the first column itself:
-// ("id, store", "s") gives "id, s.store".
-std::string prefix_column_list(std::string_view list, std::string_view alias);
-
 // Maps the ten snapshot columns from `first`. A bad day, JSON that does not
 // read or a metric outside 0..255 fails the row.
 std::expected<SerpSnapshot, StorageError> map_snapshot_row(const Row& row, int first);

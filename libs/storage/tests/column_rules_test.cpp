@@ -73,6 +73,10 @@ TEST_F(ColumnRulesTest, JsonColumnsReturnTheStoredTextOrFailWhenItIsNotJson) {
             "database error: conversion failed at column 0: invalid JSON text");
 }
 
+TEST(SqlTextTest, PrefixPutsTheAliasBeforeEveryColumnButTheFirst) {
+  EXPECT_EQ(prefix_column_list("id, store, country", "s"), "id, s.store, s.country");
+}
+
 TEST_F(ColumnRulesTest, PlaceholderListsBindRunTimeParameterLists) {
   EXPECT_EQ(placeholder_list(3, 4), "?4, ?5, ?6");
   EXPECT_EQ(placeholder_list(1, 1), "?1");

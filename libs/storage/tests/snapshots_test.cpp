@@ -20,10 +20,6 @@ Day day(std::string_view text) {
   return parse_day_column(text).value();
 }
 
-TEST(SnapshotColumnsTest, PrefixPutsTheAliasBeforeEveryColumnButTheFirst) {
-  EXPECT_EQ(prefix_column_list("id, store, country", "s"), "id, s.store, s.country");
-}
-
 class SnapshotsTest : public storage::testing::StorageTest {};
 
 TEST_F(SnapshotsTest, SingleReadsFindTheNewestTheDayAndTheOneBefore) {
