@@ -6,10 +6,15 @@
 #include "quor-core/try.h"
 #include "storage/repos/keywords.h"
 #include "storage/repos/projects.h"
+#include "storage/sql_text.h"
 #include "storage/values.h"
 
 namespace storage::repos {
 namespace {
+
+constexpr std::string_view kSelectRankAlerts =
+    "SELECT id, project_id, keyword_id, country, phrase, day, from_rank, to_rank, created_at, "
+    "seen_at FROM rank_alerts";
 
 // What the list is built from.
 struct AlertCandidates {
@@ -92,17 +97,15 @@ std::expected<std::optional<RankAlertRow>, StorageError> insert_rank_alert(
       alert.project_id, alert.keyword_id, country, alert.phrase, format_day(alert.day),
       alert.from_rank, alert.to_rank, alert.created_at));
   if (inserted == 0) return std::nullopt;
-  return conn.query_one(
-      "SELECT id, project_id, keyword_id, country, phrase, day, from_rank, to_rank, created_at, "
-      "seen_at FROM rank_alerts WHERE id = ?1",
-      map_rank_alert_row, conn.last_insert_rowid());
+  return conn.query_one(sql_text(kSelectRankAlerts, "WHERE id = ?1"), map_rank_alert_row,
+                        conn.last_insert_rowid());
 }
 
 std::expected<std::vector<RankAlertRow>, StorageError> list_project_rank_alerts(
     Connection& conn, std::int64_t project_id, std::uint32_t limit) {
-  auto stmt = TRY(conn.prepare_cached(
-      "SELECT id, project_id, keyword_id, country, phrase, day, from_rank, to_rank, created_at, "
-      "seen_at FROM rank_alerts WHERE project_id = ?1 ORDER BY day DESC, id DESC LIMIT ?2"));
+  static const std::string sql =
+      sql_text(kSelectRankAlerts, "WHERE project_id = ?1 ORDER BY day DESC, id DESC LIMIT ?2");
+  auto stmt = TRY(conn.prepare_cached(sql));
   return stmt.query_all(map_rank_alert_row, project_id, limit);
 }
 
