@@ -43,4 +43,11 @@ std::expected<Day, StorageError> read_day_column(const Row& row, int column) {
   return std::unexpected(Row::conversion_error(column, fmt::format("invalid day '{}'", text)));
 }
 
+Day days_before(std::chrono::sys_days day, std::uint32_t count) {
+  using std::chrono::sys_days;
+  constexpr sys_days kEarliest{std::chrono::year::min() / std::chrono::January / 1};
+  const std::chrono::days back(count);
+  return Day(day - kEarliest < back ? kEarliest : day - back);
+}
+
 }  // namespace storage

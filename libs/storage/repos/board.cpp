@@ -78,16 +78,10 @@ std::string lower_case(std::string_view text) {
   return quor_core::to_lower_case(text);
 }
 
-// The first day of a window of `days` days ending on `last`; the earliest
-// representable day when the window reaches further back, so that it covers
-// every stored day.
+// The first day of a window of `days` days ending on `last`, clamped so that
+// a window reaching further back covers every stored day.
 Day window_start(Day last, std::uint32_t days) {
-  using std::chrono::sys_days;
-  if (days == 0) return last;
-  static const sys_days earliest{std::chrono::year::min() / std::chrono::January / 1};
-  const std::int64_t first = sys_days(last).time_since_epoch().count() - (days - 1);
-  if (first < earliest.time_since_epoch().count()) return Day(earliest);
-  return Day(sys_days(std::chrono::days(first)));
+  return days == 0 ? last : days_before(last, days - 1);
 }
 
 struct TermKey {

@@ -15,14 +15,9 @@ constexpr std::uint32_t kCheckLogDays = 14;
 constexpr std::uint32_t kSeenAlertDays = 90;
 constexpr std::uint32_t kAppCacheDays = 30;
 
-// The UTC day `days` days before `now`'s, or the earliest day of the
-// calendar when that lies beyond it (its text sorts before every stored day).
+// The UTC day `days` days before `now`'s (days_before clamps it).
 Day day_cutoff(quor_core::TimePoint now, std::uint32_t days) {
-  using std::chrono::sys_days;
-  constexpr sys_days kEarliest{std::chrono::year::min() / std::chrono::January / 1};
-  const sys_days today = std::chrono::floor<std::chrono::days>(now);
-  const std::chrono::days back(days);
-  return Day(today - kEarliest < back ? kEarliest : today - back);
+  return days_before(std::chrono::floor<std::chrono::days>(now), days);
 }
 
 std::uint64_t count(std::int64_t deleted) {

@@ -36,6 +36,13 @@ TEST(Day, FormatsAndParsesOnlyExactDates) {
   }
 }
 
+TEST(Day, DaysBeforeStopsAtTheEarliestDay) {
+  EXPECT_EQ(days_before(std::chrono::sys_days(2024y / 3 / 1), 1), 2024y / 2 / 29);
+  EXPECT_EQ(days_before(std::chrono::sys_days(2024y / 3 / 1), 0), 2024y / 3 / 1);
+  EXPECT_EQ(days_before(std::chrono::sys_days(2024y / 3 / 1), 4'294'967'295u),
+            std::chrono::year::min() / 1 / 1);
+}
+
 TEST_F(ColumnRulesTest, DayColumnsFailOnTextThatIsNotADate) {
   const auto day = [](const Row& r) { return read_day_column(r, 0); };
   EXPECT_EQ(**read("SELECT '2024-05-31'", day), 2024y / 5 / 31);
