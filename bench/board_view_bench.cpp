@@ -12,10 +12,10 @@
 
 #include "bench/board_fixture.h"
 #include "engine/engine.h"
-#include "engine/memory_secret_store.h"
 #include "engine/views/board.h"
 #include "netkit/http_client.h"
 #include "netkit/manual_clock.h"
+#include "platform/memory_secret_store.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ std::shared_ptr<engine::Engine> bench_engine() {
     auto http = must_ok(netkit::HttpClient::build(netkit::HttpConfig{}, clock));
     return must_ok(engine::Engine::create(engine::EngineConfig{}, bench::board_fixture().db(),
                                           std::move(http),
-                                          std::make_shared<engine::MemorySecretStore>()));
+                                          std::make_shared<platform::MemorySecretStore>()));
   }();
   return built;
 }

@@ -19,8 +19,8 @@
 #include "engine/host.h"
 #include "engine/notifier.h"
 #include "engine/registries.h"
-#include "engine/secret_store.h"
 #include "netkit/http_client.h"
+#include "platform/secret_store.h"
 #include "quor-core/clock.h"
 #include "storage/shared_connection.h"
 
@@ -45,7 +45,7 @@ class Engine {
   // pacing; settings that cannot be read fail the start. Nothing here waits.
   static std::expected<std::shared_ptr<Engine>, ApiError> create(
       EngineConfig config, storage::SharedConnection db, netkit::HttpClient http,
-      std::shared_ptr<SecretStore> secrets, EngineOverrides overrides = {});
+      std::shared_ptr<platform::SecretStore> secrets, EngineOverrides overrides = {});
 
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -63,7 +63,7 @@ class Engine {
   const netkit::HttpClient& http() const { return http_; }
   // The App Store and Google Play clients, over http().
   const StoreClients& store_clients() const { return *store_clients_; }
-  SecretStore& secrets() const { return *secrets_; }
+  platform::SecretStore& secrets() const { return *secrets_; }
   HostServices& host() const { return *host_; }
   AlertSender& alerts() const { return *alerts_; }
   const BroadcastSender<EngineEvent>& events() const { return events_; }
@@ -78,14 +78,14 @@ class Engine {
 
  private:
   Engine(EngineConfig config, storage::SharedConnection db, netkit::HttpClient http,
-         std::shared_ptr<SecretStore> secrets, EngineOverrides overrides);
+         std::shared_ptr<platform::SecretStore> secrets, EngineOverrides overrides);
 
   const storage::SharedConnection db_;
   const EngineConfig config_;
   const std::shared_ptr<const quor_core::Clock> clock_;
   const netkit::HttpClient http_;
   const std::shared_ptr<const StoreClients> store_clients_;
-  const std::shared_ptr<SecretStore> secrets_;
+  const std::shared_ptr<platform::SecretStore> secrets_;
   const std::shared_ptr<const AssetBundle> assets_;
   const BroadcastSender<EngineEvent> events_{kEventSlots};
   mutable JobRegistry jobs_;

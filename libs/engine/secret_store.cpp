@@ -2,8 +2,8 @@
 
 namespace engine {
 
-ApiError secret_store_error(std::string_view store_text) {
-  return ApiError("secret_store_error", "keychain error: " + std::string(store_text));
+ApiError secret_store_error(const platform::SecretStoreError& error) {
+  return ApiError("secret_store_error", "keychain error: " + error.message());
 }
 
 }  // namespace engine

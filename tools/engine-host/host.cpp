@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/memory_secret_store.h"
 #include "netkit/http_client.h"
 #include "netkit/http_config.h"
+#include "platform/memory_secret_store.h"
 #include "storage/db.h"
 
 namespace engine_host {
@@ -21,7 +21,7 @@ std::expected<RunningHost, std::string> start_host(const HostOptions& options) {
   config.throttle_pause_scale = options.throttle_pause_scale;
   // No credential store of the desktop here: secrets live as long as the run.
   auto engine = engine::Engine::create(std::move(config), *std::move(db), *std::move(http),
-                                       std::make_shared<engine::MemorySecretStore>());
+                                       std::make_shared<platform::MemorySecretStore>());
   if (!engine) return std::unexpected("cannot start the engine: " + engine.error().message);
 
   RunningHost host{

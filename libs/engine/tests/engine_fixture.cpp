@@ -1,7 +1,7 @@
 #include "libs/engine/tests/engine_fixture.h"
 
 #include "engine/dispatch.h"
-#include "engine/memory_secret_store.h"
+#include "platform/memory_secret_store.h"
 #include "storage/db.h"
 #include "storage/repos/keywords.h"
 #include "storage/repos/projects.h"
@@ -26,7 +26,8 @@ void EngineTest::open_engine(EngineConfig config) {
   }
   config.data_dir = dir_.path();
   auto engine = Engine::create(
-      std::move(config), *std::move(db), *std::move(http), std::make_shared<MemorySecretStore>(),
+      std::move(config), *std::move(db), *std::move(http),
+      std::make_shared<platform::MemorySecretStore>(),
       EngineOverrides{.clock = nullptr, .host = host_override_, .alerts = alerts_override_});
   if (!engine) {
     ADD_FAILURE() << engine.error().message;

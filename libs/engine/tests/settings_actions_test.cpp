@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/dispatch.h"
-#include "engine/memory_secret_store.h"
 #include "engine/settings/settings_store.h"
 #include "libs/engine/tests/engine_fixture.h"
+#include "platform/memory_secret_store.h"
 
 namespace engine {
 namespace {
@@ -39,8 +39,8 @@ TEST_F(EngineTest, SavingSettingsAppliesThemAndWakesTheJobPump) {
   auto http = netkit::HttpClient::build(netkit::HttpConfig{}, clock_);
   ASSERT_TRUE(http);
   EXPECT_FALSE(paces_fast(*http));
-  auto restarted =
-      Engine::create(EngineConfig{}, engine_->db(), *http, std::make_shared<MemorySecretStore>());
+  auto restarted = Engine::create(EngineConfig{}, engine_->db(), *http,
+                                  std::make_shared<platform::MemorySecretStore>());
   ASSERT_TRUE(restarted);
   EXPECT_TRUE(paces_fast((*restarted)->http()));
 }

@@ -7,6 +7,7 @@
 #include "engine/ascii_case.h"
 #include "engine/http_client_error.h"
 #include "engine/prefixed_id.h"
+#include "engine/secret_store.h"
 
 namespace engine {
 namespace {
@@ -57,6 +58,11 @@ TEST(InternalHttpClientError, PassesAClientThroughAndNamesABuildFailure) {
       std::unexpected(netkit::HttpError::config("bad proxy"));
   EXPECT_EQ(internal_http_client_error(failed).error(),
             ApiError("internal", "http client: http client configuration error: bad proxy"));
+}
+
+TEST(SecretStoreError, IsAKeychainErrorInTheStoresOwnWords) {
+  EXPECT_EQ(secret_store_error(platform::SecretStoreError{"the keyring is locked"}),
+            ApiError("secret_store_error", "keychain error: the keyring is locked"));
 }
 
 }  // namespace
