@@ -8,8 +8,8 @@
 #include <variant>
 
 #include "engine/args.h"
+#include "engine/engine_details_store.h"
 #include "quor-core/try.h"
-#include "store-google/engine_details_store.h"
 #include "store-google/serp.h"
 
 namespace engine {
@@ -27,6 +27,23 @@ store_google::PlayConfig play_config(const StoreEndpoints& endpoints) {
   store_google::PlayConfig config;
   if (endpoints.play_base) config.base_url = *endpoints.play_base;
   return config;
+}
+
+ApiError to_api_error(store_apple::AppleStoreError error) {
+  return apple_store_error_to_api_error(std::move(error));
+}
+
+ApiError to_api_error(store_google::PlayError error) {
+  return play_store_error_to_api_error(std::move(error));
+}
+
+// The client's result, its failure marked throttled when the store asked
+// us to slow down.
+template <typename T, typename Error>
+std::expected<T, StoreFailure> or_store_failure(std::expected<T, Error> result) {
+  if (result) return *std::move(result);
+  const bool throttled = result.error().is_throttled();
+  return std::unexpected(StoreFailure{to_api_error(std::move(result).error()), throttled});
 }
 
 ApiError http_error_to_api_error(const netkit::HttpError& error) {
@@ -64,8 +81,7 @@ StoreClients StoreClients::build(const netkit::HttpClient& http, const StoreEndp
   return StoreClients{
       .apple = store_apple::AppleStoreClient(http, apple_bases(endpoints)),
       .google = store_google::GooglePlayClient::with_config(
-          http, play_config(endpoints),
-          std::make_shared<store_google::EngineDetailsStore>(std::move(db))),
+          http, play_config(endpoints), std::make_shared<EngineDetailsStore>(std::move(db))),
   };
 }
 
@@ -75,19 +91,25 @@ std::expected<quor_core::AppSummary, ApiError> StoreClients::lookup_app(
   return lookup_play_app(google, app_id, country);
 }
 
-std::expected<store_google::SerpResult, StoreFailure> StoreClients::complete_serp(
-    const storage::repos::SerpSnapshot& page, std::stop_token stop) const {
-  if (page.store == quor_core::Store::Apple) return store_google::SerpResult{page, {}};
+std::expected<quor_core::SerpPage, StoreFailure> StoreClients::search_page(
+    const quor_core::MarketInfo& market, std::string_view phrase, std::stop_token stop) const {
+  if (market.store == quor_core::Store::Apple) {
+    return or_store_failure(apple.search_page(market, phrase, stop));
+  }
+  return or_store_failure(google.search_page(market, phrase, stop));
+}
+
+std::expected<quor_core::SerpPage, StoreFailure> StoreClients::complete_serp(
+    const quor_core::SerpPage& page, std::stop_token stop) const {
+  if (page.store == quor_core::Store::Apple) {
+    quor_core::SerpPage as_it_is = page;
+    as_it_is.details = {};
+    return as_it_is;
+  }
   auto market = parse_market_arg(quor_core::Store::Google, page.country);
   if (!market) return std::unexpected(StoreFailure{std::move(market).error()});
-  auto merged =
-      store_google::merge_play_card_details(google, page, (*market)->search_language, stop);
-  if (!merged) {
-    const bool throttled = merged.error().is_throttled();
-    return std::unexpected(
-        StoreFailure{play_store_error_to_api_error(std::move(merged).error()), throttled});
-  }
-  return *std::move(merged);
+  return or_store_failure(
+      store_google::merge_play_card_details(google, page, (*market)->search_language, stop));
 }
 
 ApiError apple_store_error_to_api_error(store_apple::AppleStoreError error) {
@@ -98,7 +120,8 @@ ApiError apple_store_error_to_api_error(store_apple::AppleStoreError error) {
   if (std::holds_alternative<E::NotFound>(error.kind)) {
     return ApiError("not_found", error.message());
   }
-  if (std::holds_alternative<E::InvalidInput>(error.kind)) {
+  if (std::holds_alternative<E::InvalidInput>(error.kind) ||
+      std::holds_alternative<E::NoStorefront>(error.kind)) {
     return ApiError::invalid_input(error.message());
   }
   return ApiError("store_error", error.message());

@@ -13,8 +13,9 @@
 #include "engine/engine_config.h"
 #include "netkit/http_client.h"
 #include "quor-core/app_summary.h"
+#include "quor-core/markets.h"
+#include "quor-core/serp_page.h"
 #include "quor-core/vocab.h"
-#include "storage/repos/snapshots.h"
 #include "storage/shared_connection.h"
 #include "store-apple/apple_store_error.h"
 #include "store-apple/client.h"
@@ -44,11 +45,18 @@ struct StoreClients {
                                                             std::string_view app_id,
                                                             std::string_view country) const;
 
-  // The page with its cards' details completed. App Store pages come with
-  // their cards and are returned as they are, with zero statistics; Google
-  // Play pages get the details their leading cards still lack.
-  std::expected<store_google::SerpResult, StoreFailure> complete_serp(
-      const storage::repos::SerpSnapshot& page, std::stop_token stop = {}) const;
+  // The search result page of `phrase` in `market`, from the market's store.
+  // The store throttling us is a failure marked throttled.
+  std::expected<quor_core::SerpPage, StoreFailure> search_page(const quor_core::MarketInfo& market,
+                                                               std::string_view phrase,
+                                                               std::stop_token stop = {}) const;
+
+  // The page with its cards' details completed and counted. App Store pages
+  // come with their cards and are returned as they are, with zero
+  // statistics; Google Play pages get the details their leading cards still
+  // lack.
+  std::expected<quor_core::SerpPage, StoreFailure> complete_serp(const quor_core::SerpPage& page,
+                                                                 std::stop_token stop = {}) const;
 
   store_apple::AppleStoreClient apple;
   store_google::GooglePlayClient google;

@@ -18,6 +18,11 @@ AppleStoreError AppleStoreError::invalid_input(std::string message) {
   return {InvalidInput{std::move(message)}};
 }
 
+bool AppleStoreError::is_throttled() const {
+  const auto* http = std::get_if<netkit::HttpError>(&kind);
+  return http != nullptr && http->kind == netkit::HttpError::Kind::Throttled;
+}
+
 std::string AppleStoreError::message() const {
   struct Text {
     std::string operator()(const netkit::HttpError& e) const { return e.message(); }
@@ -26,6 +31,7 @@ std::string AppleStoreError::message() const {
     }
     std::string operator()(const NotFound& e) const { return "not found: " + e.what; }
     std::string operator()(const InvalidInput& e) const { return "invalid input: " + e.message; }
+    std::string operator()(const NoStorefront&) const { return "no Apple storefront id"; }
   };
   return std::visit(Text{}, kind);
 }

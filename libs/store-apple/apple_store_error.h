@@ -23,12 +23,19 @@ struct AppleStoreError {
   struct InvalidInput {
     std::string message;
   };
+  // A market the App Store search cannot be asked in: it has no storefront.
+  struct NoStorefront {
+    std::string country;
+  };
 
-  std::variant<netkit::HttpError, Structure, NotFound, InvalidInput> kind;
+  std::variant<netkit::HttpError, Structure, NotFound, InvalidInput, NoStorefront> kind;
 
   static AppleStoreError structure(std::string context, std::string message);
   static AppleStoreError not_found(std::string what);
   static AppleStoreError invalid_input(std::string message);
+
+  // The store asking us to slow down.
+  bool is_throttled() const;
 
   // The display text, passed on to users by the engine.
   std::string message() const;

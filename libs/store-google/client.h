@@ -14,7 +14,8 @@
 
 #include "netkit/http_client.h"
 #include "quor-core/app_summary.h"
-#include "storage/repos/snapshots.h"
+#include "quor-core/markets.h"
+#include "quor-core/serp_page.h"
 #include "store-google/app_card.h"
 #include "store-google/details_store.h"
 #include "store-google/play_cache.h"
@@ -23,20 +24,6 @@
 #include "store-google/ttl_cache.h"
 
 namespace store_google {
-
-// Details requests and cache use of one search result page.
-struct DetailStats {
-  std::uint32_t fetched = 0;  // details requests made
-  std::uint32_t cached = 0;   // cards that found all they needed in the caches
-  std::uint32_t pending = 0;  // cards whose details still have to be fetched
-
-  friend bool operator==(const DetailStats&, const DetailStats&) = default;
-};
-
-struct SerpResult {
-  storage::repos::SerpSnapshot snapshot;
-  DetailStats stats;
-};
 
 class GooglePlayClient {
  public:
@@ -70,12 +57,12 @@ class GooglePlayClient {
                                                        std::string_view language,
                                                        std::stop_token stop = {}) const;
 
-  // The search page as a snapshot of today, its cards completed from the
-  // caches only (no details request; see merge_play_card_details).
-  std::expected<SerpResult, PlayError> search_serp(std::string_view country,
-                                                   std::string_view language,
-                                                   std::string_view phrase,
-                                                   std::stop_token stop = {}) const;
+  // The search page of `phrase` in `market`, asked in the market's search
+  // language, its cards completed from the caches only (no details request;
+  // see merge_play_card_details).
+  std::expected<quor_core::SerpPage, PlayError> search_page(const quor_core::MarketInfo& market,
+                                                            std::string_view phrase,
+                                                            std::stop_token stop = {}) const;
 
  private:
   // (package, country, language)

@@ -47,6 +47,7 @@ TEST(StoreErrorMapping, AppleKindsKeepTheClientText) {
       {E::not_found("lookup"), {"not_found", "not found: lookup"}},
       {E::invalid_input("limit must be 1..=200"),
        {"invalid_input", "invalid input: limit must be 1..=200"}},
+      {E{E::NoStorefront{"xx"}}, {"invalid_input", "no Apple storefront id"}},
   };
   for (const Case& c : cases) {
     expect_mapped(mapped(apple_store_error_to_api_error(c.error)), c.want);
