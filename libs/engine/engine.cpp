@@ -7,7 +7,7 @@
 
 namespace engine {
 
-Engine::Engine(EngineConfig config, storage::SharedConnection db, netkit::HttpClient http,
+Engine::Engine(EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,
                std::shared_ptr<platform::SecretStore> secrets, EngineOverrides overrides)
     : db_(std::move(db)),
       config_(std::move(config)),
@@ -22,7 +22,7 @@ Engine::Engine(EngineConfig config, storage::SharedConnection db, netkit::HttpCl
                                : std::make_shared<UndeliverableAlerts>(db_)) {}
 
 std::expected<std::shared_ptr<Engine>, ApiError> Engine::create(
-    EngineConfig config, storage::SharedConnection db, netkit::HttpClient http,
+    EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,
     std::shared_ptr<platform::SecretStore> secrets, EngineOverrides overrides) {
   std::shared_ptr<Engine> engine(new Engine(std::move(config), std::move(db), std::move(http),
                                             std::move(secrets), std::move(overrides)));

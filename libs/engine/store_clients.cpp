@@ -76,8 +76,8 @@ std::expected<quor_core::AppSummary, ApiError> lookup_play_app(
 
 }  // namespace
 
-StoreClients StoreClients::build(const netkit::HttpClient& http, const StoreEndpoints& endpoints,
-                                 storage::SharedConnection db) {
+StoreClients StoreClients::build(const store_http::PacedHttpClient& http,
+                                 const StoreEndpoints& endpoints, storage::SharedConnection db) {
   return StoreClients{
       .apple = store_apple::AppleStoreClient(http, apple_bases(endpoints)),
       .google = store_google::GooglePlayClient::with_config(

@@ -11,7 +11,6 @@
 
 #include "engine/api_error.h"
 #include "engine/engine_config.h"
-#include "netkit/http_client.h"
 #include "quor-core/app_summary.h"
 #include "quor-core/markets.h"
 #include "quor-core/serp_page.h"
@@ -21,6 +20,7 @@
 #include "store-apple/client.h"
 #include "store-google/client.h"
 #include "store-google/play_error.h"
+#include "store-http/paced_client.h"
 
 namespace engine {
 
@@ -34,8 +34,8 @@ struct StoreFailure {
 struct StoreClients {
   // Both clients over `http`, at the endpoints' addresses (the product's
   // own where absent); the Play client keeps its details in `db`.
-  static StoreClients build(const netkit::HttpClient& http, const StoreEndpoints& endpoints,
-                            storage::SharedConnection db);
+  static StoreClients build(const store_http::PacedHttpClient& http,
+                            const StoreEndpoints& endpoints, storage::SharedConnection db);
 
   // The card of one app. App Store: the looked-up record whose id equals
   // `app_id` exactly as given, else not_found "App Store app <id> not

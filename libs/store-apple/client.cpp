@@ -37,7 +37,7 @@ std::string join_ids(std::span<const std::string> ids) {
 
 }  // namespace
 
-AppleStoreClient::AppleStoreClient(netkit::HttpClient http, AppleStoreBases bases)
+AppleStoreClient::AppleStoreClient(store_http::PacedHttpClient http, AppleStoreBases bases)
     : http_(std::move(http)),
       bases_(std::move(bases)),
       cache_(std::make_shared<AppleLookupCache>(http_.clock(), kLookupCacheCapacity, kLookupTtl)) {}

@@ -14,13 +14,13 @@
 #include <string_view>
 #include <vector>
 
-#include "netkit/http_client.h"
 #include "quor-core/app_summary.h"
 #include "quor-core/markets.h"
 #include "quor-core/metrics/listing.h"
 #include "quor-core/serp_page.h"
 #include "store-apple/apple_store_error.h"
 #include "store-apple/lookup_cache.h"
+#include "store-http/paced_client.h"
 
 namespace store_apple {
 
@@ -41,7 +41,7 @@ class AppleStoreClient {
   static constexpr std::size_t kSearchCardLimit = 50;
   static constexpr std::uint32_t kMaxSearchLimit = 200;
 
-  explicit AppleStoreClient(netkit::HttpClient http, AppleStoreBases bases = {});
+  explicit AppleStoreClient(store_http::PacedHttpClient http, AppleStoreBases bases = {});
 
   // The cards of the ids that exist in `country`, in the order of the
   // trimmed, de-duplicated ids; unknown ids are left out. Fresh cached
@@ -77,7 +77,7 @@ class AppleStoreClient {
   std::expected<AppsById, AppleStoreError> fetch_batch(std::span<const std::string> batch,
                                                        const std::string& country) const;
 
-  netkit::HttpClient http_;
+  store_http::PacedHttpClient http_;
   AppleStoreBases bases_;
   std::shared_ptr<AppleLookupCache> cache_;
 };

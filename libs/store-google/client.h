@@ -12,7 +12,6 @@
 #include <tuple>
 #include <vector>
 
-#include "netkit/http_client.h"
 #include "quor-core/app_summary.h"
 #include "quor-core/markets.h"
 #include "quor-core/serp_page.h"
@@ -22,21 +21,22 @@
 #include "store-google/play_config.h"
 #include "store-google/play_error.h"
 #include "store-google/ttl_cache.h"
+#include "store-http/paced_client.h"
 
 namespace store_google {
 
 class GooglePlayClient {
  public:
   // The default configuration, memory caches only.
-  explicit GooglePlayClient(netkit::HttpClient http);
+  explicit GooglePlayClient(store_http::PacedHttpClient http);
   // Registers `config.policy` for "google-play" in the shared limiter,
   // replacing the policy of any client built before. `store` may be null.
-  static GooglePlayClient with_config(netkit::HttpClient http, PlayConfig config,
+  static GooglePlayClient with_config(store_http::PacedHttpClient http, PlayConfig config,
                                       std::shared_ptr<DetailsStore> store);
 
   const PlayConfig& config() const { return config_; }
   PlayCache& cache() const { return *cache_; }
-  const netkit::HttpClient& http() const { return http_; }
+  const store_http::PacedHttpClient& http() const { return http_; }
 
   // The cards of the search page for `phrase`, in page order. Throttling is
   // returned, never waited out.
@@ -69,12 +69,13 @@ class GooglePlayClient {
   using PageKey = std::tuple<std::string, std::string, std::string>;
   using PageCache = TtlCache<PageKey, PlayAppDetails>;
 
-  GooglePlayClient(netkit::HttpClient http, PlayConfig config, std::shared_ptr<DetailsStore> store);
+  GooglePlayClient(store_http::PacedHttpClient http, PlayConfig config,
+                   std::shared_ptr<DetailsStore> store);
 
   std::string page_url(std::string_view path) const;
 
   PlayConfig config_;
-  netkit::HttpClient http_;
+  store_http::PacedHttpClient http_;
   std::shared_ptr<PageCache> pages_;
   std::shared_ptr<PlayCache> cache_;
 };

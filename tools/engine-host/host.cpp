@@ -2,17 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "netkit/http_client.h"
-#include "netkit/http_config.h"
 #include "platform/memory_secret_store.h"
 #include "storage/db.h"
+#include "store-http/paced_client.h"
 
 namespace engine_host {
 
 std::expected<RunningHost, std::string> start_host(const HostOptions& options) {
   auto db = storage::open_database(storage::database_file(options.data_dir));
   if (!db) return std::unexpected("cannot open the database: " + db.error().message());
-  auto http = netkit::HttpClient::build(netkit::HttpConfig::from_env());
+  auto http = store_http::PacedHttpClient::build(store_http::PacedHttpConfig::from_env());
   if (!http) return std::unexpected("cannot build the HTTP client: " + http.error().message());
 
   engine::EngineConfig config;

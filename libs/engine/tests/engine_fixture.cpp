@@ -18,8 +18,8 @@ void EngineTest::open_engine(EngineConfig config) {
   engine_.reset();
   auto db = storage::open_database(storage::database_file(dir_.path()));
   // Test servers are local: no proxy from the environment.
-  auto http = netkit::HttpClient::build(
-      netkit::HttpConfig().with_proxy(netkit::ProxyMode::direct()), clock_);
+  auto http = store_http::PacedHttpClient::build(
+      store_http::PacedHttpConfig().with_proxy(netkit::ProxyMode::direct()), clock_);
   if (!db || !http) {
     ADD_FAILURE() << "cannot build the engine's parts";
     return;

@@ -55,7 +55,7 @@ std::vector<std::string> ids_of(const std::vector<quor_core::AppSummary>& apps) 
 class AppleStoreClientTest : public ::testing::Test {
  protected:
   AppleStoreClient make_client() {
-    auto http = netkit::HttpClient::build(netkit::HttpConfig(), clock_).value();
+    auto http = store_http::PacedHttpClient::build({}, clock_).value();
     const std::string base = server_.base_url();
     return AppleStoreClient(std::move(http), {base + "/search-service", base, base + "/web"});
   }

@@ -4,8 +4,8 @@ namespace store_google::testing {
 
 PlayServerTest::PlayServerTest()
     : clock_(std::make_shared<netkit::ManualClock>(1'700'000'000'000)),
-      http_(netkit::HttpClient::build(netkit::HttpConfig().with_proxy(netkit::ProxyMode::direct()),
-                                      clock_)
+      http_(store_http::PacedHttpClient::build(
+                store_http::PacedHttpConfig().with_proxy(netkit::ProxyMode::direct()), clock_)
                 .value()) {}
 
 GooglePlayClient PlayServerTest::make_client(PlayConfig config,

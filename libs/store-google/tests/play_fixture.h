@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "netkit/http_client.h"
 #include "netkit/manual_clock.h"
 #include "store-google/client.h"
+#include "store-http/paced_client.h"
 #include "tests/fakes/fake_server.h"
 #include "tests/fakes/log_capture.h"
 
@@ -33,7 +33,7 @@ class PlayServerTest : public ::testing::Test {
 
   fakes::FakeServer server_;
   std::shared_ptr<netkit::ManualClock> clock_;
-  netkit::HttpClient http_;
+  store_http::PacedHttpClient http_;
 };
 
 }  // namespace store_google::testing
