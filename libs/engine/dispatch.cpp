@@ -226,8 +226,9 @@ std::expected<void, ApiError> dispatch_command(const Engine& engine,
   // The tag and the code only: an action's fields and the messages built
   // from them may hold secrets.
   if (!result) {
-    quor_core::log::debug(kLogTarget, "action failed",
-                          {{"action", std::string(tag)}, {"code", result.error().code}});
+    quor_core::log::debug(
+        kLogTarget, "action failed",
+        {{"action", std::string(tag)}, {"code", std::string(to_text(result.error().code))}});
   }
   return result;
 }

@@ -170,7 +170,7 @@ TEST_F(SetupProjectTest, AnAppTheStoreDoesNotKnowFailsTheJobAndChangesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.app_id);
     const std::int64_t id = add(c.store, c.app_id);
-    EXPECT_EQ(run_setup(id), std::unexpected(ApiError("not_found", c.message)));
+    EXPECT_EQ(run_setup(id), std::unexpected(ApiError(ErrorCode::NotFound, c.message)));
     EXPECT_EQ(project(id).name, c.app_id);
     EXPECT_TRUE(listings(id).empty());
     EXPECT_TRUE(keyword_labels(id).empty());

@@ -64,7 +64,7 @@ std::expected<AddedKeyword, ApiError> insert_manual_keyword(const Engine& engine
                       {NewKeyword{normalized, to_section(section), repos::KeywordSource::Manual}}));
   if (ids.empty()) {
     return std::unexpected(
-        ApiError("conflict", fmt::format("\"{}\" is already tracked", normalized)));
+        ApiError(ErrorCode::Conflict, fmt::format("\"{}\" is already tracked", normalized)));
   }
   return AddedKeyword{.project_id = project.id, .keyword_id = ids.front()};
 }

@@ -61,9 +61,9 @@ std::expected<void, ApiError> fetch_missing_us_pages(const DensityInputs& inputs
     auto fetched = fetch_us_page(page.phrase);
     if (fetched) {
       append_cards(us_apps, fetched->top);
-    } else if (fetched.error().code == "rate_limited") {
+    } else if (fetched.error().is(ErrorCode::RateLimited)) {
       break;
-    } else if (fetched.error().code == "cancelled") {
+    } else if (fetched.error().is(ErrorCode::Cancelled)) {
       return std::unexpected(std::move(fetched).error());
     } else {
       quor_core::log::info("engine::workflows::density", "US reference SERP failed",

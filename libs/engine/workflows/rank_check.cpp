@@ -84,12 +84,12 @@ std::expected<void, ApiError> record_success(const jobs::JobCtx& job, const Chec
 // Throttling past the last pause and a stop end the run; any other failure
 // only the phrase.
 bool ends_run(const ApiError& error) {
-  return error.code == "rate_limited" || error.code == "cancelled";
+  return error.is(ErrorCode::RateLimited) || error.is(ErrorCode::Cancelled);
 }
 
 void record_failure(const jobs::JobCtx& job, repos::CheckLogEntry entry, const ApiError& error) {
-  entry.outcome =
-      error.code == "rate_limited" ? repos::CheckOutcome::RateLimited : repos::CheckOutcome::Failed;
+  entry.outcome = error.is(ErrorCode::RateLimited) ? repos::CheckOutcome::RateLimited
+                                                   : repos::CheckOutcome::Failed;
   entry.error = error.message;
   write_check_log(job.engine(), entry);
 }
