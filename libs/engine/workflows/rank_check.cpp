@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "engine/db_call.h"
-#include "engine/locked_calls.h"
+#include "engine/db_reads.h"
 #include "engine/workflows/rank_alerts.h"
 #include "engine/workflows/rank_check_log.h"
 #include "engine/workflows/rank_check_merge.h"
@@ -135,7 +135,7 @@ std::expected<void, ApiError> run_rank_check(const jobs::JobCtx& job, const repo
                                              const std::optional<std::vector<std::string>>& markets,
                                              bool force) {
   const Engine& engine = job.engine();
-  auto rows = TRY(list_project_terms_locked(engine, project.id));
+  auto rows = TRY(list_project_market_phrases(engine, project.id));
   const std::vector<CheckRow> plan =
       group_check_phrases(retain_allowed_markets(std::move(rows), markets), project.main_country);
   const std::uint32_t total = saturated_count(plan.size());

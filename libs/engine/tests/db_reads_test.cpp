@@ -1,4 +1,4 @@
-#include "engine/locked_calls.h"
+#include "engine/db_reads.h"
 
 #include <gtest/gtest.h>
 
