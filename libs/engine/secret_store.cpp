@@ -3,7 +3,7 @@
 namespace engine {
 
 ApiError secret_store_error(const platform::SecretStoreError& error) {
-  return ApiError("secret_store_error", "keychain error: " + error.message());
+  return ApiError(ErrorCode::SecretStoreError, "keychain error: " + error.message());
 }
 
 }  // namespace engine

@@ -37,18 +37,16 @@ ApiError to_api_error(store_google::PlayError error) {
   return play_store_error_to_api_error(std::move(error));
 }
 
-// The client's result, its failure marked throttled when the store asked
-// us to slow down.
+// The client's result, its failure in the engine's words.
 template <typename T, typename Error>
-std::expected<T, StoreFailure> or_store_failure(std::expected<T, Error> result) {
+std::expected<T, ApiError> or_api_error(std::expected<T, Error> result) {
   if (result) return *std::move(result);
-  const bool throttled = result.error().is_throttled();
-  return std::unexpected(StoreFailure{to_api_error(std::move(result).error()), throttled});
+  return std::unexpected(to_api_error(std::move(result).error()));
 }
 
 ApiError http_error_to_api_error(const netkit::HttpError& error) {
   const bool throttled = error.kind == netkit::HttpError::Kind::Throttled;
-  return ApiError(throttled ? "rate_limited" : "store_error", error.message());
+  return ApiError(throttled ? ErrorCode::RateLimited : ErrorCode::StoreError, error.message());
 }
 
 std::expected<quor_core::AppSummary, ApiError> lookup_app_store_app(
@@ -62,7 +60,7 @@ std::expected<quor_core::AppSummary, ApiError> lookup_app_store_app(
     if (app.id == app_id) return std::move(app);
   }
   return std::unexpected(
-      ApiError("not_found", fmt::format("{} {} not found", "App Store app", app_id)));
+      ApiError(ErrorCode::NotFound, fmt::format("{} {} not found", "App Store app", app_id)));
 }
 
 std::expected<quor_core::AppSummary, ApiError> lookup_play_app(
@@ -91,25 +89,25 @@ std::expected<quor_core::AppSummary, ApiError> StoreClients::lookup_app(
   return lookup_play_app(google, app_id, country);
 }
 
-std::expected<quor_core::SerpPage, StoreFailure> StoreClients::search_page(
+std::expected<quor_core::SerpPage, ApiError> StoreClients::search_page(
     const quor_core::MarketInfo& market, std::string_view phrase, std::stop_token stop) const {
   if (market.store == quor_core::Store::Apple) {
-    return or_store_failure(apple.search_page(market, phrase, stop));
+    return or_api_error(apple.search_page(market, phrase, stop));
   }
-  return or_store_failure(google.search_page(market, phrase, stop));
+  return or_api_error(google.search_page(market, phrase, stop));
 }
 
-std::expected<quor_core::SerpPage, StoreFailure> StoreClients::complete_serp(
+std::expected<quor_core::SerpPage, ApiError> StoreClients::complete_serp(
     const quor_core::SerpPage& page, std::stop_token stop) const {
   if (page.store == quor_core::Store::Apple) {
     quor_core::SerpPage as_it_is = page;
     as_it_is.details = {};
     return as_it_is;
   }
-  auto market = parse_market_arg(quor_core::Store::Google, page.country);
-  if (!market) return std::unexpected(StoreFailure{std::move(market).error()});
-  return or_store_failure(
-      store_google::merge_play_card_details(google, page, (*market)->search_language, stop));
+  const quor_core::MarketInfo* market =
+      TRY(parse_market_arg(quor_core::Store::Google, page.country));
+  return or_api_error(
+      store_google::merge_play_card_details(google, page, market->search_language, stop));
 }
 
 ApiError apple_store_error_to_api_error(store_apple::AppleStoreError error) {
@@ -118,21 +116,21 @@ ApiError apple_store_error_to_api_error(store_apple::AppleStoreError error) {
     return http_error_to_api_error(*http);
   }
   if (std::holds_alternative<E::NotFound>(error.kind)) {
-    return ApiError("not_found", error.message());
+    return ApiError(ErrorCode::NotFound, error.message());
   }
   if (std::holds_alternative<E::InvalidInput>(error.kind) ||
       std::holds_alternative<E::NoStorefront>(error.kind)) {
     return ApiError::invalid_input(error.message());
   }
-  return ApiError("store_error", error.message());
+  return ApiError(ErrorCode::StoreError, error.message());
 }
 
 ApiError play_store_error_to_api_error(store_google::PlayError error) {
   using E = store_google::PlayError;
   if (const netkit::HttpError* http = error.http()) return http_error_to_api_error(*http);
-  if (error.as<E::NotFound>()) return ApiError("not_found", error.message());
+  if (error.as<E::NotFound>()) return ApiError(ErrorCode::NotFound, error.message());
   if (error.as<E::InvalidUrl>()) return ApiError::invalid_input(error.message());
-  return ApiError("store_error", error.message());
+  return ApiError(ErrorCode::StoreError, error.message());
 }
 
 }  // namespace engine

@@ -24,13 +24,6 @@
 
 namespace engine {
 
-// A store failure, with whether it was the store throttling us (which a
-// job waits out and tries again).
-struct StoreFailure {
-  ApiError error;
-  bool throttled = false;
-};
-
 struct StoreClients {
   // Both clients over `http`, at the endpoints' addresses (the product's
   // own where absent); the Play client keeps its details in `db`.
@@ -46,17 +39,16 @@ struct StoreClients {
                                                             std::string_view country) const;
 
   // The search result page of `phrase` in `market`, from the market's store.
-  // The store throttling us is a failure marked throttled.
-  std::expected<quor_core::SerpPage, StoreFailure> search_page(const quor_core::MarketInfo& market,
-                                                               std::string_view phrase,
-                                                               std::stop_token stop = {}) const;
+  std::expected<quor_core::SerpPage, ApiError> search_page(const quor_core::MarketInfo& market,
+                                                           std::string_view phrase,
+                                                           std::stop_token stop = {}) const;
 
   // The page with its cards' details completed and counted. App Store pages
   // come with their cards and are returned as they are, with zero
   // statistics; Google Play pages get the details their leading cards still
   // lack.
-  std::expected<quor_core::SerpPage, StoreFailure> complete_serp(const quor_core::SerpPage& page,
-                                                                 std::stop_token stop = {}) const;
+  std::expected<quor_core::SerpPage, ApiError> complete_serp(const quor_core::SerpPage& page,
+                                                             std::stop_token stop = {}) const;
 
   store_apple::AppleStoreClient apple;
   store_google::GooglePlayClient google;

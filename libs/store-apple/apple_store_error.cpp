@@ -18,11 +18,6 @@ AppleStoreError AppleStoreError::invalid_input(std::string message) {
   return {InvalidInput{std::move(message)}};
 }
 
-bool AppleStoreError::is_throttled() const {
-  const auto* http = std::get_if<netkit::HttpError>(&kind);
-  return http != nullptr && http->kind == netkit::HttpError::Kind::Throttled;
-}
-
 std::string AppleStoreError::message() const {
   struct Text {
     std::string operator()(const netkit::HttpError& e) const { return e.message(); }

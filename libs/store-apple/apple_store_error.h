@@ -34,9 +34,6 @@ struct AppleStoreError {
   static AppleStoreError not_found(std::string what);
   static AppleStoreError invalid_input(std::string message);
 
-  // The store asking us to slow down.
-  bool is_throttled() const;
-
   // The display text, passed on to users by the engine.
   std::string message() const;
 };

@@ -22,7 +22,8 @@ TEST_F(AlertSenderTest, TheDefaultSenderNeverReportsADeliveryItDidNotMake) {
   channels.email = true;
   ASSERT_TRUE(storage::repos::write_alert_channels(engine_->db(), engine_->clock(), channels));
   EXPECT_TRUE(sender.send_alert_summary(kInstantAlertsTitle, {}));
-  EXPECT_EQ(sender.send_alert_summary(kInstantAlertsTitle, lines).error().code, "unsupported");
+  EXPECT_EQ(sender.send_alert_summary(kInstantAlertsTitle, lines).error().code,
+            ErrorCode::Unsupported);
 }
 
 }  // namespace

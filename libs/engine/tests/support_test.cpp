@@ -56,13 +56,14 @@ TEST(InternalHttpClientError, PassesAClientThroughAndNamesABuildFailure) {
   EXPECT_EQ(internal_http_client_error(built), 7);
   std::expected<int, netkit::HttpError> failed =
       std::unexpected(netkit::HttpError::config("bad proxy"));
-  EXPECT_EQ(internal_http_client_error(failed).error(),
-            ApiError("internal", "http client: http client configuration error: bad proxy"));
+  EXPECT_EQ(
+      internal_http_client_error(failed).error(),
+      ApiError(ErrorCode::Internal, "http client: http client configuration error: bad proxy"));
 }
 
 TEST(SecretStoreError, IsAKeychainErrorInTheStoresOwnWords) {
   EXPECT_EQ(secret_store_error(platform::SecretStoreError{"the keyring is locked"}),
-            ApiError("secret_store_error", "keychain error: the keyring is locked"));
+            ApiError(ErrorCode::SecretStoreError, "keychain error: the keyring is locked"));
 }
 
 }  // namespace

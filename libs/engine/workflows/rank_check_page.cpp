@@ -8,14 +8,12 @@
 
 namespace engine::workflows {
 
-std::expected<FetchedSerp, StoreFailure> search_store_page(const Engine& engine,
-                                                           quor_core::Store store,
-                                                           std::string_view country,
-                                                           std::string_view phrase,
-                                                           std::stop_token stop) {
-  auto market = parse_market_arg(store, country);
-  if (!market) return std::unexpected(StoreFailure{std::move(market).error()});
-  quor_core::SerpPage page = TRY(engine.store_clients().search_page(**market, phrase, stop));
+std::expected<FetchedSerp, ApiError> search_store_page(const Engine& engine, quor_core::Store store,
+                                                       std::string_view country,
+                                                       std::string_view phrase,
+                                                       std::stop_token stop) {
+  const quor_core::MarketInfo* market = TRY(parse_market_arg(store, country));
+  quor_core::SerpPage page = TRY(engine.store_clients().search_page(*market, phrase, stop));
   const CheckStats stats = check_stats(page.details, 1);
   return FetchedSerp{serp_row(std::move(page)), stats};
 }
