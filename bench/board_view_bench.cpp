@@ -15,7 +15,7 @@
 #include "engine/memory_secret_store.h"
 #include "engine/views/board.h"
 #include "netkit/http_client.h"
-#include "netkit/manual_clock.h"
+#include "quor-core/clock.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ T must_ok(std::expected<T, E> result) {
 // fixture's day.
 std::shared_ptr<engine::Engine> bench_engine() {
   static const std::shared_ptr<engine::Engine> built = [] {
-    auto clock = std::make_shared<netkit::ManualClock>(bench::kBoardDayMillis + 12 * 3600 * 1000);
+    auto clock =
+        std::make_shared<quor_core::ManualClock>(bench::kBoardDayMillis + 12 * 3600 * 1000);
     auto http = must_ok(netkit::HttpClient::build(netkit::HttpConfig{}, clock));
     return must_ok(engine::Engine::create(engine::EngineConfig{}, bench::board_fixture().db(),
                                           std::move(http),

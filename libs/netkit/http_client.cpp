@@ -44,24 +44,25 @@ void log_retry(std::string_view source, const std::string& url, std::uint32_t re
 }  // namespace
 
 struct HttpClient::Shared {
-  Shared(std::unique_ptr<CurlTransport> transport_in, std::shared_ptr<const Clock> clock_in,
-         LimiterConfig limiter_config, RetryPolicy retry_in)
+  Shared(std::unique_ptr<CurlTransport> transport_in,
+         std::shared_ptr<const quor_core::Clock> clock_in, LimiterConfig limiter_config,
+         RetryPolicy retry_in)
       : transport(std::move(transport_in)),
         clock(std::move(clock_in)),
         limiter(limiter_config, clock),
         retry(retry_in) {}
 
   const std::unique_ptr<CurlTransport> transport;
-  const std::shared_ptr<const Clock> clock;
+  const std::shared_ptr<const quor_core::Clock> clock;
   RateLimiter limiter;
   const RetryPolicy retry;
 };
 
 HttpClient::HttpClient(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
 
-std::expected<HttpClient, HttpError> HttpClient::build(HttpConfig config,
-                                                       std::shared_ptr<const Clock> clock) {
-  if (!clock) clock = std::make_shared<SystemClock>();
+std::expected<HttpClient, HttpError> HttpClient::build(
+    HttpConfig config, std::shared_ptr<const quor_core::Clock> clock) {
+  if (!clock) clock = std::make_shared<quor_core::SystemClock>();
   auto transport =
       CurlTransport::create({std::move(config.user_agent), std::move(config.default_headers),
                              std::move(config.proxy), config.request_timeout});
@@ -74,7 +75,7 @@ RateLimiter& HttpClient::limiter() const {
   return shared_->limiter;
 }
 
-const std::shared_ptr<const Clock>& HttpClient::clock() const {
+const std::shared_ptr<const quor_core::Clock>& HttpClient::clock() const {
   return shared_->clock;
 }
 

@@ -8,11 +8,11 @@
 #include <stop_token>
 #include <string_view>
 
-#include "netkit/clock.h"
 #include "netkit/http_config.h"
 #include "netkit/http_error.h"
 #include "netkit/http_request.h"
 #include "netkit/rate_limiter.h"
+#include "quor-core/clock.h"
 
 namespace netkit {
 
@@ -21,9 +21,9 @@ struct PreparedRequest;
 class HttpClient {
  public:
   // Fails only with HttpError::Config. Without a clock the client gets a
-  // SystemClock whose origin is now.
-  static std::expected<HttpClient, HttpError> build(HttpConfig config,
-                                                    std::shared_ptr<const Clock> clock = nullptr);
+  // quor_core::SystemClock whose origin is now.
+  static std::expected<HttpClient, HttpError> build(
+      HttpConfig config, std::shared_ptr<const quor_core::Clock> clock = nullptr);
 
   // Sends `request` paced under `source` ("apple-search", "google-play",
   // ...). Returns the 2xx answer, or the error of the last attempt; time-outs,
@@ -34,7 +34,7 @@ class HttpClient {
                                               std::stop_token stop = {}) const;
 
   RateLimiter& limiter() const;
-  const std::shared_ptr<const Clock>& clock() const;
+  const std::shared_ptr<const quor_core::Clock>& clock() const;
 
  private:
   struct Shared;

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "netkit/clock.h"
 #include "netkit/http_config.h"
 #include "netkit/http_error.h"
+#include "quor-core/clock.h"
 
 namespace netkit {
 
@@ -26,7 +26,7 @@ struct HostPolicy {
 
 class RateLimiter {
  public:
-  RateLimiter(LimiterConfig config, std::shared_ptr<const Clock> clock);
+  RateLimiter(LimiterConfig config, std::shared_ptr<const quor_core::Clock> clock);
 
   // Reserves the source's next slot; returns how long to wait before sending
   // (zero when the slot is free now).
@@ -58,7 +58,7 @@ class RateLimiter {
   double next_unit();                              // lock held
 
   const LimiterConfig config_;
-  const std::shared_ptr<const Clock> clock_;
+  const std::shared_ptr<const quor_core::Clock> clock_;
 
   mutable std::mutex mutex_;
   std::unordered_map<std::string, HostPolicy> policies_;

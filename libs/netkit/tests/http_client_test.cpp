@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "netkit/http_client.h"
-#include "netkit/manual_clock.h"
+#include "quor-core/clock.h"
 #include "quor-core/log.h"
 #include "tests/fakes/closed_port.h"
 #include "tests/fakes/fake_server.h"
@@ -53,7 +53,7 @@ class HttpClientTest : public ::testing::Test {
   }
 
   fakes::FakeServer server_;
-  std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
+  std::shared_ptr<quor_core::ManualClock> clock_ = std::make_shared<quor_core::ManualClock>();
 };
 
 TEST_F(HttpClientTest, RetriesServerErrorsWithGrowingDelays) {

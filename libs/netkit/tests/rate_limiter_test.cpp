@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "netkit/manual_clock.h"
 #include "netkit/rate_limiter.h"
+#include "quor-core/clock.h"
 #include "quor-core/log.h"
 
 namespace netkit {
@@ -16,7 +16,7 @@ using std::chrono::nanoseconds;
 
 class RateLimiterTest : public ::testing::Test {
  protected:
-  std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
+  std::shared_ptr<quor_core::ManualClock> clock_ = std::make_shared<quor_core::ManualClock>();
   RateLimiter limiter_{LimiterConfig{}, clock_};
 
   std::chrono::seconds throttle(std::optional<std::uint64_t> retry_after = std::nullopt) {

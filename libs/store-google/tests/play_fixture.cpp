@@ -11,7 +11,7 @@ TempDatabase::TempDatabase() {
 }
 
 PlayServerTest::PlayServerTest()
-    : clock_(std::make_shared<netkit::ManualClock>(1'700'000'000'000)),
+    : clock_(std::make_shared<quor_core::ManualClock>(1'700'000'000'000)),
       http_(netkit::HttpClient::build(netkit::HttpConfig().with_proxy(netkit::ProxyMode::direct()),
                                       clock_)
                 .value()) {}

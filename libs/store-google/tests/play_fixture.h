@@ -12,7 +12,7 @@
 
 #include "libs/storage/tests/storage_fixture.h"
 #include "netkit/http_client.h"
-#include "netkit/manual_clock.h"
+#include "quor-core/clock.h"
 #include "storage/shared_connection.h"
 #include "store-google/client.h"
 #include "tests/fakes/fake_server.h"
@@ -45,7 +45,7 @@ class PlayServerTest : public ::testing::Test {
   std::vector<fakes::Request> requests_to(std::string_view path) const;
 
   fakes::FakeServer server_;
-  std::shared_ptr<netkit::ManualClock> clock_;
+  std::shared_ptr<quor_core::ManualClock> clock_;
   netkit::HttpClient http_;
 };
 
