@@ -127,8 +127,8 @@ const Command* find_command(std::string_view name) {
 CommandReply run_command(const Engine& engine, const Command& command, const CommandArgs& args,
                          const Caller& caller) {
   if (!args.complete(command.args)) {
-    return std::unexpected(
-        ApiError("internal", fmt::format("\"{}\" was called without its arguments", command.name)));
+    return std::unexpected(ApiError(
+        ErrorCode::Internal, fmt::format("\"{}\" was called without its arguments", command.name)));
   }
   if (!command.call) return std::unexpected(unsupported_action(command.name));
   return command.call(engine, args, caller);

@@ -113,7 +113,7 @@ TEST_F(CommandTable, CommandsOnlyThePageCallsAreNoBridgeMethods) {
   for (const std::string method :
        {"get_analytics", "alert_channels", "get_creative", "check_estimate", "localize_estimate"}) {
     EXPECT_EQ(ipc::run_bridge_method(*engine_, method, json::object(), {}).error(),
-              ApiError("not_found", "unknown method \"" + method + "\""));
+              ApiError(ErrorCode::NotFound, "unknown method \"" + method + "\""));
   }
 }
 
