@@ -13,8 +13,8 @@
 #include "bench/board_fixture.h"
 #include "engine/engine.h"
 #include "engine/views/board.h"
-#include "netkit/manual_clock.h"
 #include "platform/memory_secret_store.h"
+#include "quor-core/clock.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ T must_ok(std::expected<T, E> result) {
 // fixture's day.
 std::shared_ptr<engine::Engine> bench_engine() {
   static const std::shared_ptr<engine::Engine> built = [] {
-    auto clock = std::make_shared<netkit::ManualClock>(bench::kBoardDayMillis + 12 * 3600 * 1000);
+    auto clock =
+        std::make_shared<quor_core::ManualClock>(bench::kBoardDayMillis + 12 * 3600 * 1000);
     auto http = must_ok(store_http::PacedHttpClient::build({}, clock));
     return must_ok(engine::Engine::create(engine::EngineConfig{}, bench::board_fixture().db(),
                                           std::move(http),

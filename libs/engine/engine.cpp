@@ -11,7 +11,7 @@ Engine::Engine(EngineConfig config, storage::SharedConnection db, store_http::Pa
                std::shared_ptr<platform::SecretStore> secrets, EngineOverrides overrides)
     : db_(std::move(db)),
       config_(std::move(config)),
-      clock_(overrides.clock ? std::move(overrides.clock) : http.clock()),
+      clock_(http.clock()),
       http_(std::move(http)),
       store_clients_(std::make_shared<const StoreClients>(
           StoreClients::build(http_, config_.store_endpoints, db_))),

@@ -33,15 +33,14 @@ inline constexpr std::size_t kEventSlots = 512;
 
 // Parts the host may replace; absent ones take the engine's defaults.
 struct EngineOverrides {
-  std::shared_ptr<const quor_core::Clock> clock;  // default: the HTTP client's clock
-  std::shared_ptr<HostServices> host;             // default: DefaultHost
-  std::shared_ptr<AlertSender> alerts;            // default: UndeliverableAlerts
+  std::shared_ptr<HostServices> host;   // default: DefaultHost
+  std::shared_ptr<AlertSender> alerts;  // default: UndeliverableAlerts
 };
 
 class Engine {
  public:
   // `http` is the shared client of the store requests; the engine keeps a
-  // copy (copies share everything). Reads the settings to set the store
+  // copy (copies share everything) and runs on its clock. Reads the settings to set the store
   // pacing; settings that cannot be read fail the start. Nothing here waits.
   static std::expected<std::shared_ptr<Engine>, ApiError> create(
       EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,
@@ -59,6 +58,9 @@ class Engine {
 
   const storage::SharedConnection& db() const { return db_; }
   const EngineConfig& config() const { return config_; }
+  // The one clock of the run: "now" of every record, the pacing of the
+  // store requests, and every wait (job pauses, the bridge's), so a test
+  // that moves it moves them all.
   const quor_core::Clock& clock() const { return *clock_; }
   const store_http::PacedHttpClient& http() const { return http_; }
   // The App Store and Google Play clients, over http().

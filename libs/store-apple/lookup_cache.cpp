@@ -4,8 +4,8 @@
 
 namespace store_apple {
 
-AppleLookupCache::AppleLookupCache(std::shared_ptr<const netkit::Clock> clock, std::size_t capacity,
-                                   std::chrono::nanoseconds ttl)
+AppleLookupCache::AppleLookupCache(std::shared_ptr<const quor_core::Clock> clock,
+                                   std::size_t capacity, std::chrono::nanoseconds ttl)
     : clock_(std::move(clock)), capacity_(capacity), ttl_(ttl) {}
 
 void add_by_id(AppsById& apps, quor_core::AppSummary app) {

@@ -16,8 +16,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "netkit/clock.h"
 #include "quor-core/app_summary.h"
+#include "quor-core/clock.h"
 
 namespace store_apple {
 
@@ -36,7 +36,7 @@ struct CachedLookup {
 
 class AppleLookupCache {
  public:
-  AppleLookupCache(std::shared_ptr<const netkit::Clock> clock, std::size_t capacity,
+  AppleLookupCache(std::shared_ptr<const quor_core::Clock> clock, std::size_t capacity,
                    std::chrono::nanoseconds ttl);
 
   // The entry of (country, app id) when it is younger than the time to
@@ -65,7 +65,7 @@ class AppleLookupCache {
 
   void put(std::string_view country, std::string_view app_id, CachedLookup value);
 
-  const std::shared_ptr<const netkit::Clock> clock_;
+  const std::shared_ptr<const quor_core::Clock> clock_;
   const std::size_t capacity_;
   const std::chrono::nanoseconds ttl_;
 

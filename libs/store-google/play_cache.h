@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "netkit/clock.h"
+#include "quor-core/clock.h"
 #include "store-google/app_card.h"
 #include "store-google/cached_details.h"
 #include "store-google/details_store.h"
@@ -26,7 +26,7 @@ namespace store_google {
 class PlayCache {
  public:
   // `store` may be null: memory only.
-  PlayCache(std::shared_ptr<DetailsStore> store, std::shared_ptr<const netkit::Clock> clock,
+  PlayCache(std::shared_ptr<DetailsStore> store, std::shared_ptr<const quor_core::Clock> clock,
             std::chrono::nanoseconds ttl, std::size_t capacity);
 
   // Remembers a details page just read for `package`, in the store too.
@@ -46,7 +46,7 @@ class PlayCache {
   quor_core::TimePoint cutoff() const;
 
   const std::shared_ptr<DetailsStore> store_;
-  const std::shared_ptr<const netkit::Clock> clock_;
+  const std::shared_ptr<const quor_core::Clock> clock_;
   const std::chrono::nanoseconds ttl_;
   TtlCache<std::string, CachedDetails> details_;
   TtlCache<std::pair<std::string, std::string>, CachedText> texts_;  // (package, language)

@@ -13,7 +13,7 @@
 #include <optional>
 #include <utility>
 
-#include "netkit/clock.h"
+#include "quor-core/clock.h"
 
 namespace store_google {
 
@@ -23,7 +23,7 @@ class TtlCache {
   // A capacity of 0 counts as 1. Ages are read from the clock's monotonic
   // time.
   TtlCache(std::size_t capacity, std::chrono::nanoseconds ttl,
-           std::shared_ptr<const netkit::Clock> clock)
+           std::shared_ptr<const quor_core::Clock> clock)
       : capacity_(std::max<std::size_t>(capacity, 1)), ttl_(ttl), clock_(std::move(clock)) {}
 
   void insert(Key key, Value value) {
@@ -77,7 +77,7 @@ class TtlCache {
 
   const std::size_t capacity_;
   const std::chrono::nanoseconds ttl_;
-  const std::shared_ptr<const netkit::Clock> clock_;
+  const std::shared_ptr<const quor_core::Clock> clock_;
   std::mutex mutex_;
   std::map<Key, Entry> entries_;
   std::uint64_t next_sequence_ = 0;

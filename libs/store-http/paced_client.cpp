@@ -52,7 +52,7 @@ void log_retry(std::string_view source, const std::string& url, std::uint32_t re
 }  // namespace
 
 struct PacedHttpClient::Shared {
-  Shared(netkit::HttpClient http_in, std::shared_ptr<const netkit::Clock> clock_in,
+  Shared(netkit::HttpClient http_in, std::shared_ptr<const quor_core::Clock> clock_in,
          LimiterConfig limiter_config, RetryPolicy retry_in)
       : http(std::move(http_in)),
         clock(std::move(clock_in)),
@@ -60,7 +60,7 @@ struct PacedHttpClient::Shared {
         retry(retry_in) {}
 
   const netkit::HttpClient http;
-  const std::shared_ptr<const netkit::Clock> clock;
+  const std::shared_ptr<const quor_core::Clock> clock;
   RateLimiter limiter;
   const RetryPolicy retry;
 };
@@ -68,8 +68,8 @@ struct PacedHttpClient::Shared {
 PacedHttpClient::PacedHttpClient(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
 
 std::expected<PacedHttpClient, HttpError> PacedHttpClient::build(
-    PacedHttpConfig config, std::shared_ptr<const netkit::Clock> clock) {
-  if (!clock) clock = std::make_shared<netkit::SystemClock>();
+    PacedHttpConfig config, std::shared_ptr<const quor_core::Clock> clock) {
+  if (!clock) clock = std::make_shared<quor_core::SystemClock>();
   netkit::HttpClient http = TRY(netkit::HttpClient::build(std::move(config.http)));
   return PacedHttpClient(
       std::make_shared<Shared>(std::move(http), std::move(clock), config.limiter, config.retry));
@@ -79,7 +79,7 @@ RateLimiter& PacedHttpClient::limiter() const {
   return shared_->limiter;
 }
 
-const std::shared_ptr<const netkit::Clock>& PacedHttpClient::clock() const {
+const std::shared_ptr<const quor_core::Clock>& PacedHttpClient::clock() const {
   return shared_->clock;
 }
 

@@ -11,10 +11,10 @@
 #include <stop_token>
 #include <string_view>
 
-#include "netkit/clock.h"
 #include "netkit/http_client.h"
 #include "netkit/http_error.h"
 #include "netkit/http_request.h"
+#include "quor-core/clock.h"
 #include "store-http/paced_config.h"
 #include "store-http/rate_limiter.h"
 
@@ -25,7 +25,7 @@ class PacedHttpClient {
   // Fails only with HttpError::Config. Without a clock the client gets a
   // SystemClock whose origin is now.
   static std::expected<PacedHttpClient, netkit::HttpError> build(
-      PacedHttpConfig config, std::shared_ptr<const netkit::Clock> clock = nullptr);
+      PacedHttpConfig config, std::shared_ptr<const quor_core::Clock> clock = nullptr);
 
   // Sends `request` paced under `source` ("apple-search", "google-play",
   // ...). Returns the 2xx answer, its body with invalid UTF-8 replaced by
@@ -39,7 +39,7 @@ class PacedHttpClient {
                                                               std::stop_token stop = {}) const;
 
   RateLimiter& limiter() const;
-  const std::shared_ptr<const netkit::Clock>& clock() const;
+  const std::shared_ptr<const quor_core::Clock>& clock() const;
 
  private:
   struct Shared;

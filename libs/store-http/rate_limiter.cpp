@@ -34,7 +34,7 @@ std::chrono::seconds saturating_seconds(std::uint64_t secs) {
 
 }  // namespace
 
-RateLimiter::RateLimiter(LimiterConfig config, std::shared_ptr<const netkit::Clock> clock)
+RateLimiter::RateLimiter(LimiterConfig config, std::shared_ptr<const quor_core::Clock> clock)
     : config_(config), clock_(std::move(clock)), fast_(config.fast) {}
 
 RateLimiter::Pace RateLimiter::policy_for(std::string_view source) const {

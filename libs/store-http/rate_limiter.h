@@ -12,8 +12,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "netkit/clock.h"
 #include "netkit/http_error.h"
+#include "quor-core/clock.h"
 #include "store-http/paced_config.h"
 
 namespace store_http {
@@ -26,7 +26,7 @@ struct HostPolicy {
 
 class RateLimiter {
  public:
-  RateLimiter(LimiterConfig config, std::shared_ptr<const netkit::Clock> clock);
+  RateLimiter(LimiterConfig config, std::shared_ptr<const quor_core::Clock> clock);
 
   // Reserves the source's next slot; returns how long to wait before sending
   // (zero when the slot is free now).
@@ -57,7 +57,7 @@ class RateLimiter {
   double next_unit();                              // lock held
 
   const LimiterConfig config_;
-  const std::shared_ptr<const netkit::Clock> clock_;
+  const std::shared_ptr<const quor_core::Clock> clock_;
 
   mutable std::mutex mutex_;
   std::unordered_map<std::string, HostPolicy> policies_;

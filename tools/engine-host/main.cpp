@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "engine-host: %s\n", host.error().c_str());
     return 1;
   }
-  std::fprintf(endpoint_out, "%s\n", engine_host::endpoint_line(*host->bridge).c_str());
+  std::fprintf(endpoint_out, "%s\n", engine_host::endpoint_line(**(*host)->bridge()).c_str());
   std::fflush(endpoint_out);
   wait_for_exit(signals);
   return 0;

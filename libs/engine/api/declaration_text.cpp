@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/api/declarations.h"
+#include "engine/commands/command_map_text.h"
 
 namespace engine::api {
 namespace {
@@ -25,36 +26,9 @@ constexpr std::string_view kHead =
     "\"short_description\"\n"
     "  | \"description\" | \"promotional_text\";\n";
 
-// The commands the page calls with their argument and result types, and the
-// event channels with their payloads. Fixed text in a style of its own
-// ("; " between members, "[]" arrays).
-constexpr std::string_view kCommandAndEventMaps = R"(
-export type CommandMap = {
-  get_snapshot: { args: Record<string, never>; result: Snapshot };
-  get_board: { args: { projectId: string }; result: Board };
-  get_term: { args: { projectId: string; keywordId: string; market: string }; result: TermDetail };
-  get_optimizer: { args: { projectId: string }; result: OptimizerState };
-  list_markets: { args: { store: Store }; result: MarketInfo[] };
-  search_store: { args: { store: Store; term: string; country: string }; result: AppSummary[] };
-  console_apps: { args: { store: Store }; result: ConsoleApp[] };
-  console_accounts: { args: Record<string, never>; result: ConsoleAccount[] };
-  ai_status: { args: Record<string, never>; result: AiProviderStatus[] };
-  popularity_status: { args: Record<string, never>; result: PopularityProviderStatus[] };
-  next_version: { args: { projectId: string }; result: NextVersion };
-  list_alerts: { args: Record<string, never>; result: RankAlert[] };
-  get_assistant: { args: { projectId: string; scope: AssistantScope }; result: AssistantThread };
-  import_preview: { args: { fileName: string; content: string; format: ImportFormat }; result: ImportPreview };
-  mcp_clients: { args: Record<string, never>; result: McpClientStatus[] };
-  update_status: { args: Record<string, never>; result: UpdateStatus };
-  export_data: { args: { projectId: string; what: "board" | "history" | "optimizer"; format: ExportFormat }; result: ExportFile };
-  get_analytics: { args: { projectId: string; days: number }; result: StoreAnalytics };
-  alert_channels: { args: Record<string, never>; result: AlertChannels };
-  get_creative: { args: { projectId: string }; result: CreativeDraft };
-  check_estimate: { args: { projectId: string; markets?: string[]; force?: boolean }; result: CheckEstimate };
-  localize_estimate: { args: { projectId: string; scope?: LocalizeScope }; result: LocalizeEstimate };
-  dispatch: { args: { action: Action }; result: null };
-};
-
+// The event channels with their payloads: fixed text in the style of the
+// command map that comes before them.
+constexpr std::string_view kEventMap = R"(
 export type EventMap = {
   "state://changed": StateChanged;
   "jobs://progress": Job;
@@ -161,7 +135,9 @@ std::string api_declaration_text() {
     declarations.push_back(declaration_text(declaration));
   }
   text += join(declarations, "\n");
-  text += kCommandAndEventMaps;
+  text += '\n';
+  text += commands::command_map_text();
+  text += kEventMap;
   return text;
 }
 

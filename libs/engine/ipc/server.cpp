@@ -9,7 +9,6 @@
 #include "engine/ipc/connection.h"
 #include "engine/ipc/endpoint.h"
 #include "engine/ipc/token.h"
-#include "netkit/clock.h"
 #include "platform/private_file.h"
 #include "platform/runtime_dir.h"
 #include "platform/unix_listener.h"
@@ -54,7 +53,7 @@ void accept_bridge_clients(platform::UnixListener listener, const std::shared_pt
     if (!accepted) {
       quor_core::log::warn(kLogTarget, "pipe connect failed",
                            {{"error", accepted.error().message()}});
-      netkit::SystemClock().sleep(kAcceptRetryPause, stop);
+      engine->clock().sleep(kAcceptRetryPause, stop);
       continue;
     }
     if (!*accepted) return;  // stopped

@@ -7,7 +7,6 @@
 
 #include "engine/views/job_json.h"
 #include "engine/views/snapshot.h"
-#include "netkit/clock.h"
 #include "quor-core/try.h"
 #include "storage/repos/jobs.h"
 
@@ -26,12 +25,13 @@ bool queue_idle(const Engine& engine) {
 
 bool wait_until_idle(const Engine& engine, std::chrono::milliseconds timeout,
                      std::stop_token stop) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const quor_core::Clock& clock = engine.clock();
+  const auto deadline = clock.monotonic_now() + timeout;
   while (true) {
     if (queue_idle(engine)) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (clock.monotonic_now() >= deadline) return false;
     engine.pump_wake().notify();
-    if (!netkit::SystemClock().sleep(kWaitPollInterval, stop)) return false;
+    if (!clock.sleep(kWaitPollInterval, stop)) return false;
   }
 }
 

@@ -22,7 +22,7 @@ inline constexpr std::chrono::milliseconds kWaitPollInterval{20};
 // exponent, no number) gives kDefaultWaitTimeout.
 std::chrono::milliseconds wait_timeout(const nlohmann::json& params);
 
-// Looks every kWaitPollInterval until no job is queued or running and no
+// Looks every kWaitPollInterval of the engine's clock until no job is queued or running and no
 // job thread runs, the time-out passes or `stop` is requested, then answers
 // {"idle", "jobs": the snapshot's jobs}. A queue that cannot be read counts
 // as busy. Fails only when the snapshot cannot be read.

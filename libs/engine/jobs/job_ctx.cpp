@@ -59,8 +59,8 @@ std::expected<void, ApiError> JobCtx::pause_for_throttle(const ApiError& throttl
       engine_->clock().now() + std::chrono::duration_cast<quor_core::TimePoint::duration>(length);
   engine_->pauses().pause_until(job_id_, until);
   if (job_id_ != 0) show_pause(pause_note(until));
-  // The store client's clock, so tests sit out a pause in no time.
-  const bool elapsed = engine_->http().clock()->sleep(length, stop_);
+  // The engine's clock, so tests sit out a pause in no time.
+  const bool elapsed = engine_->clock().sleep(length, stop_);
   engine_->pauses().clear(job_id_);
   if (!elapsed) return std::unexpected(cancelled_error());
   return {};

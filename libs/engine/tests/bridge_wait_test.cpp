@@ -86,7 +86,10 @@ TEST_F(BridgeWait, ASubscribedClientFollowsACheckJobAndWaitAnswersIdleOnceItIsDo
   client->send(
       {{"id", 2}, {"method", "check.run"}, {"params", {{"projectId", std::to_string(project)}}}});
   ASSERT_EQ(reply_to(2)["result"], nullptr);
-  client->send({{"id", 3}, {"method", "wait"}, {"params", {{"timeoutMs", 10000}}}});
+  // The wait's pauses pass on the fixture's clock, in no time: the longest
+  // time-out gives the job the most real time to end.
+  client->send(
+      {{"id", 3}, {"method", "wait"}, {"params", {{"timeoutMs", ipc::kMaxWaitTimeout.count()}}}});
   const json waited = reply_to(3)["result"];
   EXPECT_EQ(waited["idle"], true);
   ASSERT_EQ(waited["jobs"].size(), 1u);

@@ -25,10 +25,9 @@ void EngineTest::open_engine(EngineConfig config) {
     return;
   }
   config.data_dir = dir_.path();
-  auto engine = Engine::create(
-      std::move(config), *std::move(db), *std::move(http),
-      std::make_shared<platform::MemorySecretStore>(),
-      EngineOverrides{.clock = nullptr, .host = host_override_, .alerts = alerts_override_});
+  auto engine = Engine::create(std::move(config), *std::move(db), *std::move(http),
+                               std::make_shared<platform::MemorySecretStore>(),
+                               EngineOverrides{.host = host_override_, .alerts = alerts_override_});
   if (!engine) {
     ADD_FAILURE() << engine.error().message;
     return;

@@ -15,7 +15,7 @@
 #include "engine/api_error.h"
 #include "engine/engine.h"
 #include "libs/storage/tests/storage_fixture.h"
-#include "netkit/manual_clock.h"
+#include "quor-core/clock.h"
 
 namespace engine::testing {
 
@@ -43,8 +43,8 @@ class EngineTest : public ::testing::Test {
   std::shared_ptr<HostServices> host_override_;
   // Replaces the engine's alert sender at the next open_engine.
   std::shared_ptr<AlertSender> alerts_override_;
-  std::shared_ptr<netkit::ManualClock> clock_ =
-      std::make_shared<netkit::ManualClock>(1'700'000'000'000);
+  std::shared_ptr<quor_core::ManualClock> clock_ =
+      std::make_shared<quor_core::ManualClock>(1'700'000'000'000);
   std::shared_ptr<Engine> engine_;
   std::optional<BroadcastReceiver<EngineEvent>> events_;
 };

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "netkit/manual_clock.h"
+#include "quor-core/clock.h"
 #include "quor-core/markets.h"
 #include "store-apple/client.h"
 #include "store-apple/serp.h"
@@ -67,7 +67,7 @@ class AppleStoreClientTest : public ::testing::Test {
   }
 
   fakes::FakeServer server_;
-  std::shared_ptr<netkit::ManualClock> clock_ = std::make_shared<netkit::ManualClock>();
+  std::shared_ptr<quor_core::ManualClock> clock_ = std::make_shared<quor_core::ManualClock>();
 };
 
 TEST_F(AppleStoreClientTest, LooksUpInBatchesOfAHundredInTheAskedOrder) {

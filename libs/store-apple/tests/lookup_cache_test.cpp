@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "netkit/manual_clock.h"
+#include "quor-core/clock.h"
 #include "store-apple/client.h"
 #include "store-apple/lookup_cache.h"
 
@@ -23,7 +23,7 @@ quor_core::AppSummary app(std::string id) {
 
 class LookupCacheTest : public ::testing::Test {
  protected:
-  std::shared_ptr<netkit::ManualClock> clock_ = std::make_shared<netkit::ManualClock>();
+  std::shared_ptr<quor_core::ManualClock> clock_ = std::make_shared<quor_core::ManualClock>();
   AppleLookupCache cache_{clock_, AppleStoreClient::kLookupCacheCapacity,
                           AppleStoreClient::kLookupTtl};
 };

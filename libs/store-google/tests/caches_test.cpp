@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "libs/store-google/tests/recording_store.h"
-#include "netkit/manual_clock.h"
+#include "quor-core/clock.h"
 #include "store-google/play_cache.h"
 #include "store-google/ttl_cache.h"
 
@@ -20,8 +20,8 @@ constexpr auto kWeek = std::chrono::hours(24 * 7);
 
 class CachesTest : public ::testing::Test {
  protected:
-  std::shared_ptr<netkit::ManualClock> clock_ =
-      std::make_shared<netkit::ManualClock>(1'700'000'000'000);
+  std::shared_ptr<quor_core::ManualClock> clock_ =
+      std::make_shared<quor_core::ManualClock>(1'700'000'000'000);
 };
 
 TEST_F(CachesTest, TtlCacheEvictsTheLeastRecentlyUsedEntry) {

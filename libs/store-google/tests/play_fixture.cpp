@@ -3,7 +3,7 @@
 namespace store_google::testing {
 
 PlayServerTest::PlayServerTest()
-    : clock_(std::make_shared<netkit::ManualClock>(1'700'000'000'000)),
+    : clock_(std::make_shared<quor_core::ManualClock>(1'700'000'000'000)),
       http_(store_http::PacedHttpClient::build(
                 store_http::PacedHttpConfig().with_proxy(netkit::ProxyMode::direct()), clock_)
                 .value()) {}

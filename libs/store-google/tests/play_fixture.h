@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "netkit/manual_clock.h"
+#include "quor-core/clock.h"
 #include "store-google/client.h"
 #include "store-http/paced_client.h"
 #include "tests/fakes/fake_server.h"
@@ -32,7 +32,7 @@ class PlayServerTest : public ::testing::Test {
   std::vector<fakes::Request> requests_to(std::string_view path) const;
 
   fakes::FakeServer server_;
-  std::shared_ptr<netkit::ManualClock> clock_;
+  std::shared_ptr<quor_core::ManualClock> clock_;
   store_http::PacedHttpClient http_;
 };
 

@@ -7,7 +7,7 @@
 #include "libs/store-google/tests/play_fixture.h"
 #include "libs/store-google/tests/play_pages.h"
 #include "libs/store-google/tests/recording_store.h"
-#include "netkit/manual_clock.h"
+#include "quor-core/clock.h"
 #include "quor-core/markets.h"
 #include "quor-core/serp_page.h"
 #include "store-google/serp.h"
@@ -81,7 +81,7 @@ TEST(MergeCardDetailsTest, CachedValuesCompleteTheCard) {
 }
 
 TEST(PlanCardDetailsTest, ALimitOfZeroPlansNothingAndAsksNoStore) {
-  auto clock = std::make_shared<netkit::ManualClock>();
+  auto clock = std::make_shared<quor_core::ManualClock>();
   auto store = std::make_shared<testing::RecordingStore>();
   PlayCache cache(store, clock, std::chrono::hours(1), 10);
   const std::vector<quor_core::AppSummary> cards = {card("com.a.b", "Photo Editor")};

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "netkit/manual_clock.h"
+#include "quor-core/clock.h"
 #include "quor-core/log.h"
 #include "store-http/paced_client.h"
 #include "tests/fakes/closed_port.h"
@@ -22,8 +22,8 @@ using netkit::HttpError;
 using netkit::HttpMethod;
 using netkit::HttpRequest;
 using netkit::HttpResponse;
-using netkit::ManualClock;
 using netkit::ProxyMode;
+using quor_core::ManualClock;
 using Sleeps = std::vector<std::chrono::nanoseconds>;
 
 // A reply that never comes within any client's time-out.

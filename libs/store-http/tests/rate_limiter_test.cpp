@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "netkit/manual_clock.h"
+#include "quor-core/clock.h"
 #include "quor-core/log.h"
 #include "store-http/rate_limiter.h"
 
@@ -12,7 +12,7 @@ namespace store_http {
 namespace {
 
 using namespace std::chrono_literals;
-using netkit::ManualClock;
+using quor_core::ManualClock;
 using std::chrono::nanoseconds;
 
 class RateLimiterTest : public ::testing::Test {

@@ -13,7 +13,8 @@ extern char** environ;
 
 namespace engine_host::testing {
 
-HostProcess::HostProcess(std::vector<std::string> args, const std::filesystem::path& runtime_dir) {
+HostProcess::HostProcess(std::vector<std::string> args, const std::filesystem::path& runtime_dir,
+                         const std::optional<std::filesystem::path>& error_file) {
   int in[2];
   int out[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
@@ -21,6 +22,10 @@ HostProcess::HostProcess(std::vector<std::string> args, const std::filesystem::p
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  if (error_file) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, error_file->c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   args.insert(args.begin(), VANTORIUM_ENGINE_HOST);
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());

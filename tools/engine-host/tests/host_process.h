@@ -13,7 +13,9 @@ namespace engine_host::testing {
 
 class HostProcess {
  public:
-  HostProcess(std::vector<std::string> args, const std::filesystem::path& runtime_dir);
+  // Its standard error goes to `error_file` when given, else to the test's.
+  HostProcess(std::vector<std::string> args, const std::filesystem::path& runtime_dir,
+              const std::optional<std::filesystem::path>& error_file = std::nullopt);
   ~HostProcess();
   HostProcess(const HostProcess&) = delete;
   HostProcess& operator=(const HostProcess&) = delete;

@@ -4,10 +4,9 @@
 #include <stop_token>
 #include <thread>
 
-#include "netkit/clock.h"
-#include "netkit/manual_clock.h"
+#include "quor-core/clock.h"
 
-namespace netkit {
+namespace quor_core {
 namespace {
 
 using namespace std::chrono_literals;
@@ -32,4 +31,4 @@ TEST(ManualClockTest, SleepingMovesBothReadings) {
 }
 
 }  // namespace
-}  // namespace netkit
+}  // namespace quor_core

@@ -1,0 +1,85 @@
+#pragma once
+
+// The arguments of the engine's commands, as a transport hands them over.
+// Each transport (the bridge's methods, the desktop's page commands) reads
+// the arguments of a call its own way, with its own words for what is
+// wrong, and collects what it read here; the command then takes each value
+// by name.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "engine/api/action.h"
+#include "engine/api/action_enums.h"
+#include "quor-core/vocab.h"
+
+namespace engine::commands {
+
+// What an argument holds. ArgKind names the alternatives in this order.
+using ArgValue = std::variant<std::string, quor_core::Store, api::AssistantScope, api::ImportFormat,
+                              api::ExportFormat, api::LocalizeScope, api::Action, bool,
+                              std::uint32_t, std::vector<std::string>>;
+
+enum class ArgKind : std::uint8_t {
+  Text,
+  Store,
+  AssistantScope,
+  ImportFormat,
+  ExportFormat,
+  LocalizeScope,
+  Action,
+  Flag,
+  Count,
+  TextList,
+};
+static_assert(std::variant_size_v<ArgValue> == static_cast<std::size_t>(ArgKind::TextList) + 1);
+
+// The C++ type of an argument of kind K.
+template <ArgKind K>
+using ArgType = std::variant_alternative_t<static_cast<std::size_t>(K), ArgValue>;
+
+// One argument of a command.
+struct ArgSpec {
+  std::string_view name;  // the camelCase key of the call's argument object
+  ArgKind kind;
+  std::string_view type;  // its type in the API declaration text
+  bool optional = false;  // a transport may leave it out
+};
+
+class CommandArgs {
+ public:
+  // `name` is an ArgSpec's, which lives as long as the program.
+  void set(std::string_view name, ArgValue value);
+
+  // The value read for `name`, or null when none was (an optional argument
+  // not given).
+  template <typename T>
+  const T* find(std::string_view name) const {
+    for (const auto& [key, value] : values_) {
+      if (key == name) return std::get_if<T>(&value);
+    }
+    return nullptr;
+  }
+
+  // The value of a required argument; run_command has checked that the
+  // transport read every one.
+  template <typename T>
+  const T& get(std::string_view name) const {
+    return *find<T>(name);
+  }
+  const std::string& text(std::string_view name) const { return get<std::string>(name); }
+
+  // True when a value of the spec's kind was read for each of `specs` that
+  // is not optional.
+  bool complete(std::span<const ArgSpec> specs) const;
+
+ private:
+  std::vector<std::pair<std::string_view, ArgValue>> values_;
+};
+
+}  // namespace engine::commands
