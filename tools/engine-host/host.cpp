@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/memory_secret_store.h"
+#include "engine/workflows/run_job_task.h"
 #include "netkit/http_client.h"
 #include "netkit/http_config.h"
 #include "storage/db.h"
@@ -26,7 +27,7 @@ std::expected<RunningHost, std::string> start_host(const HostOptions& options) {
 
   RunningHost host{
       .engine = *std::move(engine), .pump = nullptr, .scheduler = nullptr, .bridge = nullptr};
-  auto pump = engine::jobs::JobPump::start(host.engine);
+  auto pump = engine::jobs::JobPump::start(host.engine, engine::workflows::run_job_task);
   if (!pump) return std::unexpected("cannot start the job pump: " + pump.error().message);
   host.pump = *std::move(pump);
   host.scheduler = engine::scheduler::Scheduler::start(host.engine);

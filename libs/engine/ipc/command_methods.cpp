@@ -125,11 +125,11 @@ constexpr CommandMethod kCommandMethods[] = {
     {"next_version", nullptr, {text("projectId")}},
     {"list_alerts", &list_alerts},
     {"mcp_clients"},
-    {"get_assistant", nullptr, {param<api::AssistantScope>("scope"), text("projectId")}},
+    {"get_assistant", nullptr, {param<quor_core::AssistantScope>("scope"), text("projectId")}},
     {"update_status", &update_status},
     {"import_preview",
      nullptr,
-     {param<api::ImportFormat>("format"), text("fileName"), text("content")}},
+     {param<quor_core::ImportFormat>("format"), text("fileName"), text("content")}},
     {"export_data", nullptr, {param<api::ExportFormat>("format"), text("projectId"), text("what")}},
     {"dispatch", &dispatch},
 };

@@ -35,10 +35,10 @@ std::expected<T, ApiError> read_param(const nlohmann::json& params, std::string_
 template std::expected<std::string, ApiError> read_param(const nlohmann::json&, std::string_view);
 template std::expected<quor_core::Store, ApiError> read_param(const nlohmann::json&,
                                                               std::string_view);
-template std::expected<api::AssistantScope, ApiError> read_param(const nlohmann::json&,
-                                                                 std::string_view);
-template std::expected<api::ImportFormat, ApiError> read_param(const nlohmann::json&,
-                                                               std::string_view);
+template std::expected<quor_core::AssistantScope, ApiError> read_param(const nlohmann::json&,
+                                                                       std::string_view);
+template std::expected<quor_core::ImportFormat, ApiError> read_param(const nlohmann::json&,
+                                                                     std::string_view);
 template std::expected<api::ExportFormat, ApiError> read_param(const nlohmann::json&,
                                                                std::string_view);
 

@@ -15,8 +15,8 @@ namespace engine::ipc {
 
 // The member `name` of `params` read as T; a missing member, or params that
 // are no object, read as null. T is std::string (a JSON string, taken as
-// sent, empty or not), quor_core::Store, api::AssistantScope,
-// api::ImportFormat or api::ExportFormat (a name, or an object whose one key
+// sent, empty or not), quor_core::Store, quor_core::AssistantScope,
+// quor_core::ImportFormat or api::ExportFormat (a name, or an object whose one key
 // is the name).
 template <typename T>
 std::expected<T, ApiError> read_param(const nlohmann::json& params, std::string_view name);

@@ -9,6 +9,7 @@
 
 #include "engine/args.h"
 #include "netkit/http_request.h"
+#include "quor-core/time.h"
 #include "quor-core/try.h"
 #include "store-apple/arguments.h"
 #include "store-apple/search_page.h"
@@ -98,7 +99,7 @@ std::expected<FetchedSerp, StoreFailure> search_app_store(const Engine& engine,
   snapshot.result_ids = std::move(serp.result_ids);
   snapshot.top = std::move(serp.top);
   snapshot.checked_at = engine.clock().now();
-  snapshot.day = storage::Day(std::chrono::floor<std::chrono::days>(snapshot.checked_at));
+  snapshot.day = quor_core::utc_day(snapshot.checked_at);
   return FetchedSerp{std::move(snapshot), {.searches = 1}};
 }
 
