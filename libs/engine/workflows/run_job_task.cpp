@@ -1,7 +1,7 @@
 #include "engine/workflows/run_job_task.h"
 
+#include "engine/db_reads.h"
 #include "engine/dispatch_frame.h"
-#include "engine/locked_calls.h"
 #include "engine/workflows/console_listing.h"
 #include "engine/workflows/localize_job.h"
 #include "engine/workflows/rank_check.h"
@@ -48,7 +48,7 @@ std::expected<void, ApiError> run_job_task(const jobs::JobCtx& ctx, const jobs::
                                            const AssetBundle& bundle) {
   JobRun run{ctx, bundle, std::nullopt};
   if (const auto project_id = jobs::job_project_id(task)) {
-    run.project = TRY(load_project_locked(ctx.engine(), *project_id));
+    run.project = TRY(load_project(ctx.engine(), *project_id));
   }
   return std::visit([&](const auto& t) { return run_workflow(run, t); }, task);
 }

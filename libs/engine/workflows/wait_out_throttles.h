@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "engine/api_error.h"
-#include "engine/store_clients.h"
 #include "engine/throttle_pauser.h"
 #include "quor-core/try.h"
 
@@ -19,7 +18,7 @@ namespace engine::workflows {
 template <typename T>
 using StoreAnswer = std::expected<T, ApiError>;
 
-// Calls `request` (std::expected<T, StoreFailure>()) until the store answers
+// Calls `request` (std::expected<T, ApiError>()) until the store answers
 // without throttling; an answer resets the job's throttle streak. Fails,
 // ending the job, with "cancelled" once the job is stopped (checked before
 // each request and after a failed one, since a request cut short by the
@@ -36,9 +35,10 @@ std::expected<StoreAnswer<T>, ApiError> wait_out_throttles(const ThrottlePauser&
       return StoreAnswer<T>(*std::move(answer));
     }
     if (job.is_cancelled()) return std::unexpected(cancelled_error());
-    StoreFailure& failure = answer.error();
-    if (!failure.throttled) return StoreAnswer<T>(std::unexpected(std::move(failure.error)));
-    TRY(job.pause_for_throttle(failure.error));
+    if (!answer.error().is(ErrorCode::RateLimited)) {
+      return std::expected<StoreAnswer<T>, ApiError>(std::in_place, std::move(answer));
+    }
+    TRY(job.pause_for_throttle(answer.error()));
   }
 }
 
