@@ -3,7 +3,7 @@
 namespace engine {
 
 std::expected<void, ApiError> check_ai_runner(const Engine&, const AssetBundle&,
-                                              std::optional<api::AiProviderId>) {
+                                              std::optional<quor_core::AiProviderId>) {
   return std::unexpected(ApiError(ErrorCode::AiNotConfigured,
                                   "No AI provider is set up. Choose one in Settings › AI.",
                                   ErrorAction::SetupAi));

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/api/action_enums.h"
 #include "engine/api_error.h"
 #include "engine/asset_bundle.h"
 #include "engine/engine.h"
+#include "quor-core/choices.h"
 #include "quor-core/markets.h"
 #include "storage/repos/projects.h"
 
@@ -21,7 +21,7 @@ namespace engine {
 // ai_not_configured "No AI provider is set up. Choose one in Settings › AI."
 // with the hint setup_ai when no runner can be built.
 std::expected<void, ApiError> check_ai_runner(const Engine& engine, const AssetBundle& bundle,
-                                              std::optional<api::AiProviderId> provider);
+                                              std::optional<quor_core::AiProviderId> provider);
 
 // One translated search phrase of a keyword label in a country.
 struct LocalizedPhrase {

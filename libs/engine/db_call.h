@@ -20,6 +20,18 @@
 
 namespace engine {
 
+// A storage result as the engine answers it: the value, or the failure as
+// ApiError::from_storage. For storage calls that take their lock themselves.
+template <typename T>
+std::expected<T, ApiError> from_storage(std::expected<T, storage::StorageError> result) {
+  if (!result) return std::unexpected(ApiError::from_storage(result.error()));
+  if constexpr (std::is_void_v<T>) {
+    return {};
+  } else {
+    return *std::move(result);
+  }
+}
+
 template <typename Fn>
 using DbStepValue = typename std::invoke_result_t<Fn&, storage::Connection&>::value_type;
 
@@ -30,12 +42,7 @@ std::expected<DbStepValue<Fn>, ApiError> with_db(const storage::SharedConnection
     auto lock = TRY(db.lock());
     return fn(*lock);
   }();
-  if (!result) return std::unexpected(ApiError::from_storage(result.error()));
-  if constexpr (std::is_void_v<DbStepValue<Fn>>) {
-    return {};
-  } else {
-    return *std::move(result);
-  }
+  return from_storage(std::move(result));
 }
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 #include "engine/db_reads.h"
 
 #include "engine/args.h"
-#include "engine/ascii_case.h"
 #include "engine/db_call.h"
 #include "quor-core/markets.h"
+#include "quor-core/text/ascii.h"
 #include "storage/repos/listings.h"
 
 namespace engine {
@@ -61,7 +61,7 @@ std::expected<quor_core::Listing, ApiError> load_market_listing(const Engine& en
   }));
   for (auto& row : rows) {
     const std::string& stored = row.listing.locale;
-    if (stored.size() == locale.size() && eq_ignore_ascii_case_simd(stored, locale)) {
+    if (quor_core::equals_ignoring_ascii_case(stored, locale)) {
       return std::move(row.listing);
     }
   }

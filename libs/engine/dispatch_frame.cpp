@@ -21,9 +21,7 @@ ArmResult changed_no_project(std::expected<void, ApiError> done) {
 std::expected<void, ApiError> finish_arm(const Engine& engine, ArmResult result) {
   if (!result) return std::unexpected(std::move(result).error());
   if (!result->announced()) return {};
-  std::optional<std::int64_t> project = result->project_id();
-  emit_projects_changed(engine, project ? std::span<const std::int64_t>(&*project, 1)
-                                        : std::span<const std::int64_t>());
+  emit_project_changed(engine, result->project_id());
   return {};
 }
 

@@ -39,4 +39,9 @@ void emit_projects_changed(const Engine& engine, std::span<const std::int64_t> p
   engine.events().send(StateChanged::of_projects(project_ids));
 }
 
+void emit_project_changed(const Engine& engine, std::optional<std::int64_t> project_id) {
+  emit_projects_changed(engine, project_id ? std::span<const std::int64_t>(&*project_id, 1)
+                                           : std::span<const std::int64_t>());
+}
+
 }  // namespace engine

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
+#include <span>
 #include <stop_token>
 
 #include "engine/alerts/alert_sender.h"
@@ -103,5 +105,7 @@ class Engine {
 // ids as decimal texts, or with no ids when the list is empty. Never fails;
 // with no listener the event is dropped.
 void emit_projects_changed(const Engine& engine, std::span<const std::int64_t> project_ids);
+// The same for one project, or for none.
+void emit_project_changed(const Engine& engine, std::optional<std::int64_t> project_id);
 
 }  // namespace engine

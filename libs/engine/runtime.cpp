@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "engine/workflows/run_job_task.h"
 #include "storage/db.h"
 
 namespace engine {
@@ -41,7 +42,7 @@ std::expected<std::unique_ptr<Runtime>, StartError> Runtime::start(RuntimeOption
   if (!engine) return std::unexpected(StartError{StartError::Kind::Engine, engine.error().message});
   runtime->engine_ = *std::move(engine);
 
-  auto pump = jobs::JobPump::start(runtime->engine_);
+  auto pump = jobs::JobPump::start(runtime->engine_, workflows::run_job_task);
   if (!pump) return std::unexpected(StartError{StartError::Kind::JobPump, pump.error().message});
   runtime->pump_ = *std::move(pump);
   runtime->scheduler_ = scheduler::Scheduler::start(runtime->engine_);

@@ -23,6 +23,10 @@ std::string day_text(TimePoint t) {
   return date::format("%F", date::year_month_day(day));
 }
 
+std::chrono::year_month_day utc_day(TimePoint t) {
+  return std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(t));
+}
+
 std::optional<TimePoint> parse_day(std::string_view day) {
   if (day.size() != 10) return std::nullopt;
   std::istringstream in{std::string(day)};

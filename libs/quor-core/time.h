@@ -17,6 +17,9 @@ TimePoint from_unix_millis(std::int64_t millis);
 
 // The UTC calendar day of `t`, "YYYY-MM-DD".
 std::string day_text(TimePoint t);
+// The same day as a date (times before 1970 included: the day is the
+// floor, not the truncation).
+std::chrono::year_month_day utc_day(TimePoint t);
 // The day `days` before (negative: after) the given "YYYY-MM-DD" day;
 // nothing when the text is not a valid day.
 std::optional<std::string> shift_day(std::string_view day, int days_back);

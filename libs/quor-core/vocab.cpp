@@ -32,6 +32,9 @@ std::string_view to_text(Store store) { return kStoreTexts[static_cast<std::size
 std::optional<Store> store_from_text(std::string_view text) {
   return from_table<Store>(kStoreTexts, text);
 }
+std::string_view store_display_name(Store store) {
+  return store == Store::Apple ? "Apple" : "Google";
+}
 
 std::string_view to_text(ListingField field) {
   return kFieldTexts[static_cast<std::size_t>(field)];

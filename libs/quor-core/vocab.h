@@ -19,6 +19,8 @@ inline constexpr std::array<Store, 2> kStores = {Store::Apple, Store::Google};
 
 std::string_view to_text(Store store);
 std::optional<Store> store_from_text(std::string_view text);
+// "Apple" or "Google": the store as messages and logs name it.
+std::string_view store_display_name(Store store);
 
 // A store and a two-letter lower-case country code.
 struct Market {

@@ -6,9 +6,11 @@
 // three from a type name and the texts in declaration order:
 //
 //   template <>
-//   struct EnumColumn<repos::Section> : NamedEnum<EnumColumn<repos::Section>, repos::Section> {
-//     static constexpr std::string_view kName = "Section";
-//     static constexpr std::array<std::string_view, 2> kTexts = {"listing", "idea"};
+//   struct EnumColumn<repos::ImportState>
+//       : NamedEnum<EnumColumn<repos::ImportState>, repos::ImportState> {
+//     static constexpr std::string_view kName = "ImportState";
+//     static constexpr std::array<std::string_view, 4> kTexts = {"pending", "running", "done",
+//                                                                "failed"};
 //   };
 #include <array>
 #include <concepts>

@@ -15,8 +15,8 @@ struct AssistantAsk {
   static constexpr std::string_view kTag = "assistant.ask";
   std::string project_id;
   std::string text;  // as typed; the dispatcher refuses an empty message
-  AssistantScope scope = AssistantScope::Keywords;
-  std::optional<AiProviderId> ai{};  // none: the provider of the settings
+  quor_core::AssistantScope scope = quor_core::AssistantScope::Keywords;
+  std::optional<quor_core::AiProviderId> ai{};  // none: the provider of the settings
   friend bool operator==(const AssistantAsk&, const AssistantAsk&) = default;
 };
 

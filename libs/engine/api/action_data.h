@@ -42,7 +42,7 @@ struct SettingsSave {
 struct ImportFile {
   static constexpr std::string_view kTag = "import.file";
   std::string path;  // as given; the dispatcher decides where it may lead
-  ImportFormat format = ImportFormat::Astro;
+  quor_core::ImportFormat format = quor_core::ImportFormat::Astro;
   std::optional<std::string> folder_id{};  // carried, not acted on
   std::optional<bool> preview{};
   std::optional<std::string> project_id{};  // receives the imported phrases as keywords

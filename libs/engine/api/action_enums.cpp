@@ -8,18 +8,11 @@ namespace {
 using quor_core::json::Tag;
 
 constexpr std::string_view kAddKinds[] = {"mine", "competitor"};
-constexpr std::string_view kSchedules[] = {"inherit", "off",      "daily",
-                                           "weekly",  "biweekly", "monthly"};
-constexpr std::string_view kKeywordSections[] = {"listing", "idea"};
-constexpr std::string_view kAiProviders[] = {"claude_code", "codex", "opencode", "ollama"};
 constexpr std::string_view kLocalizeScopes[] = {"markets", "all"};
 constexpr std::string_view kCopyFields[] = {"description", "promotional_text"};
 constexpr std::string_view kExportFormats[] = {"csv", "xlsx", "json"};
-constexpr std::string_view kAssistantScopes[] = {"keywords", "optimizer"};
-constexpr std::string_view kImportFormats[] = {"astro", "csv"};
 constexpr std::string_view kMcpClients[] = {"claude_code", "codex",          "opencode",
                                             "cursor",      "claude_desktop", "windsurf"};
-constexpr std::string_view kAlertDigests[] = {"instant", "daily"};
 constexpr std::string_view kAlertChannels[] = {"slack", "email"};
 constexpr std::string_view kFeedbackKinds[] = {"bug", "idea"};
 
@@ -27,15 +20,6 @@ constexpr std::string_view kFeedbackKinds[] = {"bug", "idea"};
 
 EnumNames json_enum_names(Tag<AddKind>) {
   return kAddKinds;
-}
-EnumNames json_enum_names(Tag<Schedule>) {
-  return kSchedules;
-}
-EnumNames json_enum_names(Tag<KeywordSection>) {
-  return kKeywordSections;
-}
-EnumNames json_enum_names(Tag<AiProviderId>) {
-  return kAiProviders;
 }
 EnumNames json_enum_names(Tag<LocalizeScope>) {
   return kLocalizeScopes;
@@ -46,17 +30,8 @@ EnumNames json_enum_names(Tag<CopyField>) {
 EnumNames json_enum_names(Tag<ExportFormat>) {
   return kExportFormats;
 }
-EnumNames json_enum_names(Tag<AssistantScope>) {
-  return kAssistantScopes;
-}
-EnumNames json_enum_names(Tag<ImportFormat>) {
-  return kImportFormats;
-}
 EnumNames json_enum_names(Tag<McpClientId>) {
   return kMcpClients;
-}
-EnumNames json_enum_names(Tag<AlertDigest>) {
-  return kAlertDigests;
 }
 EnumNames json_enum_names(Tag<AlertChannelId>) {
   return kAlertChannels;

@@ -15,7 +15,7 @@ namespace engine::api {
 
 struct AiSelect {
   static constexpr std::string_view kTag = "ai.select";
-  AiProviderId provider = AiProviderId::ClaudeCode;
+  quor_core::AiProviderId provider = quor_core::AiProviderId::ClaudeCode;
   std::optional<std::string> model{};
   std::optional<std::string> path{};  // pins one installed copy of the provider
   friend bool operator==(const AiSelect&, const AiSelect&) = default;
@@ -23,7 +23,7 @@ struct AiSelect {
 
 struct AiTest {
   static constexpr std::string_view kTag = "ai.test";
-  AiProviderId provider = AiProviderId::ClaudeCode;
+  quor_core::AiProviderId provider = quor_core::AiProviderId::ClaudeCode;
   friend bool operator==(const AiTest&, const AiTest&) = default;
 };
 
@@ -44,7 +44,7 @@ struct AlertChannelsSave {
   // must hold its element (null for none), since it comes first.
   std::optional<std::string> slack_webhook{};
   bool email = false;
-  AlertDigest digest = AlertDigest::Instant;
+  quor_core::AlertDigest digest = quor_core::AlertDigest::Instant;
   friend bool operator==(const AlertChannelsSave&, const AlertChannelsSave&) = default;
 };
 
@@ -81,7 +81,7 @@ struct CreativeGenerate {
   std::optional<std::uint32_t> captions{};  // how many to write
   std::optional<bool> event{};              // whether to write the event copy
   std::optional<std::string> directions{};
-  std::optional<AiProviderId> ai{};
+  std::optional<quor_core::AiProviderId> ai{};
   friend bool operator==(const CreativeGenerate&, const CreativeGenerate&) = default;
 };
 

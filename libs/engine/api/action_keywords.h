@@ -18,7 +18,7 @@ struct KeywordAdd {
   std::string project_id;
   std::string label;      // as the user typed it
   bool localize = false;  // a translated phrase per market, or one phrase for all
-  KeywordSection section = KeywordSection::Listing;
+  quor_core::KeywordSection section = quor_core::KeywordSection::Listing;
   friend bool operator==(const KeywordAdd&, const KeywordAdd&) = default;
 };
 

@@ -17,7 +17,7 @@ struct OptimizerStart {
   std::string project_id;
   std::string locale;  // the listing's main locale, "en-US"
   std::optional<std::string> directions{};
-  std::optional<AiProviderId> ai{};
+  std::optional<quor_core::AiProviderId> ai{};
   friend bool operator==(const OptimizerStart&, const OptimizerStart&) = default;
 };
 

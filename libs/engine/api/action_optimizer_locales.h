@@ -68,7 +68,7 @@ struct OptimizerCopyRewrite {
   std::string project_id;
   std::optional<std::vector<CopyField>> fields{};
   std::optional<std::string> directions{};
-  std::optional<AiProviderId> ai{};
+  std::optional<quor_core::AiProviderId> ai{};
   friend bool operator==(const OptimizerCopyRewrite&, const OptimizerCopyRewrite&) = default;
 };
 

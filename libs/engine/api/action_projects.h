@@ -41,7 +41,7 @@ struct ProjectUpdate {
   std::string id;
   std::optional<std::string> name{};
   std::optional<std::string> brief{};
-  std::optional<Schedule> auto_check{};
+  std::optional<quor_core::CheckSchedule> auto_check{};
   friend bool operator==(const ProjectUpdate&, const ProjectUpdate&) = default;
 };
 

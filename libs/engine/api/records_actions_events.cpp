@@ -1,17 +1,17 @@
 // The types of action fields (besides the action union itself) and the
 // event payloads.
 #include "engine/api/declaration_groups.h"
+#include "quor-core/choices.h"
 
 namespace engine::api {
 namespace {
 
 constexpr std::string_view kAddKind[] = {"mine", "competitor"};
-constexpr std::string_view kKeywordSection[] = {"listing", "idea"};
 constexpr std::string_view kExportFormat[] = {"csv", "xlsx", "json"};
 
 constexpr Declaration kArgumentDeclarations[] = {
     enumeration("AddKind", kAddKind),
-    enumeration("KeywordSection", kKeywordSection),
+    enumeration("KeywordSection", quor_core::kKeywordSectionNames),
     enumeration("ExportFormat", kExportFormat),
 };
 

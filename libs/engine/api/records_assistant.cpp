@@ -1,5 +1,6 @@
 // Stored rank alerts and the assistant thread.
 #include "engine/api/declaration_groups.h"
+#include "quor-core/choices.h"
 
 namespace engine::api {
 namespace {
@@ -9,7 +10,6 @@ constexpr Field kRankAlert[] = {
     {"from", "number | null"}, {"to", "number | null"}, {"at", "string"},      {"read", "boolean"},
 };
 
-constexpr std::string_view kAssistantScope[] = {"keywords", "optimizer"};
 constexpr std::string_view kMessageRole[] = {"user", "assistant"};
 constexpr std::string_view kAssistantChangeStatus[] = {"proposed", "applied", "dismissed",
                                                        "failed"};
@@ -35,7 +35,7 @@ constexpr Field kAssistantThread[] = {
 
 constexpr Declaration kDeclarations[] = {
     record("RankAlert", kRankAlert),
-    enumeration("AssistantScope", kAssistantScope),
+    enumeration("AssistantScope", quor_core::kAssistantScopeNames),
     enumeration("MessageRole", kMessageRole),
     enumeration("AssistantChangeStatus", kAssistantChangeStatus),
     record("AssistantChange", kAssistantChange),

@@ -1,10 +1,10 @@
 // Alert channels, creative drafts and the run estimates.
 #include "engine/api/declaration_groups.h"
+#include "quor-core/choices.h"
 
 namespace engine::api {
 namespace {
 
-constexpr std::string_view kAlertDigest[] = {"instant", "daily"};
 constexpr std::string_view kAlertChannelId[] = {"slack", "email"};
 
 constexpr Field kAlertChannels[] = {
@@ -81,10 +81,14 @@ constexpr Field kLocalizeEstimate[] = {
 };
 
 constexpr Declaration kDeclarations[] = {
-    enumeration("AlertDigest", kAlertDigest),      enumeration("AlertChannelId", kAlertChannelId),
-    record("AlertChannels", kAlertChannels),       record("CreativeEvent", kCreativeEvent),
-    record("CreativeLimits", kCreativeLimits),     record("CreativeDraft", kCreativeDraft),
-    record("CheckEstimate", kCheckEstimate),       enumeration("LocalizeScope", kLocalizeScope),
+    enumeration("AlertDigest", quor_core::kAlertDigestNames),
+    enumeration("AlertChannelId", kAlertChannelId),
+    record("AlertChannels", kAlertChannels),
+    record("CreativeEvent", kCreativeEvent),
+    record("CreativeLimits", kCreativeLimits),
+    record("CreativeDraft", kCreativeDraft),
+    record("CheckEstimate", kCheckEstimate),
+    enumeration("LocalizeScope", kLocalizeScope),
     record("LocalizeEstimate", kLocalizeEstimate),
 };
 

@@ -1,5 +1,6 @@
 // Versions, exported files, import previews and the self-update.
 #include "engine/api/declaration_groups.h"
+#include "quor-core/choices.h"
 
 namespace engine::api {
 namespace {
@@ -21,7 +22,6 @@ constexpr Field kExportFile[] = {
 };
 
 constexpr std::string_view kFileEncoding[] = {"utf8", "base64"};
-constexpr std::string_view kImportFormat[] = {"astro", "csv"};
 
 constexpr Field kImportPreview[] = {
     {"format", "ImportFormat"},     {"rows", "number"},
@@ -38,9 +38,12 @@ constexpr Field kUpdateStatus[] = {
 };
 
 constexpr Declaration kDeclarations[] = {
-    record("NextVersion", kNextVersion),        record("ExportFile", kExportFile),
-    enumeration("FileEncoding", kFileEncoding), enumeration("ImportFormat", kImportFormat),
-    record("ImportPreview", kImportPreview),    enumeration("UpdateState", kUpdateState),
+    record("NextVersion", kNextVersion),
+    record("ExportFile", kExportFile),
+    enumeration("FileEncoding", kFileEncoding),
+    enumeration("ImportFormat", quor_core::kImportFormatNames),
+    record("ImportPreview", kImportPreview),
+    enumeration("UpdateState", kUpdateState),
     record("UpdateStatus", kUpdateStatus),
 };
 

@@ -1,11 +1,9 @@
 // Projects, folders and jobs.
 #include "engine/api/declaration_groups.h"
+#include "quor-core/choices.h"
 
 namespace engine::api {
 namespace {
-
-constexpr std::string_view kSchedule[] = {"inherit", "off",      "daily",
-                                          "weekly",  "biweekly", "monthly"};
 
 constexpr std::string_view kProjectKind[] = {"mine", "competitor", "brainstorm"};
 
@@ -75,7 +73,7 @@ constexpr Field kJob[] = {
 };
 
 constexpr Declaration kDeclarations[] = {
-    enumeration("Schedule", kSchedule),
+    enumeration("Schedule", quor_core::kCheckScheduleNames),
     enumeration("ProjectKind", kProjectKind),
     record("ProjectSummary", kProjectSummary),
     record("Folder", kFolder),

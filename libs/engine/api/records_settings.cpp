@@ -1,11 +1,10 @@
 // Settings and the snapshot.
 #include "engine/api/declaration_groups.h"
 #include "engine/settings/setting_enums.h"
+#include "quor-core/choices.h"
 
 namespace engine::api {
 namespace {
-
-constexpr std::string_view kAiProviderId[] = {"claude_code", "codex", "opencode", "ollama"};
 
 constexpr Field kAlertSettings[] = {
     {"enabled", "boolean"},
@@ -63,7 +62,7 @@ constexpr Field kSnapshot[] = {
 };
 
 constexpr Declaration kDeclarations[] = {
-    enumeration("AiProviderId", kAiProviderId),
+    enumeration("AiProviderId", quor_core::kAiProviderIdNames),
     enumeration("Theme", settings::kThemeNames),
     enumeration("CheckSpeed", settings::kCheckSpeedNames),
     enumeration("MetricDriver", settings::kMetricDriverNames),

@@ -21,9 +21,9 @@
 namespace engine::commands {
 
 // What an argument holds. ArgKind names the alternatives in this order.
-using ArgValue = std::variant<std::string, quor_core::Store, api::AssistantScope, api::ImportFormat,
-                              api::ExportFormat, api::LocalizeScope, api::Action, bool,
-                              std::uint32_t, std::vector<std::string>>;
+using ArgValue = std::variant<std::string, quor_core::Store, quor_core::AssistantScope,
+                              quor_core::ImportFormat, api::ExportFormat, api::LocalizeScope,
+                              api::Action, bool, std::uint32_t, std::vector<std::string>>;
 
 enum class ArgKind : std::uint8_t {
   Text,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -48,6 +49,13 @@ std::expected<storage::repos::JobRow, ApiError> enqueue_job(const Engine& engine
   publish_job(engine, row);
   engine.pump_wake().notify();
   return row;
+}
+
+std::expected<void, ApiError> queue_follow_up_check(
+    const Engine& engine, std::int64_t project_id,
+    std::optional<std::vector<std::string>> markets) {
+  TRY(enqueue_job(engine, task::Check{project_id, std::move(markets), false}, /*manual=*/true));
+  return {};
 }
 
 }  // namespace engine::jobs

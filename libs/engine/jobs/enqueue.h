@@ -4,7 +4,11 @@
 // command: it becomes a queued jobs row that the job pump starts in queue
 // order (running first, then manual before scheduled, higher priority,
 // fewer units, older, lower id).
+#include <cstdint>
 #include <expected>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/api_error.h"
 #include "engine/engine.h"
@@ -21,5 +25,12 @@ namespace engine::jobs {
 // nothing is inserted, sent or woken.
 std::expected<storage::repos::JobRow, ApiError> enqueue_job(const Engine& engine, JobTask task,
                                                             bool manual);
+
+// The manual check job that set-up, brainstorm, suggestion and localisation
+// queue for their project when they end: all markets unless `markets`
+// names some, never forced.
+std::expected<void, ApiError> queue_follow_up_check(
+    const Engine& engine, std::int64_t project_id,
+    std::optional<std::vector<std::string>> markets = std::nullopt);
 
 }  // namespace engine::jobs

@@ -14,7 +14,7 @@
 #include "engine/api_error.h"
 #include "engine/engine.h"
 #include "engine/jobs/job_threads.h"
-#include "engine/jobs/run_job_task.h"
+#include "engine/jobs/task_runner.h"
 
 namespace engine::jobs {
 
@@ -24,9 +24,11 @@ inline constexpr std::chrono::seconds kJobShutdownWait{5};
 class JobPump {
  public:
   // Puts every job an earlier run left running back in the queue, then
-  // starts the pump. Fails only when that requeue fails.
+  // starts the pump, which runs each job's task with `runner`
+  // (workflows::run_job_task in the program). Fails only when that requeue
+  // fails.
   static std::expected<std::unique_ptr<JobPump>, ApiError> start(
-      std::shared_ptr<const Engine> engine, TaskRunner runner = run_job_task);
+      std::shared_ptr<const Engine> engine, TaskRunner runner);
 
   JobPump(const JobPump&) = delete;
   JobPump& operator=(const JobPump&) = delete;

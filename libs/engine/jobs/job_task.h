@@ -89,7 +89,7 @@ struct OptimizerStart {
   std::int64_t project_id = 0;
   std::string locale;
   std::optional<std::string> directions;
-  std::optional<api::AiProviderId> ai;
+  std::optional<quor_core::AiProviderId> ai;
   friend bool operator==(const OptimizerStart&, const OptimizerStart&) = default;
 };
 
@@ -119,7 +119,7 @@ struct OptimizerCopy {
   std::int64_t project_id = 0;
   std::optional<std::vector<api::CopyField>> fields;
   std::optional<std::string> directions;
-  std::optional<api::AiProviderId> ai;
+  std::optional<quor_core::AiProviderId> ai;
   friend bool operator==(const OptimizerCopy&, const OptimizerCopy&) = default;
 };
 
@@ -138,7 +138,7 @@ struct Creative {
   std::optional<std::uint32_t> captions;
   std::optional<bool> event;
   std::optional<std::string> directions;
-  std::optional<api::AiProviderId> ai;
+  std::optional<quor_core::AiProviderId> ai;
   friend bool operator==(const Creative&, const Creative&) = default;
 };
 
@@ -147,8 +147,8 @@ struct Assistant {
   static constexpr JobKind kKind = JobKind::Assistant;
   std::int64_t project_id = 0;
   std::string text;  // as the user typed it
-  api::AssistantScope scope = api::AssistantScope::Keywords;
-  std::optional<api::AiProviderId> ai;
+  quor_core::AssistantScope scope = quor_core::AssistantScope::Keywords;
+  std::optional<quor_core::AiProviderId> ai;
   friend bool operator==(const Assistant&, const Assistant&) = default;
 };
 
@@ -156,7 +156,7 @@ struct Import {
   static constexpr std::string_view kTag = "import";
   static constexpr JobKind kKind = JobKind::Import;
   std::string path;
-  api::ImportFormat format = api::ImportFormat::Astro;
+  quor_core::ImportFormat format = quor_core::ImportFormat::Astro;
   std::optional<std::int64_t> project_id;  // receives the imported phrases as keywords
   std::optional<quor_core::Store> store;
   friend bool operator==(const Import&, const Import&) = default;

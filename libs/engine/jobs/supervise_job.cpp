@@ -37,8 +37,7 @@ class RunningJobGuard {
     engine_.pauses().clear(job_id_);
     if (project_id_) engine_.busy().clear(*project_id_);
     slot_.release();
-    emit_projects_changed(engine_, project_id_ ? std::span<const std::int64_t>(&*project_id_, 1)
-                                               : std::span<const std::int64_t>());
+    emit_project_changed(engine_, project_id_);
     engine_.pump_wake().notify();
   }
 

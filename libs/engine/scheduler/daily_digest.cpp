@@ -30,10 +30,9 @@ std::string project_name(std::span<const repos::Project> projects, std::int64_t 
 }  // namespace
 
 std::expected<void, ApiError> send_daily_digest(const Engine& engine) {
-  const auto channels = repos::read_alert_channels(engine.db());
-  if (!channels) return std::unexpected(ApiError::from_storage(channels.error()));
-  if (channels->digest != repos::AlertDigest::Daily) return {};
-  if (!channels->slack_ref && !channels->email) return {};
+  const auto channels = TRY(from_storage(repos::read_alert_channels(engine.db())));
+  if (channels.digest != quor_core::AlertDigest::Daily) return {};
+  if (!channels.slack_ref && !channels.email) return {};
 
   const TimePoint now = engine.clock().now();
   const auto mark = TRY(with_db(engine.db(), [](storage::Connection& conn) {

@@ -6,6 +6,7 @@
 
 #include "engine/db_call.h"
 #include "quor-core/log.h"
+#include "quor-core/time.h"
 #include "quor-core/try.h"
 #include "storage/day.h"
 #include "storage/repos/settings.h"
@@ -40,7 +41,7 @@ std::expected<void, StorageError> run_upkeep(storage::Connection& conn) {
 
 std::expected<void, ApiError> optimize_database(const Engine& engine) {
   const quor_core::TimePoint now = engine.clock().now();
-  const storage::Day today(std::chrono::floor<std::chrono::days>(now));
+  const storage::Day today = quor_core::utc_day(now);
   return with_db(engine.db(), [&](storage::Connection& conn) -> std::expected<void, StorageError> {
     if (!upkeep_due(TRY(repos::read_setting_text(conn, repos::kOptimizeDayKey)), today)) return {};
     TRY(run_upkeep(conn));

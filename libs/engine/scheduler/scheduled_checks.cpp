@@ -16,7 +16,7 @@ namespace engine::scheduler {
 namespace {
 
 namespace repos = storage::repos;
-using repos::CheckSchedule;
+using quor_core::CheckSchedule;
 using repos::Project;
 using std::chrono::seconds;
 

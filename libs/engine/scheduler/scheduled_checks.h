@@ -21,7 +21,7 @@ inline constexpr std::size_t kMaxScheduledChecksPerTick = 2;
 
 // The time between two automatic checks on `schedule`; nothing for Off, and
 // for Inherit, which as the global schedule counts as never.
-std::optional<std::chrono::seconds> check_interval(storage::repos::CheckSchedule schedule);
+std::optional<std::chrono::seconds> check_interval(quor_core::CheckSchedule schedule);
 
 // From -2 h to just under +2 h, derived from the last check time (whole
 // seconds) and the project id: projects checked together fall due spread

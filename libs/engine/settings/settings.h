@@ -12,8 +12,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/api/action_enums.h"
 #include "engine/settings/setting_enums.h"
+#include "quor-core/choices.h"
 #include "quor-core/json/error.h"
 #include "quor-core/json/record.h"
 
@@ -43,13 +43,13 @@ using DefaultMarkets = std::map<std::string, std::vector<std::string>>;
 // holds exactly the two stores' market lists.
 struct Settings {
   Theme theme = Theme::System;
-  api::Schedule check_schedule = api::Schedule::Off;
+  quor_core::CheckSchedule check_schedule = quor_core::CheckSchedule::Off;
   CheckSpeed check_speed = CheckSpeed::Normal;
   std::uint32_t parallel_apps = 2;  // projects whose jobs run at once
   DefaultMarkets default_markets;
   MetricDriver metric_driver = MetricDriver::Estimate;
   CellDisplay cell_display = CellDisplay::Rank;
-  std::optional<api::AiProviderId> ai_provider;
+  std::optional<quor_core::AiProviderId> ai_provider;
   std::optional<std::string> ai_model;
   std::optional<std::string> ai_binary_path;  // a pinned installation; none takes the first found
   Effort ai_effort = Effort::Medium;

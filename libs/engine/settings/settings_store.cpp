@@ -2,15 +2,14 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <span>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/settings/market_list.h"
+#include "engine/db_call.h"
+#include "engine/market_list.h"
 #include "engine/settings/merge_settings.h"
-#include "engine/settings/schedule.h"
 #include "quor-core/log.h"
 #include "storage/repos/settings.h"
 #include "storage/sql.h"
@@ -19,21 +18,11 @@ namespace engine::settings {
 namespace {
 
 namespace repos = storage::repos;
+using quor_core::kStores;
 using quor_core::Store;
 using storage::StorageError;
 
 constexpr std::string_view kLogTarget = "engine::settings";
-constexpr std::array<Store, 2> kStores = {Store::Apple, Store::Google};
-
-template <typename T>
-std::expected<T, ApiError> from_storage(std::expected<T, StorageError> result) {
-  if (!result) return std::unexpected(ApiError::from_storage(result.error()));
-  if constexpr (std::is_void_v<T>) {
-    return {};
-  } else {
-    return *std::move(result);
-  }
-}
 
 std::string store_key(Store store) {
   return std::string(quor_core::to_text(store));
@@ -56,7 +45,7 @@ std::string unreadable_member(const nlohmann::json& merged, const nlohmann::json
 
 std::expected<void, ApiError> check_limits(const Settings& settings) {
   const auto in_range = [](std::uint32_t n) { return n >= 1 && n <= 4; };
-  if (settings.check_schedule == api::Schedule::Inherit) {
+  if (settings.check_schedule == quor_core::CheckSchedule::Inherit) {
     return std::unexpected(
         ApiError::invalid_input("the global check schedule cannot be \"inherit\""));
   }
@@ -78,7 +67,8 @@ std::expected<DefaultMarkets, ApiError> checked_default_markets(const DefaultMar
     const auto list = given.find(store_key(store));
     const std::span<const std::string> codes =
         list == given.end() ? std::span<const std::string>() : list->second;
-    markets[store_key(store)] = TRY(parse_market_list(store, codes));
+    markets[store_key(store)] =
+        TRY(parse_market_list(store, codes, quor_core::store_display_name(store)));
   }
   return markets;
 }
@@ -101,7 +91,7 @@ std::expected<void, StorageError> write_settings(storage::Connection& conn,
     TRY(repos::write_default_markets(conn, repos::default_markets_key(store),
                                      settings.default_markets.at(store_key(store)), now));
   }
-  TRY(repos::write_check_schedule(conn, to_check_schedule(settings.check_schedule), now));
+  TRY(repos::write_check_schedule(conn, settings.check_schedule, now));
   TRY(write_number(conn, repos::kAlertMinDeltaKey, settings.alerts.threshold, now));
   TRY(write_name(conn, repos::kMetricDriverKey, enum_name(settings.metric_driver), now));
   TRY(write_name(conn, repos::kCheckSpeedKey, enum_name(settings.check_speed), now));
@@ -116,7 +106,7 @@ std::expected<Settings, StorageError> settings_defaults(storage::Connection& con
   for (const Store store : kStores) {
     defaults.default_markets[store_key(store)] = TRY(repos::read_default_markets(conn, store));
   }
-  defaults.check_schedule = to_schedule(TRY(repos::read_check_schedule(conn)));
+  defaults.check_schedule = TRY(repos::read_check_schedule(conn));
   return defaults;
 }
 

@@ -11,7 +11,8 @@ using quor_core::Store;
 using Texts = std::vector<std::string>;
 
 TEST(AssistantActions, AskClearApplyDismiss) {
-  const AssistantAsk ask{.project_id = "3", .text = "Find", .scope = AssistantScope::Keywords};
+  const AssistantAsk ask{
+      .project_id = "3", .text = "Find", .scope = quor_core::AssistantScope::Keywords};
   const std::vector<ActionCase> cases = {
       {R"({"type": "assistant.ask", "projectId": "3", "text": "Find", "scope": "keywords"})", ask},
       {R"({"type": "assistant.ask", "projectId": "3", "text": "Find", "scope": "keywords",
@@ -21,8 +22,8 @@ TEST(AssistantActions, AskClearApplyDismiss) {
            "ai": {"codex": null}})",
        AssistantAsk{.project_id = "3",
                     .text = "",
-                    .scope = AssistantScope::Optimizer,
-                    .ai = AiProviderId::Codex}},
+                    .scope = quor_core::AssistantScope::Optimizer,
+                    .ai = quor_core::AiProviderId::Codex}},
       {R"({"type": "assistant.ask", "projectId": "3", "text": "x", "scope": "listing"})",
        "unknown variant `listing`, expected `keywords` or `optimizer`"},
       {R"({"type": "assistant.ask", "projectId": "3", "text": "x", "scope": 0})",

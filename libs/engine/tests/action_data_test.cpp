@@ -9,6 +9,7 @@
 namespace engine::api {
 namespace {
 
+using quor_core::ImportFormat;
 using quor_core::PopularitySource;
 using quor_core::Store;
 

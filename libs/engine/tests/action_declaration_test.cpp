@@ -71,16 +71,16 @@ void expect_same_names(std::string_view name) {
 
 TEST(ActionDeclaration, EnumerationsMatchTheirDeclarations) {
   expect_same_names<AddKind>("AddKind");
-  expect_same_names<Schedule>("Schedule");
-  expect_same_names<KeywordSection>("KeywordSection");
-  expect_same_names<AiProviderId>("AiProviderId");
+  expect_same_names<quor_core::CheckSchedule>("Schedule");
+  expect_same_names<quor_core::KeywordSection>("KeywordSection");
+  expect_same_names<quor_core::AiProviderId>("AiProviderId");
   expect_same_names<LocalizeScope>("LocalizeScope");
   expect_same_names<CopyField>("CopyField");
   expect_same_names<ExportFormat>("ExportFormat");
-  expect_same_names<AssistantScope>("AssistantScope");
-  expect_same_names<ImportFormat>("ImportFormat");
+  expect_same_names<quor_core::AssistantScope>("AssistantScope");
+  expect_same_names<quor_core::ImportFormat>("ImportFormat");
   expect_same_names<McpClientId>("McpClientId");
-  expect_same_names<AlertDigest>("AlertDigest");
+  expect_same_names<quor_core::AlertDigest>("AlertDigest");
   expect_same_names<AlertChannelId>("AlertChannelId");
   expect_same_names<FeedbackKind>("FeedbackKind");
 }

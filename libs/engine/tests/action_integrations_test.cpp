@@ -8,9 +8,10 @@ namespace engine::api {
 namespace {
 
 using Texts = std::vector<std::string>;
+using quor_core::AiProviderId;
 
 TEST(IntegrationActions, AiAlertsAndAnalytics) {
-  const AlertChannelsSave daily{.email = true, .digest = AlertDigest::Daily};
+  const AlertChannelsSave daily{.email = true, .digest = quor_core::AlertDigest::Daily};
   const std::vector<ActionCase> cases = {
       {R"({"type": "ai.select", "provider": "codex", "model": null, "path": null})",
        AiSelect{.provider = AiProviderId::Codex}},
@@ -29,7 +30,8 @@ TEST(IntegrationActions, AiAlertsAndAnalytics) {
       {R"({"type": "alerts.channels.save", "email": true, "digest": "daily"})", daily},
       {R"({"type": "alerts.channels.save", "email": true, "digest": "daily",
            "slackWebhook": ""})",
-       AlertChannelsSave{.slack_webhook = "", .email = true, .digest = AlertDigest::Daily}},
+       AlertChannelsSave{
+           .slack_webhook = "", .email = true, .digest = quor_core::AlertDigest::Daily}},
       {R"({"type": "alerts.channels.save", "email": null, "digest": "daily"})",
        "invalid type: null, expected a boolean"},
       {R"({"type": "alerts.channels.save", "email": true, "digest": "weekly"})",

@@ -16,9 +16,10 @@ TEST(KeywordActions, AddUpdateHideRemove) {
        KeywordAdd{.project_id = "7",
                   .label = "Sleep ",
                   .localize = true,
-                  .section = KeywordSection::Idea}},
+                  .section = quor_core::KeywordSection::Idea}},
       {R"(["keyword.add", "7", "sleep", false, {"listing": null}])",
-       KeywordAdd{.project_id = "7", .label = "sleep", .section = KeywordSection::Listing}},
+       KeywordAdd{
+           .project_id = "7", .label = "sleep", .section = quor_core::KeywordSection::Listing}},
       {R"({"type": "keyword.add", "projectId": "7", "label": "s", "localize": true})",
        "missing field `section`"},
       {R"({"type": "keyword.add"})", "missing field `projectId`"},

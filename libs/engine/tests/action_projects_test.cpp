@@ -9,6 +9,7 @@ namespace {
 
 using quor_core::Store;
 using Texts = std::vector<std::string>;
+using quor_core::CheckSchedule;
 
 TEST(ProjectActions, Add) {
   const ProjectAdd mine{.store = Store::Apple, .app_id_or_url = "123", .kind = AddKind::Mine};
@@ -63,14 +64,14 @@ TEST(ProjectActions, BrainstormUpdateAndMarkets) {
       {R"({"type": "project.update", "id": "4"})", ProjectUpdate{.id = "4"}},
       {R"({"type": "project.update", "id": "4", "autoCheck": null})", ProjectUpdate{.id = "4"}},
       {R"({"type": "project.update", "id": "4", "autoCheck": "weekly"})",
-       ProjectUpdate{.id = "4", .auto_check = Schedule::Weekly}},
+       ProjectUpdate{.id = "4", .auto_check = CheckSchedule::Weekly}},
       {R"({"type": "project.update", "id": "4", "autoCheck": {"weekly": {}}, "name": "N"})",
-       ProjectUpdate{.id = "4", .name = "N", .auto_check = Schedule::Weekly}},
+       ProjectUpdate{.id = "4", .name = "N", .auto_check = CheckSchedule::Weekly}},
       {R"({"type": "project.update", "id": "4", "autoCheck": "hourly"})",
        "unknown variant `hourly`, expected one of `inherit`, `off`, `daily`, `weekly`, "
        "`biweekly`, `monthly`"},
       {R"(["project.update", "4", null, "b", "off"])",
-       ProjectUpdate{.id = "4", .brief = "b", .auto_check = Schedule::Off}},
+       ProjectUpdate{.id = "4", .brief = "b", .auto_check = CheckSchedule::Off}},
       {R"({"type": "project.markets", "id": "4"})", "missing field `markets`"},
       {R"({"type": "project.markets"})", "missing field `id`"},
       {R"({"type": "project.markets", "id": "4", "markets": null})",

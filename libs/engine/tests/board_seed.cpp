@@ -25,7 +25,7 @@ std::int64_t BoardSeed::add_project(std::optional<std::string> app_id,
 }
 
 std::int64_t BoardSeed::add_keyword(std::int64_t project, const std::string& label,
-                                    repos::Section section,
+                                    quor_core::KeywordSection section,
                                     std::vector<std::pair<std::string, std::string>> terms,
                                     bool hidden) {
   auto lock = engine_->db().lock();

@@ -35,7 +35,7 @@ class BoardSeed : public EngineTest {
   std::int64_t add_project(std::optional<std::string> app_id, std::vector<std::string> markets);
   // A keyword with one term per (country, phrase).
   std::int64_t add_keyword(std::int64_t project, const std::string& label,
-                           storage::repos::Section section,
+                           quor_core::KeywordSection section,
                            std::vector<std::pair<std::string, std::string>> terms,
                            bool hidden = false);
   void add_page(const Page& page);

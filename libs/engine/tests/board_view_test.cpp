@@ -12,8 +12,8 @@
 namespace engine::views {
 namespace {
 
+using quor_core::KeywordSection;
 using quor_core::Verdict;
-using storage::repos::Section;
 
 class BoardView : public testing::BoardSeed {
  protected:
@@ -30,11 +30,11 @@ const BoardRow& row(const Board& board, SectionId section, std::size_t i) {
 
 TEST_F(BoardView, SectionsCellsAndSummariesFromStoredPages) {
   const auto p = add_project("me", {"us", "de", "xx"});
-  const auto sleep = add_keyword(p, "sleep", Section::Listing,
+  const auto sleep = add_keyword(p, "sleep", KeywordSection::Listing,
                                  {{"us", "sleep"}, {"de", "schlaf"}, {"xx", "sleep"}});
-  const auto empty = add_keyword(p, "empty", Section::Listing, {});
-  const auto noise = add_keyword(p, "noise", Section::Idea, {{"us", "noise"}}, true);
-  const auto timer = add_keyword(p, "timer", Section::Idea, {{"de", "timer"}});
+  const auto empty = add_keyword(p, "empty", KeywordSection::Listing, {});
+  const auto noise = add_keyword(p, "noise", KeywordSection::Idea, {{"us", "noise"}}, true);
+  const auto timer = add_keyword(p, "timer", KeywordSection::Idea, {{"de", "timer"}});
 
   // us "sleep": the latest page on or before today is today's, the previous
   // one the newest at least six days older; the page dated tomorrow is not

@@ -19,8 +19,8 @@ namespace {
 
 namespace repos = storage::repos;
 using namespace std::chrono_literals;
+using quor_core::AlertDigest;
 using quor_core::TimePoint;
-using repos::AlertDigest;
 
 constexpr std::string_view kWebhook = "https://hooks.slack.com/services/T0001/B0001/s3cr3t";
 

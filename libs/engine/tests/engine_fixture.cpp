@@ -49,7 +49,7 @@ std::pair<std::int64_t, std::int64_t> EngineTest::add_project_with_keyword(
       now);
   EXPECT_TRUE(project.has_value());
   auto keyword = repos::insert_keyword(**lock, project->id, label, repos::KeywordSource::Manual,
-                                       repos::Section::Listing, now);
+                                       quor_core::KeywordSection::Listing, now);
   EXPECT_TRUE(keyword.has_value());
   return {project->id, keyword->id};
 }

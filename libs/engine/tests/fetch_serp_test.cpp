@@ -10,6 +10,7 @@
 
 #include "libs/engine/tests/store_fixture.h"
 #include "libs/store-google/tests/play_pages.h"
+#include "quor-core/time.h"
 #include "storage/repos/snapshots.h"
 
 namespace engine::workflows {
@@ -33,7 +34,7 @@ class FetchSerpTest : public testing::StoreEngineTest {
     p.country = std::move(country);
     p.phrase = "photo editor";
     p.checked_at = clock_->now();
-    p.day = storage::Day(std::chrono::floor<std::chrono::days>(p.checked_at));
+    p.day = quor_core::utc_day(p.checked_at);
     p.result_ids = {id};
     p.top = {app_card(store, id)};
     return p;

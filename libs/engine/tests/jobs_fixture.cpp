@@ -76,8 +76,9 @@ std::int64_t JobsTest::add_project(const std::vector<std::string>& markets,
       now));
   ok(repos::replace_project_markets(*lock, project.id, markets));
   for (const auto& [country, phrase] : terms) {
-    const auto keyword = ok(repos::insert_keyword(
-        *lock, project.id, phrase, repos::KeywordSource::Manual, repos::Section::Listing, now));
+    const auto keyword =
+        ok(repos::insert_keyword(*lock, project.id, phrase, repos::KeywordSource::Manual,
+                                 quor_core::KeywordSection::Listing, now));
     ok(repos::upsert_term(*lock, keyword.id, country, phrase, repos::TermSource::Manual, now));
   }
   return project.id;

@@ -20,7 +20,7 @@
 
 #include "engine/jobs/job_pump.h"
 #include "engine/jobs/job_task.h"
-#include "engine/jobs/run_job_task.h"
+#include "engine/jobs/task_runner.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "storage/repos/jobs.h"
 

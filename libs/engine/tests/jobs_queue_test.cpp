@@ -8,6 +8,7 @@
 #include "engine/jobs/parallel_limit.h"
 #include "engine/jobs/queue_commands.h"
 #include "engine/jobs/stop_job.h"
+#include "engine/workflows/run_job_task.h"
 #include "libs/engine/tests/jobs_fixture.h"
 #include "quor-core/json/record.h"
 #include "storage/repos/jobs.h"
@@ -18,6 +19,7 @@ namespace {
 
 namespace repos = storage::repos;
 using repos::JobKind;
+using workflows::run_job_task;
 
 JobTask stored_task(const repos::JobRow& row) {
   const auto value = quor_core::json::read_text<nlohmann::json>(row.payload.value_or("null"));
@@ -44,7 +46,7 @@ TEST_F(JobsTest, EnqueuedJobsCarryTheirKindProjectUnitsAndTask) {
       {task::Check{empty, std::nullopt, false}, false, JobKind::Check, empty, 1},
       {task::SetupProject{tracked, true}, true, JobKind::Resync, tracked, 1},
       {task::AddAll{quor_core::Store::Google}, true, JobKind::Resync, std::nullopt, 1},
-      {task::Import{"k.csv", api::ImportFormat::Csv, std::nullopt, std::nullopt}, true,
+      {task::Import{"k.csv", quor_core::ImportFormat::Csv, std::nullopt, std::nullopt}, true,
        JobKind::Import, std::nullopt, 1},
   };
   for (const auto& c : cases) {
@@ -75,9 +77,9 @@ TEST_F(JobsTest, QueueingActionsQueueTheirTaskAsAManualJob) {
   std::int64_t keyword = 0;
   {
     auto lock = engine_->db().lock().value();
-    keyword = storage::testing::ok(repos::insert_keyword(*lock, project, "run",
-                                                         repos::KeywordSource::Manual,
-                                                         repos::Section::Listing, clock_->now()))
+    keyword = storage::testing::ok(
+                  repos::insert_keyword(*lock, project, "run", repos::KeywordSource::Manual,
+                                        quor_core::KeywordSection::Listing, clock_->now()))
                   .id;
   }
   const std::string id = " +" + std::to_string(project) + " ";
@@ -107,9 +109,10 @@ TEST_F(JobsTest, QueueingActionsQueueTheirTaskAsAManualJob) {
        },
        task::Popularity{project, de}},
       {[&] {
-         return queue_optimizer_start(*engine_, {id, "en-US", "calm", api::AiProviderId::Codex});
+         return queue_optimizer_start(*engine_,
+                                      {id, "en-US", "calm", quor_core::AiProviderId::Codex});
        },
-       task::OptimizerStart{project, "en-US", "calm", api::AiProviderId::Codex}},
+       task::OptimizerStart{project, "en-US", "calm", quor_core::AiProviderId::Codex}},
       {[&] {
          return queue_optimizer_more(*engine_, {id, 2, std::nullopt});
        },
@@ -126,10 +129,10 @@ TEST_F(JobsTest, QueueingActionsQueueTheirTaskAsAManualJob) {
        task::OptimizerCopy{project, std::vector{api::CopyField::Description}, std::nullopt,
                            std::nullopt}},
       {[&] {
-         return queue_assistant_ask(*engine_,
-                                    {id, "  hi  ", api::AssistantScope::Keywords, std::nullopt});
+         return queue_assistant_ask(
+             *engine_, {id, "  hi  ", quor_core::AssistantScope::Keywords, std::nullopt});
        },
-       task::Assistant{project, "  hi  ", api::AssistantScope::Keywords, std::nullopt}},
+       task::Assistant{project, "  hi  ", quor_core::AssistantScope::Keywords, std::nullopt}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(job_task_to_value(c.task).dump());

@@ -12,11 +12,11 @@
 namespace engine::jobs {
 namespace {
 
-using api::AiProviderId;
-using api::AssistantScope;
 using api::CopyField;
-using api::ImportFormat;
 using api::LocalizeScope;
+using quor_core::AiProviderId;
+using quor_core::AssistantScope;
+using quor_core::ImportFormat;
 using quor_core::Store;
 using storage::repos::JobKind;
 

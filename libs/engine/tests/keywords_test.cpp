@@ -15,6 +15,7 @@ namespace engine {
 namespace {
 
 namespace repos = storage::repos;
+using quor_core::KeywordSection;
 using testing::EngineTest;
 
 class KeywordCommandsTest : public EngineTest {
@@ -84,13 +85,13 @@ TEST_F(KeywordCommandsTest, InsertKeywordsSkipsBlanksAndRepeatsAndIsAllOrNothing
       *engine_, project,
       {NewKeyword{"Photo  Editor"}, NewKeyword{"photo editor"}, NewKeyword{"   "},
        NewKeyword{"Sleep\tSounds"},
-       NewKeyword{"rain", repos::Section::Idea, repos::KeywordSource::Ai}});
+       NewKeyword{"rain", KeywordSection::Idea, repos::KeywordSource::Ai}});
   ASSERT_TRUE(ids) << ids.error().message;
   ASSERT_EQ(ids->size(), 2u);
   auto stored = keywords(project);
   ASSERT_EQ(stored.size(), 3u);
   EXPECT_EQ(stored[1].label, "photo editor");
-  EXPECT_EQ(stored[2].section, repos::Section::Idea);
+  EXPECT_EQ(stored[2].section, KeywordSection::Idea);
 
   // The third record is too long for the table: nothing of the batch stays.
   auto failed = workflows::insert_keywords(
@@ -102,7 +103,7 @@ TEST_F(KeywordCommandsTest, InsertKeywordsSkipsBlanksAndRepeatsAndIsAllOrNothing
 TEST_F(KeywordCommandsTest, AManualKeywordIsNormalisedAndAnExistingOneIsAConflict) {
   auto [project, keyword] = add_project_with_keyword("1", "sleep sounds");
   auto added = workflows::insert_manual_keyword(*engine_, std::to_string(project),
-                                                " Rain   SOUNDS ", api::KeywordSection::Idea);
+                                                " Rain   SOUNDS ", KeywordSection::Idea);
   ASSERT_TRUE(added);
   EXPECT_EQ(added->project_id, project);
   EXPECT_EQ(label(added->keyword_id), "rain sounds");
@@ -120,12 +121,12 @@ TEST_F(KeywordCommandsTest, AManualKeywordIsNormalisedAndAnExistingOneIsAConflic
       {"-1", "x", ApiError::invalid_input("invalid project id \"-1\"")},
   };
   for (const auto& c : cases) {
-    auto result = workflows::insert_manual_keyword(*engine_, c.project_id, c.label,
-                                                   api::KeywordSection::Listing);
+    auto result =
+        workflows::insert_manual_keyword(*engine_, c.project_id, c.label, KeywordSection::Listing);
     EXPECT_EQ(result.error(), c.error) << c.label;
   }
-  auto too_long = workflows::insert_manual_keyword(
-      *engine_, std::to_string(project), std::string(201, 'x'), api::KeywordSection::Listing);
+  auto too_long = workflows::insert_manual_keyword(*engine_, std::to_string(project),
+                                                   std::string(201, 'x'), KeywordSection::Listing);
   EXPECT_EQ(too_long.error().code, ErrorCode::InvalidInput);
   EXPECT_EQ(keywords(project).size(), 2u);
 }

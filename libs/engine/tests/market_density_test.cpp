@@ -11,6 +11,7 @@
 
 #include "libs/engine/tests/engine_fixture.h"
 #include "libs/engine/tests/store_fixture.h"
+#include "quor-core/time.h"
 #include "storage/repos/keywords.h"
 #include "storage/repos/market_density.h"
 #include "storage/repos/project_markets.h"
@@ -64,9 +65,7 @@ class FakeUsPages {
 
 class MarketDensityTest : public testing::EngineTest {
  protected:
-  storage::Day today() const {
-    return storage::Day(std::chrono::floor<std::chrono::days>(clock_->now()));
-  }
+  storage::Day today() const { return quor_core::utc_day(clock_->now()); }
 
   void store_us_page(const std::string& phrase, std::vector<AppSummary> top) {
     SerpSnapshot page;
@@ -235,7 +234,7 @@ TEST_F(MarketDensityTest, ReferencePhrasesAreTheVisibleUsPhrasesOfTheProject) {
     const std::vector<std::string> markets = {"de", "us"};
     ASSERT_TRUE(repos::replace_project_markets(conn, project, markets));
     const auto hidden = repos::insert_keyword(conn, project, "timer", repos::KeywordSource::Manual,
-                                              repos::Section::Listing, clock_->now());
+                                              quor_core::KeywordSection::Listing, clock_->now());
     ASSERT_TRUE(hidden);
     ASSERT_TRUE(repos::set_keyword_hidden(conn, hidden->id, true, clock_->now()));
     for (auto [keyword, country, phrase] : {std::tuple{sleep, "us", "sleep tracker"},

@@ -122,11 +122,13 @@ TEST_F(ProjectCommandsTest, MoveOrdersTheTargetFolderAndLeavingAFolderKeepsThePr
 TEST_F(ProjectCommandsTest, UpdateTrimsClearsAndKeeps) {
   std::int64_t id = add_project_with_keyword("1", "k").first;
   const std::string text_id = std::to_string(id);
-  ASSERT_TRUE(dispatch(api::ProjectUpdate{
-      .id = text_id, .name = " Calm ", .brief = " a brief ", .auto_check = api::Schedule::Weekly}));
+  ASSERT_TRUE(dispatch(api::ProjectUpdate{.id = text_id,
+                                          .name = " Calm ",
+                                          .brief = " a brief ",
+                                          .auto_check = quor_core::CheckSchedule::Weekly}));
   EXPECT_EQ(project(id).name, "Calm");
   EXPECT_EQ(project(id).brief, "a brief");
-  EXPECT_EQ(project(id).auto_check, repos::CheckSchedule::Weekly);
+  EXPECT_EQ(project(id).auto_check, quor_core::CheckSchedule::Weekly);
   ASSERT_TRUE(dispatch(api::ProjectUpdate{.id = text_id, .name = std::nullopt}));
   EXPECT_EQ(project(id).brief, "a brief");
   ASSERT_TRUE(dispatch(api::ProjectUpdate{.id = text_id, .brief = "  "}));

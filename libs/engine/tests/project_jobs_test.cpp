@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/jobs/job_task_json.h"
-#include "engine/jobs/run_job_task.h"
+#include "engine/workflows/run_job_task.h"
 #include "libs/engine/tests/jobs_fixture.h"
 #include "storage/repos/jobs.h"
 #include "storage/repos/keywords.h"
@@ -22,6 +22,7 @@ namespace repos = storage::repos;
 using quor_core::Store;
 using storage::testing::LogCapture;
 using storage::testing::ok;
+using workflows::run_job_task;
 
 class ProjectJobsTest : public JobsTest {
  protected:
@@ -156,7 +157,7 @@ TEST_F(ProjectJobsTest, AnAddedKeywordIsLocalisedWhereAskedOrSearchedAsTypedInEn
     return dispatch(api::KeywordAdd{.project_id = std::to_string(to),
                                     .label = std::move(label),
                                     .localize = localize,
-                                    .section = api::KeywordSection::Idea});
+                                    .section = quor_core::KeywordSection::Idea});
   };
   auto keyword = [&](std::int64_t in, const std::string& label) {
     auto lock = engine_->db().lock().value();
@@ -251,7 +252,7 @@ TEST_F(ProjectJobsTest, TheLocalizeJobWritesPhrasesThenQueuesTheCheckOfItsMarket
   {
     auto lock = engine_->db().lock().value();
     keyword = ok(repos::insert_keyword(*lock, project, "sleep", repos::KeywordSource::Manual,
-                                       repos::Section::Listing, clock_->now()))
+                                       quor_core::KeywordSection::Listing, clock_->now()))
                   .id;
   }
   queued_tasks();

@@ -12,6 +12,7 @@
 #include "engine/db_reads.h"
 #include "engine/settings/settings_store.h"
 #include "libs/engine/tests/rank_check_fixture.h"
+#include "quor-core/time.h"
 
 namespace engine::workflows {
 namespace {
@@ -66,8 +67,7 @@ class RaiseRankAlertsTest : public testing::RankCheckTest {
     SerpSnapshot p;
     p.country = country;
     p.phrase = phrase;
-    p.day = storage::Day(std::chrono::floor<std::chrono::days>(clock_->now()) -
-                         std::chrono::days(days_back));
+    p.day = quor_core::utc_day(clock_->now() - std::chrono::days(days_back));
     p.result_ids = page_ranking(rank);
     return p;
   }

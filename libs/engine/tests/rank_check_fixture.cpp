@@ -5,7 +5,8 @@
 #include "engine/dispatch.h"
 #include "engine/jobs/job_ctx.h"
 #include "engine/jobs/job_task_json.h"
-#include "engine/jobs/run_job_task.h"
+#include "engine/workflows/run_job_task.h"
+#include "quor-core/time.h"
 #include "storage/repos/jobs.h"
 #include "storage/repos/keywords.h"
 #include "storage/repos/project_markets.h"
@@ -60,7 +61,7 @@ std::int64_t RankCheckTest::add_keyword(
   auto lock = engine_->db().lock().value();
   const auto now = clock_->now();
   const auto keyword = ok(repos::insert_keyword(*lock, project, label, repos::KeywordSource::Manual,
-                                                repos::Section::Listing, now));
+                                                quor_core::KeywordSection::Listing, now));
   for (const auto& [country, phrase] : terms) {
     ok(repos::upsert_term(*lock, keyword.id, country, phrase, repos::TermSource::Manual, now));
   }
@@ -73,7 +74,7 @@ void RankCheckTest::store_page(const std::string& country, const std::string& ph
   page.country = country;
   page.phrase = phrase;
   page.checked_at = clock_->now() - std::chrono::days(days_back);
-  page.day = storage::Day(std::chrono::floor<std::chrono::days>(page.checked_at));
+  page.day = quor_core::utc_day(page.checked_at);
   page.result_ids = page_ranking(rank);
   auto lock = engine_->db().lock().value();
   ok(repos::upsert_snapshot(*lock, page));
@@ -90,7 +91,7 @@ std::expected<void, ApiError> RankCheckTest::check(api::CheckRun action) {
   const auto task = jobs::read_job_task(json::parse(job.payload.value()));
   if (!task) return std::unexpected(ApiError::from_json(task.error()));
   const jobs::JobCtx ctx(engine_, stop_.get_token(), job.id);
-  return jobs::run_job_task(ctx, *task, *engine_->asset_bundle());
+  return workflows::run_job_task(ctx, *task, *engine_->asset_bundle());
 }
 
 std::expected<void, ApiError> RankCheckTest::check(std::int64_t project) {
@@ -109,7 +110,7 @@ std::vector<LogRow> RankCheckTest::check_log() {
 
 repos::SerpSnapshot RankCheckTest::todays_page(const std::string& country,
                                                const std::string& phrase) {
-  const storage::Day today(std::chrono::floor<std::chrono::days>(clock_->now()));
+  const storage::Day today = quor_core::utc_day(clock_->now());
   auto lock = engine_->db().lock().value();
   auto page =
       ok(repos::get_snapshot_for_day(*lock, quor_core::Store::Apple, country, phrase, today));

@@ -21,7 +21,7 @@ namespace engine::workflows {
 namespace {
 
 using namespace std::chrono_literals;
-using storage::repos::AlertDigest;
+using quor_core::AlertDigest;
 using storage::testing::field;
 using storage::testing::LogCapture;
 using testing::kAppStoreSearchPath;

@@ -21,7 +21,7 @@ namespace {
 
 namespace repos = storage::repos;
 using namespace std::chrono_literals;
-using repos::CheckSchedule;
+using quor_core::CheckSchedule;
 
 class ScheduledChecksTest : public testing::EngineTest {
  protected:

@@ -132,7 +132,7 @@ TEST_F(SchedulerTest, TheLoopTicksAtOnceAndEndsWithinItsPauseOnStopOrShutdown) {
   hourly.scheduler_tick = 1h;
   open_engine(hourly);
   repos::StoredAlertChannels channels;
-  channels.digest = repos::AlertDigest::Daily;
+  channels.digest = quor_core::AlertDigest::Daily;
   channels.email = true;
   ASSERT_TRUE(repos::write_alert_channels(engine_->db(), *clock_, channels));
   const auto digest_due = [&] {

@@ -15,6 +15,7 @@ namespace engine::settings {
 namespace {
 
 using nlohmann::json;
+using quor_core::CheckSchedule;
 using storage::testing::LogCapture;
 using storage::testing::ok;
 
@@ -60,7 +61,7 @@ TEST_F(SettingsStoreTest, AnEmptyDatabaseLoadsTheDefaults) {
   Settings expected;
   expected.default_markets = {{"apple", {}}, {"google", {}}};
   EXPECT_EQ(load(), expected);
-  EXPECT_EQ(load().check_schedule, api::Schedule::Off);
+  EXPECT_EQ(load().check_schedule, CheckSchedule::Off);
 }
 
 TEST_F(SettingsStoreTest, TheSingleKeysWinOverTheStoredRecord) {
@@ -72,7 +73,7 @@ TEST_F(SettingsStoreTest, TheSingleKeysWinOverTheStoredRecord) {
   store(repos::kAppleDefaultMarketsKey, json::parse(R"(["us"])"));
 
   const Settings loaded = load();
-  EXPECT_EQ(loaded.check_schedule, api::Schedule::Weekly);
+  EXPECT_EQ(loaded.check_schedule, CheckSchedule::Weekly);
   EXPECT_EQ(loaded.parallel_apps, 3u);
   EXPECT_EQ(loaded.theme, Theme::System);
   EXPECT_EQ(loaded.default_markets,
@@ -94,7 +95,7 @@ TEST_F(SettingsStoreTest, AnUnreadableStoredRecordGivesTheDefaultsAndNamesTheMem
   EXPECT_EQ(loaded.theme, Theme::System);
   EXPECT_FALSE(loaded.onboarded);
   EXPECT_EQ(loaded.ai_binary_path, std::nullopt);
-  EXPECT_EQ(loaded.check_schedule, api::Schedule::Daily);
+  EXPECT_EQ(loaded.check_schedule, CheckSchedule::Daily);
   const auto warnings = logs.with_message("stored settings unreadable, defaults used");
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0].fields, (decltype(warnings[0].fields){{"member", "theme"}}));
@@ -172,7 +173,7 @@ TEST_F(SettingsStoreTest, MembersLeftOutKeepTheirValues) {
   AlertSettings alerts;
   alerts.threshold = 10;
   EXPECT_EQ(saved->alerts, alerts);
-  EXPECT_EQ(saved->ai_provider, api::AiProviderId::Codex);
+  EXPECT_EQ(saved->ai_provider, quor_core::AiProviderId::Codex);
   EXPECT_EQ(saved->ai_model, std::nullopt);
   EXPECT_EQ(saved->check_speed, CheckSpeed::Fast);
   auto rows = setting_rows(conn());

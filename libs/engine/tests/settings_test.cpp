@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/settings/market_list.h"
+#include "engine/market_list.h"
 #include "engine/settings/merge_settings.h"
 #include "libs/engine/tests/api_decl_json.h"
 
@@ -119,9 +120,9 @@ TEST(SettingsRecord, AbsentOptionalMembersTakeTheirDefaultsAndUnknownOnesAreSkip
 TEST(SettingsRecord, WritesEveryMemberInOrderAndReadsItBack) {
   Settings settings;
   settings.theme = Theme::Dark;
-  settings.check_schedule = api::Schedule::Weekly;
+  settings.check_schedule = quor_core::CheckSchedule::Weekly;
   settings.default_markets = {{"apple", {"us", "gb"}}, {"google", {"de"}}};
-  settings.ai_provider = api::AiProviderId::ClaudeCode;
+  settings.ai_provider = quor_core::AiProviderId::ClaudeCode;
   settings.ai_model = "opus";
   settings.ai_binary_path = "/opt/claude";
   settings.alerts.threshold = 10;
@@ -145,6 +146,10 @@ TEST(SettingsRecord, WritesEveryMemberInOrderAndReadsItBack) {
 }
 
 TEST(MarketList, NormalisesCodesAndRefusesUnknownOnesAsWritten) {
+  // The default markets name the store as messages do.
+  const auto parse_market_list = [](quor_core::Store store, std::span<const std::string> codes) {
+    return engine::parse_market_list(store, codes, quor_core::store_display_name(store));
+  };
   const std::vector<std::string> apple = {" US", "us", "GB "};
   EXPECT_EQ(parse_market_list(quor_core::Store::Apple, apple),
             (std::vector<std::string>{"us", "gb"}));

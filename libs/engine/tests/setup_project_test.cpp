@@ -10,8 +10,8 @@
 #include "engine/db_reads.h"
 #include "engine/dispatch.h"
 #include "engine/jobs/job_task_json.h"
-#include "engine/jobs/run_job_task.h"
 #include "engine/workflows/project_create.h"
+#include "engine/workflows/run_job_task.h"
 #include "engine/workflows/setup_project.h"
 #include "libs/engine/tests/app_store_answers.h"
 #include "libs/engine/tests/store_fixture.h"
@@ -45,7 +45,7 @@ class SetupProjectTest : public testing::StoreEngineTest {
 
   std::expected<void, ApiError> run_job(const jobs::JobTask& task) {
     const jobs::JobCtx ctx(engine_, {}, 0);
-    return jobs::run_job_task(ctx, task, *engine_->asset_bundle());
+    return workflows::run_job_task(ctx, task, *engine_->asset_bundle());
   }
   std::expected<void, ApiError> run_setup(std::int64_t project_id) {
     return run_job(jobs::task::SetupProject{project_id, true});

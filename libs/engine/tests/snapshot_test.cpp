@@ -62,7 +62,7 @@ class SnapshotTest : public testing::EngineTest {
                        std::vector<std::pair<std::string, std::string>> terms) {
     const std::int64_t id =
         ok(repos::insert_keyword(conn(), project_id, label, repos::KeywordSource::Manual,
-                                 repos::Section::Listing, now()))
+                                 quor_core::KeywordSection::Listing, now()))
             .id;
     for (const auto& [country, phrase] : terms) {
       ok(repos::upsert_term(conn(), id, country, phrase, repos::TermSource::Manual, now()));

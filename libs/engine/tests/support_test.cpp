@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/ascii_case.h"
 #include "engine/http_client_error.h"
 #include "engine/prefixed_id.h"
 #include "engine/secret_store.h"
@@ -26,29 +25,6 @@ TEST(PrefixedId, IsThePrefixADotAnd24LowerHexDigitsAndDiffersEachTime) {
 TEST(EncodeHex, WritesTheHighNibbleFirst) {
   const std::array<std::uint8_t, 3> bytes = {0, 255, 16};
   EXPECT_EQ(encode_hex_into(bytes, kLowerHexDigits), "00ff10");
-}
-
-TEST(EqIgnoreAsciiCase, FoldsOnlyAsciiLettersInShortAndBlockSizedTexts) {
-  struct Case {
-    std::string a;
-    std::string b;
-    bool equal;
-  };
-  const std::vector<Case> cases = {
-      {"EN-US", "en-us", true},
-      {"", "", true},
-      {"Ä", "ä", false},  // case outside ASCII counts
-      {"@", "`", false},  // neighbours of the letter ranges stay apart
-      {"[", "{", false},
-      {"Abcdefghijklmnopq", "abcdefghijklmnopq", true},   // 17 bytes, first differs in case
-      {"abcdefghijklmnopq", "abcdefghijklmnopr", false},  // only the overlapping tail differs
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", "abcdefghijklmnopqrstuvwxyz012345", true},
-      {"abcdefghijklmnop-bcdefghijklmnop", "abcdefghijklmnop_bcdefghijklmnop", false},
-  };
-  for (const auto& c : cases) {
-    ASSERT_EQ(c.a.size(), c.b.size()) << c.a;
-    EXPECT_EQ(eq_ignore_ascii_case_simd(c.a, c.b), c.equal) << c.a << " / " << c.b;
-  }
 }
 
 TEST(InternalHttpClientError, PassesAClientThroughAndNamesABuildFailure) {

@@ -13,14 +13,14 @@
 namespace engine::views {
 namespace {
 
+using quor_core::KeywordSection;
 using quor_core::Verdict;
-using storage::repos::Section;
 
 class TermView : public testing::BoardSeed {
  protected:
   void SetUp() override {
     project_ = add_project("me", {"us", "de"});
-    keyword_ = add_keyword(project_, "photo editor", Section::Listing,
+    keyword_ = add_keyword(project_, "photo editor", KeywordSection::Listing,
                            {{"us", "photo editor"}, {"de", "fotoeditor"}});
   }
   std::expected<TermDetail, ApiError> term(std::string_view market, std::int64_t keyword = 0) {
@@ -82,7 +82,7 @@ TEST_F(TermView, CellResultsAndCompetitorsOfTheNewestPage) {
 }
 
 TEST_F(TermView, NeverCheckedHiddenAndCalibratedFromThePagesDay) {
-  const auto hidden = add_keyword(project_, "timer", Section::Idea, {{"de", "timer"}}, true);
+  const auto hidden = add_keyword(project_, "timer", KeywordSection::Idea, {{"de", "timer"}}, true);
   auto unchecked = term("de", hidden);
   ASSERT_TRUE(unchecked) << unchecked.error().message;
   EXPECT_EQ(unchecked->cell.verdict, Verdict::Unchecked);
@@ -103,8 +103,8 @@ TEST_F(TermView, NeverCheckedHiddenAndCalibratedFromThePagesDay) {
 
 TEST_F(TermView, Failures) {
   const auto other = add_project("other", {"us"});
-  const auto foreign = add_keyword(other, "foreign", Section::Idea, {{"us", "foreign"}});
-  const auto plain = add_keyword(project_, "plain", Section::Idea, {{"us", "plain"}});
+  const auto foreign = add_keyword(other, "foreign", KeywordSection::Idea, {{"us", "foreign"}});
+  const auto plain = add_keyword(project_, "plain", KeywordSection::Idea, {{"us", "plain"}});
   struct Case {
     std::string project, keyword, market;
     ApiError error;

@@ -11,6 +11,7 @@
 #include "engine/views/density_index.h"
 #include "engine/views/latest_pages.h"
 #include "engine/views/scoring_tables.h"
+#include "quor-core/time.h"
 #include "storage/repos/optimizer_state.h"
 #include "storage/repos/project_markets.h"
 #include "storage/repos/projects.h"
@@ -26,7 +27,7 @@ namespace repos = storage::repos;
 constexpr std::chrono::days kDensityLookBack{400};
 
 storage::Day today(const Engine& engine) {
-  return storage::Day(std::chrono::floor<std::chrono::days>(engine.clock().now()));
+  return quor_core::utc_day(engine.clock().now());
 }
 
 // The reads of one lock: the project, its keywords with their cells' rows,
@@ -70,7 +71,7 @@ std::vector<BoardSection> build_sections(const std::vector<repos::BoardKeyword>&
 ListingFlags listing_flags(const std::vector<repos::BoardKeyword>& keywords) {
   ListingFlags flags;
   for (const repos::BoardKeyword& k : keywords) {
-    flags.emplace(k.keyword.id, k.keyword.section == repos::Section::Listing);
+    flags.emplace(k.keyword.id, k.keyword.section == quor_core::KeywordSection::Listing);
   }
   return flags;
 }

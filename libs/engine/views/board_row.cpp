@@ -84,13 +84,14 @@ std::string_view to_text(SectionId section) {
 
 SectionId section_of(const storage::repos::Keyword& keyword) {
   if (keyword.hidden) return SectionId::Hidden;
-  return keyword.section == storage::repos::Section::Listing ? SectionId::Listing : SectionId::Idea;
+  return keyword.section == quor_core::KeywordSection::Listing ? SectionId::Listing
+                                                               : SectionId::Idea;
 }
 
 BoardRow build_board_row(const storage::repos::BoardKeyword& keyword, const RowContext& context) {
   const storage::repos::Keyword& k = keyword.keyword;
   // A hidden keyword is shown apart, but judged by its own section.
-  const bool listing = k.section == storage::repos::Section::Listing;
+  const bool listing = k.section == quor_core::KeywordSection::Listing;
   BoardRow row{k.id, k.label, k.source, {}, {}};
   for (const BoardMarketRow& market : keyword.markets) {
     const auto day = market.current ? std::optional(market.current->day) : std::nullopt;

@@ -8,7 +8,6 @@
 
 #include "engine/db_call.h"
 #include "engine/json_writers.h"
-#include "engine/settings/schedule.h"
 #include "engine/settings/settings.h"
 #include "engine/views/store_app.h"
 #include "quor-core/time.h"
@@ -136,7 +135,7 @@ ProjectSummary summarize_project(const repos::Project& project, CardRows rows,
   summary.markets = std::move(rows.markets);
   summary.main_market = project.main_country;
   summary.brief = project.brief;
-  summary.auto_check = settings::to_schedule(project.auto_check);
+  summary.auto_check = project.auto_check;
   summary.keyword_count = static_cast<std::uint32_t>(rows.visible.size());
   summary.top10_count = static_cast<std::uint32_t>(top10.size());
   if (project.last_checked_at)

@@ -12,9 +12,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/api/action_enums.h"
 #include "engine/api_error.h"
 #include "engine/engine.h"
+#include "quor-core/choices.h"
 #include "quor-core/vocab.h"
 #include "storage/repos/jobs.h"
 #include "storage/repos/optimizer_state.h"
@@ -37,7 +37,7 @@ struct ProjectSummary {
   std::vector<std::string> markets;  // in market position order
   std::string main_market;
   std::optional<std::string> brief;
-  api::Schedule auto_check = api::Schedule::Inherit;
+  quor_core::CheckSchedule auto_check = quor_core::CheckSchedule::Inherit;
   std::uint32_t keyword_count = 0;        // visible keywords
   std::uint32_t top10_count = 0;          // visible keywords ranked 1 to 10 in the main market
   std::optional<std::string> checked_at;  // RFC 3339, whole seconds

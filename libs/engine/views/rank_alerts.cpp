@@ -25,9 +25,7 @@ std::expected<List, ApiError> collect_since_last_clear(const Engine& engine,
   const auto cleared_at = TRY(with_db(engine.db(), [](storage::Connection& conn) {
     return repos::read_setting_time(conn, repos::kAlertsClearedAtKey);
   }));
-  auto listed = collect(engine.db(), cleared_at);
-  if (!listed) return std::unexpected(ApiError::from_storage(listed.error()));
-  return *std::move(listed);
+  return from_storage(collect(engine.db(), cleared_at));
 }
 
 }  // namespace

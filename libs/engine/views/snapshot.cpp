@@ -46,9 +46,8 @@ std::expected<std::vector<repos::Job>, ApiError> job_views(const Engine& engine,
                                                            const std::vector<repos::JobRow>& rows) {
   std::vector<repos::Job> views;
   for (const repos::JobRow& row : rows) {
-    auto view = repos::job_view(engine.db(), row, engine.pauses().paused_until(row.id));
-    if (!view) return std::unexpected(ApiError::from_storage(view.error()));
-    views.push_back(*std::move(view));
+    views.push_back(
+        TRY(from_storage(repos::job_view(engine.db(), row, engine.pauses().paused_until(row.id)))));
   }
   return views;
 }

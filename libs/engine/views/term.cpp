@@ -14,6 +14,7 @@
 #include "engine/views/density_index.h"
 #include "engine/views/scoring_tables.h"
 #include "engine/views/term_competitors.h"
+#include "quor-core/time.h"
 #include "storage/repos/board.h"
 #include "storage/repos/projects.h"
 #include "storage/repos/snapshots.h"
@@ -74,7 +75,7 @@ std::expected<TermDetail, ApiError> get_term(const Engine& engine, std::string_v
 std::expected<TermDetail, ApiError> load_term(const Engine& engine, std::int64_t project_id,
                                               std::int64_t keyword_id, std::string_view market,
                                               MetricDriver driver) {
-  const storage::Day today(std::chrono::floor<std::chrono::days>(engine.clock().now()));
+  const storage::Day today = quor_core::utc_day(engine.clock().now());
   const KeywordRows rows = TRY(load_keyword_rows(engine, project_id, today));
   const repos::Project& project = rows.project;
   const quor_core::MarketInfo* info = quor_core::find_market(project.store, market);
@@ -90,7 +91,7 @@ std::expected<TermDetail, ApiError> load_term(const Engine& engine, std::int64_t
   const DensityIndex density =
       TRY(load_density_index(engine.db(), project.store, latest_day.value_or(today)));
   const auto tables = current_scoring_tables(engine);
-  const bool listing = keyword->keyword.section == repos::Section::Listing;
+  const bool listing = keyword->keyword.section == quor_core::KeywordSection::Listing;
 
   TermDetail detail{project_id, keyword_id, keyword->keyword.label, with_potential(*info), {}, {},
                     {},         {}};

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "engine/ai_gate.h"
-#include "engine/ascii_case.h"
 #include "engine/db_call.h"
 #include "quor-core/markets.h"
 #include "quor-core/text/ascii.h"
@@ -27,10 +26,6 @@ bool listed(const std::optional<std::vector<T>>& list, const T& value) {
   return !list || std::find(list->begin(), list->end(), value) != list->end();
 }
 
-bool same_ascii_case_insensitive(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && eq_ignore_ascii_case_simd(a, b);
-}
-
 struct Phrase {
   std::string text;
   repos::TermSource source;
@@ -41,7 +36,7 @@ Phrase choose_phrase(const repos::Keyword& keyword, const quor_core::MarketInfo&
   if (!market.english_search) {
     for (const LocalizedPhrase& answer : answers) {
       if (answer.country != market.country ||
-          !same_ascii_case_insensitive(answer.keyword, keyword.label)) {
+          !quor_core::equals_ignoring_ascii_case(answer.keyword, keyword.label)) {
         continue;
       }
       std::string phrase = quor_core::normalize_phrase(answer.phrase);
@@ -106,8 +101,7 @@ std::expected<void, ApiError> add_phrases(
   TRY(with_db(engine.db(), [&](Connection& conn) {
     return write_phrases(conn, keywords, infos, answers, now);
   }));
-  const std::int64_t changed = project.id;
-  emit_projects_changed(engine, std::span<const std::int64_t>(&changed, 1));
+  emit_project_changed(engine, project.id);
   return {};
 }
 

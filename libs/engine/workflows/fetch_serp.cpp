@@ -4,6 +4,7 @@
 
 #include "engine/store_clients.h"
 #include "engine/workflows/serp_store.h"
+#include "engine/workflows/wait_out_throttles.h"
 #include "quor-core/log.h"
 #include "quor-core/try.h"
 
@@ -31,25 +32,13 @@ CheckStats check_stats(const quor_core::DetailStats& details, std::uint32_t sear
 std::expected<FetchedSerp, ApiError> fetch_serp(const Engine& engine, const ThrottlePauser& job,
                                                 const storage::repos::SerpSnapshot& page,
                                                 std::span<const std::int64_t> project_ids) {
-  if (job.is_cancelled()) return std::unexpected(cancelled_error());
-  for (;;) {
-    auto completed = engine.store_clients().complete_serp(serp_page(page), job.stop_token());
-    if (completed) {
-      job.reset_throttle_streak();
-      return store_completed(engine, page, *std::move(completed), project_ids);
-    }
-    const ApiError& failure = completed.error();
-    if (failure.is(ErrorCode::RateLimited)) {
-      TRY(job.pause_for_throttle(failure));
-      if (job.is_cancelled()) return std::unexpected(cancelled_error());
-      continue;
-    }
-    // A details request cut short by the stop reads as a store failure.
-    if (job.is_cancelled()) return std::unexpected(cancelled_error());
-    quor_core::log::warn("engine::workflows::check", "details incomplete; ranks kept",
-                         {{"phrase", page.phrase}, {"error", failure.message}});
-    return FetchedSerp{page, {}};
-  }
+  auto completed = TRY(wait_out_throttles(job, [&] {
+    return engine.store_clients().complete_serp(serp_page(page), job.stop_token());
+  }));
+  if (completed) return store_completed(engine, page, *std::move(completed), project_ids);
+  quor_core::log::warn("engine::workflows::check", "details incomplete; ranks kept",
+                       {{"phrase", page.phrase}, {"error", completed.error().message}});
+  return FetchedSerp{page, {}};
 }
 
 }  // namespace engine::workflows

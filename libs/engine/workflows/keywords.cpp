@@ -26,10 +26,6 @@ std::expected<std::string, ApiError> label_arg(std::string_view label) {
   return normalized;
 }
 
-repos::Section to_section(api::KeywordSection section) {
-  return section == api::KeywordSection::Listing ? repos::Section::Listing : repos::Section::Idea;
-}
-
 }  // namespace
 
 std::expected<std::vector<std::int64_t>, ApiError> insert_keywords(
@@ -55,12 +51,11 @@ std::expected<std::vector<std::int64_t>, ApiError> insert_keywords(
 std::expected<AddedKeyword, ApiError> insert_manual_keyword(const Engine& engine,
                                                             std::string_view project_id,
                                                             std::string_view label,
-                                                            api::KeywordSection section) {
+                                                            quor_core::KeywordSection section) {
   auto project = TRY(load_project_arg(engine, project_id));
   std::string normalized = TRY(label_arg(label));
-  auto ids = TRY(
-      insert_keywords(engine, project.id,
-                      {NewKeyword{normalized, to_section(section), repos::KeywordSource::Manual}}));
+  auto ids = TRY(insert_keywords(engine, project.id,
+                                 {NewKeyword{normalized, section, repos::KeywordSource::Manual}}));
   if (ids.empty()) {
     return std::unexpected(
         ApiError(ErrorCode::Conflict, fmt::format("\"{}\" is already tracked", normalized)));
@@ -70,7 +65,7 @@ std::expected<AddedKeyword, ApiError> insert_manual_keyword(const Engine& engine
 
 std::expected<AddedKeyword, ApiError> add_keyword(const Engine& engine, std::string_view project_id,
                                                   std::string_view label, bool localize,
-                                                  api::KeywordSection section) {
+                                                  quor_core::KeywordSection section) {
   AddedKeyword added = TRY(insert_manual_keyword(engine, project_id, label, section));
   std::optional<std::vector<std::string>> markets;
   if (!localize) markets = TRY(english_search_markets(engine, added.project_id));

@@ -10,16 +10,16 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/api/action_enums.h"
 #include "engine/api_error.h"
 #include "engine/engine.h"
+#include "quor-core/choices.h"
 #include "storage/repos/keywords.h"
 
 namespace engine::workflows {
 
 struct NewKeyword {
   std::string label;  // as typed or answered; normalised on insert
-  storage::repos::Section section = storage::repos::Section::Listing;
+  quor_core::KeywordSection section = quor_core::KeywordSection::Listing;
   storage::repos::KeywordSource source = storage::repos::KeywordSource::Manual;
 };
 
@@ -41,7 +41,7 @@ struct AddedKeyword {
 std::expected<AddedKeyword, ApiError> insert_manual_keyword(const Engine& engine,
                                                             std::string_view project_id,
                                                             std::string_view label,
-                                                            api::KeywordSection section);
+                                                            quor_core::KeywordSection section);
 
 // "keyword.add": insert_manual_keyword, then the localisation of the new
 // keyword, followed by a check, is queued: into every market when
@@ -50,7 +50,7 @@ std::expected<AddedKeyword, ApiError> insert_manual_keyword(const Engine& engine
 // stays stored.
 std::expected<AddedKeyword, ApiError> add_keyword(const Engine& engine, std::string_view project_id,
                                                   std::string_view label, bool localize,
-                                                  api::KeywordSection section);
+                                                  quor_core::KeywordSection section);
 
 // The markets a keyword added without localisation is searched in as
 // typed: the project's markets where the store is searched in English, in

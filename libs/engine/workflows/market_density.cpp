@@ -12,6 +12,7 @@
 #include "quor-core/log.h"
 #include "quor-core/metrics/density.h"
 #include "quor-core/text/lower_case.h"
+#include "quor-core/time.h"
 #include "quor-core/try.h"
 #include "storage/repos/market_density.h"
 
@@ -119,7 +120,7 @@ std::expected<double, ApiError> update_market_density(const Engine& engine,
       inputs.country == kUnitedStates) {
     return kDefaultDensity;
   }
-  const storage::Day day(std::chrono::floor<std::chrono::days>(engine.clock().now()));
+  const storage::Day day = quor_core::utc_day(engine.clock().now());
   const std::vector<std::string> phrases = page_phrases(inputs.market_pages);
   const UsPages market_map = TRY(load_us_snapshots(engine.db(), inputs.store, phrases, day));
   const UsPages reference_map =

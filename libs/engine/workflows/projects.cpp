@@ -24,11 +24,6 @@ using storage::StorageError;
 
 constexpr std::string_view kLogTarget = "engine::workflows::projects";
 
-// The two enumerations list the same schedules in the same order.
-repos::CheckSchedule to_check_schedule(api::Schedule schedule) {
-  return static_cast<repos::CheckSchedule>(static_cast<std::uint8_t>(schedule));
-}
-
 // The order of the target folder with the project inserted before
 // `before`, or last when `before` is not among the others.
 std::vector<std::int64_t> placed(std::vector<std::int64_t> others, std::int64_t project,
@@ -64,11 +59,9 @@ std::expected<void, ApiError> stop_project_jobs(const Engine& engine, std::int64
 
 }  // namespace
 
-std::expected<std::int64_t, ApiError> update_project(const Engine& engine,
-                                                     std::string_view project_id,
-                                                     const std::optional<std::string>& name,
-                                                     const std::optional<std::string>& brief,
-                                                     std::optional<api::Schedule> auto_check) {
+std::expected<std::int64_t, ApiError> update_project(
+    const Engine& engine, std::string_view project_id, const std::optional<std::string>& name,
+    const std::optional<std::string>& brief, std::optional<quor_core::CheckSchedule> auto_check) {
   std::int64_t id = TRY(parse_id_arg("project", project_id));
   repos::ProjectPatch patch;
   if (name) patch.name = std::string(quor_core::utf8::trim_white_space(*name));
@@ -76,7 +69,7 @@ std::expected<std::int64_t, ApiError> update_project(const Engine& engine,
     std::string_view trimmed = quor_core::utf8::trim_white_space(*brief);
     patch.brief = trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed);
   }
-  if (auto_check) patch.auto_check = to_check_schedule(*auto_check);
+  patch.auto_check = auto_check;
   auto now = engine.clock().now();
   TRY(with_db(engine.db(),
               [&](Connection& conn) { return repos::update_project_row(conn, id, patch, now); }));

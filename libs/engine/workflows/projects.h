@@ -11,20 +11,18 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/api/action_enums.h"
 #include "engine/api_error.h"
 #include "engine/engine.h"
+#include "quor-core/choices.h"
 
 namespace engine::workflows {
 
 // "project.update": a given name is trimmed (blank: "project name must not
 // be empty"); a given brief is trimmed, blank clearing it; a given schedule
 // replaces the automatic check's; absent fields keep their values.
-std::expected<std::int64_t, ApiError> update_project(const Engine& engine,
-                                                     std::string_view project_id,
-                                                     const std::optional<std::string>& name,
-                                                     const std::optional<std::string>& brief,
-                                                     std::optional<api::Schedule> auto_check);
+std::expected<std::int64_t, ApiError> update_project(
+    const Engine& engine, std::string_view project_id, const std::optional<std::string>& name,
+    const std::optional<std::string>& brief, std::optional<quor_core::CheckSchedule> auto_check);
 
 struct MarketsChange {
   std::int64_t project_id = 0;

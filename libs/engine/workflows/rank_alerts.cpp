@@ -10,7 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/ascii_case.h"
 #include "engine/db_call.h"
 #include "engine/settings/settings_store.h"
 #include "quor-core/text/ascii.h"
@@ -97,8 +96,7 @@ std::expected<ProjectTerms, ApiError> read_project_terms(const Engine& engine,
 const repos::Term* find_term(const std::vector<repos::Term>& terms, std::string_view country,
                              std::string_view phrase) {
   const auto term = std::find_if(terms.begin(), terms.end(), [&](const repos::Term& t) {
-    return t.country == country && t.phrase.size() == phrase.size() &&
-           eq_ignore_ascii_case_simd(t.phrase, phrase);
+    return t.country == country && quor_core::equals_ignoring_ascii_case(t.phrase, phrase);
   });
   return term == terms.end() ? nullptr : &*term;
 }

@@ -100,7 +100,7 @@ void deliver_rank_alerts(const Engine& engine, const repos::Project& project,
                          std::span<const RankAlertEvent> alerts) {
   if (alerts.empty()) return;
   const auto channels = repos::read_alert_channels(engine.db());
-  if (!channels || channels->digest != repos::AlertDigest::Instant) return;
+  if (!channels || channels->digest != quor_core::AlertDigest::Instant) return;
   std::vector<AlertLine> lines;
   for (const RankAlertEvent& alert : alerts) {
     lines.push_back({project.name, alert.phrase, alert.market, alert.from, alert.to});
@@ -125,7 +125,7 @@ std::expected<void, ApiError> finish_run(const jobs::JobCtx& job, const repos::P
   TRY(with_db(engine.db(), [&](storage::Connection& conn) {
     return repos::set_project_last_checked(conn, project.id, now);
   }));
-  emit_projects_changed(engine, std::span<const std::int64_t>(&project.id, 1));
+  emit_project_changed(engine, project.id);
   return {};
 }
 

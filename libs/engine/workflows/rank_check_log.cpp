@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/db_call.h"
-#include "engine/settings/market_list.h"
 #include "quor-core/log.h"
+#include "quor-core/vocab.h"
 
 namespace engine::workflows {
 namespace {
@@ -39,7 +39,7 @@ void log_requests(std::string_view message, log::Field first, log::Field second,
 }
 
 std::string store_name(quor_core::Store store) {
-  return std::string(settings::store_display_name(store));
+  return std::string(quor_core::store_display_name(store));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "engine/workflows/rank_check_log.h"
 #include "engine/workflows/rank_check_page.h"
 #include "engine/workflows/serp_store.h"
+#include "engine/workflows/wait_out_throttles.h"
+#include "quor-core/time.h"
 #include "quor-core/try.h"
 
 namespace engine::workflows {
@@ -19,7 +21,7 @@ std::expected<std::optional<repos::SerpSnapshot>, ApiError> todays_page(const En
                                                                         quor_core::Store store,
                                                                         std::string_view country,
                                                                         std::string_view phrase) {
-  const storage::Day today(std::chrono::floor<std::chrono::days>(engine.clock().now()));
+  const storage::Day today = quor_core::utc_day(engine.clock().now());
   return with_db(engine.db(), [&](storage::Connection& conn) {
     return repos::get_snapshot_for_day(conn, store, country, phrase, today);
   });
@@ -36,26 +38,6 @@ std::expected<CheckedPhrase, ApiError> answer_from_todays_page(
   if (!lacks_details(page)) return CheckedPhrase{std::move(page), {}, true};
   FetchedSerp completed = TRY(fetch_serp(engine, job, page, notify_ids));
   return CheckedPhrase{std::move(completed.snapshot), completed.stats, true};
-}
-
-// Searches until the store answers without throttling us.
-std::expected<FetchedSerp, ApiError> search_waiting_out_throttles(const Engine& engine,
-                                                                  const ThrottlePauser& job,
-                                                                  quor_core::Store store,
-                                                                  std::string_view country,
-                                                                  std::string_view phrase) {
-  for (;;) {
-    if (job.is_cancelled()) return std::unexpected(cancelled_error());
-    auto page = search_store_page(engine, store, country, phrase, job.stop_token());
-    if (page) {
-      job.reset_throttle_streak();
-      return *std::move(page);
-    }
-    // A request cut short by the stop reads as a store failure.
-    if (job.is_cancelled()) return std::unexpected(cancelled_error());
-    if (!page.error().is(ErrorCode::RateLimited)) return std::unexpected(std::move(page).error());
-    TRY(job.pause_for_throttle(page.error()));
-  }
 }
 
 std::expected<CheckedPhrase, ApiError> store_fresh_page(const Engine& engine,
@@ -90,7 +72,9 @@ std::expected<CheckedPhrase, ApiError> check_phrase_rank(const Engine& engine,
       return answer_from_todays_page(engine, job, *std::move(stored), notify_ids);
     }
   }
-  FetchedSerp page = TRY(search_waiting_out_throttles(engine, job, store, country, phrase));
+  StoreAnswer<FetchedSerp> searched = TRY(wait_out_throttles(
+      job, [&] { return search_store_page(engine, store, country, phrase, job.stop_token()); }));
+  FetchedSerp page = TRY(std::move(searched));
   return store_fresh_page(engine, job, std::move(page), notify_ids);
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/db_call.h"
 #include "quor-core/metrics/signal.h"
+#include "quor-core/time.h"
 
 namespace engine::workflows {
 namespace {
@@ -24,7 +25,7 @@ storage::repos::SerpSnapshot serp_row(quor_core::SerpPage page) {
   row.store = page.store;
   row.country = std::move(page.country);
   row.phrase = std::move(page.phrase);
-  row.day = storage::Day(std::chrono::floor<std::chrono::days>(page.checked_at));
+  row.day = quor_core::utc_day(page.checked_at);
   row.result_ids = std::move(page.result_ids);
   row.top = std::move(page.top);
   row.checked_at = page.checked_at;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/db_reads.h"
-#include "engine/jobs/run_job_task.h"
+#include "engine/jobs/enqueue.h"
 #include "engine/workflows/add_phrases.h"
 #include "engine/workflows/keywords.h"
 #include "engine/workflows/setup_project.h"
@@ -26,8 +26,9 @@ std::expected<void, ApiError> add_first_keywords(const Engine& engine,
   const auto listing =
       TRY(load_market_listing(engine, project.id, project.store, project.main_country));
   if (!listing.title) return {};
-  TRY(insert_keywords(engine, project.id,
-                      {{*listing.title, repos::Section::Listing, repos::KeywordSource::Manual}}));
+  TRY(insert_keywords(
+      engine, project.id,
+      {{*listing.title, quor_core::KeywordSection::Listing, repos::KeywordSource::Manual}}));
   return {};
 }
 
@@ -53,8 +54,7 @@ std::expected<void, ApiError> setup_project_job(const jobs::JobCtx& ctx,
   TRY(ctx.report_progress(kSteps, kSteps, std::nullopt));
 
   TRY(jobs::queue_follow_up_check(engine, filled.id));
-  const std::int64_t changed = filled.id;
-  emit_projects_changed(engine, std::span<const std::int64_t>(&changed, 1));
+  emit_project_changed(engine, filled.id);
   return {};
 }
 

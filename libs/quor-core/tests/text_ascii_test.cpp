@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace quor_core {
 namespace {
 
@@ -11,6 +14,29 @@ TEST(AsciiTest, MapsOnlyAsciiLettersAndLeavesUtf8Alone) {
   EXPECT_TRUE(equals_ignoring_ascii_case("Content-Type", "content-TYPE"));
   EXPECT_FALSE(equals_ignoring_ascii_case("wal", "wa"));
   EXPECT_FALSE(equals_ignoring_ascii_case("\xC3\x89", "\xC3\xA9"));
+}
+
+TEST(AsciiTest, EqualityFoldsOnlyAsciiLettersWhateverTheLength) {
+  struct Case {
+    std::string a;
+    std::string b;
+    bool equal;
+  };
+  const std::vector<Case> cases = {
+      {"EN-US", "en-us", true},
+      {"", "", true},
+      {"Ä", "ä", false},  // case outside ASCII counts
+      {"@", "`", false},  // neighbours of the letter ranges stay apart
+      {"[", "{", false},
+      {"Abcdefghijklmnopq", "abcdefghijklmnopq", true},   // 17 bytes, first differs in case
+      {"abcdefghijklmnopq", "abcdefghijklmnopr", false},  // only the last byte differs
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", "abcdefghijklmnopqrstuvwxyz012345", true},
+      {"abcdefghijklmnop-bcdefghijklmnop", "abcdefghijklmnop_bcdefghijklmnop", false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(c.a.size(), c.b.size()) << c.a;
+    EXPECT_EQ(equals_ignoring_ascii_case(c.a, c.b), c.equal) << c.a << " / " << c.b;
+  }
 }
 
 TEST(AsciiTest, DigitsNeedAtLeastOneAndNothingElse) {

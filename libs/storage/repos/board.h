@@ -67,7 +67,7 @@ struct BoardKeyword {
 // One exported line: a keyword in one market.
 struct BoardExportRow {
   std::string label;
-  Section section = Section::Listing;
+  quor_core::KeywordSection section = quor_core::KeywordSection::Listing;
   KeywordSource keyword_source = KeywordSource::Manual;
   std::string country;
   std::string phrase;

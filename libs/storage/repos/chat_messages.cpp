@@ -25,7 +25,7 @@ std::expected<ChatMessage, StorageError> map_chat_message_row(const Row& row) {
   ChatMessage m;
   m.id = TRY(row.get<std::int64_t>(0));
   m.project_id = TRY(row.get<std::int64_t>(1));
-  m.scope = TRY(row.get<ChatScope>(2));
+  m.scope = TRY(row.get<quor_core::AssistantScope>(2));
   m.role = TRY(row.get<ChatRole>(3));
   m.content = TRY(row.get<std::string>(4));
   m.actions = TRY(read_json_column<std::optional<std::string>>(row, 5));
@@ -33,10 +33,8 @@ std::expected<ChatMessage, StorageError> map_chat_message_row(const Row& row) {
   return m;
 }
 
-std::expected<std::vector<ChatMessage>, StorageError> recent_chat_messages(Connection& conn,
-                                                                           std::int64_t project_id,
-                                                                           ChatScope scope,
-                                                                           bool limited) {
+std::expected<std::vector<ChatMessage>, StorageError> recent_chat_messages(
+    Connection& conn, std::int64_t project_id, quor_core::AssistantScope scope, bool limited) {
   // The newest rows by descending id, put back in ascending order; a
   // negative LIMIT is no limit.
   static const std::string sql =
@@ -49,7 +47,7 @@ std::expected<std::vector<ChatMessage>, StorageError> recent_chat_messages(Conne
 }
 
 std::expected<ChatMessage, StorageError> insert_chat_message(
-    Connection& conn, std::int64_t project_id, ChatScope scope, ChatRole role,
+    Connection& conn, std::int64_t project_id, quor_core::AssistantScope scope, ChatRole role,
     std::string_view content, const std::optional<nlohmann::json>& actions,
     quor_core::TimePoint now) {
   if (!actions && trim_white_space(content).empty()) {

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "quor-core/choices.h"
 #include "quor-core/time.h"
 #include "storage/connection.h"
 #include "storage/enum_column.h"
@@ -20,15 +21,12 @@
 
 namespace storage::repos {
 
-// Which assistant of the project: the keyword board's or the optimizer's.
-enum class ChatScope : std::uint8_t { Keywords, Optimizer };
-
 enum class ChatRole : std::uint8_t { User, Assistant, System };
 
 struct ChatMessage {
   std::int64_t id = 0;
   std::int64_t project_id = 0;
-  ChatScope scope = ChatScope::Keywords;
+  quor_core::AssistantScope scope = quor_core::AssistantScope::Keywords;
   ChatRole role = ChatRole::User;
   std::string content;
   // Compact JSON text of an answer's proposed changes; absent for plain messages.
@@ -43,14 +41,12 @@ std::expected<ChatMessage, StorageError> map_chat_message_row(const Row& row);
 
 // The conversation oldest first; with `limited`, only its newest
 // kRecentChatMessages.
-std::expected<std::vector<ChatMessage>, StorageError> recent_chat_messages(Connection& conn,
-                                                                           std::int64_t project_id,
-                                                                           ChatScope scope,
-                                                                           bool limited);
+std::expected<std::vector<ChatMessage>, StorageError> recent_chat_messages(
+    Connection& conn, std::int64_t project_id, quor_core::AssistantScope scope, bool limited);
 // Stores the content as given. Invalid "chat message is empty" when there are
 // no actions and the content is blank.
 std::expected<ChatMessage, StorageError> insert_chat_message(
-    Connection& conn, std::int64_t project_id, ChatScope scope, ChatRole role,
+    Connection& conn, std::int64_t project_id, quor_core::AssistantScope scope, ChatRole role,
     std::string_view content, const std::optional<nlohmann::json>& actions,
     quor_core::TimePoint now);
 
@@ -59,9 +55,10 @@ std::expected<ChatMessage, StorageError> insert_chat_message(
 namespace storage {
 
 template <>
-struct EnumColumn<repos::ChatScope> : NamedEnum<EnumColumn<repos::ChatScope>, repos::ChatScope> {
+struct EnumColumn<quor_core::AssistantScope>
+    : NamedEnum<EnumColumn<quor_core::AssistantScope>, quor_core::AssistantScope> {
   static constexpr std::string_view kName = "ChatScope";
-  static constexpr std::array<std::string_view, 2> kTexts = {"keywords", "optimizer"};
+  static constexpr auto kTexts = quor_core::kAssistantScopeNames;
 };
 
 template <>

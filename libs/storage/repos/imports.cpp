@@ -30,7 +30,7 @@ std::expected<ImportRecord, StorageError> close_import(Connection& conn, std::in
 std::expected<ImportRecord, StorageError> map_import_row(const Row& row) {
   ImportRecord r;
   r.id = TRY(row.get<std::int64_t>(0));
-  r.format = TRY(row.get<ImportFormat>(1));
+  r.format = TRY(row.get<quor_core::ImportFormat>(1));
   r.path = TRY(row.get<std::string>(2));
   r.folder_id = TRY(row.get<std::optional<std::int64_t>>(3));
   r.state = TRY(row.get<ImportState>(4));
@@ -49,7 +49,8 @@ std::expected<ImportRecord, StorageError> get_import(Connection& conn, std::int6
       id);
 }
 
-std::expected<ImportRecord, StorageError> insert_import(Connection& conn, ImportFormat format,
+std::expected<ImportRecord, StorageError> insert_import(Connection& conn,
+                                                        quor_core::ImportFormat format,
                                                         std::string_view path,
                                                         std::optional<std::int64_t> folder_id,
                                                         quor_core::TimePoint now) {

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "quor-core/choices.h"
 #include "quor-core/time.h"
 #include "storage/connection.h"
 #include "storage/enum_column.h"
@@ -21,15 +22,12 @@
 
 namespace storage::repos {
 
-// "astro" is another keyword tool's local database.
-enum class ImportFormat : std::uint8_t { Astro, Csv };
-
 // Nothing here sets "running"; it is accepted where stored.
 enum class ImportState : std::uint8_t { Pending, Running, Done, Failed };
 
 struct ImportRecord {
   std::int64_t id = 0;
-  ImportFormat format = ImportFormat::Csv;
+  quor_core::ImportFormat format = quor_core::ImportFormat::Csv;
   std::string path;
   std::optional<std::int64_t> folder_id;  // where new projects of the import go
   ImportState state = ImportState::Pending;
@@ -46,7 +44,8 @@ std::expected<ImportRecord, StorageError> map_import_row(const Row& row);
 // NotFound "import <id> not found" when missing.
 std::expected<ImportRecord, StorageError> get_import(Connection& conn, std::int64_t id);
 // The path is trimmed; Invalid "import path must not be empty".
-std::expected<ImportRecord, StorageError> insert_import(Connection& conn, ImportFormat format,
+std::expected<ImportRecord, StorageError> insert_import(Connection& conn,
+                                                        quor_core::ImportFormat format,
                                                         std::string_view path,
                                                         std::optional<std::int64_t> folder_id,
                                                         quor_core::TimePoint now);
@@ -67,10 +66,10 @@ std::expected<std::vector<ImportRecord>, StorageError> list_imports(Connection& 
 namespace storage {
 
 template <>
-struct EnumColumn<repos::ImportFormat>
-    : NamedEnum<EnumColumn<repos::ImportFormat>, repos::ImportFormat> {
+struct EnumColumn<quor_core::ImportFormat>
+    : NamedEnum<EnumColumn<quor_core::ImportFormat>, quor_core::ImportFormat> {
   static constexpr std::string_view kName = "ImportFormat";
-  static constexpr std::array<std::string_view, 2> kTexts = {"astro", "csv"};
+  static constexpr auto kTexts = quor_core::kImportFormatNames;
 };
 
 template <>

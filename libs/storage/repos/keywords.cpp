@@ -46,7 +46,7 @@ std::expected<Keyword, StorageError> map_keyword_row(const Row& row) {
   k.project_id = TRY(row.get<std::int64_t>(1));
   k.label = TRY(row.get<std::string>(2));
   k.source = TRY(row.get<KeywordSource>(3));
-  k.section = TRY(row.get<Section>(4));
+  k.section = TRY(row.get<quor_core::KeywordSection>(4));
   k.hidden = TRY(row.get<bool>(5));
   k.created_at = TRY(row.get<quor_core::TimePoint>(6));
   k.updated_at = TRY(row.get<quor_core::TimePoint>(7));
@@ -76,7 +76,8 @@ std::expected<std::vector<Keyword>, StorageError> list_keywords(Connection& conn
 
 std::expected<Keyword, StorageError> insert_keyword(Connection& conn, std::int64_t project_id,
                                                     std::string_view label, KeywordSource source,
-                                                    Section section, quor_core::TimePoint now) {
+                                                    quor_core::KeywordSection section,
+                                                    quor_core::TimePoint now) {
   const std::string trimmed = TRY(checked_label(label));
   auto inserted = conn.execute(
       "INSERT INTO keywords (project_id, label, source, section, created_at, updated_at) "

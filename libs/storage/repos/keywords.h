@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quor-core/choices.h"
 #include "quor-core/time.h"
 #include "storage/connection.h"
 #include "storage/enum_column.h"
@@ -20,14 +21,12 @@ namespace storage::repos {
 
 enum class KeywordSource : std::uint8_t { Console, Ai, Manual, Import };
 
-enum class Section : std::uint8_t { Listing, Idea };
-
 struct Keyword {
   std::int64_t id = 0;
   std::int64_t project_id = 0;
   std::string label;
   KeywordSource source = KeywordSource::Manual;
-  Section section = Section::Listing;
+  quor_core::KeywordSection section = quor_core::KeywordSection::Listing;
   bool hidden = false;  // stays stored but takes no part in rank checks
   quor_core::TimePoint created_at;
   quor_core::TimePoint updated_at;
@@ -50,7 +49,8 @@ std::expected<std::vector<Keyword>, StorageError> list_keywords(Connection& conn
 // "project" for a project id without a project.
 std::expected<Keyword, StorageError> insert_keyword(Connection& conn, std::int64_t project_id,
                                                     std::string_view label, KeywordSource source,
-                                                    Section section, quor_core::TimePoint now);
+                                                    quor_core::KeywordSection section,
+                                                    quor_core::TimePoint now);
 // A change of letter case only is not a conflict.
 std::expected<Keyword, StorageError> rename_keyword(Connection& conn, std::int64_t id,
                                                     std::string_view label,
@@ -72,9 +72,10 @@ struct EnumColumn<repos::KeywordSource>
 };
 
 template <>
-struct EnumColumn<repos::Section> : NamedEnum<EnumColumn<repos::Section>, repos::Section> {
+struct EnumColumn<quor_core::KeywordSection>
+    : NamedEnum<EnumColumn<quor_core::KeywordSection>, quor_core::KeywordSection> {
   static constexpr std::string_view kName = "Section";
-  static constexpr std::array<std::string_view, 2> kTexts = {"listing", "idea"};
+  static constexpr auto kTexts = quor_core::kKeywordSectionNames;
 };
 
 }  // namespace storage

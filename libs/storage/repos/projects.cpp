@@ -50,7 +50,7 @@ std::expected<Project, StorageError> map_project_row(const Row& row) {
   p.brief = TRY(row.get<std::optional<std::string>>(9));
   p.tagline = TRY(row.get<std::optional<std::string>>(10));
   p.main_country = TRY(row.get<std::string>(11));
-  p.auto_check = TRY(row.get<CheckSchedule>(12));
+  p.auto_check = TRY(row.get<quor_core::CheckSchedule>(12));
   p.console_account_id = TRY(row.get<std::optional<std::int64_t>>(13));
   p.folder_id = TRY(row.get<std::optional<std::int64_t>>(14));
   p.position = TRY(row.get<std::int64_t>(15));

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quor-core/choices.h"
 #include "quor-core/time.h"
 #include "quor-core/vocab.h"
 #include "storage/connection.h"
@@ -20,9 +21,6 @@
 namespace storage::repos {
 
 enum class ProjectKind : std::uint8_t { Mine, Competitor, Brainstorm };
-
-// "inherit" follows the global schedule kept in the settings.
-enum class CheckSchedule : std::uint8_t { Inherit, Off, Daily, Weekly, Biweekly, Monthly };
 
 struct Project {
   std::int64_t id = 0;
@@ -37,7 +35,8 @@ struct Project {
   std::optional<std::string> brief;
   std::optional<std::string> tagline;
   std::string main_country;
-  CheckSchedule auto_check = CheckSchedule::Inherit;
+  // Inherit follows the global schedule kept in the settings.
+  quor_core::CheckSchedule auto_check = quor_core::CheckSchedule::Inherit;
   std::optional<std::int64_t> console_account_id;
   std::optional<std::int64_t> folder_id;
   std::int64_t position = 0;
@@ -88,7 +87,7 @@ struct ProjectPatch {
   NullableEdit<std::string> genre;
   NullableEdit<std::string> brief;
   NullableEdit<std::string> tagline;
-  std::optional<CheckSchedule> auto_check;
+  std::optional<quor_core::CheckSchedule> auto_check;
   NullableEdit<std::int64_t> console_account_id;
 };
 
@@ -123,11 +122,10 @@ struct EnumColumn<repos::ProjectKind>
 };
 
 template <>
-struct EnumColumn<repos::CheckSchedule>
-    : NamedEnum<EnumColumn<repos::CheckSchedule>, repos::CheckSchedule> {
+struct EnumColumn<quor_core::CheckSchedule>
+    : NamedEnum<EnumColumn<quor_core::CheckSchedule>, quor_core::CheckSchedule> {
   static constexpr std::string_view kName = "CheckSchedule";
-  static constexpr std::array<std::string_view, 6> kTexts = {"inherit", "off",      "daily",
-                                                             "weekly",  "biweekly", "monthly"};
+  static constexpr auto kTexts = quor_core::kCheckScheduleNames;
 };
 
 }  // namespace storage

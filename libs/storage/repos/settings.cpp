@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <chrono>
 
 #include <nlohmann/json.hpp>
@@ -13,8 +12,6 @@
 
 namespace storage::repos {
 namespace {
-
-constexpr std::array<std::string_view, 2> kDigestTexts = {"instant", "daily"};
 
 std::expected<std::string, StorageError> compact_text(const nlohmann::json& value) {
   return json_column_text(value);
@@ -110,11 +107,13 @@ std::expected<void, StorageError> write_setting_time(Connection& conn, std::stri
   return write_setting(conn, key, nlohmann::json(setting_time_text(time)), now);
 }
 
-std::expected<CheckSchedule, StorageError> read_check_schedule(Connection& conn) {
-  return TRY(read_setting<CheckSchedule>(conn, kCheckScheduleKey)).value_or(CheckSchedule::Off);
+std::expected<quor_core::CheckSchedule, StorageError> read_check_schedule(Connection& conn) {
+  return TRY(read_setting<quor_core::CheckSchedule>(conn, kCheckScheduleKey))
+      .value_or(quor_core::CheckSchedule::Off);
 }
 
-std::expected<void, StorageError> write_check_schedule(Connection& conn, CheckSchedule schedule,
+std::expected<void, StorageError> write_check_schedule(Connection& conn,
+                                                       quor_core::CheckSchedule schedule,
                                                        quor_core::TimePoint now) {
   return write_setting(conn, kCheckScheduleKey, nlohmann::json(enum_text(schedule)), now);
 }
@@ -147,18 +146,10 @@ std::expected<void, StorageError> write_alert_channels(const SharedConnection& d
   value["slackRef"] = optional_text(channels.slack_ref);
   value["slackHint"] = optional_text(channels.slack_hint);
   value["email"] = channels.email;
-  value["digest"] = kDigestTexts[static_cast<std::size_t>(channels.digest)];
+  value["digest"] = quor_core::kAlertDigestNames[static_cast<std::size_t>(channels.digest)];
   value["lastError"] = optional_text(channels.last_error);
   auto conn = TRY(db.lock());
   return write_setting(*conn, kAlertChannelsKey, value, now);
-}
-
-std::span<const std::string_view> json_enum_names(quor_core::json::Tag<CheckSchedule>) {
-  return EnumColumn<CheckSchedule>::kTexts;
-}
-
-std::span<const std::string_view> json_enum_names(quor_core::json::Tag<AlertDigest>) {
-  return kDigestTexts;
 }
 
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<StoredAlertChannels>) {

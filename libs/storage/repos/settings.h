@@ -14,6 +14,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "quor-core/choices.h"
 #include "quor-core/clock.h"
 #include "quor-core/json/record.h"
 #include "quor-core/time.h"
@@ -89,8 +90,9 @@ std::expected<void, StorageError> write_setting_time(Connection& conn, std::stri
 std::string setting_time_text(quor_core::TimePoint time);
 
 // The global automatic check schedule; Off without a row.
-std::expected<CheckSchedule, StorageError> read_check_schedule(Connection& conn);
-std::expected<void, StorageError> write_check_schedule(Connection& conn, CheckSchedule schedule,
+std::expected<quor_core::CheckSchedule, StorageError> read_check_schedule(Connection& conn);
+std::expected<void, StorageError> write_check_schedule(Connection& conn,
+                                                       quor_core::CheckSchedule schedule,
                                                        quor_core::TimePoint now);
 
 // The store's default markets as stored (not checked against the market
@@ -102,15 +104,13 @@ std::expected<void, StorageError> write_default_markets(Connection& conn, std::s
                                                         std::span<const std::string> markets,
                                                         quor_core::TimePoint now);
 
-enum class AlertDigest : std::uint8_t { Instant, Daily };
-
 // The alert channels as stored under kAlertChannelsKey. The Slack webhook
 // address itself is in the credential store, never here.
 struct StoredAlertChannels {
   std::optional<std::string> slack_ref;   // credential-store reference of the webhook
   std::optional<std::string> slack_hint;  // the address's last characters, for display
   bool email = false;
-  AlertDigest digest = AlertDigest::Instant;
+  quor_core::AlertDigest digest = quor_core::AlertDigest::Instant;
   std::optional<std::string> last_error;  // of the last delivery
 
   friend bool operator==(const StoredAlertChannels&, const StoredAlertChannels&) = default;
@@ -124,9 +124,7 @@ std::expected<void, StorageError> write_alert_channels(const SharedConnection& d
                                                        const quor_core::Clock& clock,
                                                        const StoredAlertChannels& channels);
 
-// The JSON forms of the setting types.
-std::span<const std::string_view> json_enum_names(quor_core::json::Tag<CheckSchedule>);
-std::span<const std::string_view> json_enum_names(quor_core::json::Tag<AlertDigest>);
+// The JSON form of the stored alert channels.
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<StoredAlertChannels>);
 
 }  // namespace storage::repos

@@ -42,7 +42,7 @@ class BoardTest : public storage::testing::StorageTest {
   Keyword add(std::string_view label, std::vector<std::pair<std::string, std::string>> terms,
               std::int64_t project = 0) {
     auto k = insert_keyword(conn(), project ? project : project_, label, KeywordSource::Ai,
-                            Section::Idea, {});
+                            quor_core::KeywordSection::Idea, {});
     EXPECT_TRUE(k) << k.error().message();
     for (const auto& [country, phrase] : terms) {
       EXPECT_TRUE(upsert_term(conn(), k->id, country, phrase, TermSource::Verbatim, {}));
@@ -180,7 +180,7 @@ TEST_F(BoardTest, PopularityAndTheExportRow) {
   EXPECT_EQ(rows[0].markets[0].popularity[0].source, PopularitySource::AppleAds);
   const BoardExportRow tie = board_export_row(rows[0].keyword, rows[0].markets[0]);
   EXPECT_EQ(tie.label, "sleep");
-  EXPECT_EQ(tie.section, Section::Idea);
+  EXPECT_EQ(tie.section, quor_core::KeywordSection::Idea);
   EXPECT_EQ(tie.keyword_source, KeywordSource::Ai);
   EXPECT_EQ(tie.country, "us");
   EXPECT_EQ(tie.phrase, "sleep");

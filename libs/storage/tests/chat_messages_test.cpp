@@ -13,6 +13,7 @@
 namespace storage::repos {
 namespace {
 
+using quor_core::AssistantScope;
 using storage::testing::ok;
 using storage::testing::query_int;
 
@@ -22,13 +23,13 @@ class ChatMessagesTest : public storage::testing::StorageTest {
  protected:
   void SetUp() override { project_ = add_project("1"); }
 
-  ChatMessage add(std::string content, ChatScope scope = ChatScope::Keywords,
+  ChatMessage add(std::string content, AssistantScope scope = AssistantScope::Keywords,
                   std::optional<nlohmann::json> actions = std::nullopt, std::int64_t project = 0) {
     return ok(insert_chat_message(conn(), project ? project : project_, scope, ChatRole::User,
                                   content, actions, kT1));
   }
 
-  std::vector<std::string> contents(ChatScope scope, bool limited) {
+  std::vector<std::string> contents(AssistantScope scope, bool limited) {
     std::vector<std::string> out;
     for (const auto& m : ok(recent_chat_messages(conn(), project_, scope, limited))) {
       out.push_back(m.content);
@@ -40,28 +41,28 @@ class ChatMessagesTest : public storage::testing::StorageTest {
 };
 
 TEST_F(ChatMessagesTest, LimitedReadsGiveTheNewestTwentyOldestFirst) {
-  EXPECT_TRUE(contents(ChatScope::Keywords, true).empty());
+  EXPECT_TRUE(contents(AssistantScope::Keywords, true).empty());
   std::vector<std::string> all;
   for (int i = 1; i <= 25; ++i) {
     all.push_back(std::to_string(i));
     add(all.back());
   }
-  add("other scope", ChatScope::Optimizer);
-  add("other project", ChatScope::Keywords, std::nullopt, add_project("2"));
-  EXPECT_EQ(contents(ChatScope::Keywords, false), all);
-  EXPECT_EQ(contents(ChatScope::Keywords, true),
+  add("other scope", AssistantScope::Optimizer);
+  add("other project", AssistantScope::Keywords, std::nullopt, add_project("2"));
+  EXPECT_EQ(contents(AssistantScope::Keywords, false), all);
+  EXPECT_EQ(contents(AssistantScope::Keywords, true),
             std::vector<std::string>(all.begin() + 5, all.end()));
-  EXPECT_EQ(contents(ChatScope::Optimizer, true), std::vector<std::string>{"other scope"});
+  EXPECT_EQ(contents(AssistantScope::Optimizer, true), std::vector<std::string>{"other scope"});
 }
 
 TEST_F(ChatMessagesTest, StoresContentAsGivenAndActionsAsTheSameJsonValue) {
   const nlohmann::json actions = {{"changes", {{{"id", "c1"}, {"applied", false}}}},
                                   {"keywords", nlohmann::json::array()}};
-  const ChatMessage with_actions = add("  ", ChatScope::Optimizer, actions);
+  const ChatMessage with_actions = add("  ", AssistantScope::Optimizer, actions);
   EXPECT_EQ(with_actions.content, "  ");
   ASSERT_TRUE(with_actions.actions);
   EXPECT_EQ(nlohmann::json::parse(*with_actions.actions), actions);
-  EXPECT_EQ(with_actions.scope, ChatScope::Optimizer);
+  EXPECT_EQ(with_actions.scope, AssistantScope::Optimizer);
   EXPECT_EQ(with_actions.role, ChatRole::User);
   EXPECT_EQ(with_actions.created_at, kT1);
 
@@ -71,13 +72,13 @@ TEST_F(ChatMessagesTest, StoresContentAsGivenAndActionsAsTheSameJsonValue) {
 }
 
 TEST_F(ChatMessagesTest, RefusesEmptyMessagesUnknownProjectsAndUnknownStoredTexts) {
-  EXPECT_EQ(insert_chat_message(conn(), project_, ChatScope::Keywords, ChatRole::User, " \n",
+  EXPECT_EQ(insert_chat_message(conn(), project_, AssistantScope::Keywords, ChatRole::User, " \n",
                                 std::nullopt, kT1)
                 .error()
                 .message(),
             "invalid input: chat message is empty");
-  auto orphan = insert_chat_message(conn(), 999, ChatScope::Keywords, ChatRole::Assistant, "hi",
-                                    std::nullopt, kT1);
+  auto orphan = insert_chat_message(conn(), 999, AssistantScope::Keywords, ChatRole::Assistant,
+                                    "hi", std::nullopt, kT1);
   ASSERT_FALSE(orphan);
   EXPECT_TRUE(orphan.error().is_constraint_violation());
   EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM chat_messages"), 0);
@@ -85,8 +86,9 @@ TEST_F(ChatMessagesTest, RefusesEmptyMessagesUnknownProjectsAndUnknownStoredText
   add("hello");
   ASSERT_TRUE(conn().execute_batch("PRAGMA ignore_check_constraints = ON"));
   ok(conn().execute("UPDATE chat_messages SET role = 'bot'"));
-  EXPECT_EQ(recent_chat_messages(conn(), project_, ChatScope::Keywords, true).error().message(),
-            "database error: conversion failed at column 3: unknown ChatRole value 'bot'");
+  EXPECT_EQ(
+      recent_chat_messages(conn(), project_, AssistantScope::Keywords, true).error().message(),
+      "database error: conversion failed at column 3: unknown ChatRole value 'bot'");
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 namespace storage {
 namespace {
 
+using quor_core::CheckSchedule;
+
 class ConnectionTest : public testing::StorageTest {
  protected:
   // Reads column 0 of a one-row query as T.
@@ -40,12 +42,12 @@ TEST_F(ConnectionTest, ValuesRoundTripThroughBindAndColumn) {
         EXPECT_EQ(TRY(r.get<std::optional<std::string>>(3)), std::nullopt);
         EXPECT_EQ(TRY(r.get<Blob>(4)).size(), 2u);
         EXPECT_EQ(TRY(r.get<quor_core::TimePoint>(5)), time);
-        EXPECT_EQ(TRY(r.get<repos::CheckSchedule>(6)), repos::CheckSchedule::Biweekly);
+        EXPECT_EQ(TRY(r.get<CheckSchedule>(6)), CheckSchedule::Biweekly);
         EXPECT_TRUE(TRY(r.get<bool>(7)));
         return true;
       },
       -5, 2.5, std::string_view(), std::optional<std::string>(), bytes, time,
-      repos::CheckSchedule::Biweekly, true);
+      CheckSchedule::Biweekly, true);
   ASSERT_TRUE(row) << row.error().message();
   EXPECT_TRUE(*row);
 }

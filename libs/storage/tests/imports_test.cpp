@@ -11,6 +11,7 @@
 namespace storage::repos {
 namespace {
 
+using quor_core::ImportFormat;
 using storage::testing::ok;
 using storage::testing::query_int;
 

@@ -9,6 +9,7 @@
 namespace storage::repos {
 namespace {
 
+using quor_core::KeywordSection;
 using storage::testing::ok;
 using storage::testing::query_int;
 
@@ -33,7 +34,7 @@ class KeywordsTest : public storage::testing::StorageTest {
 
   Keyword add(std::string_view label, std::int64_t project = 0) {
     auto k = insert_keyword(conn(), project ? project : projects_[0], label, KeywordSource::Manual,
-                            Section::Listing, kT1);
+                            KeywordSection::Listing, kT1);
     EXPECT_TRUE(k) << k.error().message();
     return k.value_or(Keyword{});
   }
@@ -51,7 +52,7 @@ TEST_F(KeywordsTest, InsertTrimsAndFindsIgnoringCase) {
   const Keyword k = add("  sleep sounds  ");
   EXPECT_EQ(k.label, "sleep sounds");
   EXPECT_EQ(k.source, KeywordSource::Manual);
-  EXPECT_EQ(k.section, Section::Listing);
+  EXPECT_EQ(k.section, KeywordSection::Listing);
   EXPECT_FALSE(k.hidden);
   EXPECT_EQ(k.created_at, kT1);
   const auto found = find_keyword_by_label(conn(), projects_[0], "  SLEEP Sounds ").value();
@@ -75,7 +76,8 @@ TEST_F(KeywordsTest, InsertErrorsSayWhatWentWrong) {
       {"new label", 999, "project 999 not found"},
   };
   for (const Case& c : cases) {
-    auto result = insert_keyword(conn(), c.project, c.label, KeywordSource::Ai, Section::Idea, kT1);
+    auto result =
+        insert_keyword(conn(), c.project, c.label, KeywordSource::Ai, KeywordSection::Idea, kT1);
     ASSERT_FALSE(result) << c.message;
     EXPECT_EQ(result.error().message(), c.message);
   }

@@ -8,6 +8,7 @@
 namespace storage::repos {
 namespace {
 
+using quor_core::CheckSchedule;
 using quor_core::Store;
 using storage::testing::ok;
 using storage::testing::query_int;

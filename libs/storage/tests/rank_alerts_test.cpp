@@ -23,7 +23,7 @@ class RankAlertsTest : public storage::testing::StorageTest {
   std::int64_t add_keyword_project(std::string_view app_id) {
     const std::int64_t project = add_project(app_id);
     auto keyword = insert_keyword(conn(), project, "photo editor", KeywordSource::Manual,
-                                  Section::Listing, quor_core::TimePoint{});
+                                  quor_core::KeywordSection::Listing, quor_core::TimePoint{});
     EXPECT_TRUE(keyword) << keyword.error().message();
     return keyword ? keyword->id : 0;
   }

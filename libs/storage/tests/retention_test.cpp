@@ -18,6 +18,7 @@ namespace storage::repos {
 namespace {
 
 using namespace std::chrono_literals;
+using quor_core::KeywordSection;
 using quor_core::Store;
 using storage::testing::ok;
 using storage::testing::query_int;
@@ -43,7 +44,7 @@ class RetentionTest : public storage::testing::StorageTest {
   }
   void add_term(std::int64_t project, std::string_view country, std::string_view phrase) {
     const auto keyword = ok(insert_keyword(conn(), project, phrase, KeywordSource::Manual,
-                                           Section::Listing, quor_core::TimePoint{}));
+                                           KeywordSection::Listing, quor_core::TimePoint{}));
     ok(upsert_term(conn(), keyword.id, country, phrase, TermSource::Manual,
                    quor_core::TimePoint{}));
   }
@@ -73,7 +74,7 @@ TEST_F(RetentionTest, TimeCutoffsDeleteOnlyStrictlyOlderRows) {
             1);
 
   const auto keyword = ok(insert_keyword(conn(), project, "timer", KeywordSource::Manual,
-                                         Section::Listing, quor_core::TimePoint{}));
+                                         KeywordSection::Listing, quor_core::TimePoint{}));
   const std::int64_t cut = storage::time_to_millis(cutoff_days_ago(clock_.now(), 90));
   // (seen at) for days 1, 2, 3: seen just before the cut-off, never seen, seen at it.
   ok(conn().execute(
@@ -134,7 +135,7 @@ TEST_F(RetentionTest, ApplyRetentionCutsEveryTableAtItsOwnAge) {
   const std::int64_t project = add_project("1");
   add_term(project, "us", "timer");
   const auto keyword = ok(insert_keyword(conn(), project, "alarm", KeywordSource::Manual,
-                                         Section::Listing, quor_core::TimePoint{}));
+                                         KeywordSection::Listing, quor_core::TimePoint{}));
   // Milliseconds `days` days before now, moved by `offset` ms; a day `days` before today.
   const auto ms = [](int days, int offset = 0) {
     return kNow - std::int64_t{days} * 86'400'000 + offset;

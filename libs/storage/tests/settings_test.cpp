@@ -9,6 +9,7 @@
 namespace storage::repos {
 namespace {
 
+using quor_core::CheckSchedule;
 using quor_core::Store;
 using storage::testing::ok;
 using storage::testing::query_int;
@@ -124,7 +125,7 @@ TEST_F(SettingsTest, AlertChannelsRoundTripWithTheirExactText) {
             R"("lastError":null})");
   EXPECT_EQ(query_int(conn(), "SELECT updated_at FROM settings"), 5'000);
 
-  const StoredAlertChannels set{"alerts.slack0123", "…/xyz", true, AlertDigest::Daily,
+  const StoredAlertChannels set{"alerts.slack0123", "…/xyz", true, quor_core::AlertDigest::Daily,
                                 "Slack: 404"};
   lock_.reset();
   ASSERT_TRUE(write_alert_channels(*db_, clock, set));

@@ -130,10 +130,10 @@ TEST_F(SnapshotsTest, LatestProjectSnapshotsCoverSearchedTermsInProjectMarkets) 
       conn(), NewProject(Store::Apple, ProjectKind::Mine, "App", "us").with_store_app_id("1"), {}));
   const std::vector<std::string> markets = {"us", "de"};
   ASSERT_TRUE(replace_project_markets(conn(), p.id, markets));
-  const Keyword sleep =
-      ok(insert_keyword(conn(), p.id, "sleep", KeywordSource::Manual, Section::Listing, {}));
-  const Keyword timer =
-      ok(insert_keyword(conn(), p.id, "timer", KeywordSource::Manual, Section::Listing, {}));
+  const Keyword sleep = ok(insert_keyword(conn(), p.id, "sleep", KeywordSource::Manual,
+                                          quor_core::KeywordSection::Listing, {}));
+  const Keyword timer = ok(insert_keyword(conn(), p.id, "timer", KeywordSource::Manual,
+                                          quor_core::KeywordSection::Listing, {}));
   ASSERT_TRUE(set_keyword_hidden(conn(), timer.id, true, {}));
   for (auto [k, country, phrase] : {std::tuple{sleep.id, "de", "schlaf"},
                                     {sleep.id, "us", "sleep"},

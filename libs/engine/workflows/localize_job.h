@@ -9,13 +9,13 @@
 #include "engine/jobs/job_task.h"
 #include "storage/repos/projects.h"
 
-namespace engine::jobs {
+namespace engine::workflows {
 
 // One progress step ("Localizing"). The task's keyword ids and markets
 // narrow the work as add_phrases reads them; the follow-up check covers
 // the same markets. A stop ends it "cancelled" at its next report.
-std::expected<void, ApiError> localize_job(const JobCtx& ctx,
+std::expected<void, ApiError> localize_job(const jobs::JobCtx& ctx,
                                            const storage::repos::Project& project,
-                                           const task::Localize& task);
+                                           const jobs::task::Localize& task);
 
-}  // namespace engine::jobs
+}  // namespace engine::workflows
