@@ -8,6 +8,8 @@ BENCH_DIR := build/bench
 # paths are hashed relative to the checkout, not with its absolute folder.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
+# Compilations that use the precompiled headers are cached only with these.
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 .PHONY: deps test run bench format
 
@@ -18,8 +20,11 @@ test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DVANTORIUM_SANITIZE=ON -DVANTORIUM_WERROR=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
+	rm -rf $(TEST_DIR)/test-results
 	ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS); status=$$?; \
+	  cmake -DMANIFEST=$(TEST_DIR)/test-shards.txt -P cmake/test_summary.cmake || status=1; \
+	  exit $$status
 
 run: deps
 	cmake -S . -B $(RUN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTORIUM_TESTS=OFF
@@ -33,4 +38,6 @@ bench: deps
 	for b in $(BENCH_DIR)/bench/*_bench; do "$$b"; done
 
 format:
+	@command -v clang-format >/dev/null || { \
+	  echo "make format: clang-format is missing (make deps installs it)"; exit 1; }
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
