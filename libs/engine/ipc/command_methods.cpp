@@ -14,6 +14,7 @@
 #include "engine/ipc/wait_idle.h"
 #include "engine/store_search.h"
 #include "engine/views/board.h"
+#include "engine/views/board_json.h"
 #include "engine/views/markets.h"
 #include "engine/views/rank_alerts.h"
 #include "engine/views/snapshot.h"
@@ -24,7 +25,7 @@
 namespace engine::ipc {
 namespace {
 
-using MethodResult = std::expected<nlohmann::json, ApiError>;
+using MethodResult = std::expected<MethodReply, ApiError>;
 using Runner = MethodResult (*)(const Engine&, const nlohmann::json& params, std::stop_token stop);
 
 // Reads one parameter as T, keeping only a failure.
@@ -71,7 +72,7 @@ MethodResult get_snapshot(const Engine& engine, const nlohmann::json&, std::stop
 
 MethodResult get_board(const Engine& engine, const nlohmann::json& params, std::stop_token) {
   const auto project_id = TRY(read_param<std::string>(params, "projectId"));
-  return views::to_value(TRY(views::get_board(engine, project_id)));
+  return JsonText{views::board_json_text(TRY(views::get_board(engine, project_id)))};
 }
 
 MethodResult get_term(const Engine& engine, const nlohmann::json& params, std::stop_token) {
@@ -167,10 +168,8 @@ std::span<const std::string_view> command_method_names() {
   return kCommandMethodNames;
 }
 
-std::expected<nlohmann::json, ApiError> run_bridge_method(const Engine& engine,
-                                                          std::string_view method,
-                                                          const nlohmann::json& params,
-                                                          std::stop_token stop) {
+MethodResult run_bridge_method(const Engine& engine, std::string_view method,
+                               const nlohmann::json& params, std::stop_token stop) {
   for (const CommandMethod& command : kCommandMethods) {
     if (command.name != method) continue;
     if (!command.run) return run_pending(command, params);

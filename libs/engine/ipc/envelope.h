@@ -28,11 +28,19 @@ struct RpcError {
   std::optional<ApiError> data;
 };
 
+// A result written as compact JSON text already, by a writer that goes
+// straight from a large record to text.
+struct JsonText {
+  std::string text;
+};
+
 // The response to the request with `id` (null when the line could not be
 // read as a request); "{}" should the value not be writable (a text that
 // is not UTF-8).
 std::string encode_response(const nlohmann::json& id,
                             const std::expected<nlohmann::json, RpcError>& outcome);
+
+std::string encode_response(const nlohmann::json& id, const JsonText& result);
 
 // Compact JSON on one line: control characters are escaped, so no line
 // feed can reach the stream but the writer's own; "{}" should the value
