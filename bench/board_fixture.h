@@ -114,13 +114,15 @@ inline std::string fixture_sql(int days) {
          "COMMIT;";
 }
 
-// The file in the version-4 schema, with the fixture's rows.
-inline void write_version_4(const std::filesystem::path& file, int days) {
+// The file in the schema of `version`, with the fixture's rows.
+inline void write_fixture(const std::filesystem::path& file, int days, std::uint32_t version) {
   // Written once without a journal: the fixture needs no crash safety.
   auto conn = must(storage::Connection::open(file));
   must(conn.execute_batch("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF"));
-  for (int v = 0; v < 4; ++v) must(conn.execute_batch(storage::schema_migrations()[v]));
-  must(conn.execute_batch("PRAGMA user_version = 4"));
+  for (std::uint32_t v = 0; v < version; ++v) {
+    must(conn.execute_batch(storage::schema_migrations()[v]));
+  }
+  must(conn.execute_batch("PRAGMA user_version = " + std::to_string(version)));
   must(conn.execute_batch(fixture_sql(days)));
 }
 
@@ -130,19 +132,30 @@ inline double megabytes(const std::filesystem::path& file) {
 
 class Fixture {
  public:
-  explicit Fixture(int days) {
+  // The current file is the version-4 file migrated, or (for the large
+  // fixture, which would need twice its size in free disk space to
+  // migrate) written in the current schema directly.
+  enum class Current { Migrated, Written };
+
+  Fixture(int days, Current current) {
     std::string pattern = (std::filesystem::temp_directory_path() / "board-bench-XXXXXX").string();
     dir_ = mkdtemp(pattern.data());
     const auto old_file = dir_ / "version-4.db";
-    write_version_4(old_file, days);
+    write_fixture(old_file, days, 4);
     const auto file = storage::database_file(dir_);
-    std::filesystem::copy_file(old_file, file);
-    const auto start = std::chrono::steady_clock::now();
-    db_.emplace(must(storage::open_database(file)));
-    const std::chrono::duration<double> migration = std::chrono::steady_clock::now() - start;
-    must(must(db_->lock())->execute_batch("PRAGMA wal_checkpoint(TRUNCATE)"));
-    std::cerr << "board fixture, " << days << " days: version 4 " << megabytes(old_file)
-              << " MB, migrated in " << migration.count() << " s to " << megabytes(file) << " MB\n";
+    if (current == Current::Written) {
+      write_fixture(file, days, storage::kSchemaVersion);
+      db_.emplace(must(storage::open_database(file)));
+    } else {
+      std::filesystem::copy_file(old_file, file);
+      const auto start = std::chrono::steady_clock::now();
+      db_.emplace(must(storage::open_database(file)));
+      const std::chrono::duration<double> migration = std::chrono::steady_clock::now() - start;
+      must(must(db_->lock())->execute_batch("PRAGMA wal_checkpoint(TRUNCATE)"));
+      std::cerr << "board fixture, " << days << " days: version 4 " << megabytes(old_file)
+                << " MB, migrated in " << migration.count() << " s to " << megabytes(file)
+                << " MB\n";
+    }
     // The earlier release's connection: no memory map.
     before_.emplace(must(storage::Connection::open(old_file)));
     must(
@@ -173,10 +186,10 @@ class Fixture {
 // The fixture of 60 (or 365) stored days, built on first use.
 inline Fixture& board_fixture(int days = 60) {
   if (days == 365) {
-    static Fixture year(365);
+    static Fixture year(365, Fixture::Current::Written);
     return year;
   }
-  static Fixture fixture(60);
+  static Fixture fixture(60, Fixture::Current::Migrated);
   return fixture;
 }
 
