@@ -169,12 +169,6 @@ class Fixture {
     std::filesystem::remove_all(dir_, ignored);
   }
   storage::SharedConnection& db() { return *db_; }
-  // Maps the migrated file into memory as the app does, or reads it with a
-  // copy per page.
-  void map_memory(bool on) {
-    must(must(db_->lock())
-             ->execute_batch(on ? "PRAGMA mmap_size = 2147418112" : "PRAGMA mmap_size = 0"));
-  }
   storage::Connection& before() { return *before_; }
 
  private:

@@ -22,10 +22,8 @@ double seconds_of(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Args: stored days, and whether the migrated file is memory-mapped.
 void BM_BoardReadVsPlain(benchmark::State& state) {
   auto& fixture = bench::board_fixture(static_cast<int>(state.range(0)));
-  fixture.map_memory(state.range(1) != 0);
   const auto& plain_statements = storage::testing::reference_board_statements();
   double plain = 0, fast = 0;
   std::size_t rows = 0;
@@ -50,7 +48,6 @@ void BM_BoardReadVsPlain(benchmark::State& state) {
   state.counters["fast_ms"] = fast / n * 1e3;
   state.counters["ratio"] = fast / plain;
   state.counters["market_rows"] = static_cast<double>(rows);
-  fixture.map_memory(true);
 }
 
 // The fast read alone, and the plain statements on the migrated file.
@@ -75,9 +72,8 @@ void BM_PlainStatementsOnMigratedFile(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BoardReadVsPlain)
-    ->Args({60, 1})
-    ->Args({60, 0})
-    ->Args({365, 1})
+    ->Arg(60)
+    ->Arg(365)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->Repetitions(3);

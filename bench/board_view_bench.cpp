@@ -116,11 +116,9 @@ void BM_GetBoardReply(benchmark::State& state) {
 }
 
 // Peak resident memory over one get_board reply, from a reset of the
-// high-water mark; file pages read through the memory map count in it.
-// Arg: whether the file is memory-mapped.
+// high-water mark.
 void BM_PeakMemory(benchmark::State& state) {
   const auto engine = bench_engine();
-  bench::board_fixture().map_memory(state.range(0) != 0);
   double before = 0;
   for (auto _ : state) {
     std::ofstream("/proc/self/clear_refs") << "5";
@@ -132,12 +130,11 @@ void BM_PeakMemory(benchmark::State& state) {
   state.counters["peak_mb"] = status_mb("VmHWM");
   state.counters["anon_mb"] = status_mb("RssAnon");
   state.counters["file_mb"] = status_mb("RssFile");
-  bench::board_fixture().map_memory(true);
 }
 
 }  // namespace
 
-BENCHMARK(BM_PeakMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GetBoard)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_GetBoardReply)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_BoardReplyTextVsTree)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);

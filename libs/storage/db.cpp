@@ -13,11 +13,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kBusyTimeout{5000};
 
-// Reads through a memory map instead of a copy per page: the board reads
-// hundreds of thousands of index rows at a time. SQLite caps the size at its
-// compiled-in limit (2 GB by default); beyond the map it reads as before.
-constexpr std::string_view kMemoryMap = "PRAGMA mmap_size = 2147418112";
-
 std::expected<void, StorageError> create_parent_folder(const std::filesystem::path& file) {
   const auto parent = file.parent_path();
   if (parent.empty()) return {};
@@ -50,7 +45,6 @@ std::expected<SharedConnection, StorageError> open_database(const std::filesyste
   TRY(enable_wal(conn));
   TRY(conn.execute_batch("PRAGMA synchronous = NORMAL"));
   TRY(conn.execute_batch("PRAGMA foreign_keys = ON"));
-  TRY(conn.execute_batch(kMemoryMap));
   TRY(run_migrations(conn));
   return SharedConnection(std::move(conn));
 }

@@ -59,7 +59,6 @@ TEST(OpenDatabase, FreshFolderReachesVersionFiveWithEveryTableAndPragma) {
   EXPECT_EQ(query_int(*conn, "PRAGMA foreign_keys"), 1);
   EXPECT_EQ(query_int(*conn, "PRAGMA synchronous"), 1);  // NORMAL
   EXPECT_EQ(query_int(*conn, "PRAGMA busy_timeout"), 5000);
-  EXPECT_EQ(query_int(*conn, "PRAGMA mmap_size"), 2147418112);
   auto mode =
       conn->query_one("PRAGMA journal_mode", [](const Row& r) { return r.get<std::string>(0); });
   EXPECT_EQ(mode.value(), "wal");
