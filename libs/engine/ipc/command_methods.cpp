@@ -179,7 +179,8 @@ MethodResult run_bridge_method(const Engine& engine, std::string_view method,
   if (method.find('.') != std::string_view::npos) {
     return run_action_method(engine, method, params, stop);
   }
-  return std::unexpected(ApiError("not_found", fmt::format("unknown method \"{}\"", method)));
+  return std::unexpected(
+      ApiError(ErrorCode::NotFound, fmt::format("unknown method \"{}\"", method)));
 }
 
 }  // namespace engine::ipc
