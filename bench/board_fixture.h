@@ -1,12 +1,17 @@
 #pragma once
 
 // The board of a large project, shared by the board benchmarks: 500
-// keywords in 10 markets with 60 days of search snapshots each (300,000
-// snapshots of 50 result ids and 10 app cards, about 5.5 KB a row), one
-// popularity score per term and the markets' densities of those days. The
-// fixture is generated inside SQLite once per program, on first use.
+// keywords in 10 markets with 60 (or 365) days of search snapshots each
+// (300,000 snapshots of 50 result ids and 10 app cards, about 5.5 KB a row,
+// at 60 days), one popularity score per term and the markets' densities of
+// those days. Each fixture is generated inside SQLite once per program, on
+// first use, in the version-4 schema (the file as the earlier release left
+// it, opened as that release opened it: `before()`), then copied and
+// migrated to the current schema (`db()`); the migration's time and the
+// file sizes are printed.
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -23,7 +28,6 @@ namespace bench {
 
 constexpr int kKeywords = 500;
 constexpr int kMarkets = 10;
-constexpr int kDays = 60;
 constexpr int kResults = 50;
 constexpr int kCards = 10;
 const char* const kCountries[kMarkets] = {"us", "gb", "de", "fr", "es",
@@ -74,7 +78,7 @@ inline std::string cards_sql() {
   return "CREATE TEMP TABLE cards (top TEXT); INSERT INTO cards VALUES ('" + top + "]');";
 }
 
-inline std::string fixture_sql() {
+inline std::string fixture_sql(int days) {
   std::string markets;
   for (int i = 0; i < kMarkets; ++i) {
     markets +=
@@ -95,7 +99,7 @@ inline std::string fixture_sql() {
          "CROSS JOIN project_markets m;" +
          result_lists_sql() + cards_sql() +
          "WITH RECURSIVE d(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM d WHERE i < " +
-         std::to_string(kDays - 1) +
+         std::to_string(days - 1) +
          ") INSERT INTO serp_snapshots (store, country, phrase, day, result_ids, top, volume, "
          "difficulty, checked_at) SELECT 'apple', t.country, t.phrase, date('2024-05-31', '-' || "
          "d.i || ' days'), l.ids, c.top, (t.id + d.i) % 101, 50, 1717113600000 - d.i * 86400000 "
@@ -110,36 +114,76 @@ inline std::string fixture_sql() {
          "COMMIT;";
 }
 
+// The file in the schema of `version`, with the fixture's rows.
+inline void write_fixture(const std::filesystem::path& file, int days, std::uint32_t version) {
+  // Written once without a journal: the fixture needs no crash safety.
+  auto conn = must(storage::Connection::open(file));
+  must(conn.execute_batch("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF"));
+  for (std::uint32_t v = 0; v < version; ++v) {
+    must(conn.execute_batch(storage::schema_migrations()[v]));
+  }
+  must(conn.execute_batch("PRAGMA user_version = " + std::to_string(version)));
+  must(conn.execute_batch(fixture_sql(days)));
+}
+
+inline double megabytes(const std::filesystem::path& file) {
+  return static_cast<double>(std::filesystem::file_size(file)) / 1e6;
+}
+
 class Fixture {
  public:
-  Fixture() {
+  // The current file is the version-4 file migrated, or (for the large
+  // fixture, which would need twice its size in free disk space to
+  // migrate) written in the current schema directly.
+  enum class Current { Migrated, Written };
+
+  Fixture(int days, Current current) {
     std::string pattern = (std::filesystem::temp_directory_path() / "board-bench-XXXXXX").string();
     dir_ = mkdtemp(pattern.data());
+    const auto old_file = dir_ / "version-4.db";
+    write_fixture(old_file, days, 4);
     const auto file = storage::database_file(dir_);
-    {
-      // Written once without a journal: the fixture needs no crash safety.
-      auto conn = must(storage::Connection::open(file));
-      must(conn.execute_batch("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF"));
-      must(storage::run_migrations(conn));
-      must(conn.execute_batch(fixture_sql()));
+    if (current == Current::Written) {
+      write_fixture(file, days, storage::kSchemaVersion);
+      db_.emplace(must(storage::open_database(file)));
+    } else {
+      std::filesystem::copy_file(old_file, file);
+      const auto start = std::chrono::steady_clock::now();
+      db_.emplace(must(storage::open_database(file)));
+      const std::chrono::duration<double> migration = std::chrono::steady_clock::now() - start;
+      must(must(db_->lock())->execute_batch("PRAGMA wal_checkpoint(TRUNCATE)"));
+      std::cerr << "board fixture, " << days << " days: version 4 " << megabytes(old_file)
+                << " MB, migrated in " << migration.count() << " s to " << megabytes(file)
+                << " MB\n";
     }
-    db_.emplace(must(storage::open_database(file)));
+    // The earlier release's connection: no memory map.
+    before_.emplace(must(storage::Connection::open(old_file)));
+    must(
+        before_->execute_batch("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
+                               "PRAGMA foreign_keys = ON"));
   }
   ~Fixture() {
+    before_.reset();
     db_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }
   storage::SharedConnection& db() { return *db_; }
+  storage::Connection& before() { return *before_; }
 
  private:
   std::filesystem::path dir_;
   std::optional<storage::SharedConnection> db_;
+  std::optional<storage::Connection> before_;
 };
 
-// The one fixture of the program, built on first use.
-inline Fixture& board_fixture() {
-  static Fixture fixture;
+// The fixture of 60 (or 365) stored days, built on first use.
+inline Fixture& board_fixture(int days = 60) {
+  if (days == 365) {
+    static Fixture year(365, Fixture::Current::Written);
+    return year;
+  }
+  static Fixture fixture(60, Fixture::Current::Migrated);
   return fixture;
 }
 

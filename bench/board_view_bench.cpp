@@ -1,22 +1,29 @@
 // The whole board of a large project (board_fixture.h) as the page opens
 // it: get_board with its reads, cells, verdicts, summaries and competitors,
-// and then its JSON text. board_load_bench times the storage read alone on
-// the same fixture.
+// then its reply text, written straight from the record (as the bridge
+// does) and, for comparison, through a nlohmann value tree (as it did).
+// BM_PeakMemory gives the process's peak resident memory during one
+// get_board and its reply. board_load_bench times the storage read alone.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
-
-#include <nlohmann/json.hpp>
+#include <string>
 
 #include "bench/board_fixture.h"
 #include "engine/engine.h"
 #include "engine/views/board.h"
+#include "engine/views/board_json.h"
+#include "libs/engine/tests/board_tree_writer.h"
 #include "platform/memory_secret_store.h"
 #include "quor-core/clock.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 template <typename T, typename E>
 T must_ok(std::expected<T, E> result) {
@@ -45,6 +52,17 @@ engine::views::Board board(const engine::Engine& engine) {
   return must_ok(engine::views::get_board(engine, std::to_string(bench::kBoardProject)));
 }
 
+// A line of /proc/self/status in megabytes ("VmHWM", "RssAnon", ...).
+double status_mb(std::string_view field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field) && line[field.size()] == ':') {
+      return std::strtod(line.c_str() + field.size() + 1, nullptr) / 1e3;
+    }
+  }
+  return 0;
+}
+
 void BM_GetBoard(benchmark::State& state) {
   // Built before the timed loop: the fixture is generated on first use.
   const auto engine = bench_engine();
@@ -60,18 +78,63 @@ void BM_GetBoard(benchmark::State& state) {
   state.counters["cells"] = static_cast<double>(cells);
 }
 
-void BM_BoardJsonText(benchmark::State& state) {
+// The text written from the record and through a value tree, in turns.
+void BM_BoardReplyTextVsTree(benchmark::State& state) {
   const engine::views::Board b = board(*bench_engine());
+  double text_s = 0, tree_s = 0;
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string text = engine::views::to_value(b).dump();
+    auto start = Clock::now();
+    const std::string text = engine::views::board_json_text(b);
+    text_s += std::chrono::duration<double>(Clock::now() - start).count();
+    start = Clock::now();
+    const std::string tree = engine::testing::tree_of(b).dump();
+    tree_s += std::chrono::duration<double>(Clock::now() - start).count();
+    if (text != tree) {
+      state.SkipWithError("the text differs from the tree's");
+      return;
+    }
+    bytes = text.size();
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["text_ms"] = text_s / n * 1e3;
+  state.counters["tree_ms"] = tree_s / n * 1e3;
+  state.counters["ratio"] = text_s / tree_s;
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// What the bridge's get_board does: the record and its text.
+void BM_GetBoardReply(benchmark::State& state) {
+  const auto engine = bench_engine();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string text = engine::views::board_json_text(board(*engine));
     bytes = text.size();
     benchmark::DoNotOptimize(text);
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+// Peak resident memory over one get_board reply, from a reset of the
+// high-water mark.
+void BM_PeakMemory(benchmark::State& state) {
+  const auto engine = bench_engine();
+  double before = 0;
+  for (auto _ : state) {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    before = status_mb("VmRSS");
+    const std::string text = engine::views::board_json_text(board(*engine));
+    benchmark::DoNotOptimize(text);
+  }
+  state.counters["rss_before_mb"] = before;
+  state.counters["peak_mb"] = status_mb("VmHWM");
+  state.counters["anon_mb"] = status_mb("RssAnon");
+  state.counters["file_mb"] = status_mb("RssFile");
+}
+
 }  // namespace
 
-BENCHMARK(BM_GetBoard)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BoardJsonText)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GetBoard)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_GetBoardReply)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_BoardReplyTextVsTree)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "storage/app_rank.h"
 #include "storage/sqlite_error.h"
 
 namespace storage {
@@ -20,6 +21,11 @@ std::expected<Connection, StorageError> Connection::open(const std::filesystem::
     return std::unexpected(std::move(error));
   }
   sqlite3_extended_result_codes(db, 1);
+  if (register_app_rank(db) != SQLITE_OK) {
+    StorageError error = sqlite_error(db);
+    sqlite3_close(db);
+    return std::unexpected(std::move(error));
+  }
   return Connection(db);
 }
 

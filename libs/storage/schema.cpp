@@ -15,6 +15,7 @@ extern const std::string_view kScript1;
 extern const std::string_view kScript2;
 extern const std::string_view kScript3;
 extern const std::string_view kScript4;
+extern const std::string_view kScript5;
 }  // namespace migrations
 
 namespace {
@@ -31,7 +32,8 @@ std::expected<void, StorageError> apply_migration(Connection& conn, std::uint32_
 
 std::span<const std::string_view> schema_migrations() {
   static const std::array<std::string_view, kSchemaVersion> scripts = {
-      migrations::kScript1, migrations::kScript2, migrations::kScript3, migrations::kScript4};
+      migrations::kScript1, migrations::kScript2, migrations::kScript3, migrations::kScript4,
+      migrations::kScript5};
   return scripts;
 }
 

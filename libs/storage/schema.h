@@ -13,7 +13,7 @@
 
 namespace storage {
 
-inline constexpr std::uint32_t kSchemaVersion = 4;
+inline constexpr std::uint32_t kSchemaVersion = 5;
 
 // The migration scripts in version order (kSchemaVersion of them).
 std::span<const std::string_view> schema_migrations();

@@ -10,6 +10,7 @@
 #include "engine/dispatch_frame.h"
 #include "engine/store_search.h"
 #include "engine/views/board.h"
+#include "engine/views/board_json.h"
 #include "engine/views/markets.h"
 #include "engine/views/rank_alerts.h"
 #include "engine/views/snapshot.h"
@@ -51,7 +52,7 @@ CommandReply get_snapshot(const Engine& engine, const CommandArgs&, const Caller
 }
 
 CommandReply get_board(const Engine& engine, const CommandArgs& args, const Caller&) {
-  return views::to_value(TRY(views::get_board(engine, args.text("projectId"))));
+  return JsonText{views::board_json_text(TRY(views::get_board(engine, args.text("projectId"))))};
 }
 
 CommandReply get_term(const Engine& engine, const CommandArgs& args, const Caller&) {

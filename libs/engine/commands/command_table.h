@@ -10,12 +10,14 @@
 #include <span>
 #include <stop_token>
 #include <string_view>
+#include <variant>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/api_error.h"
 #include "engine/commands/command_args.h"
 #include "engine/engine.h"
+#include "engine/json_text.h"
 
 namespace engine::commands {
 
@@ -25,7 +27,10 @@ struct Caller {
   std::stop_token stop;  // ends a wait of the command early
 };
 
-using CommandReply = std::expected<nlohmann::json, ApiError>;
+// A command's result: a value, or the JSON text of one that a writer
+// produced without building the value (the board).
+using CommandResult = std::variant<nlohmann::json, JsonText>;
+using CommandReply = std::expected<CommandResult, ApiError>;
 // Runs the engine operation and writes its result as the command's JSON.
 using CommandCall = CommandReply (*)(const Engine& engine, const CommandArgs& args,
                                      const Caller& caller);

@@ -19,7 +19,7 @@ namespace {
 
 using commands::ArgKind;
 using commands::ArgSpec;
-using MethodResult = std::expected<nlohmann::json, ApiError>;
+using MethodResult = std::expected<MethodReply, ApiError>;
 
 // The commands of the table the bridge serves, in the order the methods
 // reply lists them: all but those only the page calls.
@@ -101,10 +101,8 @@ std::span<const std::string_view> command_method_names() {
   return kCommandMethodNames;
 }
 
-std::expected<nlohmann::json, ApiError> run_bridge_method(const Engine& engine,
-                                                          std::string_view method,
-                                                          const nlohmann::json& params,
-                                                          std::stop_token stop) {
+MethodResult run_bridge_method(const Engine& engine, std::string_view method,
+                               const nlohmann::json& params, std::stop_token stop) {
   if (const commands::Command* command = served_command(method)) {
     return run_command_method(engine, *command, params, stop);
   }

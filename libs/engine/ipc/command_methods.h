@@ -12,19 +12,24 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/api_error.h"
+#include "engine/commands/command_table.h"
 #include "engine/engine.h"
+#include "engine/ipc/envelope.h"
 
 namespace engine::ipc {
 
 // The command method names, in the order the methods reply lists them.
 std::span<const std::string_view> command_method_names();
 
+// A method's result: a value, or the text of one.
+using MethodReply = commands::CommandResult;
+
 // Runs `method` (compared byte for byte) with `params` (null when absent):
 // a command method or "wait" by name, any other name holding a '.' as an
 // action method, anything else not_found "unknown method \"<name>\"".
-std::expected<nlohmann::json, ApiError> run_bridge_method(const Engine& engine,
-                                                          std::string_view method,
-                                                          const nlohmann::json& params,
-                                                          std::stop_token stop);
+std::expected<MethodReply, ApiError> run_bridge_method(const Engine& engine,
+                                                       std::string_view method,
+                                                       const nlohmann::json& params,
+                                                       std::stop_token stop);
 
 }  // namespace engine::ipc

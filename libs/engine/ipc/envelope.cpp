@@ -37,6 +37,19 @@ std::string encode_response(const nlohmann::json& id,
   }
 }
 
+std::string encode_response(const nlohmann::json& id, const JsonText& result) {
+  try {
+    std::string out = R"({"jsonrpc":"2.0","id":)" + dump(id);
+    out.reserve(out.size() + result.text.size() + 12);
+    out += R"(,"result":)";
+    out += result.text;
+    out += '}';
+    return out;
+  } catch (const nlohmann::json::exception&) {
+    return "{}";
+  }
+}
+
 std::string encode_line(const nlohmann::json& value) {
   try {
     return dump(value);

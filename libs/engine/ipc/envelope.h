@@ -11,6 +11,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/api_error.h"
+#include "engine/json_text.h"
 
 namespace engine::ipc {
 
@@ -33,6 +34,8 @@ struct RpcError {
 // is not UTF-8).
 std::string encode_response(const nlohmann::json& id,
                             const std::expected<nlohmann::json, RpcError>& outcome);
+
+std::string encode_response(const nlohmann::json& id, const JsonText& result);
 
 // Compact JSON on one line: control characters are escaped, so no line
 // feed can reach the stream but the writer's own; "{}" should the value

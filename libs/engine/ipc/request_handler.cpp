@@ -10,7 +10,7 @@
 namespace engine::ipc {
 namespace {
 
-using Outcome = std::expected<nlohmann::json, ApiError>;
+using Outcome = std::expected<MethodReply, ApiError>;
 
 const nlohmann::json kOk = {{"ok", true}};
 
@@ -55,10 +55,17 @@ Outcome answer(BridgeConnection& connection, const Request& request, std::stop_t
 void handle_bridge_request(BridgeConnection& connection, const Request& request,
                            std::stop_token stop) {
   Outcome outcome = answer(connection, request, stop);
-  std::expected<nlohmann::json, RpcError> reply =
-      outcome ? std::expected<nlohmann::json, RpcError>(*std::move(outcome))
-              : std::unexpected(RpcError::method_failed(std::move(outcome).error()));
-  connection.replies().push(encode_response(request.id.get(), reply));
+  const nlohmann::json& id = request.id.get();
+  std::string line;
+  if (!outcome) {
+    line =
+        encode_response(id, std::unexpected(RpcError::method_failed(std::move(outcome).error())));
+  } else if (const JsonText* text = std::get_if<JsonText>(&*outcome)) {
+    line = encode_response(id, *text);
+  } else {
+    line = encode_response(id, std::get<nlohmann::json>(*std::move(outcome)));
+  }
+  connection.replies().push(std::move(line));
 }
 
 }  // namespace engine::ipc

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/views/board.h"
+#include "engine/views/board_json.h"
 #include "libs/engine/tests/api_decl_json.h"
 #include "libs/engine/tests/board_seed.h"
+#include "libs/engine/tests/board_tree_writer.h"
 
 namespace engine::views {
 namespace {
@@ -142,7 +145,9 @@ TEST_F(BoardView, SectionsCellsAndSummariesFromStoredPages) {
   EXPECT_EQ(cells.at("us").demand_source, MetricDriver::Popularity);
   EXPECT_EQ(cells.at("de").demand_source, MetricDriver::Estimate);
 
-  const nlohmann::json json = to_value(b);
+  const std::string text = board_json_text(b);
+  EXPECT_EQ(text, testing::tree_of(b).dump());
+  const nlohmann::json json = nlohmann::json::parse(text);
   EXPECT_TRUE(api::matches_declaration("Board", json));
   EXPECT_TRUE(api::matches_declaration("BoardSection", json["sections"][0]));
   EXPECT_TRUE(api::matches_declaration("BoardRow", json["sections"][0]["rows"][0]));
@@ -163,13 +168,62 @@ TEST_F(BoardView, EmptyProjectAndArguments) {
   EXPECT_TRUE(b.competitors.empty());
   EXPECT_EQ(b.competitors_by_market.size(), 2u);
   EXPECT_FALSE(b.checked_at);
-  const nlohmann::json json = to_value(b);
+  const std::string text = board_json_text(b);
+  EXPECT_EQ(text, testing::tree_of(b).dump());
+  const nlohmann::json json = nlohmann::json::parse(text);
   EXPECT_TRUE(api::matches_declaration("Board", json));
   EXPECT_TRUE(json["checkedAt"].is_null());
 
   EXPECT_EQ(get_board(*engine_, "x").error(), ApiError::invalid_input("invalid project id \"x\""));
   EXPECT_EQ(get_board(*engine_, "99").error(),
             ApiError(ErrorCode::NotFound, "project 99 not found"));
+}
+
+// The text writer against the value tree it replaced, on the values whose
+// form is fixed: escapes, rounding, absent values, empty maps and lists.
+TEST(BoardText, HasTheBytesOfTheValueTree) {
+  Board b;
+  b.project.id = "7";
+  b.project.name = "Sleep \"Pro\"\n";
+  b.markets.push_back(with_potential(*quor_core::find_market(quor_core::Store::Apple, "us")));
+  Cell plain;
+  plain.phrase = "white\tnoise \u00e9\x01";
+  Cell full = plain;
+  full.rank = 3;
+  full.prev_rank = 12;
+  full.history = {{storage::parse_day_column("2024-05-30").value(), 4, 50, 20},
+                  {storage::parse_day_column("2024-05-31").value(), std::nullopt, 0, 100}};
+  full.estimate = {100, 0};
+  full.popularity = CellPopularity{88, 1234.5, quor_core::PopularitySource::GoogleAdsPlanner};
+  full.verdict = Verdict::Climb;
+  full.checked = full.overridden = true;
+  full.opportunity = 0;
+  full.demand_source = MetricDriver::Popularity;
+  full.calibration = EstimateCalibration::Calibrated;
+  Cell negative = full;
+  negative.popularity->raw = -0.4;
+  BoardRow row{42,
+               "label \\ \"q\"",
+               storage::repos::KeywordSource::Import,
+               {{"de", full}, {"us", plain}, {"gb", negative}},
+               {}};
+  row.summary.avg_volume = 33.5;
+  row.summary.avg_difficulty = std::nan("");
+  row.summary.best_rank = 1;
+  row.summary.reviews_median = 18'446'744'073'709'551'615u;
+  b.sections = {{SectionId::Listing, {row, BoardRow{}}}, {SectionId::Idea, {}}};
+  CompetitorRow rival;
+  rival.app.id = "rival";
+  rival.app.name = "Rival";
+  rival.avg_rank = 3.25;
+  rival.score = std::nan("");
+  b.competitors = {rival};
+  b.competitors_by_market = {{"us", {rival}}, {"de", {}}};
+  for (const bool checked : {false, true}) {
+    if (checked) b.checked_at = quor_core::from_unix_millis(1'700'000'000'000);
+    EXPECT_EQ(board_json_text(b), testing::tree_of(b).dump());
+  }
+  EXPECT_EQ(board_json_text(Board{}), testing::tree_of(Board{}).dump());
 }
 
 }  // namespace

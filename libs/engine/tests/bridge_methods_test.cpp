@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/views/board.h"
+#include "engine/views/board_json.h"
 #include "engine/views/markets.h"
 #include "engine/views/snapshot.h"
 #include "engine/views/term.h"
@@ -107,7 +108,7 @@ TEST_F(BridgeMethods, ReadMethodsAnswerWithTheEngineRecords) {
   const auto board = views::get_board(*engine_, p);
   ASSERT_TRUE(board) << board.error().message;
   const json board_reply = client->call("get_board", {{"projectId", p}})["result"];
-  EXPECT_EQ(board_reply, views::to_value(*board));
+  EXPECT_EQ(board_reply, nlohmann::json::parse(views::board_json_text(*board)));
   EXPECT_TRUE(api::matches_declaration("Board", board_reply));
   const auto term = views::get_term(*engine_, p, k, "us");
   ASSERT_TRUE(term) << term.error().message;

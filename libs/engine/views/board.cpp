@@ -3,8 +3,6 @@
 #include <chrono>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/args.h"
 #include "engine/db_call.h"
 #include "engine/settings/settings_store.h"
@@ -140,30 +138,6 @@ std::expected<Board, ApiError> load_board(const Engine& engine, std::int64_t pro
   board.markets = board_markets(project.store, rows.countries);
   board.checked_at = project.last_checked_at;
   return board;
-}
-
-nlohmann::json to_value(const BoardSection& section) {
-  nlohmann::json rows = nlohmann::json::array();
-  for (const BoardRow& row : section.rows) rows.push_back(to_value(row));
-  return nlohmann::json{{"id", to_text(section.id)}, {"rows", std::move(rows)}};
-}
-
-nlohmann::json to_value(const Board& board) {
-  nlohmann::json sections = nlohmann::json::array();
-  for (const BoardSection& section : board.sections) sections.push_back(to_value(section));
-  nlohmann::json by_market = nlohmann::json::object();
-  for (const auto& [country, rows] : board.competitors_by_market) {
-    by_market[country] = competitor_rows_to_value(rows);
-  }
-  return nlohmann::json{
-      {"project", to_value(board.project)},
-      {"markets", markets_to_value(board.markets)},
-      {"sections", std::move(sections)},
-      {"competitors", competitor_rows_to_value(board.competitors)},
-      {"competitorsByMarket", std::move(by_market)},
-      {"checkedAt", board.checked_at ? nlohmann::json(quor_core::rfc3339_seconds(*board.checked_at))
-                                     : nlohmann::json(nullptr)},
-  };
 }
 
 }  // namespace engine::views

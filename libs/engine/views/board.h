@@ -11,8 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/api_error.h"
 #include "engine/engine.h"
 #include "engine/views/board_row.h"
@@ -48,8 +46,5 @@ std::expected<Board, ApiError> get_board(const Engine& engine, std::string_view 
 // The board of a parsed id, its cells judged by `driver`.
 std::expected<Board, ApiError> load_board(const Engine& engine, std::int64_t project_id,
                                           MetricDriver driver);
-
-nlohmann::json to_value(const BoardSection& section);
-nlohmann::json to_value(const Board& board);
 
 }  // namespace engine::views

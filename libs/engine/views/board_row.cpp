@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/json_writers.h"
 
 namespace engine::views {
@@ -103,33 +101,6 @@ BoardRow build_board_row(const storage::repos::BoardKeyword& keyword, const RowC
   row.summary.reviews_median = reviews_median(*context.pages, k.id);
   row.summary.added_at = k.created_at;
   return row;
-}
-
-nlohmann::json to_value(const RowSummary& s) {
-  return nlohmann::json{
-      {"top10", s.top10},
-      {"ranked", s.ranked},
-      {"markets", s.markets},
-      {"bestRank", or_null(s.best_rank)},
-      {"avgVolume", or_null(s.avg_volume.transform(whole_number))},
-      {"avgDifficulty", or_null(s.avg_difficulty.transform(whole_number))},
-      {"avgPopularity", or_null(s.avg_popularity.transform(whole_number))},
-      {"reviewsMedian", or_null(s.reviews_median)},
-      {"verdict", quor_core::to_text(s.verdict)},
-      {"addedAt", quor_core::rfc3339_seconds(s.added_at)},
-  };
-}
-
-nlohmann::json to_value(const BoardRow& row) {
-  nlohmann::json cells = nlohmann::json::object();
-  for (const auto& [country, cell] : row.cells) cells[country] = to_value(cell);
-  return nlohmann::json{
-      {"keywordId", std::to_string(row.keyword_id)},
-      {"label", row.label},
-      {"source", storage::enum_text(row.source)},
-      {"cells", std::move(cells)},
-      {"summary", to_value(row.summary)},
-  };
 }
 
 }  // namespace engine::views

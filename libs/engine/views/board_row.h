@@ -10,8 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/views/cell.h"
 #include "engine/views/density_index.h"
 #include "engine/views/latest_pages.h"
@@ -72,8 +70,5 @@ struct RowContext {
 };
 
 BoardRow build_board_row(const storage::repos::BoardKeyword& keyword, const RowContext& context);
-
-nlohmann::json to_value(const RowSummary& summary);
-nlohmann::json to_value(const BoardRow& row);
 
 }  // namespace engine::views

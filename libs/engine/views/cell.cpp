@@ -7,6 +7,7 @@
 
 #include "engine/json_writers.h"
 #include "engine/settings/settings.h"
+#include "engine/views/board_json.h"
 
 namespace engine::views {
 namespace {
@@ -88,20 +89,6 @@ std::optional<std::uint8_t> opportunity(const RankPoint& latest,
   return static_cast<std::uint8_t>(std::clamp(std::round(value), 0.0, 100.0));
 }
 
-nlohmann::json to_value(const Point& point) {
-  return nlohmann::json{{"day", storage::format_day(point.day)},
-                        {"rank", or_null(point.rank)},
-                        {"volume", or_null(point.volume)},
-                        {"difficulty", or_null(point.difficulty)}};
-}
-
-nlohmann::json to_value(const std::optional<CellPopularity>& popularity) {
-  if (!popularity) return nullptr;
-  return nlohmann::json{{"score", popularity->score},
-                        {"raw", whole_number(popularity->raw)},
-                        {"source", engine::to_value(popularity->source)}};
-}
-
 }  // namespace
 
 std::string_view to_text(EstimateCalibration calibration) {
@@ -155,24 +142,9 @@ Cell build_cell(quor_core::Store store, MetricDriver driver, bool listing, const
 }
 
 nlohmann::json to_value(const Cell& cell) {
-  nlohmann::json history = nlohmann::json::array();
-  for (const Point& point : cell.history) history.push_back(to_value(point));
-  return nlohmann::json{
-      {"phrase", cell.phrase},
-      {"rank", or_null(cell.rank)},
-      {"prevRank", or_null(cell.prev_rank)},
-      {"history", std::move(history)},
-      {"estimate",
-       {{"volume", or_null(cell.estimate.volume)},
-        {"difficulty", or_null(cell.estimate.difficulty)}}},
-      {"popularity", to_value(cell.popularity)},
-      {"verdict", quor_core::to_text(cell.verdict)},
-      {"checked", cell.checked},
-      {"overridden", cell.overridden},
-      {"opportunity", or_null(cell.opportunity)},
-      {"demandSource", settings::enum_name(cell.demand_source)},
-      {"calibration", to_text(cell.calibration)},
-  };
+  std::string text;
+  append_cell_json(text, cell);
+  return nlohmann::json::parse(text);
 }
 
 }  // namespace engine::views

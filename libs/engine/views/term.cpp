@@ -29,29 +29,25 @@ ApiError not_found(std::string_view entity, std::string_view id) {
   return ApiError(ErrorCode::NotFound, fmt::format("{} {} not found", entity, id));
 }
 
+// The project and the keyword's board row (none when the project has no
+// such keyword).
 struct KeywordRows {
   repos::Project project;
-  std::vector<repos::BoardKeyword> keywords;
+  std::optional<repos::BoardKeyword> keyword;
 };
 
 std::expected<KeywordRows, ApiError> load_keyword_rows(const Engine& engine,
                                                        std::int64_t project_id,
+                                                       std::int64_t keyword_id,
                                                        storage::Day today) {
   const repos::BoardWindow window{today, kBoardHistoryDays, kBoardCompareDays};
   return with_db(
       engine.db(),
       [&](storage::Connection& conn) -> std::expected<KeywordRows, storage::StorageError> {
         KeywordRows rows{TRY(repos::get_project(conn, project_id)), {}};
-        rows.keywords = TRY(repos::load_board_rows(conn, project_id, window));
+        rows.keyword = TRY(repos::load_board_keyword(conn, project_id, keyword_id, window));
         return rows;
       });
-}
-
-const repos::BoardKeyword* find_keyword(const std::vector<repos::BoardKeyword>& keywords,
-                                        std::int64_t keyword_id) {
-  const auto it = std::find_if(keywords.begin(), keywords.end(),
-                               [&](const auto& k) { return k.keyword.id == keyword_id; });
-  return it == keywords.end() ? nullptr : &*it;
 }
 
 const repos::BoardMarketRow* find_term(const repos::BoardKeyword& keyword,
@@ -76,13 +72,13 @@ std::expected<TermDetail, ApiError> load_term(const Engine& engine, std::int64_t
                                               std::int64_t keyword_id, std::string_view market,
                                               MetricDriver driver) {
   const storage::Day today = quor_core::utc_day(engine.clock().now());
-  const KeywordRows rows = TRY(load_keyword_rows(engine, project_id, today));
+  const KeywordRows rows = TRY(load_keyword_rows(engine, project_id, keyword_id, today));
   const repos::Project& project = rows.project;
   const quor_core::MarketInfo* info = quor_core::find_market(project.store, market);
   if (!info) {
     return std::unexpected(ApiError::invalid_input(fmt::format("unknown market \"{}\"", market)));
   }
-  const repos::BoardKeyword* keyword = find_keyword(rows.keywords, keyword_id);
+  const std::optional<repos::BoardKeyword>& keyword = rows.keyword;
   if (!keyword) return std::unexpected(not_found("keyword", std::to_string(keyword_id)));
   const repos::BoardMarketRow* term = find_term(*keyword, market);
   if (!term) return std::unexpected(not_found("phrase for market", market));

@@ -9,65 +9,26 @@
 #include "quor-core/text/ascii.h"
 #include "quor-core/text/lower_case.h"
 #include "quor-core/try.h"
-#include "storage/sql_text.h"
+#include "storage/repos/board_statements.h"
 
 namespace storage::repos {
 namespace {
 
-// The 1-based position of the project's app in a snapshot's result ids.
-std::string rank_of(std::string_view alias) {
-  return "(SELECT CAST(j.key AS INTEGER) + 1 FROM json_each(" + std::string(alias) +
-         ".result_ids) j WHERE j.value = p.store_app_id LIMIT 1)";
-}
+// What one read covers: the project's keywords, or only one of them.
+struct BoardScope {
+  const BoardStatements& statements;
+  std::int64_t project_id;
+  std::optional<std::int64_t> keyword_id;
+};
 
-// The id of the term's newest snapshot in the project's store meeting
-// `condition` on x.
-std::string newest_snapshot(std::string_view condition) {
-  return "(SELECT x.id FROM serp_snapshots x WHERE x.store = p.store AND x.country = t.country "
-         "AND x.phrase = t.phrase AND " +
-         std::string(condition) + " ORDER BY x.day DESC LIMIT 1)";
-}
-
-// The project's terms in its markets.
-constexpr std::string_view kProjectTerms =
-    " FROM projects p JOIN keywords k ON k.project_id = p.id JOIN terms t ON t.keyword_id = k.id "
-    "JOIN project_markets m ON m.project_id = p.id AND m.country = t.country";
-
-std::string point_columns(std::string_view alias) {
-  const std::string a(alias);
-  return a + ".day, " + rank_of(alias) + ", " + a + ".volume, " + a + ".difficulty, " + a +
-         ".checked_at";
-}
-
-const std::string& market_rows_sql() {
-  static const std::string sql =
-      "SELECT t.keyword_id, t.country, t.phrase, t.source, " + point_columns("sl") + ", " +
-      point_columns("sp") + std::string(kProjectTerms) +
-      " LEFT JOIN serp_snapshots sl ON sl.id = " + newest_snapshot("x.day <= ?2") +
-      " LEFT JOIN serp_snapshots sp ON sp.id = COALESCE(" +
-      newest_snapshot("x.day <= date(sl.day, '-' || ?3 || ' days')") + ", " +
-      newest_snapshot("x.day < sl.day") + ") WHERE p.id = ?1 ORDER BY t.keyword_id, m.position";
-  return sql;
-}
-
-// CROSS JOIN keeps SQLite from driving the join from every snapshot of the
-// store: the read stays proportional to the project's own snapshots.
-const std::string& history_points_sql() {
-  static const std::string sql =
-      "SELECT t.keyword_id, t.country, " + point_columns("s") + std::string(kProjectTerms) +
-      " CROSS JOIN serp_snapshots s ON s.store = p.store AND s.country = t.country AND s.phrase = "
-      "t.phrase AND s.day BETWEEN ?2 AND ?3 WHERE p.id = ?1 ORDER BY t.keyword_id, t.country, "
-      "s.day";
-  return sql;
-}
-
-const std::string& popularity_sql() {
-  static const std::string sql =
-      "SELECT DISTINCT pop." + prefix_column_list(kPopularityColumns, "pop") +
-      " FROM popularity pop JOIN projects p ON p.id = ?1 AND pop.store = p.store JOIN "
-      "keywords k ON k.project_id = p.id JOIN terms t ON t.keyword_id = k.id AND t.country = "
-      "pop.country AND t.phrase = pop.phrase ORDER BY pop.country, pop.phrase, pop.source";
-  return sql;
+// Starts `stmt` with `args`, and the keyword id as ?`keyword_at` when the
+// scope is one keyword.
+template <typename... Args>
+std::expected<void, StorageError> start_in(Statement& stmt, const BoardScope& scope, int keyword_at,
+                                           const Args&... args) {
+  TRY(stmt.start(args...));
+  if (scope.keyword_id) TRY(stmt.bind_at(keyword_at, *scope.keyword_id));
+  return {};
 }
 
 // Full Unicode lower case; ASCII, by far the most common, without ICU.
@@ -130,11 +91,11 @@ std::expected<MarketRowOf, StorageError> map_market_row(const Row& row) {
 }
 
 std::expected<HistoryByTerm, StorageError> load_history_points(Connection& conn,
-                                                               std::int64_t project_id,
+                                                               const BoardScope& scope,
                                                                const BoardWindow& window) {
   const Day first = window_start(window.day, window.history_days);
-  auto stmt = TRY(conn.prepare_cached(history_points_sql()));
-  TRY(stmt.start(project_id, format_day(first), format_day(window.day)));
+  auto stmt = TRY(conn.prepare_cached(scope.statements.history));
+  TRY(start_in(stmt, scope, 4, scope.project_id, format_day(first), format_day(window.day)));
   HistoryByTerm history;
   while (TRY(stmt.step())) {
     const Row row = stmt.row();
@@ -145,9 +106,9 @@ std::expected<HistoryByTerm, StorageError> load_history_points(Connection& conn,
 }
 
 std::expected<PopularityBySearch, StorageError> load_popularity(Connection& conn,
-                                                                std::int64_t project_id) {
-  auto stmt = TRY(conn.prepare_cached(popularity_sql()));
-  TRY(stmt.start(project_id));
+                                                                const BoardScope& scope) {
+  auto stmt = TRY(conn.prepare_cached(scope.statements.popularity));
+  TRY(start_in(stmt, scope, 2, scope.project_id));
   PopularityBySearch popularity;
   while (TRY(stmt.step())) {
     PopularityScore score = TRY(map_popularity_row(stmt.row()));
@@ -158,14 +119,14 @@ std::expected<PopularityBySearch, StorageError> load_popularity(Connection& conn
 
 // The market rows by keyword id, each with its history and popularity.
 std::expected<std::unordered_map<std::int64_t, std::vector<BoardMarketRow>>, StorageError>
-load_market_rows(Connection& conn, std::int64_t project_id, const BoardWindow& window) {
-  auto stmt = TRY(conn.prepare_cached(market_rows_sql()));
-  TRY(stmt.start(project_id, format_day(window.day),
-                 static_cast<std::int64_t>(window.compare_days)));
+load_market_rows(Connection& conn, const BoardScope& scope, const BoardWindow& window) {
+  auto stmt = TRY(conn.prepare_cached(scope.statements.market_rows));
+  TRY(start_in(stmt, scope, 4, scope.project_id, format_day(window.day),
+               static_cast<std::int64_t>(window.compare_days)));
   std::vector<MarketRowOf> rows;
   while (TRY(stmt.step())) rows.push_back(TRY(map_market_row(stmt.row())));
-  HistoryByTerm history = TRY(load_history_points(conn, project_id, window));
-  const PopularityBySearch popularity = TRY(load_popularity(conn, project_id));
+  HistoryByTerm history = TRY(load_history_points(conn, scope, window));
+  const PopularityBySearch popularity = TRY(load_popularity(conn, scope));
 
   std::unordered_map<std::int64_t, std::vector<BoardMarketRow>> by_keyword;
   for (MarketRowOf& m : rows) {
@@ -180,6 +141,24 @@ load_market_rows(Connection& conn, std::int64_t project_id, const BoardWindow& w
     by_keyword[m.keyword_id].push_back(std::move(m.row));
   }
   return by_keyword;
+}
+
+// The keywords with their market rows, in the keywords' order.
+std::expected<std::vector<BoardKeyword>, StorageError> read_board(Connection& conn,
+                                                                  const BoardScope& scope,
+                                                                  std::vector<Keyword> keywords,
+                                                                  const BoardWindow& window) {
+  auto markets = TRY(load_market_rows(conn, scope, window));
+  std::vector<BoardKeyword> board;
+  board.reserve(keywords.size());
+  for (Keyword& keyword : keywords) {
+    BoardKeyword entry{std::move(keyword), {}};
+    if (auto rows = markets.find(entry.keyword.id); rows != markets.end()) {
+      entry.markets = std::move(rows->second);
+    }
+    board.push_back(std::move(entry));
+  }
+  return board;
 }
 
 const PopularityScore* latest_score(const std::vector<PopularityScore>& scores) {
@@ -205,18 +184,24 @@ std::expected<RankPoint, StorageError> read_rank_point(const Row& row, int first
 std::expected<std::vector<BoardKeyword>, StorageError> load_board_rows(Connection& conn,
                                                                        std::int64_t project_id,
                                                                        const BoardWindow& window) {
-  std::vector<Keyword> keywords = TRY(list_keywords(conn, project_id));
-  auto markets = TRY(load_market_rows(conn, project_id, window));
-  std::vector<BoardKeyword> board;
-  board.reserve(keywords.size());
-  for (Keyword& keyword : keywords) {
-    BoardKeyword entry{std::move(keyword), {}};
-    if (auto rows = markets.find(entry.keyword.id); rows != markets.end()) {
-      entry.markets = std::move(rows->second);
-    }
-    board.push_back(std::move(entry));
-  }
-  return board;
+  return load_board_rows_with(conn, project_id, window, project_board_statements());
+}
+
+std::expected<std::vector<BoardKeyword>, StorageError> load_board_rows_with(
+    Connection& conn, std::int64_t project_id, const BoardWindow& window,
+    const BoardStatements& statements) {
+  const BoardScope scope{statements, project_id, std::nullopt};
+  return read_board(conn, scope, TRY(list_keywords(conn, project_id)), window);
+}
+
+std::expected<std::optional<BoardKeyword>, StorageError> load_board_keyword(
+    Connection& conn, std::int64_t project_id, std::int64_t keyword_id, const BoardWindow& window) {
+  std::optional<Keyword> keyword = TRY(find_project_keyword(conn, project_id, keyword_id));
+  if (!keyword) return std::nullopt;
+  const BoardScope scope{keyword_board_statements(), project_id, keyword_id};
+  std::vector<Keyword> keywords;
+  keywords.push_back(*std::move(keyword));
+  return std::move(TRY(read_board(conn, scope, std::move(keywords), window)).front());
 }
 
 BoardExportRow board_export_row(const Keyword& keyword, const BoardMarketRow& market) {
@@ -245,7 +230,7 @@ std::expected<std::vector<HistoryRow>, StorageError> load_history_rows(Connectio
                                                                        std::int64_t project_id,
                                                                        Day first, Day last) {
   static const std::string sql =
-      "SELECT k.label, t.country, t.phrase, " + point_columns("s") +
+      "SELECT k.label, t.country, t.phrase, " + point_columns("s", app_rank_of("s")) +
       " FROM projects p JOIN keywords k ON k.project_id = p.id JOIN terms t ON t.keyword_id = "
       "k.id JOIN serp_snapshots s ON s.store = p.store AND s.country = t.country AND s.phrase = "
       "t.phrase AND s.day BETWEEN ?2 AND ?3 WHERE p.id = ?1 ORDER BY k.label COLLATE NOCASE, "

@@ -7,7 +7,8 @@
 // 1-based position of its store app id in that day's result ids.
 //
 // One board read is four prepared statements whatever the project's size;
-// ranks and newest-snapshot look-ups run inside SQLite.
+// ranks (app_rank.h) and newest-snapshot look-ups run inside SQLite, the
+// history from an index that holds every column it reads.
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "storage/connection.h"
 #include "storage/day.h"
 #include "storage/error.h"
+#include "storage/repos/board_statements.h"
 #include "storage/repos/keywords.h"
 #include "storage/repos/popularity.h"
 #include "storage/repos/terms.h"
@@ -57,11 +59,15 @@ struct BoardMarketRow {
   std::vector<RankPoint> history;  // inside the window, oldest first
   // One per source, by source text; not limited to the project's markets.
   std::vector<PopularityScore> popularity;
+
+  friend bool operator==(const BoardMarketRow&, const BoardMarketRow&) = default;
 };
 
 struct BoardKeyword {
   Keyword keyword;
   std::vector<BoardMarketRow> markets;  // in the project's market order
+
+  friend bool operator==(const BoardKeyword&, const BoardKeyword&) = default;
 };
 
 // One exported line: a keyword in one market.
@@ -95,6 +101,16 @@ struct HistoryRow {
 std::expected<std::vector<BoardKeyword>, StorageError> load_board_rows(Connection& conn,
                                                                        std::int64_t project_id,
                                                                        const BoardWindow& window);
+
+// The board row of one keyword of the project, read alone; nothing when the
+// project has no such keyword.
+std::expected<std::optional<BoardKeyword>, StorageError> load_board_keyword(
+    Connection& conn, std::int64_t project_id, std::int64_t keyword_id, const BoardWindow& window);
+
+// load_board_rows over other statements of the same shape.
+std::expected<std::vector<BoardKeyword>, StorageError> load_board_rows_with(
+    Connection& conn, std::int64_t project_id, const BoardWindow& window,
+    const BoardStatements& statements);
 
 // The export line of one market row. Its popularity is the score fetched
 // last; of scores fetched at the same time, the one later in the list.

@@ -67,6 +67,13 @@ std::expected<std::optional<Keyword>, StorageError> find_keyword_by_label(Connec
       map_keyword_row, project_id, quor_core::utf8::trim_white_space(label));
 }
 
+std::expected<std::optional<Keyword>, StorageError> find_project_keyword(Connection& conn,
+                                                                         std::int64_t project_id,
+                                                                         std::int64_t keyword_id) {
+  return conn.query_one(sql_text(kSelectKeywords, "WHERE id = ?1 AND project_id = ?2"),
+                        map_keyword_row, keyword_id, project_id);
+}
+
 std::expected<std::vector<Keyword>, StorageError> list_keywords(Connection& conn,
                                                                 std::int64_t project_id) {
   static const std::string sql = sql_text(kSelectKeywords, "WHERE project_id = ?1 ORDER BY id");

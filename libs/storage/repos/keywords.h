@@ -30,6 +30,8 @@ struct Keyword {
   bool hidden = false;  // stays stored but takes no part in rank checks
   quor_core::TimePoint created_at;
   quor_core::TimePoint updated_at;
+
+  friend bool operator==(const Keyword&, const Keyword&) = default;
 };
 
 inline constexpr std::size_t kMaxKeywordChars = 200;
@@ -41,6 +43,10 @@ std::expected<Keyword, StorageError> get_keyword(Connection& conn, std::int64_t 
 std::expected<std::optional<Keyword>, StorageError> find_keyword_by_label(Connection& conn,
                                                                           std::int64_t project_id,
                                                                           std::string_view label);
+// The keyword when it belongs to the project, else nothing.
+std::expected<std::optional<Keyword>, StorageError> find_project_keyword(Connection& conn,
+                                                                         std::int64_t project_id,
+                                                                         std::int64_t keyword_id);
 // By ascending id.
 std::expected<std::vector<Keyword>, StorageError> list_keywords(Connection& conn,
                                                                 std::int64_t project_id);

@@ -17,7 +17,7 @@ using storage::testing::store_snapshot;
 const Day kDay = parse_day_column("2024-05-31").value();
 
 std::string before(int days) {
-  return format_day(Day(std::chrono::sys_days(kDay) - std::chrono::days(days)));
+  return storage::testing::stored_day_before(kDay, days);
 }
 
 std::vector<std::string> days_of(const std::vector<RankPoint>& points) {

@@ -40,22 +40,22 @@ std::vector<std::string> migrated_versions(const LogCapture& log) {
   return versions;
 }
 
-TEST(OpenDatabase, FreshFolderReachesVersionFourWithEveryTableAndPragma) {
+TEST(OpenDatabase, FreshFolderReachesVersionFiveWithEveryTableAndPragma) {
   TempDir dir;
   LogCapture log;
   const auto file = database_file(dir.path() / "missing" / "parent");
   auto db = open_database(file);
   ASSERT_TRUE(db) << db.error().message();
   EXPECT_TRUE(std::filesystem::exists(file));
-  EXPECT_EQ(migrated_versions(log), (std::vector<std::string>{"1", "2", "3", "4"}));
+  EXPECT_EQ(migrated_versions(log), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
 
   auto conn = db->lock().value();
-  EXPECT_EQ(read_user_version(*conn).value(), 4u);
+  EXPECT_EQ(read_user_version(*conn).value(), 5u);
   EXPECT_EQ(query_int(*conn, kCountTables), 23);
   EXPECT_EQ(query_int(*conn,
                       "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND "
                       "name NOT LIKE 'sqlite_%'"),
-            10);
+            12);
   EXPECT_EQ(query_int(*conn, "PRAGMA foreign_keys"), 1);
   EXPECT_EQ(query_int(*conn, "PRAGMA synchronous"), 1);  // NORMAL
   EXPECT_EQ(query_int(*conn, "PRAGMA busy_timeout"), 5000);
@@ -82,14 +82,14 @@ TEST(OpenDatabase, OlderFilesRunOnlyTheMissingScripts) {
 TEST(OpenDatabase, NewerSchemaIsRefusedAndLeftAlone) {
   TempDir dir;
   const auto file = database_file(dir.path());
-  ASSERT_TRUE(Connection::open(file).value().execute_batch("PRAGMA user_version = 5"));
+  ASSERT_TRUE(Connection::open(file).value().execute_batch("PRAGMA user_version = 6"));
   auto db = open_database(file);
   ASSERT_FALSE(db);
   EXPECT_TRUE(db.error().is<StorageError::SchemaTooNew>());
-  EXPECT_EQ(db.error().message(), "database schema version 5 is newer than this app supports (4)");
+  EXPECT_EQ(db.error().message(), "database schema version 6 is newer than this app supports (5)");
 
   auto conn = Connection::open(file).value();
-  EXPECT_EQ(read_user_version(conn).value(), 5u);
+  EXPECT_EQ(read_user_version(conn).value(), 6u);
   EXPECT_EQ(query_int(conn, kCountTables), 0);
 }
 
@@ -123,7 +123,7 @@ TEST(OpenDatabase, FailedScriptRollsBackItsVersionAndIsRetriedNextTime) {
 
   LogCapture log;
   ASSERT_TRUE(open_database(file));
-  EXPECT_EQ(migrated_versions(log), (std::vector<std::string>{"3", "4"}));
+  EXPECT_EQ(migrated_versions(log), (std::vector<std::string>{"3", "4", "5"}));
 }
 
 TEST(OpenDatabase, JournalModeOtherThanWalOnlyWarns) {

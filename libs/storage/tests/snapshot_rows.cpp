@@ -4,6 +4,10 @@
 
 namespace storage::testing {
 
+std::string stored_day_before(Day day, int days) {
+  return format_day(Day(std::chrono::sys_days(day) - std::chrono::days(days)));
+}
+
 std::int64_t store_snapshot(Connection& conn, const StoredSnapshot& s) {
   auto inserted = conn.execute(
       "INSERT INTO serp_snapshots (store, country, phrase, day, result_ids, top, volume, "

@@ -7,6 +7,7 @@
 
 #include "quor-core/vocab.h"
 #include "storage/connection.h"
+#include "storage/day.h"
 
 namespace storage::testing {
 
@@ -21,6 +22,9 @@ struct StoredSnapshot {
   std::optional<std::int64_t> difficulty = std::nullopt;
   std::int64_t checked_at = 0;
 };
+
+// `day` moved back by `days`, as stored.
+std::string stored_day_before(Day day, int days);
 
 // The new row's id.
 std::int64_t store_snapshot(Connection& conn, const StoredSnapshot& snapshot);
