@@ -20,6 +20,7 @@ struct CompletionRequest {
   std::shared_ptr<const nlohmann::json> schema{};
   std::optional<std::string> model{};   // absent: the provider's configured default
   std::optional<std::string> effort{};  // absent: the provider's configured default
+  // The longest this one call may take; 240 seconds is the AI tasks' default.
   std::chrono::nanoseconds timeout{std::chrono::seconds(240)};
 
   // The request that asks again after an unusable answer: the same system

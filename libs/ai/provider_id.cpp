@@ -23,13 +23,6 @@ std::string_view to_text(AiProviderId id) {
   return kNames[static_cast<std::size_t>(id)].text;
 }
 
-std::optional<AiProviderId> ai_provider_id_from_text(std::string_view text) {
-  for (AiProviderId id : kAiProviderIds) {
-    if (to_text(id) == text) return id;
-  }
-  return std::nullopt;
-}
-
 std::string_view display_name(std::optional<AiProviderId> id) {
   return id ? kNames[static_cast<std::size_t>(*id)].display : "The AI provider";
 }

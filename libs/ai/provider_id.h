@@ -18,7 +18,6 @@ inline constexpr std::array<AiProviderId, 4> kAiProviderIds = {
 
 // "claude_code", "codex", "opencode", "ollama".
 std::string_view to_text(AiProviderId id);
-std::optional<AiProviderId> ai_provider_id_from_text(std::string_view text);
 
 // "Claude Code", "Codex", "OpenCode", "Ollama"; "The AI provider" when the
 // provider is not known.

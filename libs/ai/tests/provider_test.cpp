@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <tuple>
+
+#include <nlohmann/json.hpp>
+
 #include "libs/ai/tests/fake_provider.h"
 
 namespace ai {
@@ -11,6 +16,24 @@ using testing::FakeProvider;
 
 const FoundInstallation kNpmCopy{"/home/u/.npm-global/bin/codex", std::nullopt,
                                  AiInstallSource::CommonDir};
+
+TEST(AiProviderId, TextFormsAndDisplayNames) {
+  const std::tuple<AiProviderId, std::string_view, std::string_view> cases[] = {
+      {AiProviderId::ClaudeCode, "claude_code", "Claude Code"},
+      {AiProviderId::Codex, "codex", "Codex"},
+      {AiProviderId::OpenCode, "opencode", "OpenCode"},
+      {AiProviderId::Ollama, "ollama", "Ollama"},
+  };
+  for (const auto& [id, text, name] : cases) {
+    EXPECT_EQ(to_text(id), text);
+    EXPECT_EQ(ai_provider_id_value(id), nlohmann::json(text));
+    EXPECT_EQ(display_name(id), name);
+  }
+  EXPECT_EQ(display_name(std::nullopt), "The AI provider");
+  EXPECT_EQ(to_text(AiInstallSource::Path), "path");
+  EXPECT_EQ(to_text(AiInstallSource::CommonDir), "common_dir");
+  EXPECT_EQ(to_text(AiInstallSource::DesktopApp), "desktop_app");
+}
 
 TEST(ResolveInstallation, WithoutAnInstallationNeverAsksForTheSignIn) {
   FakeProvider provider;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "libs/ai/tests/fake_provider.h"
+
 namespace ai {
 namespace {
 
@@ -33,6 +35,22 @@ TEST(AiSetupSteps, FinishIsDoneExactlyWhenBothStepsAre) {
       }
     }
   }
+}
+
+TEST(AiSetupSteps, FollowAProvidersReadiness) {
+  testing::FakeProvider provider(AiProviderId::OpenCode);
+  provider.set_installations(
+      {{"/usr/local/bin/opencode", std::nullopt, AiInstallSource::CommonDir}});
+  provider.set_sign_in(
+      SignInStatus{.detail = "Run `opencode auth login` to connect a model provider."});
+  const ProviderReadiness readiness = provider.resolve_installation({});
+  const bool signed_in = readiness.sign_in && readiness.sign_in->signed_in;
+  EXPECT_EQ(ai_setup_steps(provider.id(), readiness.chosen.has_value(), signed_in),
+            (std::vector<AiSetupStep>{
+                {"install", "Install", "npm install -g opencode-ai", true},
+                {"sign_in", "Sign in", "opencode auth login", false},
+                {"finish", "Finish setup", std::nullopt, false},
+            }));
 }
 
 TEST(ProviderSetupGuide, NpmPackagesForCodexAndOpenCode) {
