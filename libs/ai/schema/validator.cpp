@@ -12,6 +12,7 @@
 
 #include "ai/text_cut.h"
 #include "quor-core/text/utf8.h"
+#include "quor-core/try.h"
 
 namespace ai::schema {
 namespace {
@@ -150,11 +151,10 @@ std::expected<void, std::string> compile_keyword(Node& node, std::string_view ke
     if (!value.is_array()) return schema_error(at, "\"enum\" must be an array");
     node.enumeration = value;
   } else if (keyword == "maxLength" || keyword == "minItems" || keyword == "maxItems") {
-    auto count = count_keyword(value, at, keyword);
-    if (!count) return std::unexpected(count.error());
+    const std::uint64_t count = TRY(count_keyword(value, at, keyword));
     (keyword == "maxLength"  ? node.max_length
      : keyword == "minItems" ? node.min_items
-                             : node.max_items) = *count;
+                             : node.max_items) = count;
   } else if (keyword == "minimum" || keyword == "maximum") {
     if (!value.is_number())
       return schema_error(at, fmt::format("\"{}\" must be a number", keyword));
@@ -171,14 +171,11 @@ std::expected<void, std::string> compile_keyword(Node& node, std::string_view ke
   } else if (keyword == "properties") {
     if (!value.is_object()) return schema_error(at, "\"properties\" must be an object");
     for (const auto& [name, property] : value.items()) {
-      auto compiled = compile_node(property, append_pointer_token(at, name));
-      if (!compiled) return std::unexpected(compiled.error());
-      node.properties.emplace(name, std::make_unique<Node>(std::move(*compiled)));
+      Node compiled = TRY(compile_node(property, append_pointer_token(at, name)));
+      node.properties.emplace(name, std::make_unique<Node>(std::move(compiled)));
     }
   } else if (keyword == "items") {
-    auto compiled = compile_node(value, at);
-    if (!compiled) return std::unexpected(compiled.error());
-    node.items = std::make_unique<Node>(std::move(*compiled));
+    node.items = std::make_unique<Node>(TRY(compile_node(value, at)));
   } else {
     return schema_error(path, fmt::format("unsupported keyword \"{}\"", keyword));
   }
@@ -188,11 +185,8 @@ std::expected<void, std::string> compile_keyword(Node& node, std::string_view ke
 Compiled compile_node(const json& schema, const std::string& path) {
   if (!schema.is_object()) return schema_error(path, "a schema must be an object");
   Node node;
-  for (const auto& [keyword, value] : schema.items()) {
-    if (auto compiled = compile_keyword(node, keyword, value, path); !compiled) {
-      return std::unexpected(compiled.error());
-    }
-  }
+  for (const auto& [keyword, value] : schema.items())
+    TRY(compile_keyword(node, keyword, value, path));
   return node;
 }
 
@@ -294,9 +288,7 @@ void check(const Node& node, const json& value, const std::string& path, Collect
 }  // namespace
 
 std::expected<Validator, std::string> Validator::compile(const json& schema) {
-  auto root = compile_node(schema, "");
-  if (!root) return std::unexpected(root.error());
-  return Validator(std::make_shared<const Node>(std::move(*root)));
+  return Validator(std::make_shared<const Node>(TRY(compile_node(schema, ""))));
 }
 
 std::vector<Violation> Validator::validate(const json& instance, std::size_t max) const {
