@@ -12,10 +12,9 @@
 
 #include "bench/board_fixture.h"
 #include "engine/engine.h"
-#include "engine/memory_secret_store.h"
 #include "engine/views/board.h"
-#include "netkit/http_client.h"
 #include "netkit/manual_clock.h"
+#include "platform/memory_secret_store.h"
 
 namespace {
 
@@ -33,10 +32,10 @@ T must_ok(std::expected<T, E> result) {
 std::shared_ptr<engine::Engine> bench_engine() {
   static const std::shared_ptr<engine::Engine> built = [] {
     auto clock = std::make_shared<netkit::ManualClock>(bench::kBoardDayMillis + 12 * 3600 * 1000);
-    auto http = must_ok(netkit::HttpClient::build(netkit::HttpConfig{}, clock));
+    auto http = must_ok(store_http::PacedHttpClient::build({}, clock));
     return must_ok(engine::Engine::create(engine::EngineConfig{}, bench::board_fixture().db(),
                                           std::move(http),
-                                          std::make_shared<engine::MemorySecretStore>()));
+                                          std::make_shared<platform::MemorySecretStore>()));
   }();
   return built;
 }

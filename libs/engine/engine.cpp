@@ -7,8 +7,8 @@
 
 namespace engine {
 
-Engine::Engine(EngineConfig config, storage::SharedConnection db, netkit::HttpClient http,
-               std::shared_ptr<SecretStore> secrets, EngineOverrides overrides)
+Engine::Engine(EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,
+               std::shared_ptr<platform::SecretStore> secrets, EngineOverrides overrides)
     : db_(std::move(db)),
       config_(std::move(config)),
       clock_(overrides.clock ? std::move(overrides.clock) : http.clock()),
@@ -19,11 +19,11 @@ Engine::Engine(EngineConfig config, storage::SharedConnection db, netkit::HttpCl
       assets_(compiled_asset_bundle()),
       host_(overrides.host ? std::move(overrides.host) : std::make_shared<DefaultHost>()),
       alerts_(overrides.alerts ? std::move(overrides.alerts)
-                               : std::make_shared<UndeliverableAlerts>()) {}
+                               : std::make_shared<UndeliverableAlerts>(db_)) {}
 
 std::expected<std::shared_ptr<Engine>, ApiError> Engine::create(
-    EngineConfig config, storage::SharedConnection db, netkit::HttpClient http,
-    std::shared_ptr<SecretStore> secrets, EngineOverrides overrides) {
+    EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,
+    std::shared_ptr<platform::SecretStore> secrets, EngineOverrides overrides) {
   std::shared_ptr<Engine> engine(new Engine(std::move(config), std::move(db), std::move(http),
                                             std::move(secrets), std::move(overrides)));
   const settings::Settings current = TRY(settings::load_app_settings(engine->db()));

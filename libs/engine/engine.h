@@ -19,10 +19,10 @@
 #include "engine/host.h"
 #include "engine/notifier.h"
 #include "engine/registries.h"
-#include "engine/secret_store.h"
-#include "netkit/http_client.h"
+#include "platform/secret_store.h"
 #include "quor-core/clock.h"
 #include "storage/shared_connection.h"
+#include "store-http/paced_client.h"
 
 namespace engine {
 
@@ -44,8 +44,8 @@ class Engine {
   // copy (copies share everything). Reads the settings to set the store
   // pacing; settings that cannot be read fail the start. Nothing here waits.
   static std::expected<std::shared_ptr<Engine>, ApiError> create(
-      EngineConfig config, storage::SharedConnection db, netkit::HttpClient http,
-      std::shared_ptr<SecretStore> secrets, EngineOverrides overrides = {});
+      EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,
+      std::shared_ptr<platform::SecretStore> secrets, EngineOverrides overrides = {});
 
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -60,10 +60,10 @@ class Engine {
   const storage::SharedConnection& db() const { return db_; }
   const EngineConfig& config() const { return config_; }
   const quor_core::Clock& clock() const { return *clock_; }
-  const netkit::HttpClient& http() const { return http_; }
+  const store_http::PacedHttpClient& http() const { return http_; }
   // The App Store and Google Play clients, over http().
   const StoreClients& store_clients() const { return *store_clients_; }
-  SecretStore& secrets() const { return *secrets_; }
+  platform::SecretStore& secrets() const { return *secrets_; }
   HostServices& host() const { return *host_; }
   AlertSender& alerts() const { return *alerts_; }
   const BroadcastSender<EngineEvent>& events() const { return events_; }
@@ -77,15 +77,15 @@ class Engine {
   Notifier& pump_wake() const { return pump_wake_; }
 
  private:
-  Engine(EngineConfig config, storage::SharedConnection db, netkit::HttpClient http,
-         std::shared_ptr<SecretStore> secrets, EngineOverrides overrides);
+  Engine(EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,
+         std::shared_ptr<platform::SecretStore> secrets, EngineOverrides overrides);
 
   const storage::SharedConnection db_;
   const EngineConfig config_;
   const std::shared_ptr<const quor_core::Clock> clock_;
-  const netkit::HttpClient http_;
+  const store_http::PacedHttpClient http_;
   const std::shared_ptr<const StoreClients> store_clients_;
-  const std::shared_ptr<SecretStore> secrets_;
+  const std::shared_ptr<platform::SecretStore> secrets_;
   const std::shared_ptr<const AssetBundle> assets_;
   const BroadcastSender<EngineEvent> events_{kEventSlots};
   mutable JobRegistry jobs_;

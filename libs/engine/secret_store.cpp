@@ -2,8 +2,8 @@
 
 namespace engine {
 
-ApiError secret_store_error(std::string_view store_text) {
-  return ApiError(ErrorCode::SecretStoreError, "keychain error: " + std::string(store_text));
+ApiError secret_store_error(const platform::SecretStoreError& error) {
+  return ApiError(ErrorCode::SecretStoreError, "keychain error: " + error.message());
 }
 
 }  // namespace engine

@@ -8,8 +8,8 @@
 #include <variant>
 
 #include "engine/args.h"
+#include "engine/engine_details_store.h"
 #include "quor-core/try.h"
-#include "store-google/engine_details_store.h"
 #include "store-google/serp.h"
 
 namespace engine {
@@ -27,6 +27,21 @@ store_google::PlayConfig play_config(const StoreEndpoints& endpoints) {
   store_google::PlayConfig config;
   if (endpoints.play_base) config.base_url = *endpoints.play_base;
   return config;
+}
+
+ApiError to_api_error(store_apple::AppleStoreError error) {
+  return apple_store_error_to_api_error(std::move(error));
+}
+
+ApiError to_api_error(store_google::PlayError error) {
+  return play_store_error_to_api_error(std::move(error));
+}
+
+// The client's result, its failure in the engine's words.
+template <typename T, typename Error>
+std::expected<T, ApiError> or_api_error(std::expected<T, Error> result) {
+  if (result) return *std::move(result);
+  return std::unexpected(to_api_error(std::move(result).error()));
 }
 
 ApiError http_error_to_api_error(const netkit::HttpError& error) {
@@ -59,13 +74,12 @@ std::expected<quor_core::AppSummary, ApiError> lookup_play_app(
 
 }  // namespace
 
-StoreClients StoreClients::build(const netkit::HttpClient& http, const StoreEndpoints& endpoints,
-                                 storage::SharedConnection db) {
+StoreClients StoreClients::build(const store_http::PacedHttpClient& http,
+                                 const StoreEndpoints& endpoints, storage::SharedConnection db) {
   return StoreClients{
       .apple = store_apple::AppleStoreClient(http, apple_bases(endpoints)),
       .google = store_google::GooglePlayClient::with_config(
-          http, play_config(endpoints),
-          std::make_shared<store_google::EngineDetailsStore>(std::move(db))),
+          http, play_config(endpoints), std::make_shared<EngineDetailsStore>(std::move(db))),
   };
 }
 
@@ -75,14 +89,25 @@ std::expected<quor_core::AppSummary, ApiError> StoreClients::lookup_app(
   return lookup_play_app(google, app_id, country);
 }
 
-std::expected<store_google::SerpResult, ApiError> StoreClients::complete_serp(
-    const storage::repos::SerpSnapshot& page, std::stop_token stop) const {
-  if (page.store == quor_core::Store::Apple) return store_google::SerpResult{page, {}};
+std::expected<quor_core::SerpPage, ApiError> StoreClients::search_page(
+    const quor_core::MarketInfo& market, std::string_view phrase, std::stop_token stop) const {
+  if (market.store == quor_core::Store::Apple) {
+    return or_api_error(apple.search_page(market, phrase, stop));
+  }
+  return or_api_error(google.search_page(market, phrase, stop));
+}
+
+std::expected<quor_core::SerpPage, ApiError> StoreClients::complete_serp(
+    const quor_core::SerpPage& page, std::stop_token stop) const {
+  if (page.store == quor_core::Store::Apple) {
+    quor_core::SerpPage as_it_is = page;
+    as_it_is.details = {};
+    return as_it_is;
+  }
   const quor_core::MarketInfo* market =
       TRY(parse_market_arg(quor_core::Store::Google, page.country));
-  auto merged = store_google::merge_play_card_details(google, page, market->search_language, stop);
-  if (!merged) return std::unexpected(play_store_error_to_api_error(std::move(merged).error()));
-  return *std::move(merged);
+  return or_api_error(
+      store_google::merge_play_card_details(google, page, market->search_language, stop));
 }
 
 ApiError apple_store_error_to_api_error(store_apple::AppleStoreError error) {
@@ -93,7 +118,8 @@ ApiError apple_store_error_to_api_error(store_apple::AppleStoreError error) {
   if (std::holds_alternative<E::NotFound>(error.kind)) {
     return ApiError(ErrorCode::NotFound, error.message());
   }
-  if (std::holds_alternative<E::InvalidInput>(error.kind)) {
+  if (std::holds_alternative<E::InvalidInput>(error.kind) ||
+      std::holds_alternative<E::NoStorefront>(error.kind)) {
     return ApiError::invalid_input(error.message());
   }
   return ApiError(ErrorCode::StoreError, error.message());

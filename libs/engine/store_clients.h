@@ -11,23 +11,24 @@
 
 #include "engine/api_error.h"
 #include "engine/engine_config.h"
-#include "netkit/http_client.h"
 #include "quor-core/app_summary.h"
+#include "quor-core/markets.h"
+#include "quor-core/serp_page.h"
 #include "quor-core/vocab.h"
-#include "storage/repos/snapshots.h"
 #include "storage/shared_connection.h"
 #include "store-apple/apple_store_error.h"
 #include "store-apple/client.h"
 #include "store-google/client.h"
 #include "store-google/play_error.h"
+#include "store-http/paced_client.h"
 
 namespace engine {
 
 struct StoreClients {
   // Both clients over `http`, at the endpoints' addresses (the product's
   // own where absent); the Play client keeps its details in `db`.
-  static StoreClients build(const netkit::HttpClient& http, const StoreEndpoints& endpoints,
-                            storage::SharedConnection db);
+  static StoreClients build(const store_http::PacedHttpClient& http,
+                            const StoreEndpoints& endpoints, storage::SharedConnection db);
 
   // The card of one app. App Store: the looked-up record whose id equals
   // `app_id` exactly as given, else not_found "App Store app <id> not
@@ -37,11 +38,17 @@ struct StoreClients {
                                                             std::string_view app_id,
                                                             std::string_view country) const;
 
-  // The page with its cards' details completed. App Store pages come with
-  // their cards and are returned as they are, with zero statistics; Google
-  // Play pages get the details their leading cards still lack.
-  std::expected<store_google::SerpResult, ApiError> complete_serp(
-      const storage::repos::SerpSnapshot& page, std::stop_token stop = {}) const;
+  // The search result page of `phrase` in `market`, from the market's store.
+  std::expected<quor_core::SerpPage, ApiError> search_page(const quor_core::MarketInfo& market,
+                                                           std::string_view phrase,
+                                                           std::stop_token stop = {}) const;
+
+  // The page with its cards' details completed and counted. App Store pages
+  // come with their cards and are returned as they are, with zero
+  // statistics; Google Play pages get the details their leading cards still
+  // lack.
+  std::expected<quor_core::SerpPage, ApiError> complete_serp(const quor_core::SerpPage& page,
+                                                             std::stop_token stop = {}) const;
 
   store_apple::AppleStoreClient apple;
   store_google::GooglePlayClient google;

@@ -23,7 +23,8 @@ using Slist = std::unique_ptr<curl_slist, SlistFree>;
 // What the callbacks of one transfer share.
 struct Transfer {
   CURL* easy;
-  RawAnswer* answer;
+  const PreparedRequest* request;
+  HttpResponse* answer;
   std::stop_token stop;
 };
 
@@ -31,6 +32,44 @@ std::uint16_t response_code(CURL* easy) {
   long code = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
   return static_cast<std::uint16_t>(std::clamp(code, 0L, 999L));
+}
+
+bool skips_body(const PreparedRequest& request, std::uint16_t status) {
+  return std::ranges::find(request.skip_body_statuses, status) != request.skip_body_statuses.end();
+}
+
+// Whether the transfer uploads a body: an empty one for a bodiless POST,
+// PUT or PATCH.
+bool sends_body(const PreparedRequest& request) {
+  switch (request.method) {
+    case HttpMethod::Post:
+    case HttpMethod::Put:
+    case HttpMethod::Patch:
+      return true;
+    default:
+      return request.body.has_value();
+  }
+}
+
+// The method to name on the request line when libcurl's own choice (GET,
+// HEAD, or POST for a transfer with a body) would be another.
+const char* custom_method(const PreparedRequest& request) {
+  switch (request.method) {
+    case HttpMethod::Get:
+      return request.body ? "GET" : nullptr;
+    case HttpMethod::Head:
+    case HttpMethod::Post:
+      return nullptr;
+    case HttpMethod::Put:
+      return "PUT";
+    case HttpMethod::Patch:
+      return "PATCH";
+    case HttpMethod::Delete:
+      return "DELETE";
+    case HttpMethod::Options:
+      return "OPTIONS";
+  }
+  return nullptr;
 }
 
 std::string_view trim_line(std::string_view s) {
@@ -55,8 +94,9 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
-  // A throttle answer is dropped unread: stopping here ends the transfer.
-  if (is_throttle_status(response_code(transfer->easy))) return 0;
+  // A body the caller does not want is dropped unread: stopping here ends
+  // the transfer.
+  if (skips_body(*transfer->request, response_code(transfer->easy))) return 0;
   transfer->answer->body.append(data, size * count);
   return size * count;
 }
@@ -78,7 +118,7 @@ Slist header_list(const PreparedRequest& request) {
     if (curl_slist* grown = curl_slist_append(list, line.c_str())) list = grown;
   };
   for (const auto& header : request.headers) append(header_line(header));
-  if (request.body) {
+  if (sends_body(request)) {
     // The body goes as given: no form content type and no 100-continue
     // round trip that libcurl would add on its own.
     if (!find_header(request.headers, "Content-Type")) append("Content-Type:");
@@ -111,9 +151,9 @@ std::expected<std::string, std::string> proxy_url(const std::string& text) {
   return candidate;
 }
 
-// The user agent first, then the configured defaults; a later header
-// replaces an earlier one of the same name.
-std::expected<Headers, HttpError> default_headers(const TransportSettings& settings) {
+// The user agent (when there is one) first, then the configured defaults; a
+// later header replaces an earlier one of the same name.
+std::expected<Headers, HttpError> default_headers(const HttpConfig& config) {
   Headers merged;
   auto put = [&merged](const Header& header) -> std::optional<HttpError> {
     if (auto problem = check_header(header)) return HttpError::config(*problem);
@@ -122,8 +162,10 @@ std::expected<Headers, HttpError> default_headers(const TransportSettings& setti
     merged.push_back(header);
     return std::nullopt;
   };
-  if (auto error = put({"User-Agent", settings.user_agent})) return std::unexpected(*error);
-  for (const auto& header : settings.default_headers) {
+  if (!config.user_agent.empty()) {
+    if (auto error = put({"User-Agent", config.user_agent})) return std::unexpected(*error);
+  }
+  for (const auto& header : config.default_headers) {
     if (auto error = put(header)) return std::unexpected(*error);
   }
   return merged;
@@ -136,26 +178,26 @@ CURLcode global_init() {
 
 }  // namespace
 
-CurlTransport::CurlTransport(TransportSettings settings) : settings_(std::move(settings)) {}
+CurlTransport::CurlTransport(HttpConfig config) : config_(std::move(config)) {}
 
-std::expected<std::unique_ptr<CurlTransport>, HttpError> CurlTransport::create(
-    TransportSettings settings) {
-  auto defaults = default_headers(settings);
+std::expected<std::unique_ptr<CurlTransport>, HttpError> CurlTransport::create(HttpConfig config) {
+  auto defaults = default_headers(config);
   if (!defaults) return std::unexpected(std::move(defaults).error());
-  settings.default_headers = std::move(*defaults);
-  if (settings.proxy.kind == ProxyMode::Kind::Url) {
-    auto url = proxy_url(settings.proxy.url);
+  // The user agent is one of the defaults from here on.
+  config.default_headers = std::move(*defaults);
+  if (config.proxy.kind == ProxyMode::Kind::Url) {
+    auto url = proxy_url(config.proxy.url);
     if (!url) {
       // The proxy text may carry a password.
       return std::unexpected(HttpError::config(
-          "invalid proxy '" + strip_userinfo(settings.proxy.url) + "': " + url.error()));
+          "invalid proxy '" + strip_userinfo(config.proxy.url) + "': " + url.error()));
     }
-    settings.proxy.url = std::move(*url);
+    config.proxy.url = std::move(*url);
   }
   if (const CURLcode code = global_init(); code != CURLE_OK) {
     return std::unexpected(HttpError::config(curl_easy_strerror(code)));
   }
-  std::unique_ptr<CurlTransport> transport(new CurlTransport(std::move(settings)));
+  std::unique_ptr<CurlTransport> transport(new CurlTransport(std::move(config)));
   transport->share_ = curl_share_init();
   if (transport->share_ == nullptr) {
     return std::unexpected(HttpError::config("cannot create the shared transfer state"));
@@ -197,7 +239,7 @@ std::expected<PreparedRequest, HttpError> CurlTransport::prepare(const HttpReque
   if (url->scheme != "http" && url->scheme != "https") {
     return std::unexpected(HttpError::invalid_request("URL scheme is not allowed"));
   }
-  PreparedRequest prepared{request.method, request.url, request.headers, request.body};
+  PreparedRequest prepared{request.method, request.url, request.headers, request.body, {}};
   if (!request.query.empty()) {
     auto with_query = append_query(request.url, request.query);
     if (!with_query) {
@@ -205,7 +247,7 @@ std::expected<PreparedRequest, HttpError> CurlTransport::prepare(const HttpReque
     }
     prepared.url = std::move(*with_query);
   }
-  for (const auto& header : settings_.default_headers) {
+  for (const auto& header : config_.default_headers) {
     if (!find_header(request.headers, header.first)) prepared.headers.push_back(header);
   }
   return prepared;
@@ -225,20 +267,20 @@ CURL* CurlTransport::new_handle() const {
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
   curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // cookie engine on, in memory only
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_millis(settings_.timeout));
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout_millis(settings_.timeout));
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_millis(config_.request_timeout));
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout_millis(config_.request_timeout));
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &on_header);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &on_body);
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &on_progress);
-  switch (settings_.proxy.kind) {
+  switch (config_.proxy.kind) {
     case ProxyMode::Kind::System:
       break;  // libcurl reads the proxy environment variables
     case ProxyMode::Kind::Direct:
       curl_easy_setopt(easy, CURLOPT_PROXY, "");
       break;
     case ProxyMode::Kind::Url:
-      curl_easy_setopt(easy, CURLOPT_PROXY, settings_.proxy.url.c_str());
+      curl_easy_setopt(easy, CURLOPT_PROXY, config_.proxy.url.c_str());
       curl_easy_setopt(easy, CURLOPT_NOPROXY, "");  // no_proxy must not bypass it
       break;
   }
@@ -278,23 +320,25 @@ void CurlTransport::configure(CURL* easy, const PreparedRequest& request, curl_s
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer);
+  // Handles are reused: every transfer sets the method afresh (HTTPGET also
+  // clears an earlier HEAD's NOBODY).
   curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
-  if (request.method == HttpMethod::Post || request.body) {
+  curl_easy_setopt(easy, CURLOPT_NOBODY, request.method == HttpMethod::Head ? 1L : 0L);
+  curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, custom_method(request));
+  if (sends_body(request)) {
     const std::string_view body = request.body ? std::string_view(*request.body) : "";
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
-    if (request.method == HttpMethod::Get) curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "GET");
   }
 }
 
-std::expected<RawAnswer, HttpError> CurlTransport::perform(const PreparedRequest& request,
-                                                           std::stop_token stop) const {
+std::expected<HttpResponse, HttpError> CurlTransport::perform(const PreparedRequest& request,
+                                                              std::stop_token stop) const {
   CURL* easy = take_handle();
   if (easy == nullptr) return std::unexpected(HttpError::transport("cannot create a transfer"));
   const Slist headers = header_list(request);
-  RawAnswer answer;
-  Transfer transfer{easy, &answer, stop};
+  HttpResponse answer;
+  Transfer transfer{easy, &request, &answer, stop};
   std::array<char, CURL_ERROR_SIZE> error_buffer{};
   configure(easy, request, headers.get(), &transfer, error_buffer.data());
 
@@ -307,7 +351,7 @@ std::expected<RawAnswer, HttpError> CurlTransport::perform(const PreparedRequest
   if (code == CURLE_ABORTED_BY_CALLBACK && stop.stop_requested()) {
     return std::unexpected(HttpError::cancelled());
   }
-  if (code != CURLE_OK && !is_throttle_status(answer.status)) {
+  if (code != CURLE_OK && !skips_body(request, answer.status)) {
     return std::unexpected(from_transport(code, error_buffer.data()));
   }
   return answer;

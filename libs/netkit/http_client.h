@@ -1,50 +1,45 @@
 #pragma once
 
-// The one HTTP client for the public store endpoints: paced per request
-// source, throttle-aware, retrying what may pass on a second try. Copies
-// share everything (transport, cookie jar, limiter, clock).
+// A plain HTTP client: any method, headers both ways, and every final answer
+// returned whatever its status, error bodies included. It sends each request
+// once: pacing, retries and what a status means are the caller's (the store
+// clients go through store_http::PacedHttpClient). Copies share one
+// transport: its connection pool, cookie jar, DNS answers and TLS sessions.
 #include <expected>
 #include <memory>
 #include <stop_token>
-#include <string_view>
 
-#include "netkit/clock.h"
 #include "netkit/http_config.h"
 #include "netkit/http_error.h"
 #include "netkit/http_request.h"
-#include "netkit/rate_limiter.h"
 
 namespace netkit {
 
-struct PreparedRequest;
+class CurlTransport;
 
 class HttpClient {
  public:
-  // Fails only with HttpError::Config. Without a clock the client gets a
-  // SystemClock whose origin is now.
-  static std::expected<HttpClient, HttpError> build(HttpConfig config,
-                                                    std::shared_ptr<const Clock> clock = nullptr);
+  // Fails only with HttpError::Config: a bad user agent, default header or
+  // proxy, or a transport that cannot start.
+  static std::expected<HttpClient, HttpError> build(HttpConfig config);
 
-  // Sends `request` paced under `source` ("apple-search", "google-play",
-  // ...). Returns the 2xx answer, or the error of the last attempt; time-outs,
-  // transport failures and 5xx answers are retried with growing delays.
-  // A 429 or 403 comes back at once as Throttled with the pause to observe;
-  // send never waits that pause out. `stop` ends the call early (Cancelled).
-  std::expected<HttpResponse, HttpError> send(std::string_view source, const HttpRequest& request,
+  // Checks `request` and resolves it for sending (query appended, the
+  // client's default headers added); InvalidRequest when it cannot be sent.
+  // A caller that sends one request several times prepares it once.
+  std::expected<PreparedRequest, HttpError> prepare(const HttpRequest& request) const;
+
+  // One transfer: the final answer after redirects, whatever its status.
+  // Fails with Timeout, Transport, or Cancelled when `stop` ends it.
+  std::expected<HttpResponse, HttpError> send(const PreparedRequest& request,
+                                              std::stop_token stop = {}) const;
+  // prepare, then send.
+  std::expected<HttpResponse, HttpError> send(const HttpRequest& request,
                                               std::stop_token stop = {}) const;
 
-  RateLimiter& limiter() const;
-  const std::shared_ptr<const Clock>& clock() const;
-
  private:
-  struct Shared;
-  explicit HttpClient(std::shared_ptr<Shared> shared);
+  explicit HttpClient(std::shared_ptr<const CurlTransport> transport);
 
-  std::expected<HttpResponse, HttpError> attempt(std::string_view source,
-                                                 const PreparedRequest& request,
-                                                 std::stop_token stop) const;
-
-  std::shared_ptr<Shared> shared_;
+  std::shared_ptr<const CurlTransport> transport_;
 };
 
 }  // namespace netkit

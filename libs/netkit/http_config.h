@@ -1,47 +1,20 @@
 #pragma once
 
-// Configuration of the shared HTTP client.
+// The settings of an HTTP client, fixed when it is built.
 #include <chrono>
-#include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "netkit/headers.h"
 #include "netkit/proxy_mode.h"
 
 namespace netkit {
 
-// The store web pages are asked for as a desktop Safari would.
-inline constexpr std::string_view kDefaultUserAgent =
-    "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) "
-    "Version/17.5 Safari/605.1.15";
-
-struct LimiterConfig {
-  std::chrono::nanoseconds cooldown = std::chrono::seconds(10);  // least time between two doublings
-  double max_multiplier = 4.0;
-  std::uint32_t success_run = 20;  // successes that halve the multiplier
-  bool fast = false;
-};
-
-struct RetryPolicy {
-  std::chrono::nanoseconds base = std::chrono::seconds(1);  // retry n waits base x n squared
-  std::chrono::nanoseconds cap = std::chrono::seconds(30);
-  std::uint32_t max_retries = 3;
-};
-
 struct HttpConfig {
-  std::string user_agent{kDefaultUserAgent};
+  std::string user_agent;   // the User-Agent of every request; none when empty
   Headers default_headers;  // sent with every request
   ProxyMode proxy;
   // Limit for a whole request, and for connecting.
   std::chrono::nanoseconds request_timeout = std::chrono::seconds(20);
-  LimiterConfig limiter;
-  RetryPolicy retry;
-
-  // The defaults, with VANTORIUM_USER_AGENT (when not blank) and
-  // VANTORIUM_PROXY (read with parse_proxy_mode) applied. Values that are
-  // not UTF-8 are ignored.
-  static HttpConfig from_env();
 
   HttpConfig with_proxy(ProxyMode mode) &&;
 };

@@ -9,8 +9,10 @@ namespace netkit {
 
 struct HttpError {
   enum class Kind {
-    Throttled,       // 429 or 403: `status`, `pause`
-    Status,          // any other answer outside 2xx: `status`, `url`
+    // The two below are not the plain client's: a layer over it (the store
+    // clients' paced client) reads them from an answer.
+    Throttled,       // the remote asks us to slow down: `status`, `pause`
+    Status,          // an answer the caller refuses: `status`, `url`
     Timeout,         // `detail`: the transport's message
     Transport,       // `detail`: the transport's message
     InvalidRequest,  // `detail`
@@ -38,7 +40,7 @@ struct HttpError {
   // second try; nothing else does.
   bool is_retryable() const;
 
-  // The display text, shown to users by the store clients.
+  // The display text, shown to users by the clients built on the kit.
   std::string message() const;
 };
 

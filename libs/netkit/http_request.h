@@ -1,6 +1,6 @@
 #pragma once
 
-// What callers of HttpClient::send describe and get back.
+// What callers of HttpClient describe and get back.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,7 +11,7 @@
 
 namespace netkit {
 
-enum class HttpMethod { Get, Post };
+enum class HttpMethod { Get, Head, Post, Put, Patch, Delete, Options };
 
 struct HttpRequest {
   HttpMethod method = HttpMethod::Get;
@@ -29,11 +29,26 @@ struct HttpRequest {
   }
 };
 
-// A 2xx answer.
+// A request checked and resolved for sending (see HttpClient::prepare).
+struct PreparedRequest {
+  HttpMethod method = HttpMethod::Get;
+  std::string url;  // with the query pairs appended
+  Headers headers;  // the request's, then the client's defaults it does not override
+  std::optional<std::string> body;
+  // Answers with one of these statuses come back with an empty body, which
+  // is not downloaded; such an answer counts even when its transfer broke
+  // off after the headers.
+  std::vector<std::uint16_t> skip_body_statuses;
+};
+
+// The final answer after redirects, whatever its status.
 struct HttpResponse {
   std::uint16_t status = 0;
   std::string url;   // the final URL after redirects, with its query
-  std::string body;  // decoded from gzip; invalid UTF-8 replaced by U+FFFD
+  Headers headers;   // the final answer's, in order
+  std::string body;  // the bytes as sent, decoded from gzip
+
+  bool is_success() const { return status >= 200 && status <= 299; }
 };
 
 }  // namespace netkit

@@ -26,6 +26,7 @@ std::string AppleStoreError::message() const {
     }
     std::string operator()(const NotFound& e) const { return "not found: " + e.what; }
     std::string operator()(const InvalidInput& e) const { return "invalid input: " + e.message; }
+    std::string operator()(const NoStorefront&) const { return "no Apple storefront id"; }
   };
   return std::visit(Text{}, kind);
 }

@@ -23,8 +23,12 @@ struct AppleStoreError {
   struct InvalidInput {
     std::string message;
   };
+  // A market the App Store search cannot be asked in: it has no storefront.
+  struct NoStorefront {
+    std::string country;
+  };
 
-  std::variant<netkit::HttpError, Structure, NotFound, InvalidInput> kind;
+  std::variant<netkit::HttpError, Structure, NotFound, InvalidInput, NoStorefront> kind;
 
   static AppleStoreError structure(std::string context, std::string message);
   static AppleStoreError not_found(std::string what);

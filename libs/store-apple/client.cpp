@@ -1,5 +1,7 @@
 #include "store-apple/client.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
@@ -8,12 +10,21 @@
 #include "quor-core/try.h"
 #include "store-apple/arguments.h"
 #include "store-apple/itunes_results.h"
+#include "store-apple/product_page.h"
+#include "store-apple/search_page.h"
+#include "store-apple/serp.h"
 
 namespace store_apple {
 namespace {
 
-// Every request to the iTunes services is paced under this source.
+// The pacing sources of the three services.
 constexpr std::string_view kItunesSource = "apple-itunes";
+constexpr std::string_view kSearchSource = "apple-search";
+constexpr std::string_view kWebSource = "apple-web";
+
+// The platform part of the storefront header: the iPhone App Store.
+constexpr int kStoreFrontPlatform = 29;
+constexpr std::uint32_t kDefaultLanguage = 1;
 
 std::string join_ids(std::span<const std::string> ids) {
   std::string joined;
@@ -26,7 +37,7 @@ std::string join_ids(std::span<const std::string> ids) {
 
 }  // namespace
 
-AppleStoreClient::AppleStoreClient(netkit::HttpClient http, AppleStoreBases bases)
+AppleStoreClient::AppleStoreClient(store_http::PacedHttpClient http, AppleStoreBases bases)
     : http_(std::move(http)),
       bases_(std::move(bases)),
       cache_(std::make_shared<AppleLookupCache>(http_.clock(), kLookupCacheCapacity, kLookupTtl)) {}
@@ -99,6 +110,45 @@ std::expected<std::vector<quor_core::AppSummary>, AppleStoreError> AppleStoreCli
   std::vector<quor_core::AppSummary> apps = TRY(parse_itunes_results(response->body));
   if (apps.size() > clamped) apps.resize(clamped);
   return apps;
+}
+
+std::expected<quor_core::SerpPage, AppleStoreError> AppleStoreClient::search_page(
+    const quor_core::MarketInfo& market, std::string_view phrase, std::stop_token stop) const {
+  if (!market.apple_storefront_id) {
+    return std::unexpected(AppleStoreError{AppleStoreError::NoStorefront{market.country}});
+  }
+  const std::string term = TRY(ensure_arg_not_empty(phrase, "search phrase"));
+  const std::string country = TRY(normalize_country_code(market.country));
+  netkit::HttpRequest request =
+      netkit::HttpRequest(bases_.search + "/WebObjects/MZStore.woa/wa/search")
+          .with_query("clientApplication", "Software")
+          .with_query("media", "software")
+          .with_query("term", term);
+  request.headers.emplace_back(
+      "X-Apple-Store-Front",
+      fmt::format("{}-{},{}", *market.apple_storefront_id,
+                  market.apple_language_id.value_or(kDefaultLanguage), kStoreFrontPlatform));
+  auto response = http_.send(kSearchSource, request, stop);
+  if (!response) return std::unexpected(apple_error_from_http(std::move(response).error(), term));
+  AppStoreSearchPage parsed = TRY(parse_app_store_search(response->body));
+  quor_core::SerpPage page = TRY(assemble_app_store_serp(*this, country, std::move(parsed)));
+  page.phrase = term;
+  page.checked_at = http_.clock()->now();
+  return page;
+}
+
+std::expected<quor_core::Listing, AppleStoreError> AppleStoreClient::product_listing(
+    std::string_view app_id, std::string_view country, std::string_view locale) const {
+  const std::string ids[] = {std::string(app_id)};
+  const std::string id = TRY(collect_unique_app_ids(ids)).front();
+  const std::string code = TRY(normalize_country_code(country));
+  netkit::HttpRequest request =
+      netkit::HttpRequest(fmt::format("{}/{}/app/id{}", bases_.web, code, id))
+          .with_query("l", std::string(locale));
+  request.headers.emplace_back("Accept-Language", std::string(locale));
+  auto response = http_.send(kWebSource, request);
+  if (!response) return std::unexpected(apple_error_from_http(std::move(response).error(), id));
+  return parse_app_store_page(response->body, id, locale);
 }
 
 }  // namespace store_apple

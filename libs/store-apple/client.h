@@ -1,23 +1,26 @@
 #pragma once
 
 // The system's one handle on the public App Store services: lookups of app
-// ids (cached for a day) and the iTunes search, plus the addresses and the
-// HTTP client that the rank check and the project set-up use for their own
-// App Store requests.
+// ids (cached for a day), the iTunes search, the App Store's own search
+// result page and the public product pages.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <memory>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "netkit/http_client.h"
 #include "quor-core/app_summary.h"
+#include "quor-core/markets.h"
+#include "quor-core/metrics/listing.h"
+#include "quor-core/serp_page.h"
 #include "store-apple/apple_store_error.h"
 #include "store-apple/lookup_cache.h"
+#include "store-http/paced_client.h"
 
 namespace store_apple {
 
@@ -38,7 +41,7 @@ class AppleStoreClient {
   static constexpr std::size_t kSearchCardLimit = 50;
   static constexpr std::uint32_t kMaxSearchLimit = 200;
 
-  explicit AppleStoreClient(netkit::HttpClient http, AppleStoreBases bases = {});
+  explicit AppleStoreClient(store_http::PacedHttpClient http, AppleStoreBases bases = {});
 
   // The cards of the ids that exist in `country`, in the order of the
   // trimmed, de-duplicated ids; unknown ids are left out. Fresh cached
@@ -51,10 +54,21 @@ class AppleStoreClient {
   std::expected<std::vector<quor_core::AppSummary>, AppleStoreError> search(
       std::string_view term, std::string_view country, std::uint32_t limit) const;
 
-  const std::string& search_base() const { return bases_.search; }
-  const std::string& web_base() const { return bases_.web; }
+  // The App Store search result page of the trimmed `phrase` in `market`, as
+  // an iPhone in the market's storefront sees it, with the cards of its
+  // leading results (see assemble_app_store_serp). A blank phrase and a
+  // market without a storefront fail before any request.
+  std::expected<quor_core::SerpPage, AppleStoreError> search_page(
+      const quor_core::MarketInfo& market, std::string_view phrase,
+      std::stop_token stop = {}) const;
+
+  // The name, subtitle and description of the public product page of
+  // `app_id` in `country`, read in `locale` (see parse_app_store_page).
+  std::expected<quor_core::Listing, AppleStoreError> product_listing(std::string_view app_id,
+                                                                     std::string_view country,
+                                                                     std::string_view locale) const;
+
   std::size_t search_card_limit() const { return kSearchCardLimit; }
-  const netkit::HttpClient& http() const { return http_; }
   AppleLookupCache& lookup_cache() const { return *cache_; }
 
  private:
@@ -63,7 +77,7 @@ class AppleStoreClient {
   std::expected<AppsById, AppleStoreError> fetch_batch(std::span<const std::string> batch,
                                                        const std::string& country) const;
 
-  netkit::HttpClient http_;
+  store_http::PacedHttpClient http_;
   AppleStoreBases bases_;
   std::shared_ptr<AppleLookupCache> cache_;
 };

@@ -8,9 +8,8 @@
 
 namespace store_apple {
 
-std::expected<AppStoreSerp, AppleStoreError> assemble_app_store_serp(const AppleStoreClient& client,
-                                                                     std::string_view country,
-                                                                     AppStoreSearchPage page) {
+std::expected<quor_core::SerpPage, AppleStoreError> assemble_app_store_serp(
+    const AppleStoreClient& client, std::string_view country, AppStoreSearchPage page) {
   for (const auto& [id, card] : page.cards) client.lookup_cache().insert(country, id, card);
 
   const std::span<const std::string> leading(
@@ -24,7 +23,9 @@ std::expected<AppStoreSerp, AppleStoreError> assemble_app_store_serp(const Apple
     add_by_id(looked_up, std::move(app));
   }
 
-  AppStoreSerp serp;
+  quor_core::SerpPage serp;
+  serp.store = quor_core::Store::Apple;
+  serp.country = std::string(country);
   for (const std::string& id : leading) {
     if (const auto card = page.cards.find(id); card != page.cards.end()) {
       serp.top.push_back(card->second);

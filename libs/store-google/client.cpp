@@ -8,15 +8,15 @@
 
 namespace store_google {
 
-GooglePlayClient::GooglePlayClient(netkit::HttpClient http)
+GooglePlayClient::GooglePlayClient(store_http::PacedHttpClient http)
     : GooglePlayClient(std::move(http), PlayConfig{}, nullptr) {}
 
-GooglePlayClient GooglePlayClient::with_config(netkit::HttpClient http, PlayConfig config,
+GooglePlayClient GooglePlayClient::with_config(store_http::PacedHttpClient http, PlayConfig config,
                                                std::shared_ptr<DetailsStore> store) {
   return GooglePlayClient(std::move(http), std::move(config), std::move(store));
 }
 
-GooglePlayClient::GooglePlayClient(netkit::HttpClient http, PlayConfig config,
+GooglePlayClient::GooglePlayClient(store_http::PacedHttpClient http, PlayConfig config,
                                    std::shared_ptr<DetailsStore> store)
     : config_(std::move(config)), http_(std::move(http)) {
   http_.limiter().set_policy(std::string(kPlaySource), config_.policy);

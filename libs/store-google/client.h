@@ -12,44 +12,31 @@
 #include <tuple>
 #include <vector>
 
-#include "netkit/http_client.h"
 #include "quor-core/app_summary.h"
-#include "storage/repos/snapshots.h"
+#include "quor-core/markets.h"
+#include "quor-core/serp_page.h"
 #include "store-google/app_card.h"
 #include "store-google/details_store.h"
 #include "store-google/play_cache.h"
 #include "store-google/play_config.h"
 #include "store-google/play_error.h"
 #include "store-google/ttl_cache.h"
+#include "store-http/paced_client.h"
 
 namespace store_google {
-
-// Details requests and cache use of one search result page.
-struct DetailStats {
-  std::uint32_t fetched = 0;  // details requests made
-  std::uint32_t cached = 0;   // cards that found all they needed in the caches
-  std::uint32_t pending = 0;  // cards whose details still have to be fetched
-
-  friend bool operator==(const DetailStats&, const DetailStats&) = default;
-};
-
-struct SerpResult {
-  storage::repos::SerpSnapshot snapshot;
-  DetailStats stats;
-};
 
 class GooglePlayClient {
  public:
   // The default configuration, memory caches only.
-  explicit GooglePlayClient(netkit::HttpClient http);
+  explicit GooglePlayClient(store_http::PacedHttpClient http);
   // Registers `config.policy` for "google-play" in the shared limiter,
   // replacing the policy of any client built before. `store` may be null.
-  static GooglePlayClient with_config(netkit::HttpClient http, PlayConfig config,
+  static GooglePlayClient with_config(store_http::PacedHttpClient http, PlayConfig config,
                                       std::shared_ptr<DetailsStore> store);
 
   const PlayConfig& config() const { return config_; }
   PlayCache& cache() const { return *cache_; }
-  const netkit::HttpClient& http() const { return http_; }
+  const store_http::PacedHttpClient& http() const { return http_; }
 
   // The cards of the search page for `phrase`, in page order. Throttling is
   // returned, never waited out.
@@ -70,24 +57,25 @@ class GooglePlayClient {
                                                        std::string_view language,
                                                        std::stop_token stop = {}) const;
 
-  // The search page as a snapshot of today, its cards completed from the
-  // caches only (no details request; see merge_play_card_details).
-  std::expected<SerpResult, PlayError> search_serp(std::string_view country,
-                                                   std::string_view language,
-                                                   std::string_view phrase,
-                                                   std::stop_token stop = {}) const;
+  // The search page of `phrase` in `market`, asked in the market's search
+  // language, its cards completed from the caches only (no details request;
+  // see merge_play_card_details).
+  std::expected<quor_core::SerpPage, PlayError> search_page(const quor_core::MarketInfo& market,
+                                                            std::string_view phrase,
+                                                            std::stop_token stop = {}) const;
 
  private:
   // (package, country, language)
   using PageKey = std::tuple<std::string, std::string, std::string>;
   using PageCache = TtlCache<PageKey, PlayAppDetails>;
 
-  GooglePlayClient(netkit::HttpClient http, PlayConfig config, std::shared_ptr<DetailsStore> store);
+  GooglePlayClient(store_http::PacedHttpClient http, PlayConfig config,
+                   std::shared_ptr<DetailsStore> store);
 
   std::string page_url(std::string_view path) const;
 
   PlayConfig config_;
-  netkit::HttpClient http_;
+  store_http::PacedHttpClient http_;
   std::shared_ptr<PageCache> pages_;
   std::shared_ptr<PlayCache> cache_;
 };

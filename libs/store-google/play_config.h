@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "netkit/rate_limiter.h"
+#include "store-http/rate_limiter.h"
 
 namespace store_google {
 
@@ -25,7 +25,7 @@ struct PlayConfig {
   std::chrono::nanoseconds page_ttl = std::chrono::hours(24);
   // How long app details and texts count as fresh (PlayCache).
   std::chrono::nanoseconds cache_ttl = std::chrono::hours(24 * 7);
-  netkit::HostPolicy policy{0.35, std::chrono::seconds(2), std::chrono::milliseconds(1400)};
+  store_http::HostPolicy policy{0.35, std::chrono::seconds(2), std::chrono::milliseconds(1400)};
   // How many leading cards of a search page are considered for details.
   std::size_t details_limit = 30;
   // Most entries of each in-memory cache; 0 counts as 1.

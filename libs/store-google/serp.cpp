@@ -1,7 +1,6 @@
 #include "store-google/serp.h"
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -11,7 +10,6 @@
 #include "quor-core/text/fold.h"
 #include "quor-core/text/matching.h"
 #include "quor-core/try.h"
-#include "storage/day.h"
 
 namespace store_google {
 namespace {
@@ -94,35 +92,33 @@ quor_core::AppSummary merge_card_details(quor_core::AppSummary card, const Cache
   return card;
 }
 
-std::expected<SerpResult, PlayError> GooglePlayClient::search_serp(std::string_view country,
-                                                                   std::string_view language,
-                                                                   std::string_view phrase,
-                                                                   std::stop_token stop) const {
-  const std::string lower_country = quor_core::ascii_lower(country);
-  auto cards = TRY(search(phrase, lower_country, language, stop));
-  storage::repos::SerpSnapshot snapshot;
-  snapshot.checked_at = http_.clock()->now();
-  snapshot.day = storage::Day(std::chrono::floor<std::chrono::days>(snapshot.checked_at));
-  snapshot.store = quor_core::Store::Google;
-  snapshot.country = lower_country;
-  snapshot.phrase = std::string(phrase);
-  for (const auto& card : cards) snapshot.result_ids.push_back(card.id);
+std::expected<quor_core::SerpPage, PlayError> GooglePlayClient::search_page(
+    const quor_core::MarketInfo& market, std::string_view phrase, std::stop_token stop) const {
+  const std::string_view language = market.search_language;
+  auto cards = TRY(search(phrase, market.country, language, stop));
+  quor_core::SerpPage page;
+  page.checked_at = http_.clock()->now();
+  page.store = quor_core::Store::Google;
+  page.country = market.country;
+  page.phrase = std::string(phrase);
+  for (const auto& card : cards) page.result_ids.push_back(card.id);
   DetailsPlan plan = plan_card_details(config_.details_limit, *cache_, phrase, cards, language);
-  snapshot.top = std::move(plan.cards);
-  return SerpResult{std::move(snapshot), plan.stats};
+  page.top = std::move(plan.cards);
+  page.details = plan.stats;
+  return page;
 }
 
-std::expected<SerpResult, PlayError> merge_play_card_details(
-    const GooglePlayClient& client, const storage::repos::SerpSnapshot& snapshot,
-    std::string_view language, std::stop_token stop) {
-  DetailsPlan plan = plan_card_details(client.config().details_limit, client.cache(),
-                                       snapshot.phrase, snapshot.top, language);
+std::expected<quor_core::SerpPage, PlayError> merge_play_card_details(
+    const GooglePlayClient& client, const quor_core::SerpPage& page, std::string_view language,
+    std::stop_token stop) {
+  DetailsPlan plan = plan_card_details(client.config().details_limit, client.cache(), page.phrase,
+                                       page.top, language);
   std::vector<quor_core::AppSummary>& cards = plan.cards;
   std::uint32_t fetched = 0;
   for (const std::size_t i : plan.to_fetch) {
     ++fetched;
     const std::string package = cards[i].id;
-    auto details = client.fetch_details(package, snapshot.country, language, stop);
+    auto details = client.fetch_details(package, page.country, language, stop);
     if (details) {
       const quor_core::TimePoint now = client.http().clock()->now();
       const CachedDetails d = cached_details_of(package, *details, now);
@@ -135,9 +131,10 @@ std::expected<SerpResult, PlayError> merge_play_card_details(
                            {{"package", package}, {"error", details.error().message()}});
     }
   }
-  storage::repos::SerpSnapshot merged = snapshot;
+  quor_core::SerpPage merged = page;
   merged.top = std::move(cards);
-  return SerpResult{std::move(merged), {fetched, plan.stats.cached, 0}};
+  merged.details = {fetched, plan.stats.cached, 0};
+  return merged;
 }
 
 }  // namespace store_google

@@ -1,6 +1,6 @@
 #pragma once
 
-// A Play search page as a search result snapshot, its leading cards
+// A Play search result page, its leading cards
 // completed with details while sending as few details requests as possible:
 // every card among the first ten, and later ones (up to the details limit)
 // that match the phrase at all. Details and texts come from the PlayCache
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "quor-core/app_summary.h"
-#include "storage/repos/snapshots.h"
+#include "quor-core/serp_page.h"
 #include "store-google/cached_details.h"
 #include "store-google/client.h"
 #include "store-google/play_cache.h"
@@ -32,7 +32,7 @@ struct CardNeeds {
 struct DetailsPlan {
   std::vector<quor_core::AppSummary> cards;  // every card, merged with what the caches hold
   std::vector<std::size_t> to_fetch;         // indexes of the cards to fetch, ascending
-  DetailStats stats;                         // fetched 0, pending = to_fetch's length
+  quor_core::DetailStats stats;              // fetched 0, pending = to_fetch's length
 };
 
 // What each card needs: cards before `limit` need details when among the
@@ -51,11 +51,12 @@ DetailsPlan plan_card_details(std::size_t limit, PlayCache& cache, std::string_v
 quor_core::AppSummary merge_card_details(quor_core::AppSummary card, const CachedDetails* details,
                                          const CachedText* text);
 
-// Fetches the details the plan of `snapshot` still needs, one after the
-// other. A throttled (or cancelled) request ends the call with its error;
-// any other failure is logged and leaves its card as the caches had it.
-std::expected<SerpResult, PlayError> merge_play_card_details(
-    const GooglePlayClient& client, const storage::repos::SerpSnapshot& snapshot,
-    std::string_view language, std::stop_token stop = {});
+// `page` with the details its plan still needs, fetched one after the
+// other in `language`. A throttled (or cancelled) request ends the call with
+// its error; any other failure is logged and leaves its card as the caches
+// had it.
+std::expected<quor_core::SerpPage, PlayError> merge_play_card_details(
+    const GooglePlayClient& client, const quor_core::SerpPage& page, std::string_view language,
+    std::stop_token stop = {});
 
 }  // namespace store_google

@@ -101,6 +101,7 @@ FakeServer::FakeServer() : state_(std::make_unique<State>()) {
   s.server.Put(".*", handler);
   s.server.Patch(".*", handler);
   s.server.Delete(".*", handler);
+  s.server.Options(".*", handler);
   s.server.set_keep_alive_max_count(1);
   s.port = s.server.bind_to_any_port("127.0.0.1");
   if (s.port < 0) throw std::runtime_error("cannot bind a local port");

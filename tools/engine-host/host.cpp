@@ -2,17 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/memory_secret_store.h"
-#include "netkit/http_client.h"
-#include "netkit/http_config.h"
+#include "platform/memory_secret_store.h"
 #include "storage/db.h"
+#include "store-http/paced_client.h"
 
 namespace engine_host {
 
 std::expected<RunningHost, std::string> start_host(const HostOptions& options) {
   auto db = storage::open_database(storage::database_file(options.data_dir));
   if (!db) return std::unexpected("cannot open the database: " + db.error().message());
-  auto http = netkit::HttpClient::build(netkit::HttpConfig::from_env());
+  auto http = store_http::PacedHttpClient::build(store_http::PacedHttpConfig::from_env());
   if (!http) return std::unexpected("cannot build the HTTP client: " + http.error().message());
 
   engine::EngineConfig config;
@@ -21,7 +20,7 @@ std::expected<RunningHost, std::string> start_host(const HostOptions& options) {
   config.throttle_pause_scale = options.throttle_pause_scale;
   // No credential store of the desktop here: secrets live as long as the run.
   auto engine = engine::Engine::create(std::move(config), *std::move(db), *std::move(http),
-                                       std::make_shared<engine::MemorySecretStore>());
+                                       std::make_shared<platform::MemorySecretStore>());
   if (!engine) return std::unexpected("cannot start the engine: " + engine.error().message);
 
   RunningHost host{

@@ -12,6 +12,7 @@
 #include "ai/structured/parse.h"
 #include "libs/ai/tests/fake_provider.h"
 #include "quor-core/log.h"
+#include "tests/fakes/log_capture.h"
 
 namespace ai::structured {
 namespace {
@@ -62,18 +63,11 @@ TEST(ParseStructuredAnswer, PrefersTheBackEndsObjectAndReportsSchemaErrors) {
                 Problems{"internal schema error: unsupported keyword \"pattern\" at the root"}));
 }
 
-// Records the structured-output log lines at debug level.
-class DebugLog {
+// Lets the structured-output debug lines through the log filter.
+class DebugLogFilter {
  public:
-  DebugLog() {
-    quor_core::log::set_filter("ai::structured=debug");
-    quor_core::log::set_observer([this](const quor_core::log::Record& r) { records.push_back(r); });
-  }
-  ~DebugLog() {
-    quor_core::log::set_observer(nullptr);
-    quor_core::log::set_filter("info");
-  }
-  std::vector<quor_core::log::Record> records;
+  DebugLogFilter() { quor_core::log::set_filter("ai::structured=debug"); }
+  ~DebugLogFilter() { quor_core::log::set_filter("info"); }
 };
 
 class CompleteStructuredTest : public ::testing::Test {
@@ -103,7 +97,8 @@ TEST_F(CompleteStructuredTest, AcceptsAGoodOrFencedAnswerWithoutRepair) {
 }
 
 TEST_F(CompleteStructuredTest, RepairsAnInvalidAnswerOnce) {
-  DebugLog log;
+  DebugLogFilter filter;
+  fakes::LogCapture log;
   provider_.script(
       {text_answer(R"({"answer": 5, "extra": true})"), text_answer(R"({"answer": "5"})")});
   EXPECT_EQ(run(), (json{{"answer", "5"}}));
@@ -123,10 +118,10 @@ TEST_F(CompleteStructuredTest, RepairsAnInvalidAnswerOnce) {
   EXPECT_EQ(repair.effort, request_.effort);
   EXPECT_EQ(repair.timeout, request_.timeout);
 
-  ASSERT_EQ(log.records.size(), 1u);
-  EXPECT_EQ(log.records[0].target, "ai::structured");
-  EXPECT_EQ(log.records[0].message, "structured output invalid, asking for repair");
-  EXPECT_EQ(log.records[0].fields,
+  const auto records = log.with_message("structured output invalid, asking for repair");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].target, "ai::structured");
+  EXPECT_EQ(records[0].fields,
             (std::vector<std::pair<std::string, std::string>>{
                 {"provider", "ollama"},
                 {"problems",

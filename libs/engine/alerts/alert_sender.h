@@ -3,19 +3,20 @@
 // Hands a batch of rank alerts to the user's outside channels (a chat
 // webhook, e-mail). The rank-check job sends each check's new alerts when the
 // rhythm is "instant"; the scheduler sends one summary a day when it is
-// "daily". Tests give the engine a recording sender.
+// "daily". A sender is built with what it delivers through; tests give the
+// engine a recording sender.
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/api_error.h"
+#include "storage/shared_connection.h"
 
 namespace engine {
-
-class Engine;
 
 // One alert as delivered.
 struct AlertLine {
@@ -36,18 +37,23 @@ class AlertSender {
   virtual ~AlertSender() = default;
   // Delivers `alerts` under `title` to every channel that is on. An empty
   // batch sends nothing. Runs on the caller's thread with no lock held.
-  virtual std::expected<void, ApiError> send_alert_summary(const Engine& engine,
-                                                           std::string_view title,
+  virtual std::expected<void, ApiError> send_alert_summary(std::string_view title,
                                                            std::span<const AlertLine> alerts) = 0;
 };
 
 // The engine's sender until the channels can deliver: with no channel on
 // (the stored default) it succeeds without sending; with one on it answers
-// "unsupported", so no delivery is ever reported as made.
+// "unsupported", so no delivery is ever reported as made. It reads the
+// channels from `db`.
 class UndeliverableAlerts final : public AlertSender {
  public:
-  std::expected<void, ApiError> send_alert_summary(const Engine& engine, std::string_view title,
+  explicit UndeliverableAlerts(storage::SharedConnection db) : db_(std::move(db)) {}
+
+  std::expected<void, ApiError> send_alert_summary(std::string_view title,
                                                    std::span<const AlertLine> alerts) override;
+
+ private:
+  storage::SharedConnection db_;
 };
 
 }  // namespace engine

@@ -14,15 +14,15 @@ using AlertSenderTest = testing::EngineTest;
 
 TEST_F(AlertSenderTest, TheDefaultSenderNeverReportsADeliveryItDidNotMake) {
   const std::vector<AlertLine> lines{{"Notes", "notes app", "us", std::nullopt, 4}};
-  UndeliverableAlerts sender;
-  EXPECT_TRUE(sender.send_alert_summary(*engine_, kInstantAlertsTitle, {}));
-  EXPECT_TRUE(sender.send_alert_summary(*engine_, kInstantAlertsTitle, lines));
+  UndeliverableAlerts sender(engine_->db());
+  EXPECT_TRUE(sender.send_alert_summary(kInstantAlertsTitle, {}));
+  EXPECT_TRUE(sender.send_alert_summary(kInstantAlertsTitle, lines));
 
   storage::repos::StoredAlertChannels channels;
   channels.email = true;
   ASSERT_TRUE(storage::repos::write_alert_channels(engine_->db(), engine_->clock(), channels));
-  EXPECT_TRUE(sender.send_alert_summary(*engine_, kInstantAlertsTitle, {}));
-  EXPECT_EQ(sender.send_alert_summary(*engine_, kInstantAlertsTitle, lines).error().code,
+  EXPECT_TRUE(sender.send_alert_summary(kInstantAlertsTitle, {}));
+  EXPECT_EQ(sender.send_alert_summary(kInstantAlertsTitle, lines).error().code,
             ErrorCode::Unsupported);
 }
 

@@ -1,7 +1,7 @@
 #include "libs/engine/tests/engine_fixture.h"
 
 #include "engine/dispatch.h"
-#include "engine/memory_secret_store.h"
+#include "platform/memory_secret_store.h"
 #include "storage/db.h"
 #include "storage/repos/keywords.h"
 #include "storage/repos/projects.h"
@@ -18,15 +18,16 @@ void EngineTest::open_engine(EngineConfig config) {
   engine_.reset();
   auto db = storage::open_database(storage::database_file(dir_.path()));
   // Test servers are local: no proxy from the environment.
-  auto http = netkit::HttpClient::build(
-      netkit::HttpConfig().with_proxy(netkit::ProxyMode::direct()), clock_);
+  auto http = store_http::PacedHttpClient::build(
+      store_http::PacedHttpConfig().with_proxy(netkit::ProxyMode::direct()), clock_);
   if (!db || !http) {
     ADD_FAILURE() << "cannot build the engine's parts";
     return;
   }
   config.data_dir = dir_.path();
   auto engine = Engine::create(
-      std::move(config), *std::move(db), *std::move(http), std::make_shared<MemorySecretStore>(),
+      std::move(config), *std::move(db), *std::move(http),
+      std::make_shared<platform::MemorySecretStore>(),
       EngineOverrides{.clock = nullptr, .host = host_override_, .alerts = alerts_override_});
   if (!engine) {
     ADD_FAILURE() << engine.error().message;

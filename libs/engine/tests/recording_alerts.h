@@ -18,7 +18,7 @@ class RecordingAlerts final : public AlertSender {
     std::vector<AlertLine> lines;
   };
 
-  std::expected<void, ApiError> send_alert_summary(const Engine&, std::string_view title,
+  std::expected<void, ApiError> send_alert_summary(std::string_view title,
                                                    std::span<const AlertLine> alerts) override {
     std::lock_guard lock(mutex_);
     calls_.push_back({std::string(title), {alerts.begin(), alerts.end()}});

@@ -184,5 +184,31 @@ TEST_F(SerpStoreTest, RefusesABadCountryOrABlankPhraseWithoutWriting) {
   EXPECT_TRUE(stored_rows().empty());
 }
 
+TEST(SerpRow, DatesAReadPageWithTheUtcDayOfItsReadingAndReadsBack) {
+  quor_core::SerpPage read;
+  read.store = Store::Google;
+  read.country = "de";
+  read.phrase = "Habit Tracker";
+  read.result_ids = {"a", "b"};
+  read.top = {app_card(Store::Google, "a", 10)};
+  read.details = {1, 2, 3};
+  // 23:59:59.999 UTC, the last moment of the day.
+  read.checked_at = quor_core::from_unix_millis(1'700'006'399'999);
+
+  const SerpSnapshot row = serp_row(read);
+  EXPECT_EQ(storage::format_day(row.day), "2023-11-14");
+  EXPECT_EQ(row.checked_at, read.checked_at);
+  EXPECT_EQ(row.store, Store::Google);
+  EXPECT_EQ(row.country, "de");
+  EXPECT_EQ(row.phrase, "Habit Tracker");
+  EXPECT_EQ(row.result_ids, read.result_ids);
+  EXPECT_EQ(row.top, read.top);
+  EXPECT_EQ(row.id, 0);
+  EXPECT_EQ(row.volume, std::nullopt);
+
+  read.details = {};  // a stored row knows nothing of how its cards came
+  EXPECT_TRUE(serp_page(row) == read);
+}
+
 }  // namespace
 }  // namespace engine::workflows

@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/dispatch.h"
-#include "engine/memory_secret_store.h"
 #include "engine/settings/settings_store.h"
 #include "libs/engine/tests/engine_fixture.h"
+#include "platform/memory_secret_store.h"
 
 namespace engine {
 namespace {
@@ -23,8 +23,8 @@ std::expected<void, ApiError> save(const Engine& engine, std::string_view incomi
 }
 
 // The pacing of store requests without a policy: 0.85 s when fast.
-bool paces_fast(const netkit::HttpClient& http) {
-  return http.limiter().default_interval_estimate() < 1s;
+bool paces_fast(const store_http::PacedHttpClient& http) {
+  return http.limiter().interval_estimate("any") < 1s;
 }
 
 TEST_F(EngineTest, SavingSettingsAppliesThemAndWakesTheJobPump) {
@@ -36,11 +36,11 @@ TEST_F(EngineTest, SavingSettingsAppliesThemAndWakesTheJobPump) {
   EXPECT_EQ(settings::load_app_settings(engine_->db())->parallel_apps, 3u);
 
   // A later start paces as the stored settings say.
-  auto http = netkit::HttpClient::build(netkit::HttpConfig{}, clock_);
+  auto http = store_http::PacedHttpClient::build({}, clock_);
   ASSERT_TRUE(http);
   EXPECT_FALSE(paces_fast(*http));
-  auto restarted =
-      Engine::create(EngineConfig{}, engine_->db(), *http, std::make_shared<MemorySecretStore>());
+  auto restarted = Engine::create(EngineConfig{}, engine_->db(), *http,
+                                  std::make_shared<platform::MemorySecretStore>());
   ASSERT_TRUE(restarted);
   EXPECT_TRUE(paces_fast((*restarted)->http()));
 }

@@ -47,6 +47,7 @@ TEST(StoreErrorMapping, AppleKindsKeepTheClientText) {
       {E::not_found("lookup"), {ErrorCode::NotFound, "not found: lookup"}},
       {E::invalid_input("limit must be 1..=200"),
        {ErrorCode::InvalidInput, "invalid input: limit must be 1..=200"}},
+      {E{E::NoStorefront{"xx"}}, {ErrorCode::InvalidInput, "no Apple storefront id"}},
   };
   for (const Case& c : cases) {
     expect_mapped(mapped(apple_store_error_to_api_error(c.error)), c.want);

@@ -7,6 +7,7 @@
 #include "engine/ascii_case.h"
 #include "engine/http_client_error.h"
 #include "engine/prefixed_id.h"
+#include "engine/secret_store.h"
 
 namespace engine {
 namespace {
@@ -58,6 +59,11 @@ TEST(InternalHttpClientError, PassesAClientThroughAndNamesABuildFailure) {
   EXPECT_EQ(
       internal_http_client_error(failed).error(),
       ApiError(ErrorCode::Internal, "http client: http client configuration error: bad proxy"));
+}
+
+TEST(SecretStoreError, IsAKeychainErrorInTheStoresOwnWords) {
+  EXPECT_EQ(secret_store_error(platform::SecretStoreError{"the keyring is locked"}),
+            ApiError(ErrorCode::SecretStoreError, "keychain error: the keyring is locked"));
 }
 
 }  // namespace

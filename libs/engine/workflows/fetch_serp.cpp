@@ -10,26 +10,33 @@
 namespace engine::workflows {
 namespace {
 
+// `page` stored again with the completed cards.
 std::expected<FetchedSerp, ApiError> store_completed(const Engine& engine,
-                                                     store_google::SerpResult completed,
+                                                     const storage::repos::SerpSnapshot& page,
+                                                     quor_core::SerpPage completed,
                                                      std::span<const std::int64_t> project_ids) {
-  auto stored = TRY(save_serp_snapshot(engine, std::move(completed.snapshot), true));
+  storage::repos::SerpSnapshot row = page;
+  row.top = std::move(completed.top);
+  auto stored = TRY(save_serp_snapshot(engine, std::move(row), true));
   emit_projects_changed(engine, project_ids);
-  const store_google::DetailStats& details = completed.stats;
-  return FetchedSerp{std::move(stored), {0, details.fetched, details.cached, details.pending}};
+  return FetchedSerp{std::move(stored), check_stats(completed.details, 0)};
 }
 
 }  // namespace
+
+CheckStats check_stats(const quor_core::DetailStats& details, std::uint32_t searches) {
+  return {searches, details.fetched, details.cached, details.pending};
+}
 
 std::expected<FetchedSerp, ApiError> fetch_serp(const Engine& engine, const ThrottlePauser& job,
                                                 const storage::repos::SerpSnapshot& page,
                                                 std::span<const std::int64_t> project_ids) {
   if (job.is_cancelled()) return std::unexpected(cancelled_error());
   for (;;) {
-    auto completed = engine.store_clients().complete_serp(page, job.stop_token());
+    auto completed = engine.store_clients().complete_serp(serp_page(page), job.stop_token());
     if (completed) {
       job.reset_throttle_streak();
-      return store_completed(engine, *std::move(completed), project_ids);
+      return store_completed(engine, page, *std::move(completed), project_ids);
     }
     const ApiError& failure = completed.error();
     if (failure.is(ErrorCode::RateLimited)) {

@@ -11,6 +11,7 @@
 #include "engine/api_error.h"
 #include "engine/engine.h"
 #include "engine/throttle_pauser.h"
+#include "quor-core/serp_page.h"
 #include "storage/repos/snapshots.h"
 
 namespace engine::workflows {
@@ -32,6 +33,9 @@ struct CheckStats {
 
   friend bool operator==(const CheckStats&, const CheckStats&) = default;
 };
+
+// The statistics of `searches` search pages whose cards got `details`.
+CheckStats check_stats(const quor_core::DetailStats& details, std::uint32_t searches);
 
 struct FetchedSerp {
   storage::repos::SerpSnapshot snapshot;

@@ -105,7 +105,7 @@ void deliver_rank_alerts(const Engine& engine, const repos::Project& project,
   for (const RankAlertEvent& alert : alerts) {
     lines.push_back({project.name, alert.phrase, alert.market, alert.from, alert.to});
   }
-  const auto sent = engine.alerts().send_alert_summary(engine, kInstantAlertsTitle, lines);
+  const auto sent = engine.alerts().send_alert_summary(kInstantAlertsTitle, lines);
   if (!sent) {
     quor_core::log::warn("engine::workflows::delivery", "rank alert delivery failed",
                          {{"error", sent.error().message}});

@@ -13,13 +13,13 @@
 
 namespace engine::workflows {
 
-// The page dated with the engine clock's UTC day (Google Play: the day its
-// client read), with the requests it took: one search, and for Google Play
-// the cards already completed from the details caches and those still
-// pending. A market outside the store's table fails invalid_input 'unknown
-// market "<country>"' before any request; so does an App Store market
-// without a storefront id ("no Apple storefront id") and a blank App Store
-// phrase. The store throttling us is rate_limited.
+// The page as its row of the UTC day the store client read it, with the
+// requests it took: one search, and for Google Play the cards already
+// completed from the details caches and those still pending. A market
+// outside the store's table fails invalid_input 'unknown market
+// "<country>"' before any request; so does an App Store market without a
+// storefront id ("no Apple storefront id") and a blank App Store phrase.
+// The store throttling us is rate_limited.
 std::expected<FetchedSerp, ApiError> search_store_page(const Engine& engine, quor_core::Store store,
                                                        std::string_view country,
                                                        std::string_view phrase,

@@ -1,5 +1,6 @@
 #include "engine/workflows/serp_store.h"
 
+#include <chrono>
 #include <utility>
 
 #include "engine/db_call.h"
@@ -17,6 +18,23 @@ quor_core::SerpEstimate page_estimate(const storage::repos::SerpSnapshot& page, 
 }
 
 }  // namespace
+
+storage::repos::SerpSnapshot serp_row(quor_core::SerpPage page) {
+  storage::repos::SerpSnapshot row;
+  row.store = page.store;
+  row.country = std::move(page.country);
+  row.phrase = std::move(page.phrase);
+  row.day = storage::Day(std::chrono::floor<std::chrono::days>(page.checked_at));
+  row.result_ids = std::move(page.result_ids);
+  row.top = std::move(page.top);
+  row.checked_at = page.checked_at;
+  return row;
+}
+
+quor_core::SerpPage serp_page(const storage::repos::SerpSnapshot& row) {
+  return quor_core::SerpPage{row.store, row.country,    row.phrase, row.result_ids,
+                             row.top,   row.checked_at, {}};
+}
 
 std::expected<storage::repos::SerpSnapshot, ApiError> save_serp_snapshot(
     const Engine& engine, storage::repos::SerpSnapshot page, bool estimate) {

@@ -7,9 +7,17 @@
 
 #include "engine/api_error.h"
 #include "engine/engine.h"
+#include "quor-core/serp_page.h"
 #include "storage/repos/snapshots.h"
 
 namespace engine::workflows {
+
+// The row of a page a store client read: dated with the UTC day of its
+// `checked_at`, without id or metrics yet.
+storage::repos::SerpSnapshot serp_row(quor_core::SerpPage page);
+
+// The page a stored row holds, with no detail statistics.
+quor_core::SerpPage serp_page(const storage::repos::SerpSnapshot& row);
 
 // Stores `page` (its id, volume and difficulty are not read) as the row of
 // its day and returns the row read back. With `estimate` a Google Play page

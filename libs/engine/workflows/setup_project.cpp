@@ -1,7 +1,5 @@
 #include "engine/workflows/setup_project.h"
 
-#include <fmt/format.h>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +15,6 @@
 #include "quor-core/markets.h"
 #include "storage/repos/listings.h"
 #include "storage/transaction.h"
-#include "store-apple/arguments.h"
-#include "store-apple/product_page.h"
 
 namespace engine::workflows {
 namespace {
@@ -100,23 +96,6 @@ std::expected<Listing, ApiError> read_play_listing(const store_google::GooglePla
   return listing;
 }
 
-std::expected<Listing, store_apple::AppleStoreError> read_app_store_page(
-    const store_apple::AppleStoreClient& client, const std::string& app_id,
-    std::string_view country, const std::string& locale) {
-  const std::string ids[] = {app_id};
-  const std::string id = TRY(store_apple::collect_unique_app_ids(ids)).front();
-  const std::string code = TRY(store_apple::normalize_country_code(country));
-  netkit::HttpRequest request =
-      netkit::HttpRequest(fmt::format("{}/{}/app/id{}", client.web_base(), code, id))
-          .with_query("l", locale);
-  request.headers.emplace_back("Accept-Language", locale);
-  auto response = client.http().send("apple-web", request);
-  if (!response) {
-    return std::unexpected(store_apple::apple_error_from_http(std::move(response).error(), id));
-  }
-  return store_apple::parse_app_store_page(response->body, id, locale);
-}
-
 std::expected<Listing, ApiError> read_public_listing(const Engine& engine,
                                                      const repos::Project& project) {
   const quor_core::MarketInfo* market = TRY(parse_market_arg(project.store, project.main_country));
@@ -125,8 +104,8 @@ std::expected<Listing, ApiError> read_public_listing(const Engine& engine,
   if (project.store == quor_core::Store::Google) {
     return read_play_listing(clients.google, app_id, project.main_country, *market);
   }
-  auto page = read_app_store_page(clients.apple, app_id, project.main_country,
-                                  quor_core::market_main_locale(*market));
+  auto page = clients.apple.product_listing(app_id, project.main_country,
+                                            quor_core::market_main_locale(*market));
   if (!page) return std::unexpected(apple_store_error_to_api_error(std::move(page).error()));
   return *std::move(page);
 }

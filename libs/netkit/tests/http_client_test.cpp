@@ -1,290 +1,116 @@
-#include <gtest/gtest.h>
-#include <zlib.h>
+#include "netkit/http_client.h"
 
-#include <chrono>
-#include <memory>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "netkit/http_client.h"
-#include "netkit/manual_clock.h"
-#include "quor-core/log.h"
-#include "tests/fakes/closed_port.h"
 #include "tests/fakes/fake_server.h"
-#include "tests/fakes/scoped_env.h"
 
 namespace netkit {
 namespace {
 
-using namespace std::chrono_literals;
-using Sleeps = std::vector<std::chrono::nanoseconds>;
-
-// A reply that never comes within any client's time-out.
-const fakes::Reply kHang(200, "late", {}, std::chrono::minutes(10));
-
-std::string gzip(std::string_view text) {
-  z_stream stream{};
-  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, text.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
-
-class HttpClientTest : public ::testing::Test {
- protected:
+HttpClient make_client(HttpConfig config = {}) {
   // Proxies come only from the test that asks for them, whatever the
   // machine's environment says.
-  HttpClient make_client(ProxyMode proxy = ProxyMode::direct(),
-                         std::chrono::nanoseconds timeout = 20s) {
-    HttpConfig config = HttpConfig().with_proxy(std::move(proxy));
-    config.request_timeout = timeout;
-    return HttpClient::build(std::move(config), clock_).value();
-  }
-
-  std::expected<HttpResponse, HttpError> get(const HttpClient& client, std::string path) {
-    return client.send("test", HttpRequest(server_.url(path)));
-  }
-
-  fakes::FakeServer server_;
-  std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
-};
-
-TEST_F(HttpClientTest, RetriesServerErrorsWithGrowingDelays) {
-  server_.on("GET", "/flaky", {{503}, {503}, {200, "ok"}});
-  std::vector<quor_core::log::Record> retries;
-  quor_core::log::set_filter("netkit::client=debug");
-  quor_core::log::set_observer([&](const quor_core::log::Record& r) { retries.push_back(r); });
-  auto response = get(make_client(), "/flaky");
-  quor_core::log::set_observer(nullptr);
-  quor_core::log::set_filter("info");
-  ASSERT_TRUE(response) << response.error().message();
-  EXPECT_EQ(response->status, 200);
-  EXPECT_EQ(response->body, "ok");
-  EXPECT_EQ(response->url, server_.url("/flaky"));
-  // Delays of 1 s and 4 s; the second attempt also waits out its pacing slot.
-  EXPECT_EQ(clock_->sleeps(), (Sleeps{1s, 200ms, 4s}));
-  EXPECT_EQ(server_.requests().size(), 3u);
-  ASSERT_EQ(retries.size(), 2u);
-  EXPECT_EQ(retries[1].message, "retrying request");
-  EXPECT_EQ(retries[1].fields, (std::vector<std::pair<std::string, std::string>>{
-                                   {"channel", "test"},
-                                   {"url", server_.url("/flaky")},
-                                   {"retry", "2"},
-                                   {"error", "HTTP 503 from " + server_.url("/flaky")}}));
+  return HttpClient::build(std::move(config).with_proxy(ProxyMode::direct())).value();
 }
 
-TEST_F(HttpClientTest, GivesUpOnServerErrorsAfterThreeRetries) {
-  server_.on("GET", "/down", {{500}});
-  auto response = get(make_client(), "/down?a=1");
-  ASSERT_FALSE(response);
-  EXPECT_EQ(response.error().message(), "HTTP 500 from " + server_.url("/down?a=1"));
-  EXPECT_EQ(clock_->sleeps(), (Sleeps{1s, 200ms, 4s, 9s}));
-  EXPECT_EQ(server_.requests().size(), 4u);
-}
-
-TEST_F(HttpClientTest, OtherStatusesReturnAtOnceAndEndAThrottleStreak) {
-  server_.on("GET", "/missing", {{404, "no such app"}});
+TEST(PlainHttpClientTest, SendsEveryMethodWithItsBody) {
+  struct Case {
+    HttpMethod method;
+    std::string name;
+    std::optional<std::string> body;
+  };
+  const std::vector<Case> cases = {
+      {HttpMethod::Get, "GET", std::nullopt},         {HttpMethod::Head, "HEAD", std::nullopt},
+      {HttpMethod::Post, "POST", R"({"a":1})"},       {HttpMethod::Put, "PUT", "whole"},
+      {HttpMethod::Patch, "PATCH", "part"},           {HttpMethod::Delete, "DELETE", std::nullopt},
+      {HttpMethod::Options, "OPTIONS", std::nullopt}, {HttpMethod::Delete, "DELETE", "which"},
+  };
+  fakes::FakeServer server;
   const HttpClient client = make_client();
-  client.limiter().on_throttled(429, std::nullopt);
-  auto response = client.send("test", HttpRequest(server_.url("/missing")).with_query("id", "7"));
-  ASSERT_FALSE(response);
-  EXPECT_EQ(response.error().kind, HttpError::Kind::Status);
-  EXPECT_EQ(response.error().message(), "HTTP 404 from " + server_.url("/missing?id=7"));
-  EXPECT_TRUE(clock_->sleeps().empty());
-  // The 404 counted as a success: the next throttle starts a new streak.
-  EXPECT_EQ(client.limiter().on_throttled(429, std::nullopt).pause, 60s);
+  for (const Case& c : cases) {
+    server.on(c.name, "/thing", {{200, "answer to " + c.name}});
+    HttpRequest request(server.url("/thing"));
+    request.method = c.method;
+    request.body = c.body;
+    const auto response = client.send(request);
+    ASSERT_TRUE(response) << c.name << ": " << response.error().message();
+    EXPECT_EQ(response->status, 200) << c.name;
+    EXPECT_EQ(response->body, c.method == HttpMethod::Head ? "" : "answer to " + c.name) << c.name;
+    const fakes::Request arrived = server.requests().back();
+    EXPECT_EQ(arrived.method, c.name);
+    EXPECT_EQ(arrived.body, c.body.value_or("")) << c.name;
+    // A body goes as given, with no content type of libcurl's choosing.
+    EXPECT_EQ(arrived.header("Content-Type"), "") << c.name;
+  }
+  EXPECT_EQ(server.requests().size(), cases.size());
 }
 
-TEST_F(HttpClientTest, ThrottleAnswersReturnAtOnceWithTheirPause) {
-  server_.on("GET", "/busy",
-             {{429, "slow down", {{"Retry-After", "120"}}},
-              {403},
-              {429, "", {{"Retry-After", "Wed, 21 Oct 2015 07:28:00 GMT"}}}});
+TEST(PlainHttpClientTest, ReturnsEveryAnswerWithItsHeadersAndBodyOnce) {
+  fakes::FakeServer server;
+  const std::string not_utf8 = "caf\xe9";
+  server.on("GET", "/missing", {{404, R"({"error":"no such app"})", {{"X-Request-Id", "r1"}}}});
+  server.on("GET", "/busy", {{429, "slow down", {{"Retry-After", "30"}}}});
+  server.on("GET", "/refused", {{403, "not yours"}});
+  server.on("GET", "/down", {{503, "maintenance"}});
+  server.on("GET", "/bytes", {{200, not_utf8, {{"Content-Type", "application/octet-stream"}}}});
   const HttpClient client = make_client();
-  struct Expected {
+  struct Case {
+    std::string path;
     std::uint16_t status;
-    std::chrono::seconds pause;
+    std::string body;
   };
-  // Streak 1 with Retry-After 120; streak 2 (2 min); streak 3 (5 min, the date ignored).
-  for (const auto& [status, pause] : {Expected{429, 120s}, {403, 120s}, {429, 300s}}) {
-    auto response = get(client, "/busy");
-    ASSERT_FALSE(response);
-    EXPECT_EQ(response.error().kind, HttpError::Kind::Throttled);
-    EXPECT_EQ(response.error().status, status);
-    EXPECT_EQ(response.error().pause, pause);
-  }
-  EXPECT_EQ(server_.requests().size(), 3u);  // never retried
-  EXPECT_EQ(HttpError::throttled(429, 120s).message(),
-            "blocked by remote (HTTP 429); pause for 120s");
-}
-
-TEST_F(HttpClientTest, TimeoutsAreRetriedThenReported) {
-  server_.on("GET", "/slow", {kHang});
-  auto response = get(make_client(ProxyMode::direct(), 100ms), "/slow");
-  ASSERT_FALSE(response);
-  EXPECT_EQ(response.error().kind, HttpError::Kind::Timeout);
-  EXPECT_TRUE(response.error().message().starts_with("request timed out: "));
-  EXPECT_EQ(clock_->sleeps(), (Sleeps{1s, 200ms, 4s, 9s}));
-}
-
-TEST_F(HttpClientTest, RefusedConnectionsAreTransportErrors) {
-  const fakes::ClosedPort closed;
-  auto response = make_client().send("test", HttpRequest(closed.base_url() + "/x"));
-  ASSERT_FALSE(response);
-  EXPECT_EQ(response.error().kind, HttpError::Kind::Transport);
-  EXPECT_TRUE(response.error().message().starts_with("transport error: "));
-  EXPECT_EQ(clock_->sleeps().size(), 4u);
-}
-
-TEST_F(HttpClientTest, UnsendableRequestsAreRefusedWithoutRetry) {
-  struct Case {
-    std::string name;
-    HttpRequest request;
-    std::string message;
-  };
-  HttpRequest line_break(server_.url("/x"));
-  line_break.headers = {{"X-Note", "a\r\nInjected: yes"}};
-  HttpRequest bad_name(server_.url("/x"));
-  bad_name.headers = {{"X Note", "a"}};
   const std::vector<Case> cases = {
-      {"line break in a value", line_break,
-       "invalid request: bad header value for 'X-Note': failed to parse header value"},
-      {"space in a name", bad_name,
-       "invalid request: bad header name 'X Note': invalid HTTP header name"},
-      {"relative URL", HttpRequest("/search"), "invalid request: invalid URL: Bad scheme"},
-      {"other scheme", HttpRequest("ftp://example.com/file"),
-       "invalid request: URL scheme is not allowed"},
+      {"/missing", 404, R"({"error":"no such app"})"},
+      {"/busy", 429, "slow down"},
+      {"/refused", 403, "not yours"},
+      {"/down", 503, "maintenance"},
+      {"/bytes", 200, not_utf8},
   };
-  const HttpClient client = make_client();
-  for (const auto& c : cases) {
-    auto response = client.send("test", c.request);
-    ASSERT_FALSE(response) << c.name;
-    EXPECT_EQ(response.error().message(), c.message) << c.name;
+  for (const Case& c : cases) {
+    const auto response = client.send(HttpRequest(server.url(c.path)));
+    ASSERT_TRUE(response) << c.path << ": " << response.error().message();
+    EXPECT_EQ(response->status, c.status) << c.path;
+    EXPECT_EQ(response->body, c.body) << c.path;
+    EXPECT_EQ(response->is_success(), c.status == 200) << c.path;
   }
-  EXPECT_TRUE(server_.requests().empty());
-  EXPECT_TRUE(clock_->sleeps().empty());
+  EXPECT_EQ(server.requests().size(), cases.size());  // nothing retried
+
+  const auto missing = client.send(HttpRequest(server.url("/missing")));
+  EXPECT_EQ(find_header(missing->headers, "x-request-id"), "r1");
+  EXPECT_EQ(find_header(missing->headers, "Content-Type"), "text/plain; charset=utf-8");
 }
 
-TEST_F(HttpClientTest, SendsQueryHeadersAndBodyAsGiven) {
-  server_.on("GET", "/search", {{200, "found"}});
-  server_.on("POST", "/submit", {{200, "stored"}});
+TEST(PlainHttpClientTest, SkipsTheBodiesOfTheStatusesAskedFor) {
+  fakes::FakeServer server;
+  server.on("GET", "/busy", {{429, std::string(100'000, 'x'), {{"Retry-After", "30"}}}});
+  server.on("GET", "/fine", {{200, "kept"}});
   const HttpClient client = make_client();
-
-  ASSERT_TRUE(get(client, "/search?country=us"));
-  auto found = client.send("test", HttpRequest(server_.url("/search?country=us"))
-                                       .with_query("term", "photo editor")
-                                       .with_query("limit", "10"));
-  ASSERT_TRUE(found);
-  EXPECT_EQ(found->url, server_.url("/search?country=us&term=photo+editor&limit=10"));
-
-  HttpRequest post(server_.url("/submit"));
-  post.method = HttpMethod::Post;
-  post.headers = {{"X-Tag", "a"}, {"X-Tag", "b"}, {"Accept", "application/json"}};
-  post.body = std::string(2000, 'x');  // large enough that libcurl would ask to continue
-  ASSERT_TRUE(client.send("test", post));
-
-  const auto requests = server_.requests();
-  ASSERT_EQ(requests.size(), 3u);
-  EXPECT_EQ(requests[0].query, "country=us");
-  EXPECT_EQ(requests[0].header("User-Agent"), kDefaultUserAgent);
-  EXPECT_EQ(requests[0].header("Accept"), "*/*");
-  EXPECT_EQ(requests[1].query, "country=us&term=photo+editor&limit=10");
-  EXPECT_EQ(requests[2].method, "POST");
-  EXPECT_EQ(requests[2].body, *post.body);
-  EXPECT_EQ(requests[2].header("Accept"), "application/json");
-  EXPECT_EQ(requests[2].header("Content-Type"), "");
-  EXPECT_EQ(requests[2].header("Expect"), "");
-  EXPECT_EQ(requests[2].header("X-Tag"), "a");
-}
-
-TEST_F(HttpClientTest, CookiesAreKeptForEveryCopyOfTheClient) {
-  server_.on("GET", "/login", {{200, "hi", {{"Set-Cookie", "session=abc; Path=/"}}}});
-  server_.on("GET", "/account", {{200, "yours"}});
-  const HttpClient client = make_client();
-  const HttpClient copy = client;
-  ASSERT_TRUE(get(client, "/login"));
-  ASSERT_TRUE(get(copy, "/account"));
-  EXPECT_EQ(server_.requests().at(1).header("Cookie"), "session=abc");
-}
-
-TEST_F(HttpClientTest, FollowsRedirectsUpToTen) {
-  server_.on("GET", "/old", {{302, "", {{"Location", "/new?x=1"}}}});
-  server_.on("GET", "/new", {{200, "moved"}});
-  server_.on("GET", "/loop", {{302, "", {{"Location", "/loop"}}}});
-  const HttpClient client = make_client();
-  auto moved = get(client, "/old");
-  ASSERT_TRUE(moved);
-  EXPECT_EQ(moved->url, server_.url("/new?x=1"));
-  EXPECT_EQ(moved->body, "moved");
-
-  auto looped = get(client, "/loop");
-  ASSERT_FALSE(looped);
-  EXPECT_EQ(looped.error().kind, HttpError::Kind::Transport);
-}
-
-TEST_F(HttpClientTest, DecodesGzipAndReplacesInvalidUtf8) {
-  const std::string text = "{\"results\":[" + std::string(500, ' ') + "]}";
-  server_.on("GET", "/packed",
-             {{200,
-               gzip(text),
-               {{"Content-Encoding", "gzip"}, {"Content-Type", "application/octet-stream"}}}});
-  server_.on("GET", "/latin1", {{200, "caf\xe9"}});
-  const HttpClient client = make_client();
-  auto packed = get(client, "/packed");
-  ASSERT_TRUE(packed) << packed.error().message();
-  EXPECT_EQ(packed->body, text);
-  EXPECT_NE(server_.requests().at(0).header("Accept-Encoding").find("gzip"), std::string::npos);
-  EXPECT_EQ(get(client, "/latin1")->body, "caf\uFFFD");
-}
-
-TEST_F(HttpClientTest, ProxyModesDecideTheRoute) {
-  const fakes::FakeServer proxy;
-  fakes::ScopedEnv env;
-  env.set("http_proxy", proxy.base_url()).unset("no_proxy").unset("NO_PROXY");
-  struct Case {
-    std::string name;
-    ProxyMode mode;
-    bool via_proxy;
-  };
-  const std::string bare_host = proxy.base_url().substr(std::string("http://").size());
-  const std::vector<Case> cases = {
-      {"system follows http_proxy", ProxyMode::system(), true},
-      {"direct ignores http_proxy", ProxyMode::direct(), false},
-      {"proxy URL", ProxyMode::proxy_url(proxy.base_url()), true},
-      {"host and port only", ProxyMode::proxy_url(bare_host), true},
-  };
-  server_.on("GET", "/route", {{200, "direct"}});
-  for (const auto& c : cases) {
-    const std::size_t proxied_before = proxy.requests().size();
-    const std::size_t direct_before = server_.requests().size();
-    (void)make_client(c.mode).send("test", HttpRequest(server_.url("/route")));
-    EXPECT_EQ(proxy.requests().size() - proxied_before, c.via_proxy ? 1u : 0u) << c.name;
-    EXPECT_EQ(server_.requests().size() - direct_before, c.via_proxy ? 0u : 1u) << c.name;
-    if (c.via_proxy) {
-      EXPECT_EQ(proxy.requests().back().path, server_.url("/route")) << c.name;
+  for (const std::string path : {"/busy", "/fine"}) {
+    auto request = client.prepare(HttpRequest(server.url(path))).value();
+    request.skip_body_statuses = {429, 403};
+    const auto response = client.send(request);
+    ASSERT_TRUE(response) << path << ": " << response.error().message();
+    EXPECT_EQ(response->body, path == "/busy" ? "" : "kept") << path;
+    if (path == "/busy") {
+      EXPECT_EQ(find_header(response->headers, "Retry-After"), "30");
     }
   }
 }
 
-TEST_F(HttpClientTest, StopTokenCancelsARequestInFlight) {
-  server_.on("GET", "/slow", {kHang});
-  const HttpClient client = make_client();
-  std::stop_source stop;
-  std::jthread canceller([&] {
-    while (server_.requests().empty()) std::this_thread::yield();
-    stop.request_stop();
-  });
-  auto response = client.send("test", HttpRequest(server_.url("/slow")), stop.get_token());
-  ASSERT_FALSE(response);
-  EXPECT_EQ(response.error().kind, HttpError::Kind::Cancelled);
-  EXPECT_TRUE(clock_->sleeps().empty());
+TEST(PlainHttpClientTest, SendsAUserAgentOnlyWhenGivenOne) {
+  fakes::FakeServer server;
+  server.on("GET", "/who", {{200}});
+  HttpConfig named;
+  named.user_agent = "Vantorium/0.1.2";
+  ASSERT_TRUE(make_client().send(HttpRequest(server.url("/who"))));
+  ASSERT_TRUE(make_client(named).send(HttpRequest(server.url("/who"))));
+  EXPECT_EQ(server.requests().at(0).header("User-Agent"), "");
+  EXPECT_EQ(server.requests().at(1).header("User-Agent"), "Vantorium/0.1.2");
 }
 
 }  // namespace

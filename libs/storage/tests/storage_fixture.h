@@ -18,26 +18,15 @@
 #include "storage/db.h"
 #include "storage/error.h"
 #include "storage/shared_connection.h"
+#include "tests/fakes/log_capture.h"
 #include "tests/fakes/temp_dir.h"
 
 namespace storage::testing {
 
 using TempDir = fakes::TempDir;
 
-// Records every log event while alive.
-class LogCapture {
- public:
-  LogCapture();
-  ~LogCapture();
-  // The records with this message, in order.
-  std::vector<quor_core::log::Record> with_message(std::string_view message) const;
-
- private:
-  std::vector<quor_core::log::Record> records_;
-};
-
-// The value of a field of a log record, or "" when absent.
-std::string field(const quor_core::log::Record& record, std::string_view key);
+using fakes::field;
+using fakes::LogCapture;
 
 // The value of a result that must have succeeded, by value (so a loop over
 // it owns what it walks).

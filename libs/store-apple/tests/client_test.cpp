@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "netkit/manual_clock.h"
+#include "quor-core/markets.h"
 #include "store-apple/client.h"
-#include "store-apple/product_page.h"
 #include "store-apple/serp.h"
 #include "tests/fakes/fake_server.h"
 
@@ -55,7 +55,7 @@ std::vector<std::string> ids_of(const std::vector<quor_core::AppSummary>& apps) 
 class AppleStoreClientTest : public ::testing::Test {
  protected:
   AppleStoreClient make_client() {
-    auto http = netkit::HttpClient::build(netkit::HttpConfig(), clock_).value();
+    auto http = store_http::PacedHttpClient::build({}, clock_).value();
     const std::string base = server_.base_url();
     return AppleStoreClient(std::move(http), {base + "/search-service", base, base + "/web"});
   }
@@ -219,12 +219,55 @@ TEST_F(AppleStoreClientTest, ProductPagesAreReadFromTheWebBase) {
   server_.on("GET", "/web/us/app/id333",
              {{200, "<html><h1>Focus <i>Timer</i></h1></html>", {{"Content-Type", "text/html"}}}});
   const AppleStoreClient client = make_client();
-  const auto response = client.http().send(
-      "apple-web", netkit::HttpRequest(client.web_base() + "/us/app/id333").with_query("l", "en"));
-  ASSERT_TRUE(response) << response.error().message();
-  EXPECT_EQ(parse_app_store_page(response->body, "333", "en")->title, "Focus Timer");
-  EXPECT_EQ(client.search_base(), server_.base_url() + "/search-service");
+  const auto listing = client.product_listing(" 333 ", "US", "en");
+  ASSERT_TRUE(listing) << listing.error().message();
+  EXPECT_EQ(listing->title, "Focus Timer");
+  ASSERT_EQ(server_.requests().size(), 1u);
+  EXPECT_EQ(server_.requests()[0].query, "l=en");
+  EXPECT_EQ(server_.requests()[0].header("Accept-Language"), "en");
   EXPECT_EQ(client.search_card_limit(), 50u);
+
+  EXPECT_EQ(client.product_listing("334", "us", "en").error().message(), "not found: 334");
+}
+
+// A search answer of two results: 11 with its card on the page, 12 without.
+constexpr std::string_view kSearchAnswer = R"({
+  "pageData": {"bubbles": [{"name": "software", "results": [{"id": "11"}, {"id": "12"}]}]},
+  "storePlatformData": {"native-search-lockup": {"results": {"11": {"id": "11", "name": "Eleven"}}}}})";
+
+TEST_F(AppleStoreClientTest, SearchPagesAskTheStorefrontOfTheMarket) {
+  server_.on("GET", "/search-service/WebObjects/MZStore.woa/wa/search",
+             {{200, std::string(kSearchAnswer)}});
+  server_.on("GET", "/lookup", {{200, lookup_body({"12"})}});
+  clock_->advance(5s);
+  const AppleStoreClient client = make_client();
+  const auto page =
+      client.search_page(*quor_core::find_market(quor_core::Store::Apple, "de"), " sleep & rest ");
+  ASSERT_TRUE(page) << page.error().message();
+  EXPECT_EQ(page->store, quor_core::Store::Apple);
+  EXPECT_EQ(page->country, "de");
+  EXPECT_EQ(page->phrase, "sleep & rest");
+  EXPECT_EQ(page->result_ids, (std::vector<std::string>{"11", "12"}));
+  EXPECT_EQ(ids_of(page->top), (std::vector<std::string>{"11", "12"}));
+  EXPECT_EQ(page->checked_at, clock_->now());
+  EXPECT_EQ(page->details, quor_core::DetailStats{});
+  const auto searches = server_.requests();
+  ASSERT_EQ(searches.size(), 2u);
+  EXPECT_EQ(searches[0].query, "clientApplication=Software&media=software&term=sleep+%26+rest");
+  EXPECT_EQ(searches[0].header("X-Apple-Store-Front"), "143443-4,29");
+  EXPECT_EQ(searches[1].query, "id=12&country=de&entity=software");
+}
+
+TEST_F(AppleStoreClientTest, SearchPagesRefuseWhatCannotBeAskedBeforeAnyRequest) {
+  const AppleStoreClient client = make_client();
+  quor_core::MarketInfo no_storefront = *quor_core::find_market(quor_core::Store::Apple, "us");
+  no_storefront.apple_storefront_id.reset();
+  EXPECT_EQ(client.search_page(no_storefront, "sleep").error().message(), "no Apple storefront id");
+  EXPECT_EQ(client.search_page(*quor_core::find_market(quor_core::Store::Apple, "us"), " \t")
+                .error()
+                .message(),
+            "invalid input: search phrase is empty");
+  EXPECT_TRUE(server_.requests().empty());
 }
 
 }  // namespace

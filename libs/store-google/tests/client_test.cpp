@@ -93,12 +93,12 @@ TEST_F(PlayClientTest, DetailsFailuresCacheNothing) {
 TEST_F(PlayClientTest, TheLastClientBuiltSetsThePlayPacing) {
   const GooglePlayClient defaults(http_);
   EXPECT_EQ(defaults.config().base_url, "https://play.google.com");
-  const std::chrono::duration<double> estimate = http_.limiter().play_interval_estimate();
+  const std::chrono::duration<double> estimate = http_.limiter().interval_estimate(kPlaySource);
   EXPECT_NEAR(estimate.count(), 2.35, 1e-6);
   PlayConfig slow;
   slow.policy = {0.0, 5s, 5s};
   make_client(slow);
-  EXPECT_EQ(http_.limiter().play_interval_estimate(), 5s);
+  EXPECT_EQ(http_.limiter().interval_estimate(kPlaySource), 5s);
 }
 
 }  // namespace

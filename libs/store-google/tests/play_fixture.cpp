@@ -1,19 +1,11 @@
 #include "libs/store-google/tests/play_fixture.h"
 
-#include "storage/db.h"
-
 namespace store_google::testing {
-
-TempDatabase::TempDatabase() {
-  auto opened = storage::open_database(storage::database_file(dir_.path()));
-  if (!opened) ADD_FAILURE() << opened.error().message();
-  db_.emplace(std::move(opened).value());
-}
 
 PlayServerTest::PlayServerTest()
     : clock_(std::make_shared<netkit::ManualClock>(1'700'000'000'000)),
-      http_(netkit::HttpClient::build(netkit::HttpConfig().with_proxy(netkit::ProxyMode::direct()),
-                                      clock_)
+      http_(store_http::PacedHttpClient::build(
+                store_http::PacedHttpConfig().with_proxy(netkit::ProxyMode::direct()), clock_)
                 .value()) {}
 
 GooglePlayClient PlayServerTest::make_client(PlayConfig config,

@@ -1,37 +1,24 @@
 #pragma once
 
-// Shared set-up of the client tests: a fake Play web host, a manual clock,
-// the HTTP client over both, and a migrated database in a temporary folder.
+// Shared set-up of the client tests: a fake Play web host, a manual clock
+// and the HTTP client over both.
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "libs/storage/tests/storage_fixture.h"
-#include "netkit/http_client.h"
 #include "netkit/manual_clock.h"
-#include "storage/shared_connection.h"
 #include "store-google/client.h"
+#include "store-http/paced_client.h"
 #include "tests/fakes/fake_server.h"
+#include "tests/fakes/log_capture.h"
 
 namespace store_google::testing {
 
-// A migrated database in a folder removed afterwards.
-class TempDatabase {
- public:
-  TempDatabase();
-  const storage::SharedConnection& db() const { return *db_; }
-
- private:
-  storage::testing::TempDir dir_;
-  std::optional<storage::SharedConnection> db_;
-};
-
-using storage::testing::field;
-using storage::testing::LogCapture;
+using fakes::field;
+using fakes::LogCapture;
 
 class PlayServerTest : public ::testing::Test {
  protected:
@@ -46,7 +33,7 @@ class PlayServerTest : public ::testing::Test {
 
   fakes::FakeServer server_;
   std::shared_ptr<netkit::ManualClock> clock_;
-  netkit::HttpClient http_;
+  store_http::PacedHttpClient http_;
 };
 
 }  // namespace store_google::testing

@@ -8,18 +8,23 @@
 #include "libs/store-google/tests/play_pages.h"
 #include "libs/store-google/tests/recording_store.h"
 #include "netkit/manual_clock.h"
-#include "quor-core/time.h"
-#include "storage/day.h"
-#include "store-google/engine_details_store.h"
+#include "quor-core/markets.h"
+#include "quor-core/serp_page.h"
 #include "store-google/serp.h"
 
 namespace store_google {
 namespace {
 
+using quor_core::DetailStats;
 using testing::App;
 using Needs = std::vector<CardNeeds>;
 
 constexpr std::string_view kPhrase = "photo editor";
+
+// A Google Play market of the tables.
+const quor_core::MarketInfo& market(std::string_view country) {
+  return *quor_core::find_market(quor_core::Store::Google, country);
+}
 
 quor_core::AppSummary card(std::string id, std::string name,
                            std::optional<std::string> subtitle = {}) {
@@ -131,57 +136,55 @@ class SearchSerpTest : public testing::PlayServerTest {
 };
 
 TEST_F(SearchSerpTest, FetchesOnlyWhatTheCachesLackAndKeepsItInBothLayers) {
-  testing::TempDatabase database;
-  auto store = std::make_shared<EngineDetailsStore>(database.db());
+  auto store = std::make_shared<testing::RecordingStore>();
   const GooglePlayClient client = make_client(config_, store);
 
-  auto page = client.search_serp("US", "en", kPhrase);
+  auto page = client.search_page(market("US"), kPhrase);
   ASSERT_TRUE(page) << page.error().message();
-  const storage::repos::SerpSnapshot& snapshot = page->snapshot;
-  EXPECT_EQ(snapshot.store, quor_core::Store::Google);
-  EXPECT_EQ(snapshot.country, "us");
-  EXPECT_EQ(snapshot.phrase, kPhrase);
-  EXPECT_EQ(snapshot.checked_at, clock_->now());
-  EXPECT_EQ(storage::format_day(snapshot.day), quor_core::day_text(clock_->now()));
-  EXPECT_EQ(snapshot.result_ids, packages(0, 13));
-  EXPECT_EQ(snapshot.top.size(), 13u);
-  EXPECT_EQ(page->stats, (DetailStats{0, 0, 12}));
+  const quor_core::SerpPage& searched = *page;
+  EXPECT_EQ(searched.store, quor_core::Store::Google);
+  EXPECT_EQ(searched.country, "us");
+  EXPECT_EQ(searched.phrase, kPhrase);
+  EXPECT_EQ(searched.checked_at, clock_->now());
+  EXPECT_EQ(searched.result_ids, packages(0, 13));
+  EXPECT_EQ(searched.top.size(), 13u);
+  EXPECT_EQ(page->details, (DetailStats{0, 0, 12}));
   EXPECT_TRUE(details_asked().empty());
   EXPECT_EQ(requests_to("/store/search")[0].query, "q=photo+editor&c=apps&hl=en&gl=US");
 
-  auto merged = merge_play_card_details(client, snapshot, "en");
+  auto merged = merge_play_card_details(client, searched, "en");
   ASSERT_TRUE(merged) << merged.error().message();
-  EXPECT_EQ(merged->stats, (DetailStats{12, 0, 0}));
+  EXPECT_EQ(merged->details, (DetailStats{12, 0, 0}));
   EXPECT_EQ(details_asked(), packages(0, 12));
-  const quor_core::AppSummary& completed = merged->snapshot.top[11];
+  const quor_core::AppSummary& completed = merged->top[11];
   EXPECT_EQ(completed.id, package(11));
   EXPECT_EQ(completed.name, "Editor for Photo");
   EXPECT_EQ(completed.subtitle, "Fetched subtitle");
   EXPECT_EQ(completed.developer, "Fetched Dev");
   EXPECT_EQ(completed.rating_count, 50u);
-  EXPECT_EQ(merged->snapshot.top[12].developer, std::nullopt);  // past the limit
-  EXPECT_EQ(merged->snapshot.result_ids, snapshot.result_ids);
+  EXPECT_EQ(merged->top[12].developer, std::nullopt);  // past the limit
+  EXPECT_EQ(merged->result_ids, searched.result_ids);
 
   // Again: everything comes from memory.
-  merged = merge_play_card_details(client, snapshot, "en");
+  merged = merge_play_card_details(client, searched, "en");
   ASSERT_TRUE(merged);
-  EXPECT_EQ(merged->stats, (DetailStats{0, 12, 0}));
+  EXPECT_EQ(merged->details, (DetailStats{0, 12, 0}));
   // In another language only the partly matching card needs its text again.
-  merged = merge_play_card_details(client, snapshot, "de");
+  merged = merge_play_card_details(client, searched, "de");
   ASSERT_TRUE(merged);
-  EXPECT_EQ(merged->stats, (DetailStats{1, 11, 0}));
+  EXPECT_EQ(merged->details, (DetailStats{1, 11, 0}));
   EXPECT_EQ(details_asked().size(), 13u);
   EXPECT_EQ(details_asked().back(), package(11));
 
-  // A new client with empty memory finds everything in the database.
+  // A new client with empty memory finds everything in the persistent store.
   const GooglePlayClient restarted = make_client(config_, store);
-  page = restarted.search_serp("us", "en", kPhrase);
+  page = restarted.search_page(market("us"), kPhrase);
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->stats, (DetailStats{0, 12, 0}));
-  EXPECT_EQ(page->snapshot.top[3].developer, "Fetched Dev");
-  merged = merge_play_card_details(restarted, page->snapshot, "en");
+  EXPECT_EQ(page->details, (DetailStats{0, 12, 0}));
+  EXPECT_EQ(page->top[3].developer, "Fetched Dev");
+  merged = merge_play_card_details(restarted, *page, "en");
   ASSERT_TRUE(merged);
-  EXPECT_EQ(merged->stats, (DetailStats{0, 12, 0}));
+  EXPECT_EQ(merged->details, (DetailStats{0, 12, 0}));
   EXPECT_EQ(details_asked().size(), 13u);
 }
 
@@ -189,12 +192,12 @@ TEST_F(SearchSerpTest, AFailedDetailsPageCostsAWarningAndTheRestGoOn) {
   server_.on("GET", "/store/apps/details",
              {{200, details_page_}, {200, details_page_}, {404}, {200, details_page_}});
   const GooglePlayClient client = make_client(config_);
-  auto page = client.search_serp("us", "en", kPhrase);
+  auto page = client.search_page(market("us"), kPhrase);
   ASSERT_TRUE(page);
   testing::LogCapture logs;
-  auto merged = merge_play_card_details(client, page->snapshot, "en");
+  auto merged = merge_play_card_details(client, *page, "en");
   ASSERT_TRUE(merged) << merged.error().message();
-  EXPECT_EQ(merged->stats, (DetailStats{12, 0, 0}));
+  EXPECT_EQ(merged->details, (DetailStats{12, 0, 0}));
   EXPECT_EQ(details_asked().size(), 12u);
   const auto warnings = logs.with_message("keeping SERP card; details fetch failed");
   ASSERT_EQ(warnings.size(), 1u);
@@ -202,16 +205,16 @@ TEST_F(SearchSerpTest, AFailedDetailsPageCostsAWarningAndTheRestGoOn) {
   EXPECT_EQ(testing::field(warnings[0], "package"), package(2));
   EXPECT_EQ(testing::field(warnings[0], "error"),
             "Google Play has no app or page for " + package(2));
-  EXPECT_EQ(merged->snapshot.top[2], page->snapshot.top[2]);
-  EXPECT_EQ(merged->snapshot.top[3].developer, "Fetched Dev");
+  EXPECT_EQ(merged->top[2], page->top[2]);
+  EXPECT_EQ(merged->top[3].developer, "Fetched Dev");
 }
 
 TEST_F(SearchSerpTest, AThrottledDetailsPageEndsTheMerge) {
   server_.on("GET", "/store/apps/details", {{200, details_page_}, {429}});
   const GooglePlayClient client = make_client(config_);
-  auto page = client.search_serp("us", "en", kPhrase);
+  auto page = client.search_page(market("us"), kPhrase);
   ASSERT_TRUE(page);
-  auto merged = merge_play_card_details(client, page->snapshot, "en");
+  auto merged = merge_play_card_details(client, *page, "en");
   ASSERT_FALSE(merged);
   EXPECT_TRUE(merged.error().is_throttled());
   EXPECT_EQ(details_asked().size(), 2u);
@@ -222,14 +225,14 @@ TEST_F(SearchSerpTest, AThrottledDetailsPageEndsTheMerge) {
 TEST_F(SearchSerpTest, APageWithoutCardsGivesAnEmptySnapshot) {
   server_.on("GET", "/store/search", {{200, testing::search_page({{{}, {}}})}});
   const GooglePlayClient client = make_client(config_);
-  auto page = client.search_serp("us", "en", kPhrase);
+  auto page = client.search_page(market("us"), kPhrase);
   ASSERT_TRUE(page) << page.error().message();
-  EXPECT_TRUE(page->snapshot.result_ids.empty());
-  EXPECT_TRUE(page->snapshot.top.empty());
-  EXPECT_EQ(page->stats, DetailStats{});
-  auto merged = merge_play_card_details(client, page->snapshot, "en");
+  EXPECT_TRUE(page->result_ids.empty());
+  EXPECT_TRUE(page->top.empty());
+  EXPECT_EQ(page->details, DetailStats{});
+  auto merged = merge_play_card_details(client, *page, "en");
   ASSERT_TRUE(merged);
-  EXPECT_EQ(merged->stats, DetailStats{});
+  EXPECT_EQ(merged->details, DetailStats{});
 }
 
 }  // namespace

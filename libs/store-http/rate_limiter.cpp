@@ -1,4 +1,4 @@
-#include "netkit/rate_limiter.h"
+#include "store-http/rate_limiter.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 
 #include "quor-core/log.h"
 
-namespace netkit {
+namespace store_http {
 namespace {
 
 using std::chrono::nanoseconds;
@@ -34,7 +34,7 @@ std::chrono::seconds saturating_seconds(std::uint64_t secs) {
 
 }  // namespace
 
-RateLimiter::RateLimiter(LimiterConfig config, std::shared_ptr<const Clock> clock)
+RateLimiter::RateLimiter(LimiterConfig config, std::shared_ptr<const netkit::Clock> clock)
     : config_(config), clock_(std::move(clock)), fast_(config.fast) {}
 
 RateLimiter::Pace RateLimiter::policy_for(std::string_view source) const {
@@ -82,8 +82,8 @@ void RateLimiter::on_success() {
   }
 }
 
-HttpError RateLimiter::on_throttled(std::uint16_t status,
-                                    std::optional<std::uint64_t> retry_after_secs) {
+netkit::HttpError RateLimiter::on_throttled(std::uint16_t status,
+                                            std::optional<std::uint64_t> retry_after_secs) {
   const nanoseconds now = clock_->monotonic_now();
   std::uint64_t minutes = 0;
   {
@@ -101,7 +101,7 @@ HttpError RateLimiter::on_throttled(std::uint16_t status,
   quor_core::log::warn(
       "netkit::client", "remote is throttling",
       {{"status", std::to_string(status)}, {"pause_secs", std::to_string(pause_secs)}});
-  return HttpError::throttled(status, saturating_seconds(pause_secs));
+  return netkit::HttpError::throttled(status, saturating_seconds(pause_secs));
 }
 
 void RateLimiter::set_fast(bool fast) {
@@ -114,16 +114,11 @@ void RateLimiter::set_policy(std::string source, HostPolicy policy) {
   policies_.insert_or_assign(std::move(source), policy);
 }
 
-nanoseconds RateLimiter::play_interval_estimate() const {
+nanoseconds RateLimiter::interval_estimate(std::string_view source) const {
   std::lock_guard lock(mutex_);
-  const Pace pace = policy_for("google-play");
+  const Pace pace = policy_for(source);
   // 0.5 is the mean of the jitter draw.
   return from_seconds(to_seconds(pace.interval) * ((pace.jitter * 0.5 + 1.0) * multiplier_));
 }
 
-nanoseconds RateLimiter::default_interval_estimate() const {
-  std::lock_guard lock(mutex_);
-  return from_seconds(multiplier_ * to_seconds(fast_ ? kDefaultFastInterval : kDefaultInterval));
-}
-
-}  // namespace netkit
+}  // namespace store_http

@@ -13,10 +13,10 @@
 #include <unordered_map>
 
 #include "netkit/clock.h"
-#include "netkit/http_config.h"
 #include "netkit/http_error.h"
+#include "store-http/paced_config.h"
 
-namespace netkit {
+namespace store_http {
 
 struct HostPolicy {
   double jitter = 0.0;  // fraction of the interval added at random; clamped to 0..1
@@ -26,7 +26,7 @@ struct HostPolicy {
 
 class RateLimiter {
  public:
-  RateLimiter(LimiterConfig config, std::shared_ptr<const Clock> clock);
+  RateLimiter(LimiterConfig config, std::shared_ptr<const netkit::Clock> clock);
 
   // Reserves the source's next slot; returns how long to wait before sending
   // (zero when the slot is free now).
@@ -38,15 +38,14 @@ class RateLimiter {
 
   // A 429 or 403: doubles the multiplier (at most once per cool-down) and
   // returns the Throttled error with the pause the caller should observe.
-  HttpError on_throttled(std::uint16_t status, std::optional<std::uint64_t> retry_after_secs);
+  netkit::HttpError on_throttled(std::uint16_t status,
+                                 std::optional<std::uint64_t> retry_after_secs);
 
   void set_fast(bool fast);
   void set_policy(std::string source, HostPolicy policy);
 
-  // The expected spacing of "google-play" requests.
-  std::chrono::nanoseconds play_interval_estimate() const;
-  // The expected spacing of requests of a source without a policy.
-  std::chrono::nanoseconds default_interval_estimate() const;
+  // The expected spacing of the source's requests, jitter at its mean.
+  std::chrono::nanoseconds interval_estimate(std::string_view source) const;
 
  private:
   struct Pace {
@@ -58,7 +57,7 @@ class RateLimiter {
   double next_unit();                              // lock held
 
   const LimiterConfig config_;
-  const std::shared_ptr<const Clock> clock_;
+  const std::shared_ptr<const netkit::Clock> clock_;
 
   mutable std::mutex mutex_;
   std::unordered_map<std::string, HostPolicy> policies_;
@@ -71,4 +70,4 @@ class RateLimiter {
   bool fast_;
 };
 
-}  // namespace netkit
+}  // namespace store_http

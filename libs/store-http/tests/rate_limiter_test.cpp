@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "netkit/manual_clock.h"
-#include "netkit/rate_limiter.h"
 #include "quor-core/log.h"
+#include "store-http/rate_limiter.h"
 
-namespace netkit {
+namespace store_http {
 namespace {
 
 using namespace std::chrono_literals;
+using netkit::ManualClock;
 using std::chrono::nanoseconds;
 
 class RateLimiterTest : public ::testing::Test {
@@ -22,7 +23,7 @@ class RateLimiterTest : public ::testing::Test {
   std::chrono::seconds throttle(std::optional<std::uint64_t> retry_after = std::nullopt) {
     return limiter_.on_throttled(429, retry_after).pause;
   }
-  double multiplier() const { return limiter_.default_interval_estimate() / 1200ms; }
+  double multiplier() const { return limiter_.interval_estimate("any") / 1200ms; }
 };
 
 TEST_F(RateLimiterTest, SpacesSlotsOfOneSourceOnly) {
@@ -53,7 +54,7 @@ TEST_F(RateLimiterTest, JitterFollowsTheGeneratorAndIsClamped) {
   EXPECT_EQ(limiter_.acquire("google-play"), 1052790873ns + 1331120281ns);
   EXPECT_EQ(limiter_.acquire("calm"), 0ns);
   EXPECT_EQ(limiter_.acquire("calm"), 1s);  // negative jitter acts as none
-  EXPECT_EQ(limiter_.play_interval_estimate(), 1500ms);
+  EXPECT_EQ(limiter_.interval_estimate("google-play"), 1500ms);
 }
 
 TEST_F(RateLimiterTest, ThrottlingDoublesOncePerCooldownAndPausesByStreak) {
@@ -79,7 +80,7 @@ TEST_F(RateLimiterTest, ThrottlingDoublesOncePerCooldownAndPausesByStreak) {
   EXPECT_EQ(multiplier(), 4.0);  // the ceiling
   EXPECT_EQ(throttle(), 1800s);
   EXPECT_EQ(throttle(), 1800s);
-  EXPECT_EQ(limiter_.default_interval_estimate(), 4800ms);
+  EXPECT_EQ(limiter_.interval_estimate("any"), 4800ms);
 }
 
 TEST_F(RateLimiterTest, RetryAfterLengthensButNeverShortensThePause) {
@@ -107,4 +108,4 @@ TEST_F(RateLimiterTest, SuccessEndsTheStreakAndARunHalvesTheMultiplier) {
 }
 
 }  // namespace
-}  // namespace netkit
+}  // namespace store_http

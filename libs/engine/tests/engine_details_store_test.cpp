@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "libs/store-google/tests/play_fixture.h"
+#include "engine/engine_details_store.h"
+#include "libs/storage/tests/storage_fixture.h"
 #include "quor-core/time.h"
-#include "store-google/engine_details_store.h"
 
-namespace store_google {
+namespace engine {
 namespace {
 
 using namespace std::chrono_literals;
+using store_google::CachedDetails;
+using store_google::CachedText;
 using Packages = std::vector<std::string>;
 
 const quor_core::TimePoint kFetched = quor_core::from_unix_millis(1'700'000'000'000);
@@ -26,11 +28,16 @@ CachedText text(std::string package, std::string language, std::string name) {
   return CachedText{std::move(package), std::move(language), std::move(name), {}, kFetched};
 }
 
+storage::SharedConnection open_in(const storage::testing::TempDir& dir) {
+  return storage::open_database(storage::database_file(dir.path())).value();
+}
+
 class EngineDetailsStoreTest : public ::testing::Test {
  protected:
-  testing::TempDatabase database_;
-  EngineDetailsStore store_{database_.db()};
-  testing::LogCapture logs_;
+  storage::testing::TempDir dir_;
+  storage::SharedConnection db_ = open_in(dir_);
+  EngineDetailsStore store_{db_};
+  storage::testing::LogCapture logs_;
 };
 
 TEST_F(EngineDetailsStoreTest, WritesAndReadsDetailsAndTextsPerLanguage) {
@@ -54,12 +61,13 @@ TEST_F(EngineDetailsStoreTest, FailuresAreWarningsAndMisses) {
   const auto write_failed = logs_.with_message("app cache write failed");
   ASSERT_EQ(write_failed.size(), 1u);
   EXPECT_EQ(write_failed[0].target, "engine::details_store");
-  EXPECT_EQ(testing::field(write_failed[0], "package"), "com.a.b");
-  EXPECT_EQ(testing::field(write_failed[0], "error"), "invalid input: installs out of range");
+  EXPECT_EQ(storage::testing::field(write_failed[0], "package"), "com.a.b");
+  EXPECT_EQ(storage::testing::field(write_failed[0], "error"),
+            "invalid input: installs out of range");
   EXPECT_TRUE(store_.read_text(Packages{"com.a.b"}, "en", kFetched).empty());  // neither row
 
   try {
-    auto held = database_.db().lock();
+    auto held = db_.lock();
     throw std::runtime_error("a holder fails");
   } catch (const std::runtime_error&) {
   }
@@ -67,9 +75,9 @@ TEST_F(EngineDetailsStoreTest, FailuresAreWarningsAndMisses) {
   EXPECT_TRUE(store_.read_text(Packages{"com.a.b"}, "en", kFetched).empty());
   const auto read_failed = logs_.with_message("app cache read failed");
   ASSERT_EQ(read_failed.size(), 1u);
-  EXPECT_EQ(testing::field(read_failed[0], "error"), "database lock poisoned");
+  EXPECT_EQ(storage::testing::field(read_failed[0], "error"), "database lock poisoned");
   EXPECT_EQ(logs_.with_message("app cache text read failed").size(), 1u);
 }
 
 }  // namespace
-}  // namespace store_google
+}  // namespace engine

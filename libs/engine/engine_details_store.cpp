@@ -1,14 +1,15 @@
-#include "store-google/engine_details_store.h"
+#include "engine/engine_details_store.h"
 
 #include "quor-core/log.h"
 #include "storage/repos/app_cache.h"
 
-namespace store_google {
+namespace engine {
 namespace repos = storage::repos;
+using store_google::CachedDetails;
+using store_google::CachedText;
 
 namespace {
 
-// Where this store's warnings are filtered: it serves the engine.
 constexpr std::string_view kLogTarget = "engine::details_store";
 
 using quor_core::Store;
@@ -93,4 +94,4 @@ void EngineDetailsStore::write(const CachedDetails& details, const CachedText& t
   }
 }
 
-}  // namespace store_google
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+
+// A credential store that keeps its secrets in memory, for tests and for an
+// engine without an OS credential store.
+#include <map>
+#include <mutex>
+
+#include "platform/secret_store.h"
+
+namespace platform {
+
+class MemorySecretStore final : public SecretStore {
+ public:
+  std::expected<std::optional<std::string>, SecretStoreError> get(std::string_view ref) override;
+  std::expected<void, SecretStoreError> set(std::string_view ref, std::string_view secret) override;
+  std::expected<void, SecretStoreError> remove(std::string_view ref) override;
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::string, std::less<>> secrets_;
+};
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+
+// The handle on a credential store: secret texts kept under a reference
+// (the database keeps only the reference). A secret never reaches a log or
+// an error text.
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A credential store that failed, in its own words; never the secret.
+struct SecretStoreError {
+  std::string detail;
+
+  const std::string& message() const { return detail; }
+
+  friend bool operator==(const SecretStoreError&, const SecretStoreError&) = default;
+};
+
+class SecretStore {
+ public:
+  virtual ~SecretStore() = default;
+
+  // Nothing when no secret is stored under the reference.
+  virtual std::expected<std::optional<std::string>, SecretStoreError> get(std::string_view ref) = 0;
+  // Creates or replaces the secret.
+  virtual std::expected<void, SecretStoreError> set(std::string_view ref,
+                                                    std::string_view secret) = 0;
+  // Removing a missing secret is no error.
+  virtual std::expected<void, SecretStoreError> remove(std::string_view ref) = 0;
+};
+
+}  // namespace platform

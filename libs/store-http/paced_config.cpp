@@ -1,0 +1,36 @@
+#include "store-http/paced_config.h"
+
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+#include "quor-core/text/utf8.h"
+
+namespace store_http {
+namespace {
+
+std::optional<std::string_view> utf8_env(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || !quor_core::utf8::is_valid(value)) return std::nullopt;
+  return std::string_view(value);
+}
+
+}  // namespace
+
+PacedHttpConfig PacedHttpConfig::from_env() {
+  PacedHttpConfig config;
+  if (auto proxy = utf8_env("VANTORIUM_PROXY"))
+    config.http.proxy = netkit::parse_proxy_mode(*proxy);
+  if (auto agent = utf8_env("VANTORIUM_USER_AGENT");
+      agent && !quor_core::utf8::trim_white_space(*agent).empty()) {
+    config.http.user_agent = *agent;  // used as given, spaces and all
+  }
+  return config;
+}
+
+PacedHttpConfig PacedHttpConfig::with_proxy(netkit::ProxyMode mode) && {
+  http = std::move(http).with_proxy(std::move(mode));
+  return std::move(*this);
+}
+
+}  // namespace store_http

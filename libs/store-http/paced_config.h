@@ -1,0 +1,48 @@
+#pragma once
+
+// The settings of the paced client of the public store endpoints.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "netkit/http_config.h"
+#include "netkit/proxy_mode.h"
+
+namespace store_http {
+
+// The store web pages are asked for as a desktop Safari would.
+inline constexpr std::string_view kDefaultUserAgent =
+    "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+    "Version/17.5 Safari/605.1.15";
+
+struct LimiterConfig {
+  std::chrono::nanoseconds cooldown = std::chrono::seconds(10);  // least time between two doublings
+  double max_multiplier = 4.0;
+  std::uint32_t success_run = 20;  // successes that halve the multiplier
+  bool fast = false;
+};
+
+struct RetryPolicy {
+  std::chrono::nanoseconds base = std::chrono::seconds(1);  // retry n waits base x n squared
+  std::chrono::nanoseconds cap = std::chrono::seconds(30);
+  std::uint32_t max_retries = 3;
+};
+
+struct PacedHttpConfig {
+  // The plain client's defaults, with the built-in user agent.
+  PacedHttpConfig() { http.user_agent = kDefaultUserAgent; }
+
+  netkit::HttpConfig http;
+  LimiterConfig limiter;
+  RetryPolicy retry;
+
+  // The defaults, with VANTORIUM_USER_AGENT (when not blank) and
+  // VANTORIUM_PROXY (read with parse_proxy_mode) applied. Values that are
+  // not UTF-8 are ignored.
+  static PacedHttpConfig from_env();
+
+  PacedHttpConfig with_proxy(netkit::ProxyMode mode) &&;
+};
+
+}  // namespace store_http

@@ -1,0 +1,29 @@
+#pragma once
+
+// Records every log event while alive, for tests that check what was logged.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quor-core/log.h"
+
+namespace fakes {
+
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  // The records with this message, in order.
+  std::vector<quor_core::log::Record> with_message(std::string_view message) const;
+
+ private:
+  std::vector<quor_core::log::Record> records_;
+};
+
+// The value of a field of a log record, or "" when absent.
+std::string field(const quor_core::log::Record& record, std::string_view key);
+
+}  // namespace fakes
