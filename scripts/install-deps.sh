@@ -11,6 +11,7 @@ packages=(
   libre2-dev libicu-dev libhowardhinnant-date-dev libssl-dev
   libspdlog-dev libfmt-dev libsecret-1-dev libxlsxwriter-dev
   zlib1g-dev libbrotli-dev
+  json-schema-test-suite  # conformance cases of the AI answer validator
 )
 # Node and npm run the pinned TypeScript compiler of tools/typecheck; a
 # machine that already has them (another build of Node with npm bundled)

@@ -48,6 +48,8 @@ std::string_view to_text(ErrorCode code) {
       return "secret_store_error";
     case ErrorCode::AiNotConfigured:
       return "ai_not_configured";
+    case ErrorCode::AiError:
+      return "ai_error";
     case ErrorCode::ConsoleError:
       return "console_error";
     case ErrorCode::DeliveryFailed:

@@ -15,6 +15,10 @@
 #include "quor-core/json/error.h"
 #include "storage/error.h"
 
+namespace ai {
+class AiError;
+}
+
 namespace engine {
 
 // What went wrong, for the code that decides what to do next. A code is
@@ -34,6 +38,7 @@ enum class ErrorCode : std::uint8_t {
   NetworkError,
   SecretStoreError,
   AiNotConfigured,
+  AiError,
   ConsoleError,
   DeliveryFailed,
 };
@@ -68,6 +73,11 @@ struct ApiError {
   // A JSON reading or writing failure: "invalid_input" with the reader's
   // text, followed by " at line L column C" when the error has a position.
   static ApiError from_json(const quor_core::json::JsonError& error);
+
+  // A stopped AI call is "cancelled" with "stopped"; any other failure is
+  // "ai_error" with the error's sentence, and the hint setup_ai where the
+  // user can fix it in the AI settings (install, sign in, model, update).
+  static ApiError from_ai(const ai::AiError& error);
 
   bool is(ErrorCode other) const { return code == other; }
 

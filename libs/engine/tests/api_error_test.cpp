@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ai/error.h"
 #include "libs/engine/tests/api_decl_json.h"
 #include "libs/storage/tests/storage_fixture.h"
 
@@ -70,6 +71,7 @@ TEST(ApiErrorCode, EachCodeIsWrittenAsItsWireTextInADeclaredApiError) {
       {ErrorCode::NetworkError, "network_error"},
       {ErrorCode::SecretStoreError, "secret_store_error"},
       {ErrorCode::AiNotConfigured, "ai_not_configured"},
+      {ErrorCode::AiError, "ai_error"},
       {ErrorCode::ConsoleError, "console_error"},
       {ErrorCode::DeliveryFailed, "delivery_failed"},
   };
@@ -85,6 +87,40 @@ TEST(ApiErrorFromJson, AddsThePositionOnlyWhenKnown) {
             ApiError::invalid_input("expected value at line 3 column 7"));
   EXPECT_EQ(ApiError::from_json({"missing field `type`", 0, 0}),
             ApiError::invalid_input("missing field `type`"));
+}
+
+TEST(ApiErrorFromAi, StoppedCallsAreCancelledAndFixableOnesSendTheUserToSetUp) {
+  using ai::AiErrorKind;
+  struct Case {
+    AiErrorKind kind;
+    ApiError expected;
+  };
+  const Case cases[] = {
+      {AiErrorKind::Cancelled, ApiError(ErrorCode::Cancelled, "stopped")},
+      {AiErrorKind::NotInstalled,
+       ApiError(ErrorCode::AiError, "Codex isn't installed on this computer.",
+                ErrorAction::SetupAi)},
+      {AiErrorKind::NotSignedIn,
+       ApiError(ErrorCode::AiError, "Codex isn't signed in.", ErrorAction::SetupAi)},
+      {AiErrorKind::ModelUnavailable,
+       ApiError(ErrorCode::AiError,
+                "The selected model isn't available in your Codex account or plan.",
+                ErrorAction::SetupAi)},
+      {AiErrorKind::UpdateRequired,
+       ApiError(ErrorCode::AiError, "This copy of Codex is too old for the selected model.",
+                ErrorAction::SetupAi)},
+      {AiErrorKind::RateLimited,
+       ApiError(ErrorCode::AiError, "Codex has reached its usage or rate limit for now.")},
+      {AiErrorKind::TimedOut, ApiError(ErrorCode::AiError, "Codex took too long to answer.")},
+      {AiErrorKind::EmptyAnswer,
+       ApiError(ErrorCode::AiError, "Codex sent back an empty answer, even after a retry.")},
+      {AiErrorKind::Failed, ApiError(ErrorCode::AiError, "Codex reported an error.")},
+  };
+  for (const auto& c : cases) {
+    // The detail never reaches the user: it may hold what an agent printed.
+    EXPECT_EQ(ApiError::from_ai(ai::AiError("token abc", ai::AiProviderId::Codex, c.kind)),
+              c.expected);
+  }
 }
 
 TEST(ApiErrorJson, WritesTheHintOnlyWhenSet) {

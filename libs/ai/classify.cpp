@@ -1,0 +1,71 @@
+#include "ai/classify.h"
+
+#include <fmt/format.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "quor-core/text/lower_case.h"
+#include "quor-core/text/utf8.h"
+
+namespace ai {
+namespace {
+
+constexpr std::int32_t kCommandNotFound = 127;
+
+struct PhraseGroup {
+  AiErrorKind kind;
+  std::initializer_list<std::string_view> phrases;
+};
+
+// Order matters: a report that mentions both a rate limit and a failed
+// sign-in is a rate limit, and "unknown option" (a switch an old version
+// does not know) asks for an update.
+const PhraseGroup kGroups[] = {
+    {AiErrorKind::NotInstalled,
+     {"command not found", "no such file or directory", "is not recognized as"}},
+    {AiErrorKind::RateLimited,
+     {"usage limit", "hit your limit", "limit reached", "rate limit", "rate_limit",
+      "too many requests", "429", "quota", "credit balance is too low", "billing_error",
+      "insufficient_quota", "out of credits", "exceeded your current"}},
+    {AiErrorKind::UpdateRequired,
+     {"requires a newer version", "newer version of", "please update", "please upgrade",
+      "update to the latest", "upgrade to the latest", "is not supported by this version",
+      "update required", "unknown option", "unexpected argument"}},
+    {AiErrorKind::ModelUnavailable,
+     {"model not found", "model_not_found", "unknown model", "invalid model", "no such model",
+      "model does not exist", "model is not available", "not available on your plan",
+      "not included in your plan", "does not have access to model", "do not have access to model",
+      "don't have access to model", "not supported when using codex with a chatgpt account"}},
+    {AiErrorKind::NotSignedIn,
+     {"not logged in", "not signed in", "please run /login", "please log in", "please login",
+      "run `codex login`", "codex login", "invalid api key", "invalid x-api-key",
+      "authentication_error", "authentication failed", "unauthorized", "401",
+      "oauth token has expired", "token expired", "no credentials", "missing api key"}},
+    {AiErrorKind::TimedOut, {"timed out", "timeout"}},
+};
+
+AiErrorKind kind_of(std::string_view report) {
+  const std::string lower = quor_core::to_lower_case(report);
+  for (const PhraseGroup& group : kGroups) {
+    for (std::string_view phrase : group.phrases) {
+      if (lower.find(phrase) != std::string::npos) return group.kind;
+    }
+  }
+  return AiErrorKind::Failed;
+}
+
+}  // namespace
+
+AiError classify_failure(AiProviderId provider, std::optional<std::int32_t> exit_code,
+                         std::string_view stdout_text, std::string_view stderr_text) {
+  const std::string report = fmt::format("{}\n{}", stderr_text, stdout_text);
+  const AiErrorKind kind =
+      exit_code == kCommandNotFound ? AiErrorKind::NotInstalled : kind_of(report);
+  const std::string_view trimmed = quor_core::utf8::trim_white_space(report);
+  const std::string detail =
+      exit_code ? fmt::format("exit code {}: {}", *exit_code, trimmed) : std::string(trimmed);
+  return AiError(detail, provider, kind);
+}
+
+}  // namespace ai

@@ -1,0 +1,50 @@
+#include "ai/structured/parse.h"
+
+#include <nlohmann/json.hpp>
+
+#include "ai/schema/validator.h"
+#include "ai/structured/answer_object.h"
+#include "ai/text_cut.h"
+#include "quor-core/text/utf8.h"
+
+namespace ai::structured {
+namespace {
+
+constexpr std::size_t kMaxRepairQuoteChars = 6000;
+
+using Problems = std::vector<std::string>;
+
+std::expected<nlohmann::json, Problems> candidate_of(const Completion& completion) {
+  if (completion.structured) return *completion.structured;
+  const std::string_view text = quor_core::utf8::trim_white_space(completion.text);
+  if (text.empty()) return std::unexpected(Problems{"the reply was empty"});
+  if (auto object = find_answer_object(text)) return std::move(*object);
+  return std::unexpected(Problems{"the reply did not contain a JSON object"});
+}
+
+}  // namespace
+
+std::expected<nlohmann::json, Problems> parse_structured_answer(const Completion& completion,
+                                                                const nlohmann::json& schema) {
+  auto candidate = candidate_of(completion);
+  if (!candidate) return candidate;
+  auto validator = schema::Validator::compile(schema);
+  if (!validator) return std::unexpected(Problems{"internal schema error: " + validator.error()});
+  Problems problems;
+  for (auto& violation : validator->validate(*candidate, kMaxProblems)) {
+    problems.push_back(violation.path.empty() ? std::move(violation.message)
+                                              : "at " + violation.path + ": " + violation.message);
+  }
+  if (!problems.empty()) return std::unexpected(std::move(problems));
+  return candidate;
+}
+
+std::string answer_text_for_repair(const Completion& completion) {
+  const std::string text =
+      completion.structured
+          ? completion.structured->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+          : completion.text;
+  return std::string(first_chars(text, kMaxRepairQuoteChars));
+}
+
+}  // namespace ai::structured
