@@ -34,12 +34,13 @@ std::string take_error(GError* error) {
   return text;
 }
 
-}  // namespace
-
+// Runs `task` on the main thread's loop; safe from any thread.
 void run_on_main(std::move_only_function<void()> task) {
   g_idle_add_full(G_PRIORITY_DEFAULT, &run_posted,
                   new std::move_only_function<void()>(std::move(task)), &delete_posted);
 }
+
+}  // namespace
 
 struct App::Native {
   explicit Native(App& app) : app(app) {}
@@ -236,7 +237,8 @@ gboolean App::Native::on_page_message(WebKitUserContentManager*, JSCValue* messa
   Native& n = *static_cast<Native*>(self);
   const Caller caller{
       .window_label = n.app.spec_.window.label,
-      .local_page = n.view != nullptr && n.is_app_uri(webkit_web_view_get_uri(n.view)),
+      .local_page = n.view != nullptr && webkit_web_view_get_uri(n.view) != nullptr &&
+                    n.is_app_uri(webkit_web_view_get_uri(n.view)),
   };
   webkit_script_message_reply_ref(reply);
   JSCContext* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));

@@ -85,7 +85,4 @@ class App final : public AppHandle {
   std::unique_ptr<Native> native_;
 };
 
-// Runs `task` on the main thread's loop; safe from any thread.
-void run_on_main(std::move_only_function<void()> task);
-
 }  // namespace webview

@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view kLog = "vantorium_desktop_lib::single_instance";
 constexpr std::chrono::seconds kHandOverWait{10};
 constexpr std::size_t kMaxLaunchBytes = 1 << 16;
-constexpr std::string_view kAck = "ok\n";
+constexpr std::string_view kAck = "ok";  // the running instance took the launch
 
 // Reads up to the first line feed (not included); nothing on a closed or
 // overlong stream.
@@ -73,7 +73,7 @@ void hand_over(const std::filesystem::path& socket, const Launch& launch) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       continue;
     }
-    if (write_all(*stream, line) && read_line(*stream) == kAck.substr(0, 2)) return;
+    if (write_all(*stream, line) && read_line(*stream) == kAck) return;
     break;
   }
   quor_core::log::warn(kLog, "the running instance did not take the launch");
@@ -121,7 +121,7 @@ SingleInstance::SingleInstance(platform::UniqueFd lock, platform::UnixListener l
       const auto launch = line ? read_launch(*line) : std::nullopt;
       if (!launch) continue;
       on_launch_(*launch);
-      write_all(stream, kAck);
+      write_all(stream, std::string(kAck) + "\n");
     }
   });
 }
