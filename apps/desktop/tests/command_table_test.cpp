@@ -83,13 +83,12 @@ TEST(CommandTable, AnswersWithTheErrorObjectBeforeTheStartAndForCommandsNotWired
 }
 
 TEST(CommandTable, WritesAnErrorHintOnlyWhenThereIsOne) {
-  EXPECT_EQ(engine::to_json(engine::ApiError("not_found", "no such project")),
+  EXPECT_EQ(engine::to_json(engine::ApiError(engine::ErrorCode::NotFound, "no such project")),
             (nlohmann::json{{"code", "not_found"}, {"message", "no such project"}}));
-  EXPECT_EQ(engine::to_json(engine::ApiError("console_not_connected", "connect",
+  EXPECT_EQ(engine::to_json(engine::ApiError(engine::ErrorCode::ConsoleError, "connect",
                                              engine::ErrorAction::ConnectConsole)),
-            (nlohmann::json{{"code", "console_not_connected"},
-                            {"message", "connect"},
-                            {"action", "connect_console"}}));
+            (nlohmann::json{
+                {"code", "console_error"}, {"message", "connect"}, {"action", "connect_console"}}));
 }
 
 }  // namespace

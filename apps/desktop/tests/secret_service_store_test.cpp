@@ -14,7 +14,7 @@ TEST(SecretServiceStore, AKeyringThatCannotBeReachedIsASecretStoreErrorWithoutTh
   const auto failures = {store.set("acct_1", "s3cret-value").error(), store.get("acct_1").error(),
                          store.remove("acct_1").error()};
   for (const engine::ApiError& error : failures) {
-    EXPECT_EQ(error.code, "secret_store_error");
+    EXPECT_EQ(error.code, engine::ErrorCode::SecretStoreError);
     EXPECT_TRUE(error.message.starts_with("keychain error: ")) << error.message;
     EXPECT_EQ(error.message.find("s3cret"), std::string::npos);
   }

@@ -30,7 +30,9 @@ constexpr Command kCommands[] = {
 
 CommandResult run_command(const Command& command, const DesktopState* state,
                           const nlohmann::json& args, std::stop_token stop) {
-  if (!state) return std::unexpected(engine::ApiError("internal", "Vantorium did not start"));
+  if (!state)
+    return std::unexpected(
+        engine::ApiError(engine::ErrorCode::Internal, "Vantorium did not start"));
   if (!command.body) return std::unexpected(engine::unsupported_action(command.name));
   return command.body(*state, args, stop);
 }
