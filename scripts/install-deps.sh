@@ -12,6 +12,9 @@ packages=(
   libspdlog-dev libfmt-dev libsecret-1-dev libxlsxwriter-dev
   zlib1g-dev libbrotli-dev
   json-schema-test-suite  # conformance cases of the AI answer validator
+  # The desktop window (GTK 3 + WebKitGTK) and its tests: WebKitWebDriver
+  # drives the real window under a virtual X server.
+  libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth
 )
 # Node and npm run the pinned TypeScript compiler of tools/typecheck; a
 # machine that already has them (another build of Node with npm bundled)

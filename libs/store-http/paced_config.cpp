@@ -1,21 +1,13 @@
 #include "store-http/paced_config.h"
 
-#include <cstdlib>
-#include <optional>
 #include <utility>
 
+#include "quor-core/env.h"
 #include "quor-core/text/utf8.h"
 
 namespace store_http {
-namespace {
 
-std::optional<std::string_view> utf8_env(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || !quor_core::utf8::is_valid(value)) return std::nullopt;
-  return std::string_view(value);
-}
-
-}  // namespace
+using quor_core::utf8_env;
 
 PacedHttpConfig PacedHttpConfig::from_env() {
   PacedHttpConfig config;

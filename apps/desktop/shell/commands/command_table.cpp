@@ -1,0 +1,65 @@
+#include "shell/commands/command_table.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/dispatch_frame.h"
+#include "engine/views/snapshot.h"
+#include "quor-core/try.h"
+
+namespace vantorium_desktop_lib {
+namespace {
+
+CommandResult get_snapshot(const DesktopState& state, const nlohmann::json&, std::stop_token) {
+  return engine::views::to_value(TRY(engine::views::get_snapshot(state.engine())));
+}
+
+// The commands whose bodies are still to come answer "unsupported".
+constexpr Command kCommands[] = {
+    {"get_snapshot", &get_snapshot}, {"get_board", nullptr},        {"get_term", nullptr},
+    {"get_optimizer", nullptr},      {"list_markets", nullptr},     {"search_store", nullptr},
+    {"console_apps", nullptr},       {"console_accounts", nullptr}, {"ai_status", nullptr},
+    {"popularity_status", nullptr},  {"next_version", nullptr},     {"list_alerts", nullptr},
+    {"get_assistant", nullptr},      {"mcp_clients", nullptr},      {"import_preview", nullptr},
+    {"update_status", nullptr},      {"export_data", nullptr},      {"get_analytics", nullptr},
+    {"alert_channels", nullptr},     {"get_creative", nullptr},     {"check_estimate", nullptr},
+    {"localize_estimate", nullptr},  {"dispatch", nullptr},         {"app_info", nullptr},
+    {"reveal_path", nullptr},        {"open_external", nullptr},    {"pick_import_file", nullptr},
+    {"run_ai_setup", nullptr},       {"capture_window", nullptr},   {"read_asc_key", nullptr},
+    {"find_asc_keys", nullptr},
+};
+
+CommandResult run_command(const Command& command, const DesktopState* state,
+                          const nlohmann::json& args, std::stop_token stop) {
+  if (!state)
+    return std::unexpected(
+        engine::ApiError(engine::ErrorCode::Internal, "Vantorium did not start"));
+  if (!command.body) return std::unexpected(engine::unsupported_action(command.name));
+  return command.body(*state, args, stop);
+}
+
+}  // namespace
+
+std::span<const Command> command_table() {
+  return kCommands;
+}
+
+bool handle_invoke(std::shared_ptr<const DesktopState> state, const SpawnTask& spawn,
+                   webview::Invocation& invocation) {
+  const Command* command = nullptr;
+  for (const Command& candidate : kCommands) {
+    if (candidate.name == invocation.command) command = &candidate;
+  }
+  if (!command) return false;
+  spawn([command, state = std::move(state), args = std::move(invocation.args),
+         reply = std::move(invocation.reply)](std::stop_token stop) mutable {
+    auto result = run_command(*command, state.get(), args, stop);
+    if (result) {
+      reply(*std::move(result));
+    } else {
+      reply(std::unexpected(engine::to_json(result.error())));
+    }
+  });
+  return true;
+}
+
+}  // namespace vantorium_desktop_lib

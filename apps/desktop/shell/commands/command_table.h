@@ -1,0 +1,41 @@
+#pragma once
+
+// The page's commands: 31 names, each with its body. A call runs on a
+// thread of its own; the handler only matches the name (byte for byte)
+// and starts it, and the reply is the body's result or its error as
+// {"code", "message", "action"?}.
+#include <expected>
+#include <functional>
+#include <memory>
+#include <span>
+#include <stop_token>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/api_error.h"
+#include "shell/desktop_state.h"
+#include "webview/page_call.h"
+
+namespace vantorium_desktop_lib {
+
+using CommandResult = std::expected<nlohmann::json, engine::ApiError>;
+using CommandBody = CommandResult (*)(const DesktopState& state, const nlohmann::json& args,
+                                      std::stop_token stop);
+
+struct Command {
+  std::string_view name;
+  CommandBody body;
+};
+
+std::span<const Command> command_table();
+
+// Starts one command task; the shell backs it with its thread group.
+using SpawnTask = std::function<void(std::move_only_function<void(std::stop_token)> task)>;
+
+// The invoke handler: false for a name not in the table. `state` is null
+// when the start failed; the command then answers an internal error.
+bool handle_invoke(std::shared_ptr<const DesktopState> state, const SpawnTask& spawn,
+                   webview::Invocation& invocation);
+
+}  // namespace vantorium_desktop_lib

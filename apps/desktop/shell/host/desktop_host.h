@@ -1,0 +1,37 @@
+#pragma once
+
+// The host services the engine asks of the desktop: the update status of
+// this version, desktop notifications, and the vendor's service clients
+// for feedback and alert e-mail. Updates, feedback, alert e-mail and the
+// publish confirmation answer as the engine's default host does until the
+// desktop serves them.
+#include "engine/default_host.h"
+#include "engine/host.h"
+#include "shell/host/service_clients.h"
+#include "webview/app_handle.h"
+
+namespace vantorium_desktop_lib {
+
+class DesktopHost final : public engine::HostServices {
+ public:
+  DesktopHost(webview::AppHandle& app, ServiceClients clients);
+
+  engine::UpdateStatus update_status() override;
+  std::expected<engine::UpdateStatus, engine::ApiError> check_updates(
+      std::stop_token stop) override;
+  std::expected<void, engine::ApiError> install_update(std::stop_token stop) override;
+  std::expected<void, engine::ApiError> send_feedback(engine::Feedback feedback,
+                                                      std::stop_token stop) override;
+  void notify(std::string_view title, std::string_view body) override;
+  std::expected<void, engine::ApiError> send_alert_email(const engine::AlertEmailRequest& request,
+                                                         std::stop_token stop) override;
+  bool confirm_publish(const engine::PublishSummary& summary, std::chrono::milliseconds timeout,
+                       std::stop_token stop) override;
+
+ private:
+  webview::AppHandle& app_;
+  ServiceClients clients_;       // for feedback and alert e-mail
+  engine::DefaultHost pending_;  // answers what the desktop does not serve yet
+};
+
+}  // namespace vantorium_desktop_lib

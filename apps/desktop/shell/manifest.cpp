@@ -1,0 +1,18 @@
+#include "shell/manifest.h"
+
+#include <string>
+
+namespace vantorium_desktop_lib::manifest {
+
+webview::WindowSpec main_window() {
+  return {.label = std::string(kMainWindow),
+          .title = std::string(kProductName),
+          .path = "/index.html",
+          .width = 1360,
+          .height = 860,
+          .min_width = 1024,
+          .min_height = 640,
+          .center = true};
+}
+
+}  // namespace vantorium_desktop_lib::manifest

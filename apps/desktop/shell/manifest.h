@@ -1,0 +1,24 @@
+#pragma once
+
+// The application's manifest: its identity, and its one window, fixed when the program is built and
+// never changed.
+#include <string_view>
+
+#include "webview/app.h"
+
+namespace vantorium_desktop_lib::manifest {
+
+inline constexpr std::string_view kProductName = "Vantorium";
+inline constexpr std::string_view kVersion = "0.1.2";
+inline constexpr std::string_view kIdentifier = "com.vantorium.desktop";
+
+// The scheme of the packaged page: pages load from vantorium://localhost/.
+inline constexpr std::string_view kScheme = "vantorium";
+
+inline constexpr std::string_view kMainWindow = "main";
+
+// The window "main": 1360 x 860, at least 1024 x 640, centred, on
+// index.html.
+webview::WindowSpec main_window();
+
+}  // namespace vantorium_desktop_lib::manifest

@@ -1,0 +1,115 @@
+#include "shell/run.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "engine/ipc/thread_group.h"
+#include "platform/runtime_dir.h"
+#include "quor-core/log.h"
+#include "shell/asset_store.h"
+#include "shell/commands/command_table.h"
+#include "shell/manifest.h"
+#include "shell/permissions.h"
+#include "shell/setup.h"
+#include "webview/app.h"
+#include "webview/single_instance.h"
+
+namespace vantorium_desktop_lib {
+namespace {
+
+constexpr std::string_view kLog = "vantorium_desktop_lib";
+
+// The application, once it exists; a launch handed over earlier is ignored.
+std::atomic<webview::AppHandle*> g_app{nullptr};
+
+void focus_main_window(webview::AppHandle& app) {
+  app.focus_window(manifest::kMainWindow);
+}
+
+void on_second_instance(const webview::Launch&) {
+  if (webview::AppHandle* app = g_app.load()) focus_main_window(*app);
+}
+
+// Claims the single instance; ends the process with 0 after handing this
+// launch over. Without a runtime folder or lock the program runs alone.
+std::unique_ptr<webview::SingleInstance> claim_instance(int argc, char** argv) {
+  auto runtime = platform::runtime_dir();
+  if (!runtime) {
+    quor_core::log::warn(kLog, "single instance unavailable",
+                         {{"error", runtime.error().message()}});
+    return nullptr;
+  }
+  webview::Launch launch{.args = {argv + 1, argv + argc},
+                         .cwd = std::filesystem::current_path().string()};
+  auto claim =
+      webview::SingleInstance::claim(*runtime, manifest::kIdentifier, launch, &on_second_instance);
+  if (!claim) {
+    quor_core::log::warn(kLog, "single instance unavailable", {{"error", claim.error()}});
+    return nullptr;
+  }
+  if (std::holds_alternative<webview::HandedOver>(*claim)) {
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
+  return std::get<std::unique_ptr<webview::SingleInstance>>(*std::move(claim));
+}
+
+// At exit: stop the bridge's accept loop and the engine's work, without
+// waiting for either.
+void handle_run_event(const DesktopState* state) {
+  if (!state) return;
+  if (state->bridge) state->bridge->stop_accepting();
+  state->engine().shutdown().request_stop();
+  state->engine().pump_wake().notify();
+}
+
+}  // namespace
+
+void run_desktop_app(int argc, char** argv) {
+  quor_core::log::init_from_env();
+  const auto instance = claim_instance(argc, argv);
+  const bool automation = std::ranges::any_of(
+      argv + 1, argv + argc, [](std::string_view arg) { return arg == "--automation"; });
+
+  static const AssetStore assets(kPackedAssets);
+  engine::ipc::ThreadGroup command_tasks;
+  std::shared_ptr<DesktopState> state;
+  auto app = webview::App::create({
+      .app_id = std::string(manifest::kIdentifier),
+      .name = std::string(manifest::kProductName),
+      .version = std::string(manifest::kVersion),
+      .scheme = std::string(manifest::kScheme),
+      .window = manifest::main_window(),
+      .serve = [](std::string_view path) { return assets.serve(path); },
+      .permitted = &command_permitted,
+      .invoke =
+          [&](webview::Invocation& invocation) {
+            return handle_invoke(
+                state, [&](auto task) { command_tasks.spawn(std::move(task)); }, invocation);
+          },
+      .on_ready =
+          [&](webview::AppHandle& handle) {
+            g_app = &handle;
+            state = run_setup_hook(handle, StartupEnv::from_process(), is_development_build());
+          },
+      .on_exit = [&] { handle_run_event(state.get()); },
+      .automation = automation,
+  });
+  if (!app) {
+    std::fprintf(stderr, "error while building the Vantorium app: %s\n", app.error().c_str());
+    std::_Exit(1);
+  }
+  const int code = (*app)->run();
+  std::fflush(stdout);
+  // Background work is not waited for: what has not ended by now is
+  // picked up again at the next start.
+  std::_Exit(code);
+}
+
+}  // namespace vantorium_desktop_lib

@@ -1,0 +1,66 @@
+#include "shell/setup.h"
+
+#include "engine/ipc/server.h"
+#include "quor-core/log.h"
+#include "quor-core/try.h"
+#include "shell/auto_update.h"
+#include "shell/bootstrap.h"
+#include "shell/events.h"
+#include "shell/host/desktop_host.h"
+#include "shell/manifest.h"
+
+namespace vantorium_desktop_lib {
+namespace {
+
+constexpr std::string_view kLog = "vantorium_desktop_lib";
+
+}  // namespace
+
+std::expected<std::shared_ptr<DesktopState>, StartupError> setup_desktop(webview::AppHandle& app,
+                                                                         const StartupEnv& env,
+                                                                         bool development) {
+  auto config = TRY(load_startup_config(env, development));
+  quor_core::log::info(kLog, "starting",
+                       {{"data_dir", config.data_dir.string()}, {"server", config.server_url}});
+  auto clients = build_service_clients(config);
+  if (!clients) return std::unexpected(StartupError{StartupError::Host{clients.error()}});
+  auto host = std::make_shared<DesktopHost>(app, *std::move(clients));
+  auto runtime = bootstrap_engine(config.data_dir, config.proxy, std::move(host));
+  if (!runtime) return std::unexpected(StartupError{std::move(runtime.error())});
+
+  auto state = std::make_shared<DesktopState>();
+  state->app = &app;
+  state->config = std::move(config);
+  state->runtime = *std::move(runtime);
+  state->event_forwarder = std::jthread(
+      [&app, events = state->engine().events().subscribe()](std::stop_token stop) mutable {
+        forward_engine_events(app, std::move(events), stop);
+      });
+
+  auto bridge = engine::ipc::start_bridge_server(state->runtime.engine);
+  if (bridge) {
+    quor_core::log::info(kLog, "MCP bridge server listening",
+                         {{"endpoint", (*bridge)->socket_path().string()}});
+    state->bridge = *std::move(bridge);
+  } else {
+    quor_core::log::error(kLog, "MCP bridge server not started",
+                          {{"error", bridge.error().message}});
+  }
+  state->auto_update_check = std::jthread([engine = state->runtime.engine](std::stop_token stop) {
+    auto_update_check(engine, kAutoUpdateDelay, stop);
+  });
+  return state;
+}
+
+std::shared_ptr<DesktopState> run_setup_hook(webview::AppHandle& app, const StartupEnv& env,
+                                             bool development) {
+  auto state = setup_desktop(app, env, development);
+  if (state) return *std::move(state);
+  const std::string cause = state.error().message();
+  quor_core::log::error(kLog, "startup failed", {{"error", cause}});
+  app.show_error_dialog(std::string(manifest::kProductName),
+                        "Vantorium could not start.\n\n" + cause, [&app] { app.exit(1); });
+  return nullptr;
+}
+
+}  // namespace vantorium_desktop_lib

@@ -1,0 +1,43 @@
+#include "shell/startup_error.h"
+
+#include <fmt/format.h>
+
+namespace vantorium_desktop_lib {
+
+std::string ConfigError::message() const {
+  switch (kind) {
+    case Kind::InvalidServerUrl:
+      return fmt::format("invalid VANTORIUM_SERVER_URL / serverUrl `{}`: {}", subject, reason);
+    case Kind::Read:
+      return fmt::format("cannot read {}: {}", subject, reason);
+  }
+  return {};
+}
+
+std::string BootstrapError::message() const {
+  switch (kind) {
+    case Kind::CreateDataDir:
+      return fmt::format("cannot create the data folder {}: {}", path, text);
+    case Kind::Database:
+      return "cannot open the database: " + text;
+    case Kind::Network:
+      return "cannot start the network client: " + text;
+    case Kind::Engine:
+      return "cannot start the engine: " + text;
+  }
+  return {};
+}
+
+std::string StartupError::message() const {
+  struct Text {
+    std::string operator()(const DataDir& e) const {
+      return "cannot locate the app data folder: " + e.text;
+    }
+    std::string operator()(const ConfigError& e) const { return e.message(); }
+    std::string operator()(const BootstrapError& e) const { return e.message(); }
+    std::string operator()(const Host& e) const { return "host services: " + e.text; }
+  };
+  return std::visit(Text{}, error);
+}
+
+}  // namespace vantorium_desktop_lib

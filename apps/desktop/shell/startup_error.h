@@ -1,0 +1,49 @@
+#pragma once
+
+// Why the desktop could not start. Each kind's text is what the log and
+// the start-up dialog show.
+#include <string>
+#include <variant>
+
+namespace vantorium_desktop_lib {
+
+// config.json or the service base URL.
+struct ConfigError {
+  enum class Kind { InvalidServerUrl, Read };
+  Kind kind;
+  std::string subject;  // the URL text, or the file's path
+  std::string reason;
+
+  // "invalid VANTORIUM_SERVER_URL / serverUrl `<url>`: <reason>" or
+  // "cannot read <path>: <reason>".
+  std::string message() const;
+};
+
+// The engine's start.
+struct BootstrapError {
+  enum class Kind { CreateDataDir, Database, Network, Engine };
+  Kind kind;
+  std::string text;
+  std::string path;  // CreateDataDir only
+
+  // "cannot create the data folder <path>: <text>", "cannot open the
+  // database: <text>", "cannot start the network client: <text>",
+  // "cannot start the engine: <text>".
+  std::string message() const;
+};
+
+struct StartupError {
+  struct DataDir {
+    std::string text;
+  };
+  struct Host {
+    std::string text;
+  };
+  std::variant<DataDir, ConfigError, BootstrapError, Host> error;
+
+  // "cannot locate the app data folder: <text>", the nested error's own
+  // text, or "host services: <text>".
+  std::string message() const;
+};
+
+}  // namespace vantorium_desktop_lib

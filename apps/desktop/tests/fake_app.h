@@ -1,0 +1,59 @@
+#pragma once
+
+// An AppHandle that records what the program asks of it, for tests
+// without a display. Calls run at once on the calling thread.
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "webview/app_handle.h"
+
+namespace desktop_tests {
+
+struct Emitted {
+  std::string channel;
+  nlohmann::json payload;
+};
+
+class FakeApp final : public webview::AppHandle {
+ public:
+  void emit(std::string_view channel, const nlohmann::json& payload,
+            std::function<void(std::string_view)> on_failure) override {
+    std::lock_guard lock(mutex_);
+    if (fail_emits) return on_failure("the window is closed");
+    emitted.push_back({std::string(channel), payload});
+  }
+  void show_error_dialog(std::string title, std::string text,
+                         std::function<void()> on_closed) override {
+    dialog_title = std::move(title);
+    dialog_text = std::move(text);
+    close_dialog = std::move(on_closed);
+  }
+  void focus_window(std::string_view label) override { focused.emplace_back(label); }
+  void notify(std::string title, std::string body) override {
+    notifications.emplace_back(std::move(title) + ": " + std::move(body));
+  }
+  void exit(int code) override { exit_code = code; }
+
+  std::vector<Emitted> events() {
+    std::lock_guard lock(mutex_);
+    return emitted;
+  }
+
+  bool fail_emits = false;
+  std::optional<std::string> dialog_title;
+  std::optional<std::string> dialog_text;
+  std::function<void()> close_dialog;
+  std::vector<std::string> focused;
+  std::vector<std::string> notifications;
+  std::optional<int> exit_code;
+
+ private:
+  std::mutex mutex_;
+  std::vector<Emitted> emitted;
+};
+
+}  // namespace desktop_tests

@@ -1,0 +1,116 @@
+#include "shell/startup_config.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/fakes/temp_dir.h"
+
+namespace vantorium_desktop_lib {
+namespace {
+
+void write_file(const std::filesystem::path& file, std::string_view text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+TEST(StartupConfig, ServerUrlRules) {
+  struct Case {
+    std::optional<std::string> url;
+    std::string expected;  // the URL, or the error text
+  };
+  const std::string bad_scheme = "must be https (http only for localhost)";
+  const std::string extras = "must not contain credentials, query or fragment";
+  const Case cases[] = {
+      {std::nullopt, "https://api.vantorium.com/"},
+      {"  https://example.com/base  ", "https://example.com/base/"},
+      {"http://localhost:8080", "http://localhost:8080/"},
+      {"http://127.0.0.1/", "http://127.0.0.1/"},
+      {"http://[::1]:3000/", "http://[::1]:3000/"},
+      {"http://example.com/",
+       "invalid VANTORIUM_SERVER_URL / serverUrl `http://example.com/`: " + bad_scheme},
+      {"ftp://localhost/",
+       "invalid VANTORIUM_SERVER_URL / serverUrl `ftp://localhost/`: " + bad_scheme},
+      {"https://user@example.com/",
+       "invalid VANTORIUM_SERVER_URL / serverUrl `https://user@example.com/`: " + extras},
+      {"https://:pw@example.com/",
+       "invalid VANTORIUM_SERVER_URL / serverUrl `https://:pw@example.com/`: " + extras},
+      {"https://example.com/?",
+       "invalid VANTORIUM_SERVER_URL / serverUrl `https://example.com/?/`: " + extras},
+      {"https://example.com/#top",
+       "invalid VANTORIUM_SERVER_URL / serverUrl `https://example.com/#top/`: " + extras},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url.value_or("(none)"));
+    const auto url = settle_server_url({.server_url = c.url, .proxy = std::nullopt}, true);
+    EXPECT_EQ(url ? *url : url.error().message(), c.expected);
+  }
+  // A release build neither uses nor checks config.json's URL.
+  EXPECT_EQ(settle_server_url({.server_url = "ftp://x", .proxy = std::nullopt}, false),
+            "https://api.vantorium.com/");
+}
+
+TEST(StartupConfig, ReadsConfigJsonStrictly) {
+  fakes::TempDir dir;
+  const auto file = dir.path() / "config.json";
+  const std::string read_error = "cannot read " + file.string() + ": ";
+  struct Case {
+    std::string text;
+    std::string expected;  // "url|proxy" of the record, or the error text
+  };
+  const Case cases[] = {
+      {R"({"serverUrl": null, "proxy": "off"})", "-|off"},
+      {R"(["https://a.example/", null])", "https://a.example/|-"},
+      {"{}", "-|-"},
+      {"", read_error + "EOF while parsing a value at line 1 column 0"},
+      {R"({"Proxy": "off"})",
+       read_error + "unknown field `Proxy`, expected `serverUrl` or `proxy` at line 1 column 8"},
+      {R"({"proxy": "a", "proxy": "b"})",
+       read_error + "duplicate field `proxy` at line 1 column 22"},
+      {"\xEF\xBB\xBF{}", read_error + "expected value at line 1 column 1"},
+      {"{\"proxy\": \"\xFF\"}", read_error + "stream did not contain valid UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    write_file(file, c.text);
+    const auto config = read_file_config(dir.path());
+    const std::string got =
+        config ? config->server_url.value_or("-") + "|" + config->proxy.value_or("-")
+               : config.error().message();
+    EXPECT_EQ(got, c.expected);
+  }
+  std::filesystem::remove(file);
+  EXPECT_TRUE(read_file_config(dir.path()).has_value());
+}
+
+TEST(StartupConfig, DataFolderAndProxyChoice) {
+  const StartupEnv base{.data_dir = std::nullopt,
+                        .proxy = std::nullopt,
+                        .xdg_data_home = std::nullopt,
+                        .home = "/home/ann"};
+  auto env = base;
+  EXPECT_EQ(app_data_dir(env).value(), "/home/ann/.local/share/com.vantorium.desktop");
+  env.xdg_data_home = "/data";
+  EXPECT_EQ(app_data_dir(env).value(), "/data/com.vantorium.desktop");
+  env.xdg_data_home = "relative";  // not absolute: ignored
+  EXPECT_EQ(app_data_dir(env).value(), "/home/ann/.local/share/com.vantorium.desktop");
+  env.data_dir = " \t";
+  EXPECT_EQ(app_data_dir(env).value(), "/home/ann/.local/share/com.vantorium.desktop");
+  env.data_dir = " /tmp/v ";
+  EXPECT_EQ(app_data_dir(env).value(), " /tmp/v ");
+  EXPECT_EQ(app_data_dir({}).error().message(),
+            "cannot locate the app data folder: neither XDG_DATA_HOME nor HOME is set");
+
+  const FileConfig none{};
+  const FileConfig off{.server_url = std::nullopt, .proxy = "none"};
+  EXPECT_EQ(settle_proxy(base, none), netkit::ProxyMode::system());
+  EXPECT_EQ(settle_proxy(base, off), netkit::ProxyMode::direct());
+  auto empty_env = base;
+  empty_env.proxy = "";
+  EXPECT_EQ(settle_proxy(empty_env, off), netkit::ProxyMode::system());
+  auto url_env = base;
+  url_env.proxy = " socks5://Proxy:1080 ";
+  EXPECT_EQ(settle_proxy(url_env, off), netkit::ProxyMode::proxy_url("socks5://Proxy:1080"));
+}
+
+}  // namespace
+}  // namespace vantorium_desktop_lib

@@ -1,0 +1,88 @@
+#pragma once
+
+// The application layer over GTK 3 and WebKitGTK: one window with a web
+// view showing pages served from the application's own URI scheme,
+// commands from the page (see page_call.h) and events to it, refused
+// navigation and new windows, native dialogs for the page's alert and
+// confirm, and desktop notifications. GTK lives on the thread that calls
+// run(); every AppHandle call is safe from any thread.
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "webview/app_handle.h"
+#include "webview/page_call.h"
+
+namespace webview {
+
+struct WindowSpec {
+  std::string label;
+  std::string title;
+  std::string path;  // the first page, a path of the application's scheme
+  int width = 0;
+  int height = 0;
+  int min_width = 0;
+  int min_height = 0;
+  bool center = false;
+};
+
+// One answer of the application's scheme.
+struct Response {
+  std::string body;
+  std::string content_type;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+struct AppSpec {
+  std::string app_id;   // reverse-DNS identifier, for notifications
+  std::string name;     // reported to a test driver
+  std::string version;  // reported to a test driver
+  std::string scheme;   // pages are served at <scheme>://localhost/
+  WindowSpec window;
+  // Answers every request of the scheme; `path` begins with "/".
+  std::function<Response(std::string_view path)> serve;
+  Permission permitted;
+  InvokeHandler invoke;
+  // Runs once on the main thread after the window exists.
+  std::function<void(AppHandle& app)> on_ready;
+  // Runs once on the main thread when the event loop has ended.
+  std::function<void()> on_exit;
+  // Lets a WebDriver session (WebKitWebDriver) drive the window. Only test
+  // runs ask for it.
+  bool automation = false;
+};
+
+class App final : public AppHandle {
+ public:
+  // Fails with a sentence when GTK cannot start (no display).
+  static std::expected<std::unique_ptr<App>, std::string> create(AppSpec spec);
+  ~App() override;
+
+  // Creates the window, calls on_ready, runs the event loop until the
+  // window is closed (0) or exit() is called, calls on_exit and returns
+  // the exit code.
+  int run();
+
+  void emit(std::string_view channel, const nlohmann::json& payload,
+            std::function<void(std::string_view error)> on_failure) override;
+  void show_error_dialog(std::string title, std::string text,
+                         std::function<void()> on_closed) override;
+  void focus_window(std::string_view label) override;
+  void notify(std::string title, std::string body) override;
+  void exit(int code) override;
+
+  struct Native;  // the GTK and WebKit objects
+
+ private:
+  explicit App(AppSpec spec);
+
+  AppSpec spec_;
+  std::unique_ptr<Native> native_;
+};
+
+}  // namespace webview

@@ -1,0 +1,37 @@
+#include "webview/page_call.h"
+
+#include <fmt/format.h>
+
+namespace webview {
+namespace {
+
+void refuse(Reply& reply, std::string text) {
+  reply(std::unexpected(nlohmann::json(std::move(text))));
+}
+
+}  // namespace
+
+void route_page_call(std::string_view message, const Caller& caller, const Permission& permitted,
+                     const InvokeHandler& handler, Reply reply) {
+  auto call = nlohmann::json::parse(message, nullptr, /*allow_exceptions=*/false);
+  if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
+    return refuse(reply, "invalid command call");
+  }
+  Invocation invocation{.command = call["cmd"].get<std::string>(),
+                        .args = call.value("args", nlohmann::json::object()),
+                        .reply = std::move(reply)};
+  const std::string& name = invocation.command;
+  if (!permitted(name, caller)) {
+    return refuse(invocation.reply, fmt::format("Command {} not allowed by ACL", name));
+  }
+  if (!invocation.args.is_object()) {
+    return refuse(
+        invocation.reply,
+        fmt::format("invalid args for command {}: the arguments must be an object", name));
+  }
+  if (!handler(invocation)) {
+    refuse(invocation.reply, fmt::format("Command {} not found", name));
+  }
+}
+
+}  // namespace webview

@@ -1,0 +1,48 @@
+#pragma once
+
+// How a command call from the page reaches the program. The page posts
+// {"cmd": name, "args": value} as JSON text; the layer refuses, with its
+// own plain text, a call the permissions do not grant, arguments that are
+// not an object and a name no handler takes, and hands everything else to
+// the program's invoke handler, which replies later from any thread.
+#include <expected>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace webview {
+
+// Who calls: the window's label, and whether its page is the packaged page
+// served by the application (never an outside address).
+struct Caller {
+  std::string window_label;
+  bool local_page = false;
+};
+
+// What the page's promise settles with: the result, or the value it is
+// rejected with (the program's error object, or the layer's text).
+using CommandOutcome = std::expected<nlohmann::json, nlohmann::json>;
+using Reply = std::move_only_function<void(CommandOutcome)>;
+
+struct Invocation {
+  std::string command;
+  nlohmann::json args;  // always an object
+  Reply reply;
+};
+
+// Whether `caller` may call `command`.
+using Permission = std::function<bool(std::string_view command, const Caller& caller)>;
+
+// Takes the invocation (moving its arguments and reply out) and returns
+// true when it serves the command; returns false, touching nothing, when
+// it does not know the name. Must not block.
+using InvokeHandler = std::function<bool(Invocation& invocation)>;
+
+// Checks one message of the page and hands it on; every refusal replies at
+// once.
+void route_page_call(std::string_view message, const Caller& caller, const Permission& permitted,
+                     const InvokeHandler& handler, Reply reply);
+
+}  // namespace webview

@@ -1,0 +1,56 @@
+#pragma once
+
+// At most one running instance per user and application identifier. The
+// first process holds a lock file and listens on a socket beside it, in
+// the user's runtime folder; a later launch finds the lock taken, hands its
+// arguments and working folder over through the socket, waits at most ten
+// seconds for the acknowledgement and is told to end.
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "platform/unique_fd.h"
+#include "platform/unix_listener.h"
+
+namespace webview {
+
+struct Launch {
+  std::vector<std::string> args;
+  std::string cwd;
+};
+
+class SingleInstance;
+struct HandedOver {};
+using InstanceClaim = std::variant<std::unique_ptr<SingleInstance>, HandedOver>;
+
+class SingleInstance {
+ public:
+  // Claims the instance for this process, or hands `launch` over to the
+  // running one. `on_launch` gets every later launch, on a thread of its
+  // own. Fails when the lock or the socket cannot be set up.
+  static std::expected<InstanceClaim, std::string> claim(const std::filesystem::path& runtime_dir,
+                                                         std::string_view app_id,
+                                                         const Launch& launch,
+                                                         std::function<void(Launch)> on_launch);
+
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
+  ~SingleInstance();
+
+ private:
+  SingleInstance(platform::UniqueFd lock, platform::UnixListener listener,
+                 std::function<void(Launch)> on_launch);
+
+  platform::UniqueFd lock_;
+  platform::UnixListener listener_;
+  std::function<void(Launch)> on_launch_;
+  std::jthread accept_loop_;
+};
+
+}  // namespace webview
