@@ -22,7 +22,7 @@ std::expected<platform::FileLock, StartError> lock_data_folder(
     return std::unexpected(StartError{StartError::Kind::InUse, data_dir.string()});
   }
   return std::unexpected(
-      StartError{StartError::Kind::DataFolder, data_dir.string() + ": " + lock.error().message()});
+      StartError{StartError::Kind::Lock, data_dir.string() + ": " + lock.error().message()});
 }
 
 }  // namespace

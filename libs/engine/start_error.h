@@ -9,7 +9,8 @@ namespace engine {
 
 struct StartError {
   enum class Kind : std::uint8_t {
-    DataFolder,  // the data folder or its lock file cannot be made
+    DataFolder,  // the data folder cannot be made
+    Lock,        // its lock file cannot be opened or locked
     InUse,       // another engine runs on the data folder
     Database,
     Network,  // the HTTP client cannot be built
@@ -17,11 +18,13 @@ struct StartError {
     JobPump,  // the jobs left running cannot be put back in the queue
   };
 
-  // "cannot open the database: " and the like, followed by `detail`.
+  // "cannot open the database: " and the like, followed by `detail`: the
+  // texts the desktop's start-up dialog shows.
   std::string message() const;
 
   Kind kind;
-  std::string detail;  // the failing part's own text; the folder for InUse
+  std::string detail;  // the failing part's own text, after "<folder>: " for the folder's kinds;
+                       // the folder alone for InUse
 };
 
 }  // namespace engine

@@ -5,8 +5,7 @@
 #include <memory>
 #include <thread>
 
-#include "engine/ipc/server.h"
-#include "shell/engine_runtime.h"
+#include "engine/runtime.h"
 #include "shell/startup_config.h"
 #include "webview/app_handle.h"
 
@@ -15,12 +14,17 @@ namespace vantorium_desktop_lib {
 struct DesktopState {
   webview::AppHandle* app = nullptr;
   StartupConfig config;
-  std::unique_ptr<engine::ipc::BridgeHandle> bridge;  // absent when it did not start
-  EngineRuntime runtime;
+  // The engine with its job pump, scheduler and bridge server. The
+  // process never joins them; at exit it only signals (see run.h).
+  std::unique_ptr<engine::Runtime> runtime;
   std::jthread event_forwarder;
   std::jthread auto_update_check;
 
-  const engine::Engine& engine() const { return *runtime.engine; }
+  const engine::Engine& engine() const { return *runtime->engine(); }
+  // The bridge server, when it started.
+  engine::ipc::BridgeHandle* bridge() const {
+    return runtime->bridge() ? runtime->bridge()->get() : nullptr;
+  }
 };
 
 }  // namespace vantorium_desktop_lib

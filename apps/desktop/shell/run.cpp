@@ -64,7 +64,7 @@ std::unique_ptr<webview::SingleInstance> claim_instance(int argc, char** argv) {
 // waiting for either.
 void handle_run_event(const DesktopState* state) {
   if (!state) return;
-  if (state->bridge) state->bridge->stop_accepting();
+  if (engine::ipc::BridgeHandle* bridge = state->bridge()) bridge->stop_accepting();
   state->engine().shutdown().request_stop();
   state->engine().pump_wake().notify();
 }

@@ -1,12 +1,12 @@
 #include "shell/setup.h"
 
-#include "engine/ipc/server.h"
 #include "quor-core/log.h"
 #include "quor-core/try.h"
 #include "shell/auto_update.h"
 #include "shell/bootstrap.h"
 #include "shell/events.h"
 #include "shell/host/desktop_host.h"
+#include "shell/host/secret_service_store.h"
 #include "shell/manifest.h"
 
 namespace vantorium_desktop_lib {
@@ -25,7 +25,8 @@ std::expected<std::shared_ptr<DesktopState>, StartupError> setup_desktop(webview
   auto clients = build_service_clients(config);
   if (!clients) return std::unexpected(StartupError{StartupError::Host{clients.error()}});
   auto host = std::make_shared<DesktopHost>(app, *std::move(clients));
-  auto runtime = bootstrap_engine(config.data_dir, config.proxy, std::move(host));
+  auto runtime = bootstrap_engine(config.data_dir, config.proxy, std::move(host),
+                                  std::make_shared<SecretServiceStore>());
   if (!runtime) return std::unexpected(StartupError{std::move(runtime.error())});
 
   auto state = std::make_shared<DesktopState>();
@@ -37,16 +38,14 @@ std::expected<std::shared_ptr<DesktopState>, StartupError> setup_desktop(webview
         forward_engine_events(app, std::move(events), stop);
       });
 
-  auto bridge = engine::ipc::start_bridge_server(state->runtime.engine);
-  if (bridge) {
+  if (const auto& bridge = state->runtime->bridge()) {
     quor_core::log::info(kLog, "MCP bridge server listening",
                          {{"endpoint", (*bridge)->socket_path().string()}});
-    state->bridge = *std::move(bridge);
   } else {
     quor_core::log::error(kLog, "MCP bridge server not started",
                           {{"error", bridge.error().message}});
   }
-  state->auto_update_check = std::jthread([engine = state->runtime.engine](std::stop_token stop) {
+  state->auto_update_check = std::jthread([engine = state->runtime->engine()](std::stop_token stop) {
     auto_update_check(engine, kAutoUpdateDelay, stop);
   });
   return state;

@@ -14,27 +14,13 @@ std::string ConfigError::message() const {
   return {};
 }
 
-std::string BootstrapError::message() const {
-  switch (kind) {
-    case Kind::CreateDataDir:
-      return fmt::format("cannot create the data folder {}: {}", path, text);
-    case Kind::Database:
-      return "cannot open the database: " + text;
-    case Kind::Network:
-      return "cannot start the network client: " + text;
-    case Kind::Engine:
-      return "cannot start the engine: " + text;
-  }
-  return {};
-}
-
 std::string StartupError::message() const {
   struct Text {
     std::string operator()(const DataDir& e) const {
       return "cannot locate the app data folder: " + e.text;
     }
     std::string operator()(const ConfigError& e) const { return e.message(); }
-    std::string operator()(const BootstrapError& e) const { return e.message(); }
+    std::string operator()(const engine::StartError& e) const { return e.message(); }
     std::string operator()(const Host& e) const { return "host services: " + e.text; }
   };
   return std::visit(Text{}, error);

@@ -5,6 +5,8 @@
 #include <string>
 #include <variant>
 
+#include "engine/start_error.h"
+
 namespace vantorium_desktop_lib {
 
 // config.json or the service base URL.
@@ -19,19 +21,6 @@ struct ConfigError {
   std::string message() const;
 };
 
-// The engine's start.
-struct BootstrapError {
-  enum class Kind { CreateDataDir, Database, Network, Engine };
-  Kind kind;
-  std::string text;
-  std::string path;  // CreateDataDir only
-
-  // "cannot create the data folder <path>: <text>", "cannot open the
-  // database: <text>", "cannot start the network client: <text>",
-  // "cannot start the engine: <text>".
-  std::string message() const;
-};
-
 struct StartupError {
   struct DataDir {
     std::string text;
@@ -39,7 +28,9 @@ struct StartupError {
   struct Host {
     std::string text;
   };
-  std::variant<DataDir, ConfigError, BootstrapError, Host> error;
+  // The engine's start: "cannot create the data folder <path>: <text>",
+  // "cannot open the database: <text>" and the like.
+  std::variant<DataDir, ConfigError, engine::StartError, Host> error;
 
   // "cannot locate the app data folder: <text>", the nested error's own
   // text, or "host services: <text>".

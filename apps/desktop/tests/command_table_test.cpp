@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/default_host.h"
+#include "platform/memory_secret_store.h"
 #include "shell/bootstrap.h"
 #include "shell/permissions.h"
 #include "tests/fakes/temp_dir.h"
@@ -64,7 +65,8 @@ TEST(CommandTable, AnswersWithTheErrorObjectBeforeTheStartAndForCommandsNotWired
 
   fakes::TempDir dir;
   auto runtime = bootstrap_engine(dir.path() / "data", netkit::ProxyMode::direct(),
-                                  std::make_shared<engine::DefaultHost>());
+                                  std::make_shared<engine::DefaultHost>(),
+                                  std::make_shared<platform::MemorySecretStore>());
   ASSERT_TRUE(runtime) << runtime.error().message();
   auto state = std::make_shared<DesktopState>();
   state->runtime = *std::move(runtime);
@@ -79,7 +81,6 @@ TEST(CommandTable, AnswersWithTheErrorObjectBeforeTheStartAndForCommandsNotWired
   ASSERT_TRUE(snapshot && *snapshot);
   EXPECT_TRUE((**snapshot)["projects"].is_array());
   EXPECT_TRUE((**snapshot)["settings"].is_object());
-  state->runtime.pump->stop();
 }
 
 TEST(CommandTable, WritesAnErrorHintOnlyWhenThereIsOne) {
