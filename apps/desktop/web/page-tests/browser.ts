@@ -26,7 +26,7 @@ export const SMALL: Size = { width: 1024, height: 640 };
 
 export type Harness = {
   url: string;
-  open: (query?: string, size?: Size, scheme?: Scheme) => Promise<Page>;
+  open: (query?: string, size?: Size, scheme?: Scheme, before?: () => void) => Promise<Page>;
   close: () => Promise<void>;
 };
 
@@ -37,8 +37,9 @@ export async function startHarness(): Promise<Harness> {
   mkdirSync(SHOTS, { recursive: true });
   return {
     url: served.url,
-    open: async (query = "", size = LARGE, scheme = "light") => {
+    open: async (query = "", size = LARGE, scheme = "light", before) => {
       const page = await browser.newPage({ viewport: size, colorScheme: scheme, reducedMotion: "reduce" });
+      if (before) await page.addInitScript(before);
       await page.goto(`${served.url}${query}`);
       return page;
     },

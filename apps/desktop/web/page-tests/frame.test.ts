@@ -170,3 +170,20 @@ describe("before set-up", () => {
     await page.close();
   });
 });
+
+describe("dialogs", () => {
+  test("Escape closes the dialog and gives the focus back; Tab stays inside", async () => {
+    const page = await frame(await h.open("?demo=ready"));
+    const opener = page.getByRole("button", { name: "Send feedback" });
+    await opener.click();
+    const dialog = page.getByRole("dialog", { name: "Send feedback" });
+    await dialog.waitFor();
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Tab");
+    expect(await page.evaluate(() => document.activeElement?.closest("[role=dialog]") !== null)).toBe(true);
+    await page.keyboard.press("Escape");
+    await dialog.waitFor({ state: "detached" });
+    expect(await opener.evaluate((el) => el === document.activeElement)).toBe(true);
+    await page.close();
+  });
+});

@@ -33,7 +33,7 @@ export function ViewOutlet() {
       ) : (
         <EmptyState
           icon={<Icon size={28} />}
-          heading={`${info.label} arrives with the next update`}
+          heading="Coming with the next update"
           text="Meanwhile, switch apps and stores from the sidebar and top bar, or press ⌘K to jump anywhere."
         />
       )}

@@ -1,0 +1,55 @@
+import { afterAll, beforeAll, expect, test } from "vitest";
+import { SMALL, shot, startHarness, type Harness } from "./browser";
+
+let h: Harness;
+beforeAll(async () => {
+  h = await startHarness();
+});
+afterAll(() => h?.close());
+
+// A stand-in for the desktop shell's bridge, injected before the page runs:
+// the snapshot fails until `window.__engineUp` is set.
+function fakeShell() {
+  const sample = {
+    projects: [],
+    folders: [],
+    jobs: [],
+    settings: { theme: "dark", blurMode: true, onboarded: true, alerts: {}, defaultMarkets: { apple: [], google: [] } },
+  };
+  const page = window as unknown as Record<string, unknown>;
+  const listeners: Record<string, (e: { event: string; payload: unknown }) => void> = {};
+  page.__engineEvent = (event: string, payload: unknown) => listeners[event]?.({ event, payload });
+  page.__VANTORIUM_SHELL__ = {
+    invoke: async (command: string) => {
+      if (command !== "get_snapshot") return command === "update_status" ? { state: "idle", current: "0.1.2", latest: null, notes: null, progress: null, error: null } : [];
+      if (!page.__engineUp) throw "cannot open the database";
+      return sample;
+    },
+    listen: async (event: string, handler: (e: { event: string; payload: unknown }) => void) => {
+      listeners[event] = handler;
+      return () => delete listeners[event];
+    },
+  };
+}
+
+test("inside the shell a failed snapshot shows the error screen until a later read succeeds", async () => {
+  const page = await h.open("", SMALL, "light", fakeShell);
+  const failure = page.getByRole("alert");
+  await failure.waitFor();
+  expect(await failure.textContent()).toBe(
+    "Vantorium couldn't load your data. Restart the app; if it keeps happening, send feedback from the Help menu.",
+  );
+  await shot(page, "load-failed-light-1024x640");
+  await page.evaluate(() => {
+    const w = window as unknown as Record<string, (...args: unknown[]) => void> & { __engineUp: boolean };
+    w.__engineUp = true;
+    w.__engineEvent("state://changed", { projectIds: null });
+  });
+  await page.getByRole("navigation", { name: "Main" }).waitFor();
+  const root = await page.evaluate(() => ({ ...document.documentElement.dataset }));
+  expect(root).toEqual({ store: "apple", theme: "dark", blur: "true" });
+  expect(await page.getByRole("button", { name: "Version 0.1.2, check for updates" }).isVisible()).toBe(true);
+  expect(await page.evaluate(() => (window as { __vantoriumCalls?: string[] }).__vantoriumCalls)).toBeUndefined();
+  await shot(page, "shell-empty-dark-1024x640");
+  await page.close();
+});
