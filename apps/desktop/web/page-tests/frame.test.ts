@@ -60,6 +60,25 @@ describe("the frame on the demo backend", () => {
     await page.close();
   });
 
+  test.each<[Scheme, Size]>([
+    ["light", LARGE],
+    ["dark", SMALL],
+  ])("the app switcher groups the store's apps by folder (%s, %o)", async (scheme, size) => {
+    const page = await frame(await h.open("?demo=ready", size, scheme));
+    await page.getByRole("button", { name: "Switch app" }).click();
+    const apps = page.getByRole("dialog", { name: "Apps" });
+    expect(await apps.getByRole("group").evaluateAll((groups) => groups.map((g) => g.getAttribute("aria-label")))).toEqual([
+      "Wellness",
+      "Finance",
+      "Unfiled",
+    ]);
+    await shot(page, `switcher-${scheme}-${size.width}x${size.height}`);
+    await apps.getByRole("button", { name: /Habit tracker for ADHD/ }).click();
+    await apps.waitFor({ state: "detached" });
+    expect(await page.getByRole("button", { name: "Switch app" }).textContent()).toContain("Idea · 18 markets");
+    await page.close();
+  });
+
   test("shortcuts work, also while a text field has the focus", async () => {
     const page = await frame(await h.open("?demo=ready"));
     await page.keyboard.press("Control+3");

@@ -23,4 +23,7 @@ export const queryKeys = {
   creative: (projectId: string) => ["creative", projectId] as const,
   ascKeys: () => ["ascKeys"] as const,
   sync: () => ["ext", "sync"] as const,
+  search: (store: Store, country: string, term: string) => ["search", store, country, term] as const,
+  checkEstimate: (projectId: string, markets: readonly string[]) => ["checkEstimate", projectId, markets] as const,
+  localizeEstimate: (projectId: string) => ["localizeEstimate", projectId, "all"] as const,
 };
