@@ -53,3 +53,15 @@ test("inside the shell a failed snapshot shows the error screen until a later re
   await shot(page, "shell-empty-dark-1024x640");
   await page.close();
 });
+
+test("while the first snapshot is on its way the loading screen shows", async () => {
+  const page = await h.open("", SMALL, "dark", () => {
+    (window as unknown as Record<string, unknown>).__VANTORIUM_SHELL__ = {
+      invoke: () => new Promise(() => undefined),
+      listen: async () => () => undefined,
+    };
+  });
+  await page.getByRole("status", { name: "Loading" }).waitFor();
+  await shot(page, "loading-dark-1024x640");
+  await page.close();
+});

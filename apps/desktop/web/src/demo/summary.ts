@@ -20,7 +20,6 @@ export function projectSummary(state: DemoState, project: DemoProject): ProjectS
   const { ratingCount: _r, listing: _l, epoch: _e, ...stored } = project;
   return {
     ...stored,
-    brief: project.brief,
     keywordCount: visible.length,
     top10Count: top10.length,
     busy: state.jobs.some((j) => j.projectId === project.id && (j.status === "queued" || j.status === "running")),

@@ -30,7 +30,7 @@ function Root() {
   const store = uiStore((ui) => ui.store);
   useDocumentAttributes(store, snapshot.data?.settings);
 
-  if (snapshot.isPending && snapshot.fetchStatus === "fetching") return <LoadingScreen />;
+  if (snapshot.isPending) return <LoadingScreen />;
   if (snapshot.isError || !snapshot.data) return <LoadingScreen error={LOAD_FAILED_TEXT} />;
   return snapshot.data.settings.onboarded ? <AppShell /> : <FirstRunPlaceholder />;
 }
