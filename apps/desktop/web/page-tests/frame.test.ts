@@ -110,6 +110,12 @@ describe("the frame on the demo backend", () => {
     const options = palette.getByRole("option");
     expect(await options.count()).toBe(17);
     await shot(page, `palette-${scheme}-${size.width}x${size.height}`);
+    for (let i = 0; i < 20; i++) await page.keyboard.press("ArrowDown");
+    const last = palette.getByRole("option", { selected: true });
+    expect(await last.textContent()).toContain("Habit tracker for ADHD");
+    const list = (await palette.getByRole("listbox").boundingBox())!;
+    const item = (await last.boundingBox())!;
+    expect(item.y + item.height).toBeLessThanOrEqual(list.y + list.height);
     await page.keyboard.type("che");
     expect(await options.allTextContents()).toEqual(["Check ranks for Tidepool: Sleep Sounds", "Ask the assistant: \u201cche\u201d"]);
     await page.keyboard.press("Control+a");

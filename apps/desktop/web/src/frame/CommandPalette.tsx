@@ -1,6 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
 import { CornerDownLeft, Search } from "lucide-react";
-import { useRef, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { useDispatchAction } from "../api/dispatchAction";
 import { reads } from "../cache/reads";
@@ -31,6 +31,11 @@ export function CommandPalette() {
     selectProject: (id) => ui.selectProject(id),
   };
   const entries = paletteEntries(input, { store: ui.store, theme, project, projects }, handlers);
+  // Keep the highlighted entry in view while moving with the arrow keys.
+  useEffect(() => {
+    box.current?.querySelector('[aria-selected="true"]')?.scrollIntoView({ block: "nearest" });
+  }, [highlight, input]);
+
   const run = (index: number) => {
     const entry = entries[index];
     if (!entry) return;
