@@ -4,11 +4,14 @@ import { Button } from "./Button";
 
 export function CopyCommand({ command }: { command: string }) {
   const [state, setState] = useState<"idle" | "copied" | "refused">("idle");
+  // Some web views offer no clipboard at all; that counts as a refusal.
   const copy = () =>
-    navigator.clipboard.writeText(command).then(
-      () => setState("copied"),
-      () => setState("refused"),
-    );
+    Promise.resolve()
+      .then(() => navigator.clipboard.writeText(command))
+      .then(
+        () => setState("copied"),
+        () => setState("refused"),
+      );
   return (
     <div className="copyCommand">
       <code tabIndex={0} aria-label={`Command: ${command}`}>
