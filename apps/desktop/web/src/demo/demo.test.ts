@@ -40,6 +40,16 @@ describe("sample data", () => {
     expect(rows[0]).toMatchObject({ store, name: "United States", potential: 10 });
   });
 
+  test.each([
+    ["de", "schlafgeräusche"],
+    ["jp", "睡眠 音"],
+    ["gb", "sleep sounds"],
+    ["fi", "sleep sounds"],
+  ])("sample keywords are localised per market (%s)", (market, phrase) => {
+    const keyword = demo.backend.peek().keywords.find((k) => k.id === "k_p_tidepool_0")!;
+    expect(keyword.phrases[market]).toBe(phrase);
+  });
+
   test("three of the six alerts are unread", async () => {
     const alerts = (await demo.backend.invoke("list_alerts")) as { read: boolean }[];
     expect(alerts).toHaveLength(6);
