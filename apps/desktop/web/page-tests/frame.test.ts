@@ -36,6 +36,7 @@ describe("the frame on the demo backend", () => {
     expect(await page.getByRole("button", { name: "Rank alerts" }).textContent()).toContain("3");
     expect(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth)).toBe(true);
     expect(await clipped(page)).toEqual([]);
+    expect(await page.locator(".pickerName").evaluate((el) => getComputedStyle(el).filter)).toBe("none");
     const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
     expect(background).toBe(scheme === "dark" ? "rgb(32, 33, 36)" : "rgb(252, 252, 252)");
     await shot(page, `frame-${scheme}-${size.width}x${size.height}`);

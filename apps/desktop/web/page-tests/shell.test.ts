@@ -10,8 +10,9 @@ afterAll(() => h?.close());
 // A stand-in for the desktop shell's bridge, injected before the page runs:
 // the snapshot fails until `window.__engineUp` is set.
 function fakeShell() {
+  const app = { id: "p1", store: "apple", kind: "mine", name: "Moonlit Journal", appId: "6502231177", iconUrl: null, order: 0, folderId: null, markets: ["us"], busy: false };
   const sample = {
-    projects: [],
+    projects: [app],
     folders: [],
     jobs: [],
     settings: { theme: "dark", blurMode: true, onboarded: true, alerts: {}, defaultMarkets: { apple: [], google: [] } },
@@ -48,9 +49,12 @@ test("inside the shell a failed snapshot shows the error screen until a later re
   await page.getByRole("navigation", { name: "Main" }).waitFor();
   const root = await page.evaluate(() => ({ ...document.documentElement.dataset }));
   expect(root).toEqual({ store: "apple", theme: "dark", blur: "true" });
+  const name = page.locator(".pickerName");
+  await page.waitForFunction(() => getComputedStyle(document.querySelector(".pickerName")!).filter === "blur(6px)");
+  expect(await name.textContent()).toBe("Moonlit Journal");
   expect(await page.getByRole("button", { name: "Version 0.1.2, check for updates" }).isVisible()).toBe(true);
   expect(await page.evaluate(() => (window as { __vantoriumCalls?: string[] }).__vantoriumCalls)).toBeUndefined();
-  await shot(page, "shell-empty-dark-1024x640");
+  await shot(page, "shell-blurred-dark-1024x640");
   await page.close();
 });
 

@@ -32,7 +32,7 @@ export function AppSwitcher() {
       <button ref={setAnchor} type="button" className="picker" aria-label="Switch app" aria-expanded={open} onClick={() => setOpen(!open)}>
         {project ? <AppIcon name={project.name} size={28} imageUrl={project.iconUrl} /> : null}
         <span className="pickerText">
-          <span className="pickerName blur-sensitive">{project ? project.name : "No apps yet"}</span>
+          <span className="pickerName truncate blur-sensitive">{project ? project.name : "No apps yet"}</span>
           {project ? (
             <span className="pickerKind">
               {kindLabels[project.kind]} · {project.markets.length} markets
@@ -58,7 +58,7 @@ export function AppSwitcher() {
                   }}
                 >
                   <AppIcon name={p.name} size={24} imageUrl={p.iconUrl} />
-                  <span className="appName blur-sensitive">{p.name}</span>
+                  <span className="appName truncate blur-sensitive">{p.name}</span>
                   <span className="pickMeta">{p.busy ? <Spinner /> : kindLabels[p.kind]}</span>
                 </button>
               ))}

@@ -24,7 +24,7 @@ export function AppsList() {
       {projects.length === 0 ? (
         <button type="button" className="appBtn" onClick={() => uiStore.getState().setAddProject(true)}>
           <Plus className="navIcon" size={16} aria-hidden="true" />
-          <span className="appName">Add your first app…</span>
+          <span className="appName truncate">Add your first app…</span>
         </button>
       ) : (
         projects.map((p) => (
@@ -37,7 +37,7 @@ export function AppsList() {
             onClick={() => choose(p.id)}
           >
             <AppIcon name={p.name} size={18} imageUrl={p.iconUrl} />
-            <span className="appName blur-sensitive">{p.name}</span>
+            <span className="appName truncate blur-sensitive">{p.name}</span>
             {p.busy ? <Spinner /> : null}
           </button>
         ))

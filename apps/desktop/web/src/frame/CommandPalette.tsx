@@ -94,7 +94,7 @@ export function CommandPalette() {
                 onClick={() => run(index)}
               >
                 {entry.project ? <AppIcon name={entry.project.name} size={20} imageUrl={entry.project.iconUrl} /> : null}
-                <span className={entry.project ? "paletteLabel blur-sensitive" : "paletteLabel"}>{entry.label}</span>
+                <span className={entry.project ? "paletteLabel truncate blur-sensitive" : "paletteLabel truncate"}>{entry.label}</span>
                 {entry.hint ? <span className="paletteItemHint">{entry.hint}</span> : null}
                 {index === highlight ? <CornerDownLeft size={14} className="faint" aria-hidden="true" /> : null}
               </div>

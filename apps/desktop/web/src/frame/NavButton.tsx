@@ -31,7 +31,7 @@ export function NavButton({
       onClick={onClick}
     >
       <Icon className="navIcon" size={16} aria-hidden="true" />
-      <span className="navLabel">{label}</span>
+      <span className="navLabel truncate">{label}</span>
       {count ? (
         <span className="badge">{count}</span>
       ) : keys ? (

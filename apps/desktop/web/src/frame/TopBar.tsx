@@ -15,7 +15,7 @@ export function TopBar() {
       <span className="spacer" />
       <button type="button" className="paletteBtn" aria-label="Open command palette" onClick={() => ui.setPalette(true)}>
         <Search size={14} aria-hidden="true" />
-        <span className="paletteHint">Jump, run or ask…</span>
+        <span className="paletteHint truncate">Jump, run or ask…</span>
         <Kbd>⌘K</Kbd>
       </button>
       <JobsIndicator />

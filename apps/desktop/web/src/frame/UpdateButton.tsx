@@ -35,7 +35,7 @@ export function UpdateButton() {
       onClick={choose}
     >
       {icon}
-      <span className="navLabel">{look.label}</span>
+      <span className="navLabel truncate">{look.label}</span>
     </button>
   );
 }
