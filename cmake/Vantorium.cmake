@@ -23,8 +23,11 @@ function(vantorium_component name)
       add_executable(${target}_tests ${test_srcs})
       target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS} GTest::gmock GTest::gtest_main)
       target_include_directories(${target}_tests PRIVATE "${CMAKE_SOURCE_DIR}")
+      # Listing the tests of a sanitizer build on a busy machine can take
+      # longer than the default five seconds.
       gtest_discover_tests(${target}_tests
         DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS ${name}
         WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
     endif()
