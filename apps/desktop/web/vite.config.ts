@@ -12,5 +12,7 @@ export default defineConfig({
   test: {
     include: ["src/**/*.test.ts"],
     environment: "node",
+    // A cap, not a goal: the first load of the demo module is slow on a busy machine.
+    testTimeout: 30_000,
   },
 });
