@@ -4,7 +4,7 @@ namespace engine {
 
 std::expected<void, ApiError> check_ai_runner(const Engine&, const AssetBundle&,
                                               std::optional<api::AiProviderId>) {
-  return std::unexpected(ApiError("ai_not_configured",
+  return std::unexpected(ApiError(ErrorCode::AiNotConfigured,
                                   "No AI provider is set up. Choose one in Settings › AI.",
                                   ErrorAction::SetupAi));
 }

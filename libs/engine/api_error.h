@@ -1,11 +1,11 @@
 #pragma once
 
 // The one error shape of every engine command, read command and bridge
-// method: a snake_case code, a sentence for the user and, sometimes, a hint
-// where the user can fix the problem. Each component keeps its own error
-// kinds; they become an ApiError at the command boundary through the
-// converters below.
+// method: a code, a sentence for the user and, sometimes, a hint where the
+// user can fix the problem. Each component keeps its own error kinds; they
+// become an ApiError at the command boundary through the converters below.
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +16,33 @@
 #include "storage/error.h"
 
 namespace engine {
+
+// What went wrong, for the code that decides what to do next. A code is
+// text only where an error is written out (JSON, log fields); a new code
+// is a new value here, so a misspelt one does not compile.
+enum class ErrorCode : std::uint8_t {
+  InvalidInput,
+  NotFound,
+  Conflict,
+  StorageError,
+  Internal,
+  Cancelled,
+  Unsupported,
+  Unauthorized,
+  RateLimited,
+  StoreError,
+  NetworkError,
+  SecretStoreError,
+  AiNotConfigured,
+  ConsoleError,
+  DeliveryFailed,
+};
+
+// The snake_case wire text: "invalid_input", "not_found", ...
+std::string_view to_text(ErrorCode code);
+
+// The wire text, so test failures name the code.
+std::ostream& operator<<(std::ostream& out, ErrorCode code);
 
 // Where the page sends the user to fix the failure.
 enum class ErrorAction : std::uint8_t {
@@ -28,8 +55,8 @@ enum class ErrorAction : std::uint8_t {
 std::string_view to_text(ErrorAction action);
 
 struct ApiError {
-  ApiError(std::string code, std::string message, std::optional<ErrorAction> action = std::nullopt)
-      : code(std::move(code)), message(std::move(message)), action(action) {}
+  ApiError(ErrorCode code, std::string message, std::optional<ErrorAction> action = std::nullopt)
+      : code(code), message(std::move(message)), action(action) {}
 
   static ApiError invalid_input(std::string message);
 
@@ -42,9 +69,11 @@ struct ApiError {
   // text, followed by " at line L column C" when the error has a position.
   static ApiError from_json(const quor_core::json::JsonError& error);
 
+  bool is(ErrorCode other) const { return code == other; }
+
   friend bool operator==(const ApiError&, const ApiError&) = default;
 
-  std::string code;
+  ErrorCode code;
   std::string message;
   std::optional<ErrorAction> action;
 };

@@ -4,7 +4,7 @@ namespace engine {
 namespace {
 
 std::unexpected<ApiError> unsupported(std::string message) {
-  return std::unexpected(ApiError("unsupported", std::move(message)));
+  return std::unexpected(ApiError(ErrorCode::Unsupported, std::move(message)));
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "engine/dispatch_frame.h"
 #include "engine/jobs/queue_commands.h"
 #include "engine/jobs/stop_job.h"
-#include "engine/keyword_commands.h"
 #include "engine/workflows/folders.h"
 #include "engine/workflows/keywords.h"
 #include "engine/workflows/project_create.h"
@@ -151,11 +150,12 @@ class CommandArms {
   }
 
   Result operator()(const api::KeywordHide& hide) const {
-    return finish_arm(engine_, changed_project(set_keyword_hidden(engine_, hide.id, hide.hidden)));
+    return finish_arm(
+        engine_, changed_project(workflows::set_keyword_hidden(engine_, hide.id, hide.hidden)));
   }
 
   Result operator()(const api::KeywordRemove& remove) const {
-    return finish_arm(engine_, changed_project(remove_keyword_locked(engine_, remove.id)));
+    return finish_arm(engine_, changed_project(workflows::remove_keyword(engine_, remove.id)));
   }
 
   Result operator()(const api::KeywordLocalize& localize) const {
@@ -226,8 +226,9 @@ std::expected<void, ApiError> dispatch_command(const Engine& engine,
   // The tag and the code only: an action's fields and the messages built
   // from them may hold secrets.
   if (!result) {
-    quor_core::log::debug(kLogTarget, "action failed",
-                          {{"action", std::string(tag)}, {"code", result.error().code}});
+    quor_core::log::debug(
+        kLogTarget, "action failed",
+        {{"action", std::string(tag)}, {"code", std::string(to_text(result.error().code))}});
   }
   return result;
 }

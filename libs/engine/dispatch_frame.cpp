@@ -28,7 +28,8 @@ std::expected<void, ApiError> finish_arm(const Engine& engine, ArmResult result)
 }
 
 ApiError unsupported_action(std::string_view tag) {
-  return ApiError("unsupported", fmt::format("\"{}\" is not supported in this build yet", tag));
+  return ApiError(ErrorCode::Unsupported,
+                  fmt::format("\"{}\" is not supported in this build yet", tag));
 }
 
 std::shared_ptr<const AssetBundle> enter_with_bundle(const Engine& engine) {

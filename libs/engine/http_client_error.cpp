@@ -3,7 +3,7 @@
 namespace engine {
 
 ApiError internal_http_client_error(const netkit::HttpError& error) {
-  return ApiError("internal", "http client: " + error.message());
+  return ApiError(ErrorCode::Internal, "http client: " + error.message());
 }
 
 }  // namespace engine

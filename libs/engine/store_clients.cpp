@@ -31,7 +31,7 @@ store_google::PlayConfig play_config(const StoreEndpoints& endpoints) {
 
 ApiError http_error_to_api_error(const netkit::HttpError& error) {
   const bool throttled = error.kind == netkit::HttpError::Kind::Throttled;
-  return ApiError(throttled ? "rate_limited" : "store_error", error.message());
+  return ApiError(throttled ? ErrorCode::RateLimited : ErrorCode::StoreError, error.message());
 }
 
 std::expected<quor_core::AppSummary, ApiError> lookup_app_store_app(
@@ -45,7 +45,7 @@ std::expected<quor_core::AppSummary, ApiError> lookup_app_store_app(
     if (app.id == app_id) return std::move(app);
   }
   return std::unexpected(
-      ApiError("not_found", fmt::format("{} {} not found", "App Store app", app_id)));
+      ApiError(ErrorCode::NotFound, fmt::format("{} {} not found", "App Store app", app_id)));
 }
 
 std::expected<quor_core::AppSummary, ApiError> lookup_play_app(
@@ -75,18 +75,13 @@ std::expected<quor_core::AppSummary, ApiError> StoreClients::lookup_app(
   return lookup_play_app(google, app_id, country);
 }
 
-std::expected<store_google::SerpResult, StoreFailure> StoreClients::complete_serp(
+std::expected<store_google::SerpResult, ApiError> StoreClients::complete_serp(
     const storage::repos::SerpSnapshot& page, std::stop_token stop) const {
   if (page.store == quor_core::Store::Apple) return store_google::SerpResult{page, {}};
-  auto market = parse_market_arg(quor_core::Store::Google, page.country);
-  if (!market) return std::unexpected(StoreFailure{std::move(market).error()});
-  auto merged =
-      store_google::merge_play_card_details(google, page, (*market)->search_language, stop);
-  if (!merged) {
-    const bool throttled = merged.error().is_throttled();
-    return std::unexpected(
-        StoreFailure{play_store_error_to_api_error(std::move(merged).error()), throttled});
-  }
+  const quor_core::MarketInfo* market =
+      TRY(parse_market_arg(quor_core::Store::Google, page.country));
+  auto merged = store_google::merge_play_card_details(google, page, market->search_language, stop);
+  if (!merged) return std::unexpected(play_store_error_to_api_error(std::move(merged).error()));
   return *std::move(merged);
 }
 
@@ -96,20 +91,20 @@ ApiError apple_store_error_to_api_error(store_apple::AppleStoreError error) {
     return http_error_to_api_error(*http);
   }
   if (std::holds_alternative<E::NotFound>(error.kind)) {
-    return ApiError("not_found", error.message());
+    return ApiError(ErrorCode::NotFound, error.message());
   }
   if (std::holds_alternative<E::InvalidInput>(error.kind)) {
     return ApiError::invalid_input(error.message());
   }
-  return ApiError("store_error", error.message());
+  return ApiError(ErrorCode::StoreError, error.message());
 }
 
 ApiError play_store_error_to_api_error(store_google::PlayError error) {
   using E = store_google::PlayError;
   if (const netkit::HttpError* http = error.http()) return http_error_to_api_error(*http);
-  if (error.as<E::NotFound>()) return ApiError("not_found", error.message());
+  if (error.as<E::NotFound>()) return ApiError(ErrorCode::NotFound, error.message());
   if (error.as<E::InvalidUrl>()) return ApiError::invalid_input(error.message());
-  return ApiError("store_error", error.message());
+  return ApiError(ErrorCode::StoreError, error.message());
 }
 
 }  // namespace engine

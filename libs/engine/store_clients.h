@@ -23,13 +23,6 @@
 
 namespace engine {
 
-// A store failure, with whether it was the store throttling us (which a
-// job waits out and tries again).
-struct StoreFailure {
-  ApiError error;
-  bool throttled = false;
-};
-
 struct StoreClients {
   // Both clients over `http`, at the endpoints' addresses (the product's
   // own where absent); the Play client keeps its details in `db`.
@@ -47,7 +40,7 @@ struct StoreClients {
   // The page with its cards' details completed. App Store pages come with
   // their cards and are returned as they are, with zero statistics; Google
   // Play pages get the details their leading cards still lack.
-  std::expected<store_google::SerpResult, StoreFailure> complete_serp(
+  std::expected<store_google::SerpResult, ApiError> complete_serp(
       const storage::repos::SerpSnapshot& page, std::stop_token stop = {}) const;
 
   store_apple::AppleStoreClient apple;

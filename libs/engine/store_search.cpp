@@ -27,7 +27,7 @@ std::expected<std::optional<quor_core::AppSummary>, ApiError> linked_app(
   if (!link) return std::nullopt;
   auto app = clients.lookup_app(store, link->app_id, link->country.value_or(country));
   if (app) return *std::move(app);
-  if (app.error().code == "not_found") return std::nullopt;
+  if (app.error().is(ErrorCode::NotFound)) return std::nullopt;
   return std::unexpected(std::move(app).error());
 }
 

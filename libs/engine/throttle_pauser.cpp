@@ -3,7 +3,7 @@
 namespace engine {
 
 ApiError cancelled_error() {
-  return ApiError("cancelled", "stopped");
+  return ApiError(ErrorCode::Cancelled, "stopped");
 }
 
 }  // namespace engine

@@ -11,7 +11,8 @@ std::expected<void, ApiError> UndeliverableAlerts::send_alert_summary(
   const auto channels = storage::repos::read_alert_channels(engine.db());
   if (!channels) return std::unexpected(ApiError::from_storage(channels.error()));
   if (!channels->slack_ref && !channels->email) return {};
-  return std::unexpected(ApiError("unsupported", "alert delivery is not available in this build"));
+  return std::unexpected(
+      ApiError(ErrorCode::Unsupported, "alert delivery is not available in this build"));
 }
 
 }  // namespace engine

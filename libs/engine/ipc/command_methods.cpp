@@ -180,7 +180,8 @@ std::expected<nlohmann::json, ApiError> run_bridge_method(const Engine& engine,
   if (method.find('.') != std::string_view::npos) {
     return run_action_method(engine, method, params, stop);
   }
-  return std::unexpected(ApiError("not_found", fmt::format("unknown method \"{}\"", method)));
+  return std::unexpected(
+      ApiError(ErrorCode::NotFound, fmt::format("unknown method \"{}\"", method)));
 }
 
 }  // namespace engine::ipc

@@ -15,7 +15,7 @@ using Outcome = std::expected<nlohmann::json, ApiError>;
 const nlohmann::json kOk = {{"ok", true}};
 
 ApiError unauthorized(std::string message) {
-  return ApiError("unauthorized", std::move(message));
+  return ApiError(ErrorCode::Unauthorized, std::move(message));
 }
 
 // The running program's version, as its host reports it.

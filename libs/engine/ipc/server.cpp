@@ -26,13 +26,13 @@ constexpr std::string_view kLogTarget = "engine::ipc::server";
 constexpr std::chrono::milliseconds kAcceptRetryPause{100};
 
 ApiError internal(const platform::OsError& error) {
-  return ApiError("internal", error.message());
+  return ApiError(ErrorCode::Internal, error.message());
 }
 
 std::expected<void, ApiError> create_folder(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error) return std::unexpected(ApiError("internal", error.message()));
+  if (error) return std::unexpected(ApiError(ErrorCode::Internal, error.message()));
   return {};
 }
 

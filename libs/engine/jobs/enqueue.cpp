@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/db_call.h"
+#include "engine/db_reads.h"
 #include "engine/jobs/job_events.h"
 #include "engine/jobs/job_task_json.h"
-#include "engine/locked_calls.h"
 
 namespace engine::jobs {
 
@@ -22,7 +22,7 @@ bool counts_phrases(const JobTask& task) {
 
 std::expected<std::uint32_t, ApiError> work_units(const Engine& engine, const JobTask& task) {
   if (!counts_phrases(task)) return 1;
-  const auto pairs = TRY(list_project_terms_locked(engine, *job_project_id(task)));
+  const auto pairs = TRY(list_project_market_phrases(engine, *job_project_id(task)));
   constexpr std::size_t kMax = std::numeric_limits<std::uint32_t>::max();
   return static_cast<std::uint32_t>(std::clamp<std::size_t>(pairs.size(), 1, kMax));
 }

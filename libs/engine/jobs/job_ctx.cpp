@@ -51,8 +51,8 @@ std::expected<void, ApiError> JobCtx::report_progress(std::uint32_t done, std::u
 std::expected<void, ApiError> JobCtx::pause_for_throttle(const ApiError& throttled) const {
   const std::uint32_t throttles = throttles_->fetch_add(1) + 1;
   if (throttles > kThrottlePauseMinutes.size()) {
-    return std::unexpected(
-        ApiError("rate_limited", "The store keeps throttling requests: " + throttled.message));
+    return std::unexpected(ApiError(ErrorCode::RateLimited,
+                                    "The store keeps throttling requests: " + throttled.message));
   }
   const auto length = pause_length(throttles, engine_->config().throttle_pause_scale);
   const auto until =

@@ -87,7 +87,7 @@ std::expected<bool, ApiError> JobPump::start_job(const repos::JobRow& row) {
   });
   if (!claimed) {
     engine_->jobs().remove(row.id);
-    if (claimed.error().code == "conflict") return false;
+    if (claimed.error().is(ErrorCode::Conflict)) return false;
     return std::unexpected(std::move(claimed).error());
   }
   if (claimed->project_id) engine_->busy().try_mark(*claimed->project_id);

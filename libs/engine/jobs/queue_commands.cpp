@@ -1,9 +1,8 @@
 #include "engine/jobs/queue_commands.h"
 
 #include "engine/args.h"
+#include "engine/db_reads.h"
 #include "engine/jobs/enqueue.h"
-#include "engine/keyword_commands.h"
-#include "engine/locked_calls.h"
 #include "quor-core/text/ascii.h"
 
 namespace engine::jobs {
@@ -15,7 +14,7 @@ template <typename BuildTask>
 std::expected<std::int64_t, ApiError> queue_for_project(const Engine& engine,
                                                         std::int64_t project_id,
                                                         BuildTask build_task) {
-  const auto project = TRY(load_project_locked(engine, project_id));
+  const auto project = TRY(load_project(engine, project_id));
   TRY(enqueue_job(engine, build_task(project.id), /*manual=*/true));
   return project.id;
 }

@@ -1,9 +1,9 @@
 #include "engine/jobs/run_job_task.h"
 
+#include "engine/db_reads.h"
 #include "engine/dispatch_frame.h"
 #include "engine/jobs/enqueue.h"
 #include "engine/jobs/localize_job.h"
-#include "engine/locked_calls.h"
 #include "engine/workflows/console_listing.h"
 #include "engine/workflows/rank_check.h"
 #include "engine/workflows/setup_project_job.h"
@@ -47,7 +47,7 @@ std::expected<void, ApiError> run_job_task(const JobCtx& ctx, const JobTask& tas
                                            const AssetBundle& bundle) {
   JobRun run{ctx, bundle, std::nullopt};
   if (const auto project_id = job_project_id(task)) {
-    run.project = TRY(load_project_locked(ctx.engine(), *project_id));
+    run.project = TRY(load_project(ctx.engine(), *project_id));
   }
   return std::visit([&](const auto& t) { return run_workflow(run, t); }, task);
 }

@@ -52,7 +52,7 @@ class RunningJobGuard {
 // The job's body: its stored task, run under the bundle in force.
 Outcome execute_job(const JobCtx& ctx, const repos::JobRow& row, const TaskRunner& runner) {
   const auto bundle = enter_with_bundle(ctx.engine());
-  if (!row.payload) return std::unexpected(ApiError("internal", "job has no payload"));
+  if (!row.payload) return std::unexpected(ApiError(ErrorCode::Internal, "job has no payload"));
   const auto value = quor_core::json::read_text<nlohmann::json>(*row.payload);
   if (!value) return std::unexpected(ApiError::from_json(value.error()));
   const auto task = read_job_task(*value);
@@ -63,7 +63,7 @@ Outcome execute_job(const JobCtx& ctx, const repos::JobRow& row, const TaskRunne
 Outcome crashed(const repos::JobRow& row, std::string what) {
   quor_core::log::error(kTarget, "job crashed",
                         {{"job", std::to_string(row.id)}, {"kind", row.kind}, {"error", what}});
-  return std::unexpected(ApiError("internal", "the job crashed unexpectedly"));
+  return std::unexpected(ApiError(ErrorCode::Internal, "the job crashed unexpectedly"));
 }
 
 Outcome run_body(const JobCtx& ctx, const repos::JobRow& row, const TaskRunner& runner) {
@@ -80,7 +80,7 @@ Outcome run_body(const JobCtx& ctx, const repos::JobRow& row, const TaskRunner& 
 // stopped stays stopped, even when the exit came before its workflow
 // noticed.
 bool goes_back_to_queue(const Engine& engine, const Outcome& outcome, bool stopped_by_user) {
-  return !outcome && outcome.error().code == "cancelled" && !stopped_by_user &&
+  return !outcome && outcome.error().is(ErrorCode::Cancelled) && !stopped_by_user &&
          engine.shutdown().stop_requested();
 }
 
@@ -99,13 +99,14 @@ std::expected<repos::JobRow, ApiError> record_outcome(const Engine& engine,
   }
   repos::JobState end = repos::JobState::Done;
   std::optional<std::string> error;
-  if (!outcome && outcome.error().code == "cancelled") {
+  if (!outcome && outcome.error().is(ErrorCode::Cancelled)) {
     end = repos::JobState::Cancelled;
   } else if (!outcome) {
-    quor_core::log::warn(kTarget, "job failed",
-                         {{"job", std::to_string(row.id)},
-                          {"kind", row.kind},
-                          {"error", outcome.error().code + ": " + outcome.error().message}});
+    quor_core::log::warn(
+        kTarget, "job failed",
+        {{"job", std::to_string(row.id)},
+         {"kind", row.kind},
+         {"error", std::string(to_text(outcome.error().code)) + ": " + outcome.error().message}});
     end = repos::JobState::Failed;
     error = outcome.error().message;
   }

@@ -23,7 +23,7 @@ TEST_F(AlertSenderTest, TheDefaultSenderNeverReportsADeliveryItDidNotMake) {
   ASSERT_TRUE(storage::repos::write_alert_channels(engine_->db(), engine_->clock(), channels));
   EXPECT_TRUE(sender.send_alert_summary(*engine_, kInstantAlertsTitle, {}));
   EXPECT_EQ(sender.send_alert_summary(*engine_, kInstantAlertsTitle, lines).error().code,
-            "unsupported");
+            ErrorCode::Unsupported);
 }
 
 }  // namespace

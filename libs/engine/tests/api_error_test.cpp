@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -17,7 +19,7 @@ using storage::StorageError;
 
 struct StorageCase {
   StorageError error;
-  std::string code;
+  ErrorCode code;
   std::string message;
   bool logged;
 };
@@ -25,19 +27,20 @@ struct StorageCase {
 TEST(ApiErrorFromStorage, MapsEachKindAndLogsOnlyStorageFailures) {
   const std::vector<StorageCase> cases = {
       // SQLITE_CONSTRAINT_UNIQUE (2067) and SQLITE_CONSTRAINT_FOREIGNKEY (787).
-      {StorageError::Database{2067, "UNIQUE constraint failed: folders.name"}, "conflict",
+      {StorageError::Database{2067, "UNIQUE constraint failed: folders.name"}, ErrorCode::Conflict,
        "database error: UNIQUE constraint failed: folders.name", false},
-      {StorageError::Database{787, "FOREIGN KEY constraint failed"}, "conflict",
+      {StorageError::Database{787, "FOREIGN KEY constraint failed"}, ErrorCode::Conflict,
        "database error: FOREIGN KEY constraint failed", false},
-      {StorageError::Conflict{"keyword 'x' already exists"}, "conflict",
+      {StorageError::Conflict{"keyword 'x' already exists"}, ErrorCode::Conflict,
        "keyword 'x' already exists", false},
-      {StorageError::not_found("project", 42), "not_found", "project 42 not found", false},
-      {StorageError::invalid("label must not be empty"), "invalid_input", "label must not be empty",
-       false},
-      {StorageError::Database{1, "no such table: nope"}, "storage_error",
+      {StorageError::not_found("project", 42), ErrorCode::NotFound, "project 42 not found", false},
+      {StorageError::invalid("label must not be empty"), ErrorCode::InvalidInput,
+       "label must not be empty", false},
+      {StorageError::Database{1, "no such table: nope"}, ErrorCode::StorageError,
        "database error: no such table: nope", true},
-      {StorageError::LockPoisoned{}, "storage_error", "database lock poisoned", true},
-      {StorageError::Task{"joined"}, "storage_error", "background task failed: joined", true},
+      {StorageError::LockPoisoned{}, ErrorCode::StorageError, "database lock poisoned", true},
+      {StorageError::Task{"joined"}, ErrorCode::StorageError, "background task failed: joined",
+       true},
   };
   for (const auto& c : cases) {
     storage::testing::LogCapture logs;
@@ -49,6 +52,31 @@ TEST(ApiErrorFromStorage, MapsEachKindAndLogsOnlyStorageFailures) {
       EXPECT_EQ(records[0].target, "engine::api::error");
       EXPECT_EQ(storage::testing::field(records[0], "error"), c.message);
     }
+  }
+}
+
+TEST(ApiErrorCode, EachCodeIsWrittenAsItsWireTextInADeclaredApiError) {
+  const std::pair<ErrorCode, std::string_view> cases[] = {
+      {ErrorCode::InvalidInput, "invalid_input"},
+      {ErrorCode::NotFound, "not_found"},
+      {ErrorCode::Conflict, "conflict"},
+      {ErrorCode::StorageError, "storage_error"},
+      {ErrorCode::Internal, "internal"},
+      {ErrorCode::Cancelled, "cancelled"},
+      {ErrorCode::Unsupported, "unsupported"},
+      {ErrorCode::Unauthorized, "unauthorized"},
+      {ErrorCode::RateLimited, "rate_limited"},
+      {ErrorCode::StoreError, "store_error"},
+      {ErrorCode::NetworkError, "network_error"},
+      {ErrorCode::SecretStoreError, "secret_store_error"},
+      {ErrorCode::AiNotConfigured, "ai_not_configured"},
+      {ErrorCode::ConsoleError, "console_error"},
+      {ErrorCode::DeliveryFailed, "delivery_failed"},
+  };
+  for (const auto& [code, text] : cases) {
+    const nlohmann::json json = to_json(ApiError(code, "m"));
+    EXPECT_EQ(json, (nlohmann::json{{"code", text}, {"message", "m"}}));
+    EXPECT_TRUE(api::matches_declaration("ApiError", json)) << text;
   }
 }
 
@@ -65,15 +93,15 @@ TEST(ApiErrorJson, WritesTheHintOnlyWhenSet) {
             (nlohmann::json{{"code", "invalid_input"}, {"message", "write a message first"}}));
   EXPECT_TRUE(api::matches_declaration("ApiError", plain));
 
-  nlohmann::json hinted =
-      to_json(ApiError("ai_not_configured", "No AI provider is set up.", ErrorAction::SetupAi));
+  nlohmann::json hinted = to_json(
+      ApiError(ErrorCode::AiNotConfigured, "No AI provider is set up.", ErrorAction::SetupAi));
   EXPECT_EQ(hinted.at("action"), "setup_ai");
   EXPECT_TRUE(api::matches_declaration("ApiError", hinted));
 
   // Refused console or advertising credentials carry the third hint; the
   // declaration must name it or the front end cannot handle it.
   nlohmann::json replace =
-      to_json(ApiError("console_error", "key refused", ErrorAction::ReplaceKey));
+      to_json(ApiError(ErrorCode::ConsoleError, "key refused", ErrorAction::ReplaceKey));
   EXPECT_EQ(replace.at("action"), "replace_key");
   EXPECT_TRUE(api::matches_declaration("ApiError", replace));
 }

@@ -168,7 +168,8 @@ TEST_F(BoardView, EmptyProjectAndArguments) {
   EXPECT_TRUE(json["checkedAt"].is_null());
 
   EXPECT_EQ(get_board(*engine_, "x").error(), ApiError::invalid_input("invalid project id \"x\""));
-  EXPECT_EQ(get_board(*engine_, "99").error(), ApiError("not_found", "project 99 not found"));
+  EXPECT_EQ(get_board(*engine_, "99").error(),
+            ApiError(ErrorCode::NotFound, "project 99 not found"));
 }
 
 }  // namespace

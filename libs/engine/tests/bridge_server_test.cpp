@@ -41,7 +41,7 @@ TEST(BridgeToken, MatchesOnlyTheSameBytes) {
 TEST(BridgeEnvelope, TheEnvelopeKeepsItsKeyOrderAndAFailureCarriesTheWholeError) {
   EXPECT_EQ(ipc::encode_response("a", json{{"b", "line\nfeed"}, {"a", 2}}),
             R"({"jsonrpc":"2.0","id":"a","result":{"a":2,"b":"line\nfeed"}})");
-  const ApiError error("ai_not_configured", "no AI provider", ErrorAction::SetupAi);
+  const ApiError error(ErrorCode::AiNotConfigured, "no AI provider", ErrorAction::SetupAi);
   EXPECT_EQ(
       ipc::encode_response(7, std::unexpected(ipc::RpcError::method_failed(error))),
       R"({"jsonrpc":"2.0","id":7,"error":{"code":-32000,"message":"no AI provider",)"
@@ -69,7 +69,7 @@ TEST_F(BridgeServer, ASecondServerForTheSameFolderFailsAndLeavesTheFirstOnesToke
   const std::string before = token();
   auto second = start_server();
   ASSERT_FALSE(second);
-  EXPECT_EQ(second.error(), ApiError("internal", "Address already in use (os error 98)"));
+  EXPECT_EQ(second.error(), ApiError(ErrorCode::Internal, "Address already in use (os error 98)"));
   EXPECT_EQ(token(), before);
   EXPECT_TRUE(connect_authenticated());
 }

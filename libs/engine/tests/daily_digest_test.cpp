@@ -140,7 +140,7 @@ TEST(DigestLines, KeepTheListOrderAndNameMissingProjectsEmpty) {
 TEST_F(DailyDigestTest, AFailedSendingStillMovesTheMarkAndIsLoggedWithoutTheWebhook) {
   set_channels(AlertDigest::Daily, true, true);
   set_mark(clock_->now() - 25h);
-  const ApiError refused("delivery_failed",
+  const ApiError refused(ErrorCode::DeliveryFailed,
                          "Slack: Slack rejected the webhook (it may have been revoked). Create a "
                          "new one.");
   sender_->answer_with(std::unexpected(refused));

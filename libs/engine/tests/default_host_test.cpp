@@ -17,11 +17,11 @@ TEST(DefaultHost, AnswersIdleForUpdatesAndUnsupportedForDesktopWork) {
   EXPECT_TRUE(api::matches_declaration("UpdateStatus", to_json(idle)));
 
   EXPECT_EQ(host.install_update({}).error(),
-            ApiError("unsupported", "updates are handled by the desktop app"));
+            ApiError(ErrorCode::Unsupported, "updates are handled by the desktop app"));
   Feedback feedback;
   feedback.message = "hi";
   EXPECT_EQ(host.send_feedback(feedback, {}).error(),
-            ApiError("unsupported", "feedback is sent by the desktop app"));
+            ApiError(ErrorCode::Unsupported, "feedback is sent by the desktop app"));
   host.notify("title", "body");  // does nothing, fails nothing
 }
 

@@ -22,7 +22,7 @@ TEST_F(EngineTest, ArmsWithoutAProjectAnnounceNullAndSilentArmsNothing) {
 
 TEST(UnsupportedAction, NamesTheTag) {
   EXPECT_EQ(unsupported_action("check.run"),
-            ApiError("unsupported", "\"check.run\" is not supported in this build yet"));
+            ApiError(ErrorCode::Unsupported, "\"check.run\" is not supported in this build yet"));
 }
 
 TEST_F(EngineTest, EnteringACommandInstallsTheBundlesGenericWords) {

@@ -44,7 +44,7 @@ TEST_F(EngineTest, AFailedActionAnnouncesNothingAndLogsOnlyItsTagAndCode) {
   quor_core::log::set_filter("info");
 
   EXPECT_EQ(bad_id.error(), ApiError::invalid_input("invalid keyword id \"sk-live-4x\""));
-  EXPECT_EQ(gone.error(), ApiError("not_found", "keyword 99 not found"));
+  EXPECT_EQ(gone.error(), ApiError(ErrorCode::NotFound, "keyword 99 not found"));
   EXPECT_TRUE(drain_events().empty());
   auto failed = logs.with_message("action failed");
   ASSERT_EQ(failed.size(), 2u);
@@ -66,7 +66,7 @@ TEST_F(EngineTest, SystemKindsReachTheHostWithoutAStateChange) {
   ASSERT_TRUE(dispatch_command(*engine_, engine_->asset_bundle(), api::UpdatesCheck{}, false, {}));
   EXPECT_EQ(dispatch(api::FeedbackSend{.message = " \n "}).error(),
             ApiError::invalid_input("write a message first"));
-  EXPECT_EQ(dispatch(api::UpdatesInstall{}).error().code, "unsupported");
+  EXPECT_EQ(dispatch(api::UpdatesInstall{}).error().code, ErrorCode::Unsupported);
   EXPECT_EQ(drain_events(),
             (std::vector<EngineEvent>{UpdateStatus::idle("0.1.2"), UpdateStatus::idle("0.1.2")}));
 }

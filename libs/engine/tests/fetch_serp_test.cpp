@@ -125,7 +125,7 @@ TEST_F(FetchSerpTest, AStoppedJobEndsAsCancelledWithNothingStored) {
     c.arrange(job, server);
     auto fetched = fetch_serp(*engine_, job, page(Store::Google, "us", "com.pix"), projects_);
     ASSERT_FALSE(fetched);
-    EXPECT_EQ(fetched.error(), ApiError("cancelled", "stopped"));
+    EXPECT_EQ(fetched.error(), ApiError(ErrorCode::Cancelled, "stopped"));
     EXPECT_EQ(requests_to(kPlayDetailsPath).size() - before, c.requests);
   }
   EXPECT_EQ(stored_rows(), 0);
@@ -142,7 +142,7 @@ TEST_F(FetchSerpTest, AStopDuringADetailsRequestIsACancellationNotAStoreFailure)
   });
   auto fetched = fetch_serp(*engine_, job_, page(Store::Google, "us", "com.pix"), projects_);
   ASSERT_FALSE(fetched);
-  EXPECT_EQ(fetched.error(), ApiError("cancelled", "stopped"));
+  EXPECT_EQ(fetched.error(), ApiError(ErrorCode::Cancelled, "stopped"));
   EXPECT_EQ(stored_rows(), 0);
 }
 
@@ -150,7 +150,7 @@ TEST_F(FetchSerpTest, AStoreThatKeepsThrottlingEndsTheJobsPatience) {
   server.on("GET", std::string(kPlayDetailsPath), {{429}});
   auto fetched = fetch_serp(*engine_, job_, page(Store::Google, "us", "com.pix"), projects_);
   ASSERT_FALSE(fetched);
-  EXPECT_EQ(fetched.error().code, "rate_limited");
+  EXPECT_EQ(fetched.error().code, ErrorCode::RateLimited);
   EXPECT_EQ(job_.pauses().size(), 6u);
   EXPECT_EQ(requests_to(kPlayDetailsPath).size(), 7u);
   EXPECT_EQ(stored_rows(), 0);

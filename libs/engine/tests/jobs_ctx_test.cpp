@@ -51,11 +51,11 @@ TEST_F(JobCtxTest, ProgressOfAJobNoLongerRunningFails) {
     storage::testing::ok(
         repos::finish_job(*lock, ctx.job_id(), repos::JobState::Done, std::nullopt, clock_->now()));
   }
-  EXPECT_EQ(
-      ctx.report_progress(1, 1, std::nullopt),
-      std::unexpected(ApiError("conflict", "job " + std::to_string(ctx.job_id()) + " is done")));
+  EXPECT_EQ(ctx.report_progress(1, 1, std::nullopt),
+            std::unexpected(
+                ApiError(ErrorCode::Conflict, "job " + std::to_string(ctx.job_id()) + " is done")));
   EXPECT_EQ(JobCtx(engine_, {}, 999).report_progress(1, 1, std::nullopt),
-            std::unexpected(ApiError("not_found", "job 999 not found")));
+            std::unexpected(ApiError(ErrorCode::NotFound, "job 999 not found")));
 }
 
 TEST_F(JobCtxTest, ThrottlesInARowPauseLongerUntilTheSeventhGivesUp) {
@@ -64,7 +64,7 @@ TEST_F(JobCtxTest, ThrottlesInARowPauseLongerUntilTheSeventhGivesUp) {
   const std::vector<std::string> notes = {"Paused until 22:14", "Paused until 22:16",
                                           "Paused until 22:21", "Paused until 22:31",
                                           "Paused until 22:46", "Paused until 23:16"};
-  const ApiError throttled("rate_limited", "slow down");
+  const ApiError throttled(ErrorCode::RateLimited, "slow down");
   for (const std::string& note : notes) {
     ASSERT_TRUE(ctx.pause_for_throttle(throttled).has_value());
     const auto events = job_events();
@@ -75,9 +75,9 @@ TEST_F(JobCtxTest, ThrottlesInARowPauseLongerUntilTheSeventhGivesUp) {
   EXPECT_EQ(clock_->sleeps(),
             (std::vector<std::chrono::nanoseconds>{minutes(1), minutes(2), minutes(5), minutes(10),
                                                    minutes(15), minutes(30)}));
-  EXPECT_EQ(
-      ctx.pause_for_throttle(throttled),
-      std::unexpected(ApiError("rate_limited", "The store keeps throttling requests: slow down")));
+  EXPECT_EQ(ctx.pause_for_throttle(throttled),
+            std::unexpected(ApiError(ErrorCode::RateLimited,
+                                     "The store keeps throttling requests: slow down")));
   EXPECT_EQ(engine_->pauses().paused_until(ctx.job_id()), std::nullopt);
 
   // A store answer in between starts the ladder again.
@@ -92,12 +92,12 @@ TEST_F(JobCtxTest, PausesFollowTheEngineScaleAndEndWhenTheJobIsStopped) {
   clock_->advance(std::chrono::hours(1) + minutes(44) + std::chrono::seconds(10));  // 23:57:30
   const JobCtx ctx = running_job();
   job_events();
-  ASSERT_TRUE(ctx.pause_for_throttle(ApiError("rate_limited", "slow")).has_value());
+  ASSERT_TRUE(ctx.pause_for_throttle(ApiError(ErrorCode::RateLimited, "slow")).has_value());
   EXPECT_EQ(clock_->sleeps(), std::vector<std::chrono::nanoseconds>{minutes(5)});
   EXPECT_EQ(job_events().at(0)["message"], "Paused until 00:02");
 
   stop_.request_stop();
-  EXPECT_EQ(ctx.pause_for_throttle(ApiError("rate_limited", "slow")),
+  EXPECT_EQ(ctx.pause_for_throttle(ApiError(ErrorCode::RateLimited, "slow")),
             std::unexpected(cancelled_error()));
   EXPECT_EQ(engine_->pauses().paused_until(ctx.job_id()), std::nullopt);
 }

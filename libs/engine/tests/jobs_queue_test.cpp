@@ -159,11 +159,11 @@ TEST_F(JobsTest, QueueingActionsRefuseBadOrUnknownIdsAndQueueNothing) {
       {[&] {
          return queue_optimizer_more(*engine_, {"999", 1, std::nullopt});
        },
-       ApiError("not_found", "project 999 not found")},
+       ApiError(ErrorCode::NotFound, "project 999 not found")},
       {[&] {
          return queue_keyword_localize(*engine_, {"999", std::nullopt});
        },
-       ApiError("not_found", "keyword 999 not found")},
+       ApiError(ErrorCode::NotFound, "keyword 999 not found")},
   };
   for (const auto& c : cases) EXPECT_EQ(c.queue(), std::unexpected(c.error));
   EXPECT_TRUE(job_events().empty());
@@ -186,7 +186,8 @@ TEST_F(JobsTest, StoppingAQueuedJobCancelsItOnceAndAFinishedJobStaysAsItIs) {
   EXPECT_EQ(job(queued.id).finished_at, stopped.finished_at);
   EXPECT_TRUE(job_events().empty());
 
-  EXPECT_EQ(stop_job(*engine_, "99"), std::unexpected(ApiError("not_found", "job 99 not found")));
+  EXPECT_EQ(stop_job(*engine_, "99"),
+            std::unexpected(ApiError(ErrorCode::NotFound, "job 99 not found")));
   EXPECT_EQ(stop_job(*engine_, "abc"),
             std::unexpected(ApiError::invalid_input("invalid job id \"abc\"")));
 }
@@ -213,12 +214,12 @@ TEST_F(JobsTest, TheRunnerReadsTheProjectFirstAndRefusesWorkflowsItLacks) {
   const JobCtx ctx(engine_, {}, 0);
   const auto bundle = engine_->asset_bundle();
   EXPECT_EQ(run_job_task(ctx, task::Check{999, std::nullopt, false}, *bundle),
-            std::unexpected(ApiError("not_found", "project 999 not found")));
-  EXPECT_EQ(
-      run_job_task(ctx, task::Publish{project, "1.0"}, *bundle),
-      std::unexpected(ApiError("unsupported", "\"publish\" is not supported in this build yet")));
+            std::unexpected(ApiError(ErrorCode::NotFound, "project 999 not found")));
+  EXPECT_EQ(run_job_task(ctx, task::Publish{project, "1.0"}, *bundle),
+            std::unexpected(ApiError(ErrorCode::Unsupported,
+                                     "\"publish\" is not supported in this build yet")));
   EXPECT_EQ(run_job_task(ctx, task::AddAll{quor_core::Store::Apple}, *bundle).error().code,
-            "unsupported");
+            ErrorCode::Unsupported);
 }
 
 TEST_F(JobsTest, AFollowUpCheckIsAManualCheckOfTheGivenMarkets) {

@@ -175,9 +175,9 @@ TEST_F(MarketDensityTest, StopsFetchingOnceTheDensityIsFound) {
 
 TEST_F(MarketDensityTest, ThrottlingEndsTheWalkAndFailuresAreSkipped) {
   LogCapture log;
-  us_.answer("p1", std::unexpected(ApiError("store_error", "HTTP 500 from x")));
+  us_.answer("p1", std::unexpected(ApiError(ErrorCode::StoreError, "HTTP 500 from x")));
   us_.answer_cards("p2", cards({"a", "b"}, 100));
-  us_.answer("p3", std::unexpected(ApiError("rate_limited", "busy")));
+  us_.answer("p3", std::unexpected(ApiError(ErrorCode::RateLimited, "busy")));
   const auto in = inputs({cards({"a"}, 50), cards({"b"}, 50), cards({"c"}, 50), cards({"d"}, 50)});
   EXPECT_EQ(update(in), 1.0);
   EXPECT_EQ(us_.asked(), (std::vector<std::string>{"p1", "p2", "p3"}));
@@ -193,10 +193,10 @@ TEST_F(MarketDensityTest, ThrottlingEndsTheWalkAndFailuresAreSkipped) {
 }
 
 TEST_F(MarketDensityTest, ACancelledFetchEndsTheUpdateWithoutARow) {
-  us_.answer("p1", std::unexpected(ApiError("cancelled", "stopped")));
+  us_.answer("p1", std::unexpected(ApiError(ErrorCode::Cancelled, "stopped")));
   auto density = update_market_density(*engine_, inputs({cards(kFive, 50)}), us_.fetcher());
   ASSERT_FALSE(density);
-  EXPECT_EQ(density.error(), ApiError("cancelled", "stopped"));
+  EXPECT_EQ(density.error(), ApiError(ErrorCode::Cancelled, "stopped"));
   EXPECT_EQ(stored_row(), std::nullopt);
 }
 

@@ -66,11 +66,12 @@ TEST_F(ProjectCommandsTest, FolderRefusals) {
   };
   const std::vector<Case> cases = {
       {api::FolderCreate{.name = " \t "}, ApiError::invalid_input("folder name must not be empty")},
-      {api::FolderCreate{.name = std::string(201, 'x')}, ApiError("conflict", "")},
-      {api::FolderRename{.id = "9", .name = "x"}, ApiError("not_found", "folder 9 not found")},
+      {api::FolderCreate{.name = std::string(201, 'x')}, ApiError(ErrorCode::Conflict, "")},
+      {api::FolderRename{.id = "9", .name = "x"},
+       ApiError(ErrorCode::NotFound, "folder 9 not found")},
       {api::FolderRename{.id = "x", .name = "y"},
        ApiError::invalid_input("invalid folder id \"x\"")},
-      {api::FolderRemove{.id = "9"}, ApiError("not_found", "folder 9 not found")},
+      {api::FolderRemove{.id = "9"}, ApiError(ErrorCode::NotFound, "folder 9 not found")},
   };
   for (const auto& c : cases) {
     auto result = dispatch(c.action);
@@ -109,10 +110,11 @@ TEST_F(ProjectCommandsTest, MoveOrdersTheTargetFolderAndLeavingAFolderKeepsThePr
   ASSERT_EQ(events.size(), 5u);
   EXPECT_EQ(events[3], changed(ids[0]));
 
-  EXPECT_EQ(move(ids[2], "777", std::nullopt).error().code, "conflict");
+  EXPECT_EQ(move(ids[2], "777", std::nullopt).error().code, ErrorCode::Conflict);
   EXPECT_EQ(move(ids[2], "x", std::nullopt).error(),
             ApiError::invalid_input("invalid folder id \"x\""));
-  EXPECT_EQ(move(55, f, std::nullopt).error(), ApiError("not_found", "project 55 not found"));
+  EXPECT_EQ(move(55, f, std::nullopt).error(),
+            ApiError(ErrorCode::NotFound, "project 55 not found"));
   EXPECT_EQ(project(ids[2]).folder_id, folder);
   EXPECT_TRUE(drain_events().empty());
 }

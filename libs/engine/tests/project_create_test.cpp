@@ -90,14 +90,15 @@ TEST_F(ProjectCreateTest, RefusalsWriteNothing) {
       {{.store = Store::Apple,
         .app_id_or_url = "https://apps.apple.com/us/app/x/id42",
         .kind = api::AddKind::Competitor},
-       ApiError("conflict", "42 is already tracked")},
+       ApiError(ErrorCode::Conflict, "42 is already tracked")},
       {{.store = Store::Apple, .app_id_or_url = "x"},
        ApiError::invalid_input("invalid input: 'x': relative URL without a base")},
       {{.store = Store::Apple, .app_id_or_url = "7", .markets = std::vector<std::string>{"xx"}},
        ApiError::invalid_input("unknown apple market \"xx\"")},
       {{.store = Store::Apple, .app_id_or_url = "7", .folder_id = "f1"},
        ApiError::invalid_input("invalid folder id \"f1\"")},
-      {{.store = Store::Apple, .app_id_or_url = "7", .folder_id = "404"}, ApiError("conflict", "")},
+      {{.store = Store::Apple, .app_id_or_url = "7", .folder_id = "404"},
+       ApiError(ErrorCode::Conflict, "")},
   };
   for (const auto& c : cases) {
     auto result = insert_new_project(*engine_, c.request);
@@ -116,7 +117,7 @@ TEST_F(ProjectCreateTest, TheDuplicateCheckRunsInsideTheInsertTransaction) {
       repos::NewProject(Store::Apple, repos::ProjectKind::Mine, "99", "us").with_store_app_id("99");
   ASSERT_TRUE(insert_project_with_markets(*engine_, project_values, {"us"}));
   auto second = insert_project_with_markets(*engine_, project_values, {"us", "de"});
-  EXPECT_EQ(second.error(), ApiError("conflict", "99 is already tracked"));
+  EXPECT_EQ(second.error(), ApiError(ErrorCode::Conflict, "99 is already tracked"));
   EXPECT_EQ(project_count(), 1u);
 }
 

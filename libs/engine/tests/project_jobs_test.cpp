@@ -92,7 +92,7 @@ TEST_F(ProjectJobsTest, AnAddedAppIsSetUpByAJobAndAnnouncedTwice) {
   EXPECT_EQ(
       dispatch(api::ProjectAdd{
           .store = Store::Apple, .app_id_or_url = "571800810", .kind = api::AddKind::Competitor}),
-      std::unexpected(ApiError("conflict", "571800810 is already tracked")));
+      std::unexpected(ApiError(ErrorCode::Conflict, "571800810 is already tracked")));
   EXPECT_EQ(dispatch(api::ProjectAdd{.store = Store::Google, .app_id_or_url = "example"}),
             std::unexpected(ApiError::invalid_input("not a Google Play app URL: example")));
   EXPECT_TRUE(queued_tasks().empty());
@@ -127,7 +127,7 @@ TEST_F(ProjectJobsTest, AddedMarketsAreLocalisedAndOtherChangesQueueNothing) {
       {{}, id, ApiError::invalid_input("keep at least one market")},
       {{"us", "xx"}, id, ApiError::invalid_input("unknown apple market \"xx\"")},
       {{"us"}, "x", ApiError::invalid_input("invalid project id \"x\"")},
-      {{"us"}, "404", ApiError("not_found", "project 404 not found")},
+      {{"us"}, "404", ApiError(ErrorCode::NotFound, "project 404 not found")},
   };
   for (const auto& c : refusals) {
     EXPECT_EQ(dispatch(api::ProjectMarkets{.id = c.id, .markets = c.markets}),
@@ -145,7 +145,7 @@ TEST_F(ProjectJobsTest, ResyncQueuesTheSetUpWithoutNewKeywords) {
   EXPECT_EQ(events(), (std::vector<std::string>{"job resync queued", changed(project)}));
 
   EXPECT_EQ(dispatch(api::ProjectResync{.id = "404"}),
-            std::unexpected(ApiError("not_found", "project 404 not found")));
+            std::unexpected(ApiError(ErrorCode::NotFound, "project 404 not found")));
   EXPECT_TRUE(queued_tasks().empty());
 }
 
@@ -180,13 +180,13 @@ TEST_F(ProjectJobsTest, AnAddedKeywordIsLocalisedWhereAskedOrSearchedAsTypedInEn
             (std::vector<std::string>{"job localize queued", changed(project), changed(project)}));
 
   EXPECT_EQ(add(project, "rain sounds", true),
-            std::unexpected(ApiError("conflict", "\"rain sounds\" is already tracked")));
+            std::unexpected(ApiError(ErrorCode::Conflict, "\"rain sounds\" is already tracked")));
   EXPECT_TRUE(queued_tasks().empty());
   EXPECT_TRUE(events().empty());
 }
 
 TEST_F(ProjectJobsTest, AiArmsCheckForAProviderFirstAndQueueNothingWithoutOne) {
-  const ApiError no_ai("ai_not_configured",
+  const ApiError no_ai(ErrorCode::AiNotConfigured,
                        "No AI provider is set up. Choose one in Settings › AI.",
                        ErrorAction::SetupAi);
   EXPECT_EQ(dispatch(api::KeywordsSuggest{.project_id = "abc"}), std::unexpected(no_ai));
@@ -238,9 +238,9 @@ TEST_F(ProjectJobsTest, RemovingStopsTheProjectsJobsThenDeletesIt) {
   EXPECT_EQ(storage::testing::field(removed[0], "project"), std::to_string(project));
   EXPECT_EQ(storage::testing::field(removed[0], "app"), "1");
 
-  EXPECT_EQ(
-      dispatch(api::ProjectRemove{.id = std::to_string(project)}),
-      std::unexpected(ApiError("not_found", "project " + std::to_string(project) + " not found")));
+  EXPECT_EQ(dispatch(api::ProjectRemove{.id = std::to_string(project)}),
+            std::unexpected(ApiError(ErrorCode::NotFound,
+                                     "project " + std::to_string(project) + " not found")));
   EXPECT_EQ(logs.with_message("project removed").size(), 1u);
   gate.let_go(other_job.id);
 }

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/locked_calls.h"
+#include "engine/db_reads.h"
 #include "engine/settings/settings_store.h"
 #include "libs/engine/tests/rank_check_fixture.h"
 
@@ -80,9 +80,7 @@ class RaiseRankAlertsTest : public testing::RankCheckTest {
     return {country, phrase, page(country, phrase, 0, now), previous};
   }
 
-  storage::repos::Project project(std::int64_t id) {
-    return load_project_locked(*engine_, id).value();
-  }
+  storage::repos::Project project(std::int64_t id) { return load_project(*engine_, id).value(); }
 };
 
 TEST_F(RaiseRankAlertsTest, NotableMovesAreStoredOncePerKeywordMarketAndDayAndAnnounced) {

@@ -126,7 +126,7 @@ TEST_F(RankCheckTest, ThrottlingIsWaitedOutUntilThePausesRunOutThenWhatWasChecke
   const auto run = check(project);
 
   ASSERT_FALSE(run);
-  EXPECT_EQ(run.error().code, "rate_limited");
+  EXPECT_EQ(run.error().code, ErrorCode::RateLimited);
   EXPECT_EQ(requests_to(kSearchPath).size(), 9u);  // alpha twice, beta past the six pauses
   const auto log = check_log();
   ASSERT_EQ(log.size(), 2u);
@@ -164,7 +164,7 @@ TEST_F(RankCheckTest, AStoppedRunKeepsWhatItCheckedAndMergesItOnlyWhenStoppedIns
       run = check(project);
     }
 
-    EXPECT_EQ(run, std::unexpected(ApiError("cancelled", "stopped")));
+    EXPECT_EQ(run, std::unexpected(ApiError(ErrorCode::Cancelled, "stopped")));
     const auto log = check_log();
     std::vector<std::string> outcomes;
     for (const LogRow& row : log) outcomes.push_back(row.outcome);
@@ -192,7 +192,7 @@ TEST_F(RankCheckTest, AFailingPhraseIsLoggedAndOnlyARunWithoutSuccessFails) {
   const auto none = add_project({"us"});
   add_keyword(none, "delta", {{"us", "delta"}});
   server.on("GET", kSearchPath, {{404}});
-  EXPECT_EQ(check(none), std::unexpected(ApiError("not_found", "not found: delta")));
+  EXPECT_EQ(check(none), std::unexpected(ApiError(ErrorCode::NotFound, "not found: delta")));
   EXPECT_EQ(check_log(), (std::vector<LogRow>{{"us", "delta", "failed", "not found: delta"}}));
   EXPECT_EQ(last_checked(none), clock_->now());
 }
@@ -241,7 +241,8 @@ TEST_F(RankCheckTest, NewAlertsAreDeliveredAtOnceOnlyWithTheInstantDigest) {
   const std::vector<Case> cases = {
       {AlertDigest::Instant, {}, 1, false},
       {AlertDigest::Daily, {}, 0, false},
-      {AlertDigest::Instant, std::unexpected(ApiError("delivery_failed", "Slack: gone")), 1, true},
+      {AlertDigest::Instant, std::unexpected(ApiError(ErrorCode::DeliveryFailed, "Slack: gone")), 1,
+       true},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];

@@ -179,7 +179,7 @@ TEST_F(SerpStoreTest, RefusesABadCountryOrABlankPhraseWithoutWriting) {
   for (const Case& c : cases) {
     auto saved = save_serp_snapshot(*engine_, c.page, true);
     ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error(), ApiError("invalid_input", c.message));
+    EXPECT_EQ(saved.error(), ApiError(ErrorCode::InvalidInput, c.message));
   }
   EXPECT_TRUE(stored_rows().empty());
 }

@@ -7,10 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/db_reads.h"
 #include "engine/dispatch.h"
 #include "engine/jobs/job_task_json.h"
 #include "engine/jobs/run_job_task.h"
-#include "engine/locked_calls.h"
 #include "engine/workflows/project_create.h"
 #include "engine/workflows/setup_project.h"
 #include "libs/engine/tests/app_store_answers.h"
@@ -51,7 +51,7 @@ class SetupProjectTest : public testing::StoreEngineTest {
     return run_job(jobs::task::SetupProject{project_id, true});
   }
 
-  repos::Project project(std::int64_t id) { return load_project_locked(*engine_, id).value(); }
+  repos::Project project(std::int64_t id) { return load_project(*engine_, id).value(); }
 
   std::vector<repos::ListingRow> listings(std::int64_t id) {
     auto lock = engine_->db().lock().value();
@@ -60,7 +60,7 @@ class SetupProjectTest : public testing::StoreEngineTest {
 
   std::vector<std::string> keyword_labels(std::int64_t id) {
     std::vector<std::string> labels;
-    const auto keywords = list_project_keywords_locked(*engine_, id).value();
+    const auto keywords = list_project_keywords(*engine_, id).value();
     for (const auto& keyword : keywords) {
       labels.push_back(keyword.label);
     }
@@ -114,7 +114,7 @@ TEST_F(SetupProjectTest, AnAppStoreAppGetsItsCardListingKeywordAndFirstCheck) {
   EXPECT_EQ(stored[0].fetched_at, clock_->now());
 
   EXPECT_EQ(keyword_labels(id), std::vector<std::string>{"focus timer"});
-  EXPECT_EQ(list_project_terms_locked(*engine_, id).value(),
+  EXPECT_EQ(list_project_market_phrases(*engine_, id).value(),
             (std::vector<repos::MarketPhrase>{{"de", "focus timer"}, {"us", "focus timer"}}));
   EXPECT_EQ(queued_tasks(), std::vector<std::string>{check_of(id)});
   EXPECT_EQ(drain_events().back(), EngineEvent(StateChanged{std::vector{std::to_string(id)}}));
@@ -170,7 +170,7 @@ TEST_F(SetupProjectTest, AnAppTheStoreDoesNotKnowFailsTheJobAndChangesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.app_id);
     const std::int64_t id = add(c.store, c.app_id);
-    EXPECT_EQ(run_setup(id), std::unexpected(ApiError("not_found", c.message)));
+    EXPECT_EQ(run_setup(id), std::unexpected(ApiError(ErrorCode::NotFound, c.message)));
     EXPECT_EQ(project(id).name, c.app_id);
     EXPECT_TRUE(listings(id).empty());
     EXPECT_TRUE(keyword_labels(id).empty());

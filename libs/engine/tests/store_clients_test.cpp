@@ -17,7 +17,7 @@ using quor_core::Store;
 using testing::StoreEngineTest;
 
 struct Mapped {
-  std::string code;
+  ErrorCode code;
   std::string message;
 };
 
@@ -40,13 +40,13 @@ TEST(StoreErrorMapping, AppleKindsKeepTheClientText) {
     Mapped want;
   };
   const std::vector<Case> cases = {
-      {E{throttled}, {"rate_limited", throttled.message()}},
-      {E{status}, {"store_error", status.message()}},
+      {E{throttled}, {ErrorCode::RateLimited, throttled.message()}},
+      {E{status}, {ErrorCode::StoreError, status.message()}},
       {E::structure("search", "missing pageData"),
-       {"store_error", "App Store response structure changed (search): missing pageData"}},
-      {E::not_found("lookup"), {"not_found", "not found: lookup"}},
+       {ErrorCode::StoreError, "App Store response structure changed (search): missing pageData"}},
+      {E::not_found("lookup"), {ErrorCode::NotFound, "not found: lookup"}},
       {E::invalid_input("limit must be 1..=200"),
-       {"invalid_input", "invalid input: limit must be 1..=200"}},
+       {ErrorCode::InvalidInput, "invalid input: limit must be 1..=200"}},
   };
   for (const Case& c : cases) {
     expect_mapped(mapped(apple_store_error_to_api_error(c.error)), c.want);
@@ -62,10 +62,12 @@ TEST(StoreErrorMapping, PlayKindsKeepTheClientText) {
     Mapped want;
   };
   const std::vector<Case> cases = {
-      {E{throttled}, {"rate_limited", throttled.message()}},
-      {E{timeout}, {"store_error", timeout.message()}},
-      {E{E::NotFound{"com.gone"}}, {"not_found", "Google Play has no app or page for com.gone"}},
-      {E{E::InvalidUrl{"ftp://x"}}, {"invalid_input", "not a Google Play app URL: ftp://x"}},
+      {E{throttled}, {ErrorCode::RateLimited, throttled.message()}},
+      {E{timeout}, {ErrorCode::StoreError, timeout.message()}},
+      {E{E::NotFound{"com.gone"}},
+       {ErrorCode::NotFound, "Google Play has no app or page for com.gone"}},
+      {E{E::InvalidUrl{"ftp://x"}},
+       {ErrorCode::InvalidInput, "not a Google Play app URL: ftp://x"}},
   };
   for (const Case& c : cases) {
     expect_mapped(mapped(play_store_error_to_api_error(c.error)), c.want);
@@ -90,15 +92,15 @@ TEST_F(LookupAppTest, AppStoreGivesTheRecordOfTheIdExactlyAsAsked) {
   // The cached record has the trimmed id: an id with a blank is not it.
   auto blank = clients.lookup_app(Store::Apple, " 456", "us");
   ASSERT_FALSE(blank);
-  expect_mapped(mapped(blank.error()), {"not_found", "App Store app  456 not found"});
+  expect_mapped(mapped(blank.error()), {ErrorCode::NotFound, "App Store app  456 not found"});
 
   auto unknown = clients.lookup_app(Store::Apple, "123", "us");
   ASSERT_FALSE(unknown);
-  expect_mapped(mapped(unknown.error()), {"not_found", "App Store app 123 not found"});
+  expect_mapped(mapped(unknown.error()), {ErrorCode::NotFound, "App Store app 123 not found"});
 
   auto unreadable = clients.lookup_app(Store::Apple, "789", "us");
   ASSERT_FALSE(unreadable);
-  EXPECT_EQ(unreadable.error().code, "store_error");
+  EXPECT_EQ(unreadable.error().code, ErrorCode::StoreError);
   EXPECT_TRUE(unreadable.error().message.starts_with("App Store response structure changed ("))
       << unreadable.error().message;
 }
@@ -119,16 +121,17 @@ TEST_F(LookupAppTest, GooglePlayReadsTheDetailsPageInTheMarketLanguage) {
 
   auto gone = clients.lookup_app(Store::Google, "com.gone", "us");
   ASSERT_FALSE(gone);
-  expect_mapped(mapped(gone.error()), {"not_found", "Google Play has no app or page for com.gone"});
+  expect_mapped(mapped(gone.error()),
+                {ErrorCode::NotFound, "Google Play has no app or page for com.gone"});
   auto throttled = clients.lookup_app(Store::Google, "com.busy", "us");
   ASSERT_FALSE(throttled);
-  EXPECT_EQ(throttled.error().code, "rate_limited");
+  EXPECT_EQ(throttled.error().code, ErrorCode::RateLimited);
 }
 
 TEST_F(LookupAppTest, GooglePlayRefusesACountryOutsideItsMarketsWithoutARequest) {
   auto refused = engine_->store_clients().lookup_app(Store::Google, "com.some.app", " cn ");
   ASSERT_FALSE(refused);
-  expect_mapped(mapped(refused.error()), {"invalid_input", "unknown market \" cn \""});
+  expect_mapped(mapped(refused.error()), {ErrorCode::InvalidInput, "unknown market \" cn \""});
   EXPECT_TRUE(server.requests().empty());
 }
 

@@ -35,8 +35,8 @@ std::vector<fakes::Request> StoreEngineTest::requests_to(std::string_view path) 
 std::expected<void, ApiError> FakeJob::pause_for_throttle(const ApiError& throttled) const {
   const std::uint32_t streak = ++streak_;
   if (streak > kPauseLadder.size()) {
-    return std::unexpected(
-        ApiError("rate_limited", "The store keeps throttling requests: " + throttled.message));
+    return std::unexpected(ApiError(ErrorCode::RateLimited,
+                                    "The store keeps throttling requests: " + throttled.message));
   }
   {
     std::lock_guard lock(mutex_);

@@ -143,7 +143,7 @@ TEST_F(StoreSearch, FailuresComeBackMappedAndBadInputMakesNoRequest) {
   server.on("GET", "/lookup", {{429}});
   auto throttled = search_store(*engine_, Store::Apple, "123", "us");
   ASSERT_FALSE(throttled);
-  EXPECT_EQ(throttled.error().code, "rate_limited");
+  EXPECT_EQ(throttled.error().code, ErrorCode::RateLimited);
   EXPECT_TRUE(requests_to("/search").empty());
 }
 

@@ -55,8 +55,9 @@ TEST(InternalHttpClientError, PassesAClientThroughAndNamesABuildFailure) {
   EXPECT_EQ(internal_http_client_error(built), 7);
   std::expected<int, netkit::HttpError> failed =
       std::unexpected(netkit::HttpError::config("bad proxy"));
-  EXPECT_EQ(internal_http_client_error(failed).error(),
-            ApiError("internal", "http client: http client configuration error: bad proxy"));
+  EXPECT_EQ(
+      internal_http_client_error(failed).error(),
+      ApiError(ErrorCode::Internal, "http client: http client configuration error: bad proxy"));
 }
 
 }  // namespace

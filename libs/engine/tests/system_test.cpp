@@ -45,8 +45,9 @@ class SystemCommandTest : public testing::EngineTest {
 
 TEST_F(SystemCommandTest, AnUpdateCheckBroadcastsTheStatusOnlyWhenItSucceeds) {
   ASSERT_TRUE(workflows::check_updates(*engine_, {}));
-  host_->check_answer = std::unexpected(ApiError("network_error", "offline"));
-  EXPECT_EQ(workflows::check_updates(*engine_, {}).error(), ApiError("network_error", "offline"));
+  host_->check_answer = std::unexpected(ApiError(ErrorCode::NetworkError, "offline"));
+  EXPECT_EQ(workflows::check_updates(*engine_, {}).error(),
+            ApiError(ErrorCode::NetworkError, "offline"));
   EXPECT_EQ(drain_events(), std::vector<EngineEvent>{UpdateStatus::idle("9.9.9")});
 }
 
@@ -70,10 +71,10 @@ TEST_F(EngineTest, WithTheDefaultHostUpdatesAreIdleAndInstallsUnsupported) {
   ASSERT_TRUE(workflows::check_updates(*engine_, {}));
   EXPECT_EQ(drain_events(), std::vector<EngineEvent>{UpdateStatus::idle("0.1.2")});
   EXPECT_EQ(workflows::install_update(*engine_, {}).error(),
-            ApiError("unsupported", "updates are handled by the desktop app"));
+            ApiError(ErrorCode::Unsupported, "updates are handled by the desktop app"));
   Feedback bug;
   bug.message = "crash";
-  EXPECT_EQ(workflows::send_feedback(*engine_, bug, {}).error().code, "unsupported");
+  EXPECT_EQ(workflows::send_feedback(*engine_, bug, {}).error().code, ErrorCode::Unsupported);
 }
 
 }  // namespace

@@ -114,12 +114,13 @@ TEST_F(TermView, Failures) {
   const std::vector<Case> cases = {
       {"x", k, "us", ApiError::invalid_input("invalid project id \"x\"")},
       {p, "0", "us", ApiError::invalid_input("invalid keyword id \"0\"")},
-      {"999", k, "us", ApiError("not_found", "project 999 not found")},
+      {"999", k, "us", ApiError(ErrorCode::NotFound, "project 999 not found")},
       {p, k, " ZZ ", ApiError::invalid_input("unknown market \"zz\"")},
       {p, std::to_string(foreign), "us",
-       ApiError("not_found", "keyword " + std::to_string(foreign) + " not found")},
-      {p, std::to_string(plain), "de", ApiError("not_found", "phrase for market de not found")},
-      {p, k, "fr", ApiError("not_found", "phrase for market fr not found")},
+       ApiError(ErrorCode::NotFound, "keyword " + std::to_string(foreign) + " not found")},
+      {p, std::to_string(plain), "de",
+       ApiError(ErrorCode::NotFound, "phrase for market de not found")},
+      {p, k, "fr", ApiError(ErrorCode::NotFound, "phrase for market fr not found")},
   };
   for (const Case& c : cases) {
     auto result = get_term(*engine_, c.project, c.keyword, c.market);

@@ -25,7 +25,7 @@ namespace {
 namespace repos = storage::repos;
 
 ApiError not_found(std::string_view entity, std::string_view id) {
-  return ApiError("not_found", fmt::format("{} {} not found", entity, id));
+  return ApiError(ErrorCode::NotFound, fmt::format("{} {} not found", entity, id));
 }
 
 struct KeywordRows {

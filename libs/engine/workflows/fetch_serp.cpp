@@ -31,16 +31,16 @@ std::expected<FetchedSerp, ApiError> fetch_serp(const Engine& engine, const Thro
       job.reset_throttle_streak();
       return store_completed(engine, *std::move(completed), project_ids);
     }
-    const StoreFailure& failure = completed.error();
-    if (failure.throttled) {
-      TRY(job.pause_for_throttle(failure.error));
+    const ApiError& failure = completed.error();
+    if (failure.is(ErrorCode::RateLimited)) {
+      TRY(job.pause_for_throttle(failure));
       if (job.is_cancelled()) return std::unexpected(cancelled_error());
       continue;
     }
     // A details request cut short by the stop reads as a store failure.
     if (job.is_cancelled()) return std::unexpected(cancelled_error());
     quor_core::log::warn("engine::workflows::check", "details incomplete; ranks kept",
-                         {{"phrase", page.phrase}, {"error", failure.error.message}});
+                         {{"phrase", page.phrase}, {"error", failure.message}});
     return FetchedSerp{page, {}};
   }
 }

@@ -4,9 +4,8 @@
 
 #include "engine/args.h"
 #include "engine/db_call.h"
+#include "engine/db_reads.h"
 #include "engine/jobs/enqueue.h"
-#include "engine/keyword_commands.h"
-#include "engine/locked_calls.h"
 #include "quor-core/markets.h"
 #include "quor-core/text/phrase.h"
 #include "storage/repos/project_markets.h"
@@ -64,7 +63,7 @@ std::expected<AddedKeyword, ApiError> insert_manual_keyword(const Engine& engine
                       {NewKeyword{normalized, to_section(section), repos::KeywordSource::Manual}}));
   if (ids.empty()) {
     return std::unexpected(
-        ApiError("conflict", fmt::format("\"{}\" is already tracked", normalized)));
+        ApiError(ErrorCode::Conflict, fmt::format("\"{}\" is already tracked", normalized)));
   }
   return AddedKeyword{.project_id = project.id, .keyword_id = ids.front()};
 }
@@ -87,7 +86,7 @@ std::expected<AddedKeyword, ApiError> add_keyword(const Engine& engine, std::str
 
 std::expected<std::vector<std::string>, ApiError> english_search_markets(const Engine& engine,
                                                                          std::int64_t project_id) {
-  auto project = TRY(load_project_locked(engine, project_id));
+  auto project = TRY(load_project(engine, project_id));
   auto countries = TRY(with_db(engine.db(), [&](Connection& conn) {
     return repos::list_project_markets(conn, project_id);
   }));
@@ -115,7 +114,7 @@ std::expected<std::int64_t, ApiError> set_term(const Engine& engine, std::string
                                                std::string_view market, std::string_view phrase) {
   std::int64_t id = TRY(parse_id_arg("keyword", keyword_id));
   std::int64_t project_id = TRY(find_keyword_project(engine, id));
-  auto project = TRY(load_project_locked(engine, project_id));
+  auto project = TRY(load_project(engine, project_id));
   std::string code = storage::trimmed_ascii_lower(market);
   if (!quor_core::find_market(project.store, code)) {
     return std::unexpected(ApiError::invalid_input(fmt::format("unknown market \"{}\"", code)));
@@ -130,6 +129,24 @@ std::expected<std::int64_t, ApiError> set_term(const Engine& engine, std::string
     }
     return {};
   }));
+  return project_id;
+}
+
+std::expected<std::int64_t, ApiError> set_keyword_hidden(const Engine& engine,
+                                                         std::string_view keyword_id, bool hidden) {
+  std::int64_t id = TRY(parse_id_arg("keyword", keyword_id));
+  std::int64_t project_id = TRY(find_keyword_project(engine, id));
+  auto now = engine.clock().now();
+  TRY(with_db(engine.db(),
+              [&](Connection& conn) { return repos::set_keyword_hidden(conn, id, hidden, now); }));
+  return project_id;
+}
+
+std::expected<std::int64_t, ApiError> remove_keyword(const Engine& engine,
+                                                     std::string_view keyword_id) {
+  std::int64_t id = TRY(parse_id_arg("keyword", keyword_id));
+  std::int64_t project_id = TRY(find_keyword_project(engine, id));
+  TRY(with_db(engine.db(), [&](Connection& conn) { return repos::delete_keyword(conn, id); }));
   return project_id;
 }
 

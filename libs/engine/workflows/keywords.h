@@ -1,6 +1,9 @@
 #pragma once
 
-// Writing a project's keywords and their search phrases (terms).
+// The keyword actions: writing a project's keywords and their search
+// phrases (terms). An action on one keyword parses its id (name "keyword")
+// before touching the database and returns the keyword's project, which
+// the action announces.
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -66,5 +69,13 @@ std::expected<std::int64_t, ApiError> rename_keyword_label(const Engine& engine,
 // keyword's phrase there. Returns the keyword's project.
 std::expected<std::int64_t, ApiError> set_term(const Engine& engine, std::string_view keyword_id,
                                                std::string_view market, std::string_view phrase);
+
+// "keyword.hide": a hidden keyword stays stored but takes no part in checks.
+std::expected<std::int64_t, ApiError> set_keyword_hidden(const Engine& engine,
+                                                         std::string_view keyword_id, bool hidden);
+
+// "keyword.remove": its terms and alerts go with it.
+std::expected<std::int64_t, ApiError> remove_keyword(const Engine& engine,
+                                                     std::string_view keyword_id);
 
 }  // namespace engine::workflows

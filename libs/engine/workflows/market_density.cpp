@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "engine/db_call.h"
-#include "engine/locked_calls.h"
+#include "engine/db_reads.h"
 #include "quor-core/log.h"
 #include "quor-core/metrics/density.h"
 #include "quor-core/text/lower_case.h"
@@ -61,9 +61,9 @@ std::expected<void, ApiError> fetch_missing_us_pages(const DensityInputs& inputs
     auto fetched = fetch_us_page(page.phrase);
     if (fetched) {
       append_cards(us_apps, fetched->top);
-    } else if (fetched.error().code == "rate_limited") {
+    } else if (fetched.error().is(ErrorCode::RateLimited)) {
       break;
-    } else if (fetched.error().code == "cancelled") {
+    } else if (fetched.error().is(ErrorCode::Cancelled)) {
       return std::unexpected(std::move(fetched).error());
     } else {
       quor_core::log::info("engine::workflows::density", "US reference SERP failed",
@@ -85,7 +85,7 @@ std::vector<std::string> page_phrases(std::span<const repos::SerpSnapshot> pages
 std::expected<std::vector<std::string>, ApiError> list_us_reference_phrases(
     const Engine& engine, std::int64_t project_id) {
   std::vector<std::string> phrases;
-  for (repos::MarketPhrase& term : TRY(list_project_terms_locked(engine, project_id))) {
+  for (repos::MarketPhrase& term : TRY(list_project_market_phrases(engine, project_id))) {
     if (term.country == kUnitedStates) phrases.push_back(std::move(term.phrase));
   }
   return phrases;

@@ -4,9 +4,9 @@
 
 #include "engine/args.h"
 #include "engine/db_call.h"
+#include "engine/db_reads.h"
 #include "engine/jobs/enqueue.h"
 #include "engine/jobs/stop_job.h"
-#include "engine/locked_calls.h"
 #include "engine/market_list.h"
 #include "quor-core/log.h"
 #include "quor-core/text/utf8.h"

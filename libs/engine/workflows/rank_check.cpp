@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "engine/db_call.h"
-#include "engine/locked_calls.h"
+#include "engine/db_reads.h"
 #include "engine/workflows/rank_alerts.h"
 #include "engine/workflows/rank_check_log.h"
 #include "engine/workflows/rank_check_merge.h"
@@ -84,12 +84,12 @@ std::expected<void, ApiError> record_success(const jobs::JobCtx& job, const Chec
 // Throttling past the last pause and a stop end the run; any other failure
 // only the phrase.
 bool ends_run(const ApiError& error) {
-  return error.code == "rate_limited" || error.code == "cancelled";
+  return error.is(ErrorCode::RateLimited) || error.is(ErrorCode::Cancelled);
 }
 
 void record_failure(const jobs::JobCtx& job, repos::CheckLogEntry entry, const ApiError& error) {
-  entry.outcome =
-      error.code == "rate_limited" ? repos::CheckOutcome::RateLimited : repos::CheckOutcome::Failed;
+  entry.outcome = error.is(ErrorCode::RateLimited) ? repos::CheckOutcome::RateLimited
+                                                   : repos::CheckOutcome::Failed;
   entry.error = error.message;
   write_check_log(job.engine(), entry);
 }
@@ -135,7 +135,7 @@ std::expected<void, ApiError> run_rank_check(const jobs::JobCtx& job, const repo
                                              const std::optional<std::vector<std::string>>& markets,
                                              bool force) {
   const Engine& engine = job.engine();
-  auto rows = TRY(list_project_terms_locked(engine, project.id));
+  auto rows = TRY(list_project_market_phrases(engine, project.id));
   const std::vector<CheckRow> plan =
       group_check_phrases(retain_allowed_markets(std::move(rows), markets), project.main_country);
   const std::uint32_t total = saturated_count(plan.size());

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "engine/args.h"
 #include "netkit/http_request.h"
@@ -25,19 +24,9 @@ constexpr std::string_view kAppleSearchSource = "apple-search";
 constexpr int kStoreFrontPlatform = 29;
 constexpr std::uint32_t kDefaultAppleLanguage = 1;
 
-bool is_throttled(const AppleStoreError& error) {
-  const auto* http = std::get_if<netkit::HttpError>(&error.kind);
-  return http != nullptr && http->kind == netkit::HttpError::Kind::Throttled;
-}
-
-StoreFailure apple_failure(AppleStoreError error) {
-  const bool throttled = is_throttled(error);
-  return StoreFailure{apple_store_error_to_api_error(std::move(error)), throttled};
-}
-
 template <typename T>
-std::expected<T, StoreFailure> or_apple_failure(std::expected<T, AppleStoreError> result) {
-  if (!result) return std::unexpected(apple_failure(std::move(result).error()));
+std::expected<T, ApiError> or_apple_failure(std::expected<T, AppleStoreError> result) {
+  if (!result) return std::unexpected(apple_store_error_to_api_error(std::move(result).error()));
   return *std::move(result);
 }
 
@@ -49,16 +38,14 @@ struct AppleQuery {
 };
 
 // Every check that needs no request.
-std::expected<AppleQuery, StoreFailure> apple_query(std::string_view country,
-                                                    std::string_view phrase) {
-  auto market = parse_market_arg(quor_core::Store::Apple, country);
-  if (!market) return std::unexpected(StoreFailure{std::move(market).error()});
-  if (!(*market)->apple_storefront_id) {
-    return std::unexpected(StoreFailure{ApiError::invalid_input("no Apple storefront id")});
+std::expected<AppleQuery, ApiError> apple_query(std::string_view country, std::string_view phrase) {
+  const quor_core::MarketInfo* market = TRY(parse_market_arg(quor_core::Store::Apple, country));
+  if (!market->apple_storefront_id) {
+    return std::unexpected(ApiError::invalid_input("no Apple storefront id"));
   }
   AppleQuery query;
-  query.storefront = *(*market)->apple_storefront_id;
-  query.language = (*market)->apple_language_id.value_or(kDefaultAppleLanguage);
+  query.storefront = *market->apple_storefront_id;
+  query.language = market->apple_language_id.value_or(kDefaultAppleLanguage);
   query.phrase = TRY(or_apple_failure(store_apple::ensure_arg_not_empty(phrase, "search phrase")));
   query.country = TRY(or_apple_failure(store_apple::normalize_country_code(country)));
   return query;
@@ -76,15 +63,15 @@ netkit::HttpRequest apple_search_request(const store_apple::AppleStoreClient& cl
   return request;
 }
 
-std::expected<FetchedSerp, StoreFailure> search_app_store(const Engine& engine,
-                                                          std::string_view country,
-                                                          std::string_view phrase,
-                                                          std::stop_token stop) {
+std::expected<FetchedSerp, ApiError> search_app_store(const Engine& engine,
+                                                      std::string_view country,
+                                                      std::string_view phrase,
+                                                      std::stop_token stop) {
   const AppleQuery query = TRY(apple_query(country, phrase));
   const store_apple::AppleStoreClient& client = engine.store_clients().apple;
   auto response = client.http().send(kAppleSearchSource, apple_search_request(client, query), stop);
   if (!response) {
-    return std::unexpected(apple_failure(
+    return std::unexpected(apple_store_error_to_api_error(
         store_apple::apple_error_from_http(std::move(response).error(), query.phrase)));
   }
   auto page = TRY(or_apple_failure(store_apple::parse_app_store_search(response->body)));
@@ -102,19 +89,14 @@ std::expected<FetchedSerp, StoreFailure> search_app_store(const Engine& engine,
   return FetchedSerp{std::move(snapshot), {.searches = 1}};
 }
 
-std::expected<FetchedSerp, StoreFailure> search_google_play(const Engine& engine,
-                                                            std::string_view country,
-                                                            std::string_view phrase,
-                                                            std::stop_token stop) {
-  auto market = parse_market_arg(quor_core::Store::Google, country);
-  if (!market) return std::unexpected(StoreFailure{std::move(market).error()});
+std::expected<FetchedSerp, ApiError> search_google_play(const Engine& engine,
+                                                        std::string_view country,
+                                                        std::string_view phrase,
+                                                        std::stop_token stop) {
+  const quor_core::MarketInfo* market = TRY(parse_market_arg(quor_core::Store::Google, country));
   auto page =
-      engine.store_clients().google.search_serp(country, (*market)->search_language, phrase, stop);
-  if (!page) {
-    const bool throttled = page.error().is_throttled();
-    return std::unexpected(
-        StoreFailure{play_store_error_to_api_error(std::move(page).error()), throttled});
-  }
+      engine.store_clients().google.search_serp(country, market->search_language, phrase, stop);
+  if (!page) return std::unexpected(play_store_error_to_api_error(std::move(page).error()));
   const store_google::DetailStats& details = page->stats;
   return FetchedSerp{std::move(page->snapshot),
                      {1, details.fetched, details.cached, details.pending}};
@@ -122,11 +104,10 @@ std::expected<FetchedSerp, StoreFailure> search_google_play(const Engine& engine
 
 }  // namespace
 
-std::expected<FetchedSerp, StoreFailure> search_store_page(const Engine& engine,
-                                                           quor_core::Store store,
-                                                           std::string_view country,
-                                                           std::string_view phrase,
-                                                           std::stop_token stop) {
+std::expected<FetchedSerp, ApiError> search_store_page(const Engine& engine, quor_core::Store store,
+                                                       std::string_view country,
+                                                       std::string_view phrase,
+                                                       std::stop_token stop) {
   if (store == quor_core::Store::Apple) return search_app_store(engine, country, phrase, stop);
   return search_google_play(engine, country, phrase, stop);
 }

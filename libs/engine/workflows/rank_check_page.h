@@ -19,11 +19,10 @@ namespace engine::workflows {
 // pending. A market outside the store's table fails invalid_input 'unknown
 // market "<country>"' before any request; so does an App Store market
 // without a storefront id ("no Apple storefront id") and a blank App Store
-// phrase. The store throttling us is a failure marked throttled.
-std::expected<FetchedSerp, StoreFailure> search_store_page(const Engine& engine,
-                                                           quor_core::Store store,
-                                                           std::string_view country,
-                                                           std::string_view phrase,
-                                                           std::stop_token stop);
+// phrase. The store throttling us is rate_limited.
+std::expected<FetchedSerp, ApiError> search_store_page(const Engine& engine, quor_core::Store store,
+                                                       std::string_view country,
+                                                       std::string_view phrase,
+                                                       std::stop_token stop);
 
 }  // namespace engine::workflows

@@ -53,8 +53,8 @@ std::expected<FetchedSerp, ApiError> search_waiting_out_throttles(const Engine& 
     }
     // A request cut short by the stop reads as a store failure.
     if (job.is_cancelled()) return std::unexpected(cancelled_error());
-    if (!page.error().throttled) return std::unexpected(std::move(page).error().error);
-    TRY(job.pause_for_throttle(page.error().error));
+    if (!page.error().is(ErrorCode::RateLimited)) return std::unexpected(std::move(page).error());
+    TRY(job.pause_for_throttle(page.error()));
   }
 }
 

@@ -10,7 +10,7 @@
 
 #include "engine/args.h"
 #include "engine/db_call.h"
-#include "engine/locked_calls.h"
+#include "engine/db_reads.h"
 #include "engine/store_clients.h"
 #include "engine/views/store_app.h"
 #include "quor-core/log.h"
@@ -76,7 +76,7 @@ std::expected<bool, ApiError> store_console_listings(const Engine& engine,
                                                      const ConsoleListingReader& console,
                                                      TimePoint now) {
   if (!project.console_account_id) return false;
-  auto account = load_console_account_locked(engine, *project.console_account_id);
+  auto account = load_console_account(engine, *project.console_account_id);
   if (!account) return false;
   const std::vector<Listing> listings = TRY(console.read_listings(*account, project));
   if (listings.empty()) return false;

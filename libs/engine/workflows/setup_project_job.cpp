@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/db_reads.h"
 #include "engine/jobs/run_job_task.h"
-#include "engine/locked_calls.h"
 #include "engine/workflows/add_phrases.h"
 #include "engine/workflows/keywords.h"
 #include "engine/workflows/setup_project.h"
@@ -21,7 +21,7 @@ constexpr std::uint32_t kSteps = 3;
 // this over once an AI provider can be set up.)
 std::expected<void, ApiError> add_first_keywords(const Engine& engine,
                                                  const repos::Project& project) {
-  const auto keywords = TRY(list_project_keywords_locked(engine, project.id));
+  const auto keywords = TRY(list_project_keywords(engine, project.id));
   if (!keywords.empty()) return {};
   const auto listing =
       TRY(load_market_listing(engine, project.id, project.store, project.main_country));
@@ -42,9 +42,9 @@ std::expected<void, ApiError> setup_project_job(const jobs::JobCtx& ctx,
   if (console) TRY(link_console_account(engine, project, *console));
 
   // Read again before each stage, so it sees what the stage before wrote.
-  const repos::Project linked = TRY(load_project_locked(engine, project.id));
+  const repos::Project linked = TRY(load_project(engine, project.id));
   TRY(setup_project(engine, linked, console));
-  const repos::Project filled = TRY(load_project_locked(engine, project.id));
+  const repos::Project filled = TRY(load_project(engine, project.id));
 
   TRY(ctx.report_progress(1, kSteps, "Finding keywords"));
   if (task.brainstorm) TRY(add_first_keywords(engine, filled));

@@ -1,4 +1,4 @@
-#include "engine/locked_calls.h"
+#include "engine/db_reads.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ TEST_F(EngineTest, LoadProjectArgParsesBeforeItReads) {
   EXPECT_EQ(load_project_arg(*engine_, "x1").error(),
             ApiError::invalid_input("invalid project id \"x1\""));
   EXPECT_EQ(load_project_arg(*engine_, "99").error(),
-            ApiError("not_found", "project 99 not found"));
+            ApiError(ErrorCode::NotFound, "project 99 not found"));
 }
 
 TEST_F(EngineTest, MarketListingMatchesTheLocaleIgnoringCaseElseIsEmpty) {

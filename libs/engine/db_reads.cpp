@@ -1,4 +1,4 @@
-#include "engine/locked_calls.h"
+#include "engine/db_reads.h"
 
 #include "engine/args.h"
 #include "engine/ascii_case.h"
@@ -10,8 +10,8 @@ namespace engine {
 
 namespace repos = storage::repos;
 
-std::expected<repos::Project, ApiError> load_project_locked(const Engine& engine,
-                                                            std::int64_t project_id) {
+std::expected<repos::Project, ApiError> load_project(const Engine& engine,
+                                                     std::int64_t project_id) {
   return with_db(engine.db(),
                  [&](storage::Connection& conn) { return repos::get_project(conn, project_id); });
 }
@@ -19,23 +19,31 @@ std::expected<repos::Project, ApiError> load_project_locked(const Engine& engine
 std::expected<repos::Project, ApiError> load_project_arg(const Engine& engine,
                                                          std::string_view project_id) {
   std::int64_t id = TRY(parse_id_arg("project", project_id));
-  return load_project_locked(engine, id);
+  return load_project(engine, id);
 }
 
-std::expected<repos::ConsoleAccountRow, ApiError> load_console_account_locked(
-    const Engine& engine, std::int64_t account_id) {
+std::expected<std::int64_t, ApiError> find_keyword_project(const Engine& engine,
+                                                           std::int64_t keyword_id) {
+  auto keyword = TRY(with_db(engine.db(), [&](storage::Connection& conn) {
+    return repos::get_keyword(conn, keyword_id);
+  }));
+  return keyword.project_id;
+}
+
+std::expected<repos::ConsoleAccountRow, ApiError> load_console_account(const Engine& engine,
+                                                                       std::int64_t account_id) {
   return with_db(engine.db(), [&](storage::Connection& conn) {
     return repos::get_console_account(conn, account_id);
   });
 }
 
-std::expected<std::vector<repos::Keyword>, ApiError> list_project_keywords_locked(
+std::expected<std::vector<repos::Keyword>, ApiError> list_project_keywords(
     const Engine& engine, std::int64_t project_id) {
   return with_db(engine.db(),
                  [&](storage::Connection& conn) { return repos::list_keywords(conn, project_id); });
 }
 
-std::expected<std::vector<repos::MarketPhrase>, ApiError> list_project_terms_locked(
+std::expected<std::vector<repos::MarketPhrase>, ApiError> list_project_market_phrases(
     const Engine& engine, std::int64_t project_id) {
   return with_db(engine.db(), [&](storage::Connection& conn) {
     return repos::list_project_market_phrases(conn, project_id);

@@ -44,7 +44,7 @@ TEST_F(KeywordCommandsTest, UpdateNormalisesTheLabelAndChecksTheKeywordFirst) {
   EXPECT_EQ(dispatch(api::KeywordUpdate{.id = std::to_string(keyword), .label = "  "}).error(),
             ApiError::invalid_input("keyword label is empty"));
   EXPECT_EQ(dispatch(api::KeywordUpdate{.id = "99", .label = ""}).error(),
-            ApiError("not_found", "keyword 99 not found"));
+            ApiError(ErrorCode::NotFound, "keyword 99 not found"));
   EXPECT_EQ(dispatch(api::KeywordUpdate{.id = "k", .label = "a"}).error(),
             ApiError::invalid_input("invalid keyword id \"k\""));
   EXPECT_EQ(label(keyword), "rain sounds");
@@ -74,7 +74,7 @@ TEST_F(KeywordCommandsTest, TermSetStoresManualPhrasesAndClearsThemWithABlankPhr
   EXPECT_EQ(set(" ZZ ", "x").error(), ApiError::invalid_input("unknown market \"zz\""));
   EXPECT_EQ(set("cn", "x").has_value(), true);  // an App Store market the project need not track
   EXPECT_EQ(dispatch(api::TermSet{.keyword_id = "404", .market = "us", .phrase = "x"}).error(),
-            ApiError("not_found", "keyword 404 not found"));
+            ApiError(ErrorCode::NotFound, "keyword 404 not found"));
 }
 
 TEST_F(KeywordCommandsTest, InsertKeywordsSkipsBlanksAndRepeatsAndIsAllOrNothing) {
@@ -114,9 +114,9 @@ TEST_F(KeywordCommandsTest, AManualKeywordIsNormalisedAndAnExistingOneIsAConflic
   };
   const std::vector<Case> cases = {
       {std::to_string(project), "Sleep  Sounds",
-       ApiError("conflict", "\"sleep sounds\" is already tracked")},
+       ApiError(ErrorCode::Conflict, "\"sleep sounds\" is already tracked")},
       {std::to_string(project), " \n ", ApiError::invalid_input("keyword label is empty")},
-      {"77", "x", ApiError("not_found", "project 77 not found")},
+      {"77", "x", ApiError(ErrorCode::NotFound, "project 77 not found")},
       {"-1", "x", ApiError::invalid_input("invalid project id \"-1\"")},
   };
   for (const auto& c : cases) {
@@ -126,7 +126,7 @@ TEST_F(KeywordCommandsTest, AManualKeywordIsNormalisedAndAnExistingOneIsAConflic
   }
   auto too_long = workflows::insert_manual_keyword(
       *engine_, std::to_string(project), std::string(201, 'x'), api::KeywordSection::Listing);
-  EXPECT_EQ(too_long.error().code, "invalid_input");
+  EXPECT_EQ(too_long.error().code, ErrorCode::InvalidInput);
   EXPECT_EQ(keywords(project).size(), 2u);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// Single reads that commands and workflows make between waits, each holding
-// the database lock for its one repository call (see db_call.h).
+// Single reads that commands and workflows make between waits. Each takes
+// the database lock for its one repository call (see db_call.h), so the
+// caller must not hold it.
 #include <cstdint>
 #include <expected>
 #include <string_view>
@@ -18,23 +19,27 @@
 
 namespace engine {
 
-std::expected<storage::repos::Project, ApiError> load_project_locked(const Engine& engine,
-                                                                     std::int64_t project_id);
+std::expected<storage::repos::Project, ApiError> load_project(const Engine& engine,
+                                                              std::int64_t project_id);
 
 // Parses the id (name "project") before it touches the database.
 std::expected<storage::repos::Project, ApiError> load_project_arg(const Engine& engine,
                                                                   std::string_view project_id);
 
-std::expected<storage::repos::ConsoleAccountRow, ApiError> load_console_account_locked(
+// The project that owns the keyword; not_found "keyword <id> not found".
+std::expected<std::int64_t, ApiError> find_keyword_project(const Engine& engine,
+                                                           std::int64_t keyword_id);
+
+std::expected<storage::repos::ConsoleAccountRow, ApiError> load_console_account(
     const Engine& engine, std::int64_t account_id);
 
 // By ascending id.
-std::expected<std::vector<storage::repos::Keyword>, ApiError> list_project_keywords_locked(
+std::expected<std::vector<storage::repos::Keyword>, ApiError> list_project_keywords(
     const Engine& engine, std::int64_t project_id);
 
 // The distinct (country, phrase) pairs of the project's visible keywords in
 // its markets.
-std::expected<std::vector<storage::repos::MarketPhrase>, ApiError> list_project_terms_locked(
+std::expected<std::vector<storage::repos::MarketPhrase>, ApiError> list_project_market_phrases(
     const Engine& engine, std::int64_t project_id);
 
 // The stored listing of the market's main listing locale (locales compared
