@@ -15,10 +15,10 @@ packages=(
   # The desktop window (GTK 3 + WebKitGTK) and its tests: WebKitWebDriver
   # drives the real window under a virtual X server.
   libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth
+  chromium
 )
-# Node and npm run the pinned TypeScript compiler of tools/typecheck; a
-# machine that already has them (another build of Node with npm bundled)
-# keeps its own.
+# Node and npm build and test the page (apps/desktop/web); a machine that
+# already has them (another build of Node with npm bundled) keeps its own.
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
 
@@ -37,13 +37,15 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The TypeScript compiler that type-checks the engine's API declaration text,
-# pinned by tools/typecheck/package-lock.json. Reinstalled only when the lock
-# file differs from the one last installed, so later runs work offline.
-typecheck="$(cd "$(dirname "$0")/../tools/typecheck" && pwd)"
-installed_lock="$typecheck/node_modules/.installed-package-lock.json"
-if ! cmp -s "$typecheck/package-lock.json" "$installed_lock"; then
-  echo "installing the TypeScript compiler (npm ci in tools/typecheck)"
-  (cd "$typecheck" && npm ci --no-audit --no-fund --loglevel=error)
-  cp "$typecheck/package-lock.json" "$installed_lock"
+# The page's toolchain (Vite, React, Vitest, playwright-core driving the
+# chromium above, and the TypeScript compiler that also type-checks the
+# engine's API declaration text), pinned by apps/desktop/web/package-lock.json.
+# Reinstalled only when the lock file differs from the one last installed, so
+# later runs work offline.
+web="$(cd "$(dirname "$0")/../apps/desktop/web" && pwd)"
+installed_lock="$web/node_modules/.installed-package-lock.json"
+if ! cmp -s "$web/package-lock.json" "$installed_lock"; then
+  echo "installing the page's packages (npm ci in apps/desktop/web)"
+  (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
+  cp "$web/package-lock.json" "$installed_lock"
 fi

@@ -1,0 +1,53 @@
+import { mkdirSync } from "node:fs";
+import { join, resolve } from "node:path";
+import { chromium, type Page } from "playwright-core";
+import { serveFolder, type Served } from "./server";
+
+const CHROMIUM = process.env.VANTORIUM_CHROMIUM ?? "/usr/bin/chromium";
+const DIST = resolve(process.env.VANTORIUM_WEB_DIST ?? "dist");
+export const SHOTS = resolve(process.env.VANTORIUM_WEB_SHOTS ?? join(DIST, "..", "screenshots"));
+
+// Flags that keep a headless Chromium off the network and the GPU; Playwright
+// adds headless mode and a new empty profile folder of its own.
+const FLAGS = [
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+
+export type Scheme = "light" | "dark";
+export type Size = { width: number; height: number };
+export const LARGE: Size = { width: 1360, height: 860 };
+export const SMALL: Size = { width: 1024, height: 640 };
+
+export type Harness = {
+  url: string;
+  open: (query?: string, size?: Size, scheme?: Scheme, before?: () => void) => Promise<Page>;
+  close: () => Promise<void>;
+};
+
+// Serves the built page and drives one Chromium.
+export async function startHarness(): Promise<Harness> {
+  const served: Served = await serveFolder(DIST);
+  const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: FLAGS });
+  mkdirSync(SHOTS, { recursive: true });
+  return {
+    url: served.url,
+    open: async (query = "", size = LARGE, scheme = "light", before) => {
+      const page = await browser.newPage({ viewport: size, colorScheme: scheme, reducedMotion: "reduce" });
+      if (before) await page.addInitScript(before);
+      await page.goto(`${served.url}${query}`);
+      return page;
+    },
+    close: async () => {
+      await browser.close();
+      await served.close();
+    },
+  };
+}
+
+export const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`) });

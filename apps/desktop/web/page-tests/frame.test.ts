@@ -1,0 +1,215 @@
+import type { Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { LARGE, SMALL, shot, startHarness, type Harness, type Scheme, type Size } from "./browser";
+
+let h: Harness;
+beforeAll(async () => {
+  h = await startHarness();
+});
+afterAll(() => h?.close());
+
+const frame = async (page: Page) => {
+  await page.getByRole("navigation", { name: "Main" }).waitFor();
+  return page;
+};
+
+const heading = (page: Page) => page.locator("#main h1").textContent();
+
+// Texts of frame elements whose content is wider than their box.
+const clipped = (page: Page) =>
+  page.evaluate(() =>
+    [...document.querySelectorAll<HTMLElement>(".navLabel, .navKeys, .pickerName, .pickerKind, .paletteHint, .segment, .btn, .appsHead, h1, h2")]
+      .filter((el) => el.offsetParent !== null && !el.closest(".apps") && el.scrollWidth > el.clientWidth + 1)
+      .map((el) => el.textContent),
+  );
+
+describe("the frame on the demo backend", () => {
+  test.each<[Scheme, Size]>([
+    ["light", LARGE],
+    ["dark", LARGE],
+    ["light", SMALL],
+    ["dark", SMALL],
+  ])("renders in %s at %o without clipped or overflowing parts", async (scheme, size) => {
+    const page = await frame(await h.open("?demo=ready", size, scheme));
+    expect(await heading(page)).toBe("Rankings");
+    expect(await page.getByRole("button", { name: "Switch app" }).textContent()).toContain("Tidepool: Sleep Sounds");
+    expect(await page.getByRole("button", { name: "Rank alerts" }).textContent()).toContain("3");
+    expect(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth)).toBe(true);
+    expect(await clipped(page)).toEqual([]);
+    expect(await page.locator(".pickerName").evaluate((el) => getComputedStyle(el).filter)).toBe("none");
+    const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+    expect(background).toBe(scheme === "dark" ? "rgb(32, 33, 36)" : "rgb(252, 252, 252)");
+    await shot(page, `frame-${scheme}-${size.width}x${size.height}`);
+    await page.close();
+  });
+
+  test("the sidebar, the store switch and the app list move between views and apps", async () => {
+    const page = await frame(await h.open("?demo=ready"));
+    await page.getByRole("button", { name: "Keywords" }).click();
+    expect(await heading(page)).toBe("Keywords");
+    await page.getByRole("navigation", { name: "App Store apps" }).getByRole("button", { name: "Driftwood Sleep" }).click();
+    expect(await heading(page)).toBe("Keywords");
+    expect(await page.locator("#main").textContent()).toContain("Driftwood Sleep");
+    await page.getByRole("button", { name: "Settings" }).click();
+    await page.getByRole("navigation", { name: "App Store apps" }).getByRole("button", { name: "Ledgerly – Budget Planner" }).click();
+    expect(await heading(page)).toBe("Rankings");
+    await page.getByRole("radio", { name: "Google Play" }).click();
+    expect(await page.getByRole("navigation", { name: "Google Play apps" }).getByRole("button").count()).toBe(3);
+    expect(await page.getByRole("button", { name: "Switch app" }).textContent()).toContain("Trailmark: Hiking Maps");
+    await page.getByRole("radio", { name: "App Store" }).click();
+    expect(await page.getByRole("button", { name: "Switch app" }).textContent()).toContain("Ledgerly");
+    await page.close();
+  });
+
+  test.each<[Scheme, Size]>([
+    ["light", LARGE],
+    ["dark", SMALL],
+  ])("the app switcher groups the store's apps by folder (%s, %o)", async (scheme, size) => {
+    const page = await frame(await h.open("?demo=ready", size, scheme));
+    await page.getByRole("button", { name: "Switch app" }).click();
+    const apps = page.getByRole("dialog", { name: "Apps" });
+    expect(await apps.getByRole("group").evaluateAll((groups) => groups.map((g) => g.getAttribute("aria-label")))).toEqual([
+      "Wellness",
+      "Finance",
+      "Unfiled",
+    ]);
+    await shot(page, `switcher-${scheme}-${size.width}x${size.height}`);
+    await apps.getByRole("button", { name: /Habit tracker for ADHD/ }).click();
+    await apps.waitFor({ state: "detached" });
+    expect(await page.getByRole("button", { name: "Switch app" }).textContent()).toContain("Idea · 18 markets");
+    await page.close();
+  });
+
+  test("shortcuts work, also while a text field has the focus", async () => {
+    const page = await frame(await h.open("?demo=ready"));
+    await page.keyboard.press("Control+3");
+    expect(await heading(page)).toBe("Keywords");
+    await page.keyboard.press("Control+Shift+3");
+    expect(await heading(page)).toBe("Keywords");
+    await page.keyboard.press("Control+Comma");
+    expect(await heading(page)).toBe("Settings");
+    await page.keyboard.press("Control+k");
+    const input = page.getByRole("textbox", { name: "Command" });
+    await input.waitFor();
+    await input.fill("x");
+    await page.keyboard.press("Control+1");
+    expect(await heading(page)).toBe("Apps");
+    await page.keyboard.press("Escape");
+    await input.waitFor({ state: "detached" });
+    await page.keyboard.press("Control+j");
+    await page.getByRole("dialog", { name: "Assistant" }).waitFor();
+    await page.close();
+  });
+
+  test.each<[Scheme, Size]>([
+    ["light", LARGE],
+    ["dark", SMALL],
+  ])("the command palette filters and runs entries (%s, %o)", async (scheme, size) => {
+    const page = await frame(await h.open("?demo=ready", size, scheme));
+    await page.getByRole("button", { name: "Open command palette" }).click();
+    const palette = page.getByRole("dialog", { name: "Command palette" });
+    const options = palette.getByRole("option");
+    expect(await options.count()).toBe(17);
+    await shot(page, `palette-${scheme}-${size.width}x${size.height}`);
+    for (let i = 0; i < 20; i++) await page.keyboard.press("ArrowDown");
+    const last = palette.getByRole("option", { selected: true });
+    expect(await last.textContent()).toContain("Habit tracker for ADHD");
+    const list = (await palette.getByRole("listbox").boundingBox())!;
+    const item = (await last.boundingBox())!;
+    expect(item.y + item.height).toBeLessThanOrEqual(list.y + list.height);
+    await page.keyboard.type("che");
+    expect(await options.allTextContents()).toEqual(["Check ranks for Tidepool: Sleep Sounds", "Ask the assistant: \u201cche\u201d"]);
+    await page.keyboard.press("Control+a");
+    await page.keyboard.type("/ex");
+    expect(await options.allTextContents()).toEqual(["/expand [theme]Find new phrases around a theme or your brief"]);
+    await page.keyboard.press("Control+a");
+    await page.keyboard.type("qz");
+    expect(await palette.textContent()).toContain("Nothing matches. Try / for assistant commands.");
+    await page.keyboard.press("Control+a");
+    await page.keyboard.type("go to");
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("Enter");
+    expect(await heading(page)).toBe("Rankings");
+    await page.close();
+  });
+
+  test("a rank check runs as a demo job that the jobs indicator follows", async () => {
+    const page = await frame(await h.open("?demo=ready"));
+    await page.keyboard.press("Control+k");
+    await page.keyboard.type("check ranks");
+    await page.keyboard.press("Enter");
+    const indicator = page.getByRole("button", { name: "1 jobs running" });
+    await indicator.click();
+    const bar = page.getByRole("dialog", { name: "Running jobs" }).getByRole("progressbar");
+    await page.waitForFunction(
+      () => Number(document.querySelector(".jobRow [role=progressbar]")?.getAttribute("aria-valuenow")) > 0,
+    );
+    expect(await bar.getAttribute("aria-label")).toBe("Rank check · Tidepool: Sleep Sounds");
+    await shot(page, "jobs-light-1360x860");
+    const calls = await page.evaluate(() => window.__vantoriumCalls ?? []);
+    expect(calls).toContain("dispatch:check.run");
+    expect(calls).toContain("get_snapshot");
+    const toast = page.getByRole("status").filter({ hasText: "Entered the top 10" });
+    await toast.waitFor({ timeout: 30_000 });
+    expect(await page.getByRole("dialog", { name: "Running jobs" }).textContent()).toContain("All jobs finished.");
+    await toast.getByRole("button", { name: "View" }).click();
+    expect(await heading(page)).toBe("Rank alerts");
+    expect(await page.getByRole("button", { name: "Rank alerts" }).textContent()).toContain("4");
+    await page.close();
+  });
+
+  test("the theme follows the settings and the system", async () => {
+    const page = await frame(await h.open("?demo=ready", LARGE, "light"));
+    await page.keyboard.press("Control+k");
+    await page.keyboard.type("dark theme");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => document.documentElement.dataset.theme === "dark");
+    await page.waitForFunction(() => getComputedStyle(document.body).backgroundColor === "rgb(32, 33, 36)");
+    await page.emulateMedia({ colorScheme: "dark" });
+    await page.keyboard.press("Control+k");
+    await page.keyboard.type("light theme");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => document.documentElement.dataset.theme === "light");
+    await page.waitForFunction(() => getComputedStyle(document.body).backgroundColor === "rgb(252, 252, 252)");
+    await page.close();
+  });
+
+  test("the update button installs the available update", async () => {
+    const page = await frame(await h.open("?demo=ready"));
+    await page.getByRole("button", { name: "Update available: version 0.2.0" }).click();
+    await page.getByRole("button", { name: "Restart to update" }).waitFor();
+    await page.close();
+  });
+});
+
+describe("before set-up", () => {
+  test.each<[Scheme, Size]>([
+    ["light", LARGE],
+    ["dark", SMALL],
+  ])("the first start leads into the frame (%s, %o)", async (scheme, size) => {
+    const page = await h.open("", size, scheme);
+    const start = page.getByRole("button", { name: "Get started" });
+    await start.waitFor();
+    await shot(page, `welcome-${scheme}-${size.width}x${size.height}`);
+    await start.click();
+    await frame(page);
+    await page.close();
+  });
+});
+
+describe("dialogs", () => {
+  test("Escape closes the dialog and gives the focus back; Tab stays inside", async () => {
+    const page = await frame(await h.open("?demo=ready"));
+    const opener = page.getByRole("button", { name: "Send feedback" });
+    await opener.click();
+    const dialog = page.getByRole("dialog", { name: "Send feedback" });
+    await dialog.waitFor();
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Tab");
+    expect(await page.evaluate(() => document.activeElement?.closest("[role=dialog]") !== null)).toBe(true);
+    await page.keyboard.press("Escape");
+    await dialog.waitFor({ state: "detached" });
+    expect(await opener.evaluate((el) => el === document.activeElement)).toBe(true);
+    await page.close();
+  });
+});

@@ -1,0 +1,166 @@
+import { MutationObserver, QueryClient } from "@tanstack/react-query";
+import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import type { Job, RankAlertEvent, Snapshot } from "../api/types";
+import { uiStore } from "../frame/uiStore";
+import { toastStore } from "../ui/toast";
+import { alertStore } from "./alertStore";
+import { patchJob, receiveRankAlert } from "./events";
+import { makeQueryClient } from "./queryClient";
+import { queryKeys } from "./queryKeys";
+import { reads } from "./reads";
+
+const job = (id: string, done = 0): Job => ({
+  id,
+  kind: "check",
+  projectId: "p1",
+  label: `Job ${id}`,
+  status: "running",
+  done,
+  total: 4,
+  etaSeconds: null,
+  startedAt: null,
+  finishedAt: null,
+  error: null,
+  manual: true,
+  message: null,
+  pausedUntil: null,
+});
+
+const snapshot = (jobs: Job[]) => ({ projects: [], folders: [], jobs, settings: {} }) as unknown as Snapshot;
+
+const alertEvent = (alertId: string): RankAlertEvent => ({
+  projectId: "p1",
+  keyword: "white noise",
+  market: "us",
+  from: 12,
+  to: 7,
+  alertId,
+  projectName: "Tidepool",
+  phrase: "white noise",
+  kind: "entered_top10",
+  title: "Tidepool · white noise",
+  body: "Entered the top 10: #12 → #7 in US",
+  osNotification: true,
+  at: "2026-03-01T12:00:00Z",
+});
+
+let client: QueryClient;
+beforeEach(() => {
+  client = makeQueryClient();
+  toastStore.setState({ toasts: [] });
+  alertStore.setState({ byId: new Map() });
+});
+
+describe("job progress patches the cached snapshot", () => {
+  test.each([
+    ["a new job goes first", [job("a"), job("b")], job("c"), ["c", "a", "b"]],
+    ["a known job is replaced in place", [job("a"), job("b")], job("b", 3), ["a", "b"]],
+  ])("%s", (_name, jobs, event, order) => {
+    client.setQueryData(queryKeys.snapshot(), snapshot(jobs));
+    patchJob(client, event);
+    const after = client.getQueryData<Snapshot>(queryKeys.snapshot())!;
+    expect(after.jobs.map((j) => j.id)).toEqual(order);
+    expect(after.jobs.find((j) => j.id === event.id)).toEqual(event);
+  });
+
+  test("without a cached snapshot nothing happens", () => {
+    patchJob(client, job("a"));
+    expect(client.getQueryData(queryKeys.snapshot())).toBeUndefined();
+  });
+});
+
+describe("rank alert events", () => {
+  test("add to the alert store, re-read only the alerts and offer View", () => {
+    client.setQueryData(queryKeys.alerts(), []);
+    client.setQueryData(queryKeys.snapshot(), snapshot([]));
+    receiveRankAlert(client, alertEvent("al_1"));
+    expect(alertStore.getState().byId.get("al_1")?.title).toBe("Tidepool · white noise");
+    expect(client.getQueryState(queryKeys.alerts())?.isInvalidated).toBe(true);
+    expect(client.getQueryState(queryKeys.snapshot())?.isInvalidated).toBe(false);
+    const [shown] = toastStore.getState().toasts;
+    expect(shown.text).toBe("Tidepool · white noise: Entered the top 10: #12 → #7 in US");
+    shown.action?.run();
+    expect(uiStore.getState().view).toBe("alerts");
+  });
+
+  test("the store keeps the newest 200 and a known id keeps its place", () => {
+    for (let i = 0; i <= 200; i++) alertStore.getState().add(alertEvent(`al_${i}`));
+    alertStore.getState().add({ ...alertEvent("al_5"), to: 3 });
+    const ids = [...alertStore.getState().byId.keys()];
+    expect(ids).toHaveLength(200);
+    expect(ids[0]).toBe("al_1");
+    expect(ids[4]).toBe("al_5");
+    expect(alertStore.getState().byId.get("al_5")?.to).toBe(3);
+  });
+});
+
+describe("the action mutation", () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  async function send(outcome: "ok" | "fail", silent: boolean) {
+    vi.resetModules();
+    vi.stubGlobal("window", {
+      location: { search: "" },
+      __VANTORIUM_SHELL__: {
+        invoke: async () => {
+          if (outcome === "fail") throw { code: "ai_not_ready", message: "Set up an AI first.", action: "setup_ai" };
+          return null;
+        },
+        listen: async () => () => undefined,
+      },
+    });
+    const { actionMutation } = await import("../api/dispatchAction");
+    const toasts = (await import("../ui/toast")).toastStore;
+    const fresh = makeQueryClient();
+    fresh.setQueryData(queryKeys.snapshot(), snapshot([]));
+    fresh.setQueryData(queryKeys.markets("apple"), []);
+    const observer = new MutationObserver(fresh, actionMutation(fresh, { silent }));
+    await observer.mutate({ type: "updates.check" }).catch(() => undefined);
+    const stale = [queryKeys.snapshot(), queryKeys.markets("apple")].map((k) => fresh.getQueryState(k)?.isInvalidated);
+    return { stale, toasts: toasts.getState().toasts, error: observer.getCurrentResult().error };
+  }
+
+  test.each([
+    ["success", "ok", false, 0],
+    ["failure", "fail", false, 1],
+    ["silent failure", "fail", true, 0],
+  ] as const)("%s invalidates every read; toasts unless silent", async (_name, outcome, silent, toastCount) => {
+    const { stale, toasts, error } = await send(outcome, silent);
+    expect(stale).toEqual([true, true]);
+    expect(toasts).toHaveLength(toastCount);
+    if (toastCount) expect(toasts[0]).toMatchObject({ tone: "error", text: "Set up an AI first.", action: { label: "Set up AI" } });
+    if (outcome === "fail") expect(error).toEqual({ code: "ai_not_ready", message: "Set up an AI first.", action: "setup_ai" });
+  });
+});
+
+describe("read options", () => {
+  test.each([
+    ["board", reads.board(null)],
+    ["optimizer", reads.optimizer(undefined)],
+    ["creative", reads.creative(null)],
+    ["analytics", reads.analytics(null, 30)],
+    ["nextVersion", reads.nextVersion(null, true)],
+  ])("%s does not run without a project", (_name, options) => {
+    expect(options.enabled).toBe(false);
+    expect(options.queryKey[1]).toBe("");
+  });
+
+  test("markets and app information never go stale by age; the AI status polls only when asked", () => {
+    expect(reads.markets("apple").staleTime).toBe(Infinity);
+    expect(reads.appInfo().staleTime).toBe(Infinity);
+    expect(reads.ai(true).refetchInterval).toBe(2500);
+    expect(reads.ai().refetchInterval).toBe(false);
+  });
+
+  test("analytics keep the old figures for another window of days, not for another project", () => {
+    const placeholder = reads.analytics("p1", 90).placeholderData as (prev: unknown, query: unknown) => unknown;
+    expect(placeholder("old", { queryKey: ["analytics", "p1", 30] })).toBe("old");
+    expect(placeholder("old", { queryKey: ["analytics", "p2", 30] })).toBeUndefined();
+  });
+
+  test("reads are fresh for five seconds and never retried", () => {
+    const defaults = client.getDefaultOptions();
+    expect(defaults.queries).toMatchObject({ retry: false, refetchOnWindowFocus: false, staleTime: 5000 });
+    expect(defaults.mutations).toMatchObject({ retry: false });
+  });
+});

@@ -1,0 +1,44 @@
+import type { QueryClient } from "@tanstack/react-query";
+import { listenEvent } from "../api/commandClient";
+import type { Unlisten } from "../api/backend";
+import type { Job, RankAlertEvent, Snapshot, UpdateStatus } from "../api/types";
+import { uiStore } from "../frame/uiStore";
+import { toast } from "../ui/toast";
+import { alertStore } from "./alertStore";
+import { queryKeys } from "./queryKeys";
+
+// Puts a job event into the cached snapshot without reading it again.
+export function patchJob(client: QueryClient, job: Job): void {
+  client.setQueryData<Snapshot>(queryKeys.snapshot(), (snapshot) => {
+    if (!snapshot) return snapshot;
+    const at = snapshot.jobs.findIndex((j) => j.id === job.id);
+    const jobs = at < 0 ? [job, ...snapshot.jobs] : snapshot.jobs.map((j, i) => (i === at ? job : j));
+    return { ...snapshot, jobs };
+  });
+}
+
+export function receiveRankAlert(client: QueryClient, alert: RankAlertEvent): void {
+  alertStore.getState().add(alert);
+  void client.invalidateQueries({ queryKey: queryKeys.alerts(), exact: true });
+  toast.info(`${alert.title}: ${alert.body}`, {
+    label: "View",
+    run: () => uiStore.getState().go("alerts"),
+  });
+}
+
+// Follows the four engine events for the life of the page's root.
+export function subscribeEngineEvents(client: QueryClient): Unlisten {
+  const subscriptions = [
+    listenEvent("state://changed", () => void client.invalidateQueries()),
+    listenEvent("jobs://progress", (job) => patchJob(client, job)),
+    listenEvent("updates://changed", (status: UpdateStatus) =>
+      client.setQueryData<UpdateStatus>(queryKeys.updates(), status),
+    ),
+    listenEvent("alerts://rank", (alert) => receiveRankAlert(client, alert)),
+  ];
+  return () => {
+    for (const subscription of subscriptions) {
+      subscription.then((unlisten) => unlisten()).catch(() => undefined);
+    }
+  };
+}

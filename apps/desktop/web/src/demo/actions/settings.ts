@@ -1,0 +1,53 @@
+import type { Ctx } from "../context";
+import { fail, unknownVariant } from "../errors";
+import { family, type ActionOf } from "./types";
+
+const UPDATE_STEPS: [number, "downloading" | "ready", number][] = [
+  [400, "downloading", 20],
+  [800, "downloading", 55],
+  [1200, "downloading", 85],
+  [1600, "ready", 100],
+];
+
+function saveSettings(ctx: Ctx, a: ActionOf<"settings.save">): void {
+  ctx.set((s) => ({
+    ...s,
+    settings: { ...s.settings, ...a.settings, alerts: { ...s.settings.alerts, ...a.settings.alerts } },
+  }));
+}
+
+function setMcp(ctx: Ctx, client: string, installed: boolean): void {
+  const found = ctx.get().mcp.find((c) => c.id === client) ?? unknownVariant("client", client);
+  if (installed && !found.detected) fail("not_found", `${found.name} isn't installed on this computer.`);
+  ctx.set((s) => ({ ...s, mcp: s.mcp.map((c) => (c.id === client ? { ...c, installed, stale: false } : c)) }));
+}
+
+function install(ctx: Ctx): void {
+  for (const [ms, state, progress] of UPDATE_STEPS) {
+    ctx.later(ms, () => {
+      ctx.set((s) => ({ ...s, update: { ...s.update, state, progress } }));
+      ctx.emit("updates://changed", ctx.get().update);
+    });
+  }
+}
+
+export const settingsActions = family({
+  "settings.save": saveSettings,
+  "alerts.read": (ctx, a) =>
+    ctx.set((s) => ({ ...s, alerts: s.alerts.map((x) => (!a.ids || a.ids.includes(x.id) ? { ...x, read: true } : x)) })),
+  "alerts.clear": (ctx) => ctx.set((s) => ({ ...s, alerts: [] })),
+  "mcp.install": (ctx, a) => setMcp(ctx, a.client, true),
+  "mcp.uninstall": (ctx, a) => setMcp(ctx, a.client, false),
+  "updates.check": (ctx) => ctx.emit("updates://changed", ctx.get().update),
+  "updates.install": install,
+  "feedback.send": (_ctx, a) => {
+    if (a.message.trim().length < 5) fail("too_short", "Add a few words so we can act on it.");
+  },
+});
+
+// Exports are built by the page from export_data; the actions only record.
+export const exportActions = family({
+  "optimizer.export": () => undefined,
+  "export.board": () => undefined,
+  "export.history": () => undefined,
+});

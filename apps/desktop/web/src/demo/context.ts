@@ -1,0 +1,46 @@
+import type { Action, Job, JobKind } from "../api/types";
+import type { DemoState } from "./state";
+
+export type JobHooks = {
+  onDone?: (ctx: Ctx) => void;
+  onProgress?: (ctx: Ctx, done: number, total: number) => void;
+  failWith?: string;
+};
+
+export type JobSpec = JobHooks & {
+  kind: JobKind;
+  projectId: string | null;
+  label: string;
+  units: number;
+  manual?: boolean;
+};
+
+// What action handlers, job hooks and delayed steps work with.
+export type Ctx = {
+  get: () => DemoState;
+  set: (change: (state: DemoState) => DemoState) => void;
+  emit: (event: string, payload: unknown) => void;
+  changed: (projectIds?: string[] | null) => void;
+  later: (ms: number, step: () => void) => void;
+  dispatch: (action: Action) => void;
+  startJob: (spec: JobSpec) => Job;
+  memory: Memory;
+};
+
+// Kept beside the state, in memory only.
+export type Memory = {
+  lookup: Map<string, { name: string; developer: string | null; ratingCount: number; subtitle: string | null }>;
+  sync: SyncRecord;
+};
+
+export type SyncRecord = {
+  state: "off" | "synced";
+  workspace: string | null;
+  members: { email: string; role: string; pending: boolean }[];
+  lastSyncedAt: string | null;
+  error: string | null;
+};
+
+export const syncOff = (): SyncRecord => ({ state: "off", workspace: null, members: [], lastSyncedAt: null, error: null });
+
+export const nowIso = () => new Date().toISOString();

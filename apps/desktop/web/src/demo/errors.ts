@@ -1,0 +1,32 @@
+import type { ErrorAction } from "../api/types";
+
+// A failure of a demo command or action, in the engine's error shape.
+export class DemoError extends Error {
+  constructor(
+    readonly code: string,
+    message: string,
+    readonly action?: ErrorAction,
+  ) {
+    super(message);
+  }
+}
+
+export function fail(code: string, message: string, action?: ErrorAction): never {
+  throw new DemoError(code, message, action);
+}
+
+export const notFound = {
+  project: () => fail("not_found", "That project no longer exists."),
+  keyword: () => fail("not_found", "That keyword no longer exists."),
+};
+
+export const unknownVariant = (member: string, value: unknown) =>
+  fail("invalid_input", `"${member}": unknown variant \`${String(value)}\``);
+
+// The failure as the page receives it.
+export function toApiError(failure: unknown): { code: string; message: string; action?: ErrorAction } {
+  if (failure instanceof DemoError) {
+    return failure.action ? { code: failure.code, message: failure.message, action: failure.action } : { code: failure.code, message: failure.message };
+  }
+  return { code: "internal", message: failure instanceof Error ? failure.message : String(failure) };
+}

@@ -1,0 +1,20 @@
+// Translations of common phrases into the stores' search languages.
+export const dictionary: Record<string, Record<string, string>> = {
+  "sleep sounds": { de: "schlafgeräusche", fr: "sons pour dormir", es: "sonidos para dormir", "es-419": "sonidos para dormir", it: "suoni per dormire", ja: "睡眠 音", ko: "수면 소리", "pt-BR": "sons para dormir", nl: "slaapgeluiden", sv: "sömnljud" },
+  "white noise": { de: "weißes rauschen", fr: "bruit blanc", es: "ruido blanco", "es-419": "ruido blanco", it: "rumore bianco", ja: "ホワイトノイズ", ko: "백색 소음", "pt-BR": "ruído branco", nl: "witte ruis", sv: "vitt brus" },
+  "rain sounds": { de: "regengeräusche", fr: "bruit de pluie", es: "sonido de lluvia", it: "suono della pioggia", ja: "雨 音", "pt-BR": "som de chuva", nl: "regengeluid" },
+  "sleep tracker": { de: "schlaftracker", fr: "suivi du sommeil", es: "monitor de sueño", ja: "睡眠 記録", ko: "수면 기록" },
+  "baby sleep": { de: "baby schlaf", fr: "sommeil bébé", es: "sueño bebé", it: "sonno neonato", "pt-BR": "sono do bebê" },
+  meditation: { de: "meditation", fr: "méditation", es: "meditación", it: "meditazione", ja: "瞑想", ko: "명상", "pt-BR": "meditação", sv: "meditation" },
+  "budget planner": { de: "haushaltsbuch", fr: "budget", es: "presupuesto", "es-419": "presupuesto personal", it: "budget familiare", ja: "家計簿", nl: "budgetplanner" },
+  "expense tracker": { de: "ausgaben tracker", fr: "suivi des dépenses", es: "control de gastos", "es-419": "control de gastos", it: "spese", ja: "支出 管理", "pt-BR": "controle de gastos" },
+  "money manager": { de: "finanzmanager", fr: "gestion d'argent", es: "administrador de dinero", ja: "お金 管理", ko: "가계부" },
+  "hiking maps": { de: "wanderkarte", fr: "carte randonnée", es: "mapas de senderismo", it: "mappe escursionismo", nl: "wandelkaart", sv: "vandringskarta" },
+  "offline maps": { de: "offline karten", fr: "cartes hors ligne", es: "mapas sin conexión", it: "mappe offline", ja: "オフライン 地図", nl: "offline kaarten", sv: "offlinekartor" },
+  "trail finder": { de: "wanderwege finden", fr: "sentiers", es: "buscador de rutas", nl: "wandelroutes" },
+  "gps tracker": { de: "gps tracker", fr: "traceur gps", es: "rastreador gps", ja: "gps ロガー", "pt-BR": "rastreador gps" },
+  "recipe app": { de: "rezepte app", fr: "recettes", es: "recetas", "es-419": "recetas de cocina", it: "ricette", ja: "レシピ", "pt-BR": "receitas" },
+  "meal planner": { de: "essensplaner", fr: "planificateur de repas", es: "planificador de comidas", it: "menu settimanale", nl: "maaltijdplanner" },
+  "grocery list": { de: "einkaufsliste", fr: "liste de courses", es: "lista de compras", "es-419": "lista del súper", it: "lista della spesa", ja: "買い物 リスト", nl: "boodschappenlijst", sv: "inköpslista" },
+  "habit tracker": { de: "gewohnheiten tracker", fr: "suivi des habitudes", es: "rastreador de hábitos", ja: "習慣 記録", ko: "습관 트래커", "pt-BR": "rastreador de hábitos" },
+};

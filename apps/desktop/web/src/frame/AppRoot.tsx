@@ -1,0 +1,36 @@
+import { QueryClientProvider, useQuery, useQueryClient, type QueryClient } from "@tanstack/react-query";
+import { useEffect, useState } from "react";
+import { makeQueryClient } from "../cache/queryClient";
+import { reads } from "../cache/reads";
+import { subscribeEngineEvents } from "../cache/events";
+import { LoadingScreen } from "../ui/LoadingScreen";
+import { Toaster } from "../ui/Toaster";
+import { AppShell } from "./AppShell";
+import { useDocumentAttributes } from "./documentAttributes";
+import { FirstRunPlaceholder } from "./FirstRunPlaceholder";
+import { uiStore } from "./uiStore";
+
+export const LOAD_FAILED_TEXT =
+  "Vantorium couldn't load your data. Restart the app; if it keeps happening, send feedback from the Help menu.";
+
+export function AppRoot({ client }: { client?: QueryClient }) {
+  const [cache] = useState(() => client ?? makeQueryClient());
+  return (
+    <QueryClientProvider client={cache}>
+      <Root />
+      <Toaster />
+    </QueryClientProvider>
+  );
+}
+
+function Root() {
+  const client = useQueryClient();
+  useEffect(() => subscribeEngineEvents(client), [client]);
+  const snapshot = useQuery(reads.snapshot());
+  const store = uiStore((ui) => ui.store);
+  useDocumentAttributes(store, snapshot.data?.settings);
+
+  if (snapshot.isPending) return <LoadingScreen />;
+  if (snapshot.isError || !snapshot.data) return <LoadingScreen error={LOAD_FAILED_TEXT} />;
+  return snapshot.data.settings.onboarded ? <AppShell /> : <FirstRunPlaceholder />;
+}

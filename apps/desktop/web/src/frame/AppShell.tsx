@@ -1,0 +1,23 @@
+import { CommandPalette } from "./CommandPalette";
+import { PendingPanels } from "./PendingPanels";
+import { useGlobalShortcuts } from "./shortcuts";
+import { Sidebar } from "./Sidebar";
+import { TopBar } from "./TopBar";
+import { uiStore } from "./uiStore";
+import { ViewOutlet } from "./ViewOutlet";
+
+export function AppShell() {
+  useGlobalShortcuts();
+  const paletteOpen = uiStore((ui) => ui.paletteOpen);
+  return (
+    <div className="shell">
+      <Sidebar />
+      <TopBar />
+      <main id="main" className="main">
+        <ViewOutlet />
+      </main>
+      {paletteOpen ? <CommandPalette /> : null}
+      <PendingPanels />
+    </div>
+  );
+}

@@ -1,0 +1,42 @@
+import { Plus } from "lucide-react";
+import { Button } from "../ui/Button";
+import { EmptyState } from "../ui/EmptyState";
+import { useCurrentProject } from "./currentProject";
+import { PageHead, PageSection } from "./PageSection";
+import { uiStore } from "./uiStore";
+import { projectViews, viewInfo } from "./views";
+
+// The main region's view. Each view shows its empty state until it lands.
+export function ViewOutlet() {
+  const view = uiStore((ui) => ui.view);
+  const { project } = useCurrentProject();
+  const info = viewInfo(view);
+  const Icon = info.icon;
+  const needsApp = projectViews.includes(view) && !project;
+  return (
+    <PageSection label={info.label}>
+      <PageHead
+        title={info.label}
+        subtitle={projectViews.includes(view) && project ? <span className="blur-sensitive">{project.name}</span> : undefined}
+      />
+      {needsApp ? (
+        <EmptyState
+          icon={<Icon size={28} />}
+          heading="No app in this store yet"
+          text="Add an app you publish, a competitor or an app idea to start tracking keywords and ranks."
+          actions={
+            <Button variant="primary" icon={<Plus size={16} />} onClick={() => uiStore.getState().setAddProject(true)}>
+              Add app
+            </Button>
+          }
+        />
+      ) : (
+        <EmptyState
+          icon={<Icon size={28} />}
+          heading="Coming with the next update"
+          text="Meanwhile, switch apps and stores from the sidebar and top bar, or press ⌘K to jump anywhere."
+        />
+      )}
+    </PageSection>
+  );
+}

@@ -1,0 +1,29 @@
+import { create } from "zustand";
+
+export type ToastTone = "info" | "success" | "error";
+export type ToastAction = { label: string; run: () => void };
+export type Toast = { id: number; tone: ToastTone; text: string; action?: ToastAction };
+
+type ToastList = { toasts: Toast[]; remove: (id: number) => void };
+
+const SHOWN = 4;
+export const toastLifetimeMs = (toast: Toast) => (toast.tone === "error" || toast.action ? 7000 : 4000);
+
+export const toastStore = create<ToastList>()((set) => ({
+  toasts: [],
+  remove: (id) => set((list) => ({ toasts: list.toasts.filter((t) => t.id !== id) })),
+}));
+
+let nextId = 0;
+
+function add(tone: ToastTone, text: string, action?: ToastAction): void {
+  const toast: Toast = action ? { id: ++nextId, tone, text, action } : { id: ++nextId, tone, text };
+  toastStore.setState((list) => ({ toasts: [...list.toasts.slice(-(SHOWN - 1)), toast] }));
+  setTimeout(() => toastStore.getState().remove(toast.id), toastLifetimeMs(toast));
+}
+
+export const toast = {
+  info: (text: string, action?: ToastAction) => add("info", text, action),
+  success: (text: string, action?: ToastAction) => add("success", text, action),
+  error: (text: string, action?: ToastAction) => add("error", text, action),
+};
