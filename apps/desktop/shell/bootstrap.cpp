@@ -21,7 +21,8 @@ std::expected<std::unique_ptr<engine::Runtime>, engine::StartError> bootstrap_en
     std::shared_ptr<engine::HostServices> host, std::shared_ptr<platform::SecretStore> secrets) {
   engine::RuntimeOptions options;
   options.config.data_dir = data_dir;
-  if (auto home = quor_core::utf8_env("HOME")) options.config.home_dir = std::filesystem::path(*home);
+  if (auto home = quor_core::utf8_env("HOME"))
+    options.config.home_dir = std::filesystem::path(*home);
   options.config.mcp_bridge_path = locate_mcp_bridge();
   options.http = store_http::PacedHttpConfig::from_env().with_proxy(proxy);
   options.secrets = std::move(secrets);

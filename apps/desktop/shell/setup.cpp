@@ -45,9 +45,10 @@ std::expected<std::shared_ptr<DesktopState>, StartupError> setup_desktop(webview
     quor_core::log::error(kLog, "MCP bridge server not started",
                           {{"error", bridge.error().message}});
   }
-  state->auto_update_check = std::jthread([engine = state->runtime->engine()](std::stop_token stop) {
-    auto_update_check(engine, kAutoUpdateDelay, stop);
-  });
+  state->auto_update_check =
+      std::jthread([engine = state->runtime->engine()](std::stop_token stop) {
+        auto_update_check(engine, kAutoUpdateDelay, stop);
+      });
   return state;
 }
 

@@ -78,8 +78,8 @@ class BoardReadTest : public storage::testing::StorageTest {
   }
   std::int64_t keyword(std::int64_t project, std::string_view label,
                        const std::vector<std::string>& countries) {
-    const Keyword k =
-        ok(insert_keyword(conn(), project, label, KeywordSource::Ai, Section::Listing, {}));
+    const Keyword k = ok(insert_keyword(conn(), project, label, KeywordSource::Ai,
+                                        quor_core::KeywordSection::Listing, {}));
     for (const std::string& country : countries) {
       EXPECT_TRUE(upsert_term(conn(), k.id, country, label, TermSource::Verbatim, {}));
     }

@@ -24,15 +24,15 @@ const SecretSchema* schema() {
 }
 
 // The store's own text; never holds the secret.
-engine::ApiError store_error(GError* error) {
-  auto api_error = engine::secret_store_error(error->message);
+platform::SecretStoreError store_error(GError* error) {
+  platform::SecretStoreError failure{error->message};
   g_error_free(error);
-  return api_error;
+  return failure;
 }
 
 }  // namespace
 
-std::expected<std::optional<std::string>, engine::ApiError> SecretServiceStore::get(
+std::expected<std::optional<std::string>, platform::SecretStoreError> SecretServiceStore::get(
     std::string_view ref) {
   const std::string key(ref);
   GError* error = nullptr;
@@ -45,8 +45,8 @@ std::expected<std::optional<std::string>, engine::ApiError> SecretServiceStore::
   return value;
 }
 
-std::expected<void, engine::ApiError> SecretServiceStore::set(std::string_view ref,
-                                                              std::string_view secret) {
+std::expected<void, platform::SecretStoreError> SecretServiceStore::set(std::string_view ref,
+                                                                        std::string_view secret) {
   const std::string key(ref);
   const std::string value(secret);
   const std::string label = "Vantorium " + key;
@@ -57,7 +57,7 @@ std::expected<void, engine::ApiError> SecretServiceStore::set(std::string_view r
   return {};
 }
 
-std::expected<void, engine::ApiError> SecretServiceStore::remove(std::string_view ref) {
+std::expected<void, platform::SecretStoreError> SecretServiceStore::remove(std::string_view ref) {
   const std::string key(ref);
   GError* error = nullptr;
   secret_password_clear_sync(schema(), nullptr, &error, "ref", key.c_str(), nullptr);

@@ -21,7 +21,6 @@ std::expected<ServiceClient, std::string> build_client(const StartupConfig& conf
   http.user_agent = "Vantorium/" + std::string(manifest::kVersion);
   http.proxy = config.proxy;
   http.request_timeout = timeout;
-  http.retry.max_retries = 0;  // the host services decide what a failure means
   auto client = netkit::HttpClient::build(std::move(http));
   if (!client) return std::unexpected("http client: " + client.error().message());
   return ServiceClient{.endpoint = std::move(url->text), .client = *std::move(client)};
