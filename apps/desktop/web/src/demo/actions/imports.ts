@@ -1,5 +1,6 @@
 import type { Ctx } from "../context";
-import { astroApps, baseName, normaliseImported, readKeywordColumn } from "../sim/imports";
+import { normaliseLabel } from "../../format/text";
+import { astroApps, baseName, readKeywordColumn } from "../sim/imports";
 import { startCheck } from "./checkJob";
 import { findProject } from "./lookup";
 import { makeKeywords } from "./newKeywords";
@@ -51,7 +52,7 @@ function importFile(ctx: Ctx, a: ActionOf<"import.file">): void {
       if (!projectId || content === undefined) return;
       const { rows, keyword } = readKeywordColumn(content);
       if (keyword < 0) return;
-      const phrases = rows.map((r) => normaliseImported(r[keyword] ?? "")).filter((p) => p.length >= 1 && p.length <= 100);
+      const phrases = rows.map((r) => normaliseLabel(r[keyword] ?? "")).filter((p) => p.length >= 1 && p.length <= 100);
       addImported(done, projectId, phrases, (n) => `Check ${n} imported keywords`);
     },
   });

@@ -19,8 +19,6 @@ export const baseName = (path: string) => path.split(/[\\/]/).pop() ?? path;
 
 const distinct = (values: string[]) => [...new Set(values.map((v) => v.trim()).filter(Boolean))];
 
-export const normaliseImported = (text: string) => text.trim().toLowerCase().replace(/\s+/g, " ");
-
 export function readKeywordColumn(content: string): { header: string[]; rows: string[][]; keyword: number } {
   const [header = [], ...rows] = parseCsv(content);
   const names = header.map((h) => h.trim().toLowerCase());
