@@ -16,6 +16,7 @@ import { estimateText } from "./rankings/estimateText";
 import { topByPotential } from "./rankings/shownMarkets";
 import { tableGroups } from "./rankings/tableLines";
 import { titlePieces } from "./rankings/titleMarks";
+import { compareWords, rivalCards } from "./rankings/rivalCards";
 
 const cell = (over: Partial<Cell> = {}): Cell => ({
   phrase: "sleep",
@@ -232,5 +233,23 @@ describe("apps, markets and files", () => {
       markets: "Pick at least one market.",
     });
     expect(sameSet(["us", "gb"], ["gb", "us"])).toBe(true);
+  });
+});
+
+describe("rivals", () => {
+  const rival = (id: string, name: string, aheadCount: number) =>
+    ({ app: { id, name }, aheadCount, relation: "losing_to", behindCount: 0, avgRank: 2, sharedPhrases: 3, score: 1 }) as never;
+
+  test("one card per app by id or name, most often ahead first, none that never lead", () => {
+    const cards = rivalCards([rival("1", "Lumo", 1), rival("2", "Orbit", 3), rival("1", "Lumo again", 2), rival("3", "Orbit", 1), rival("4", "Vela", 0)]);
+    expect(cards.map((c: { app: { id: string } }) => c.app.id)).toEqual(["2", "1"]);
+  });
+
+  test("one-letter words never count as shared", () => {
+    expect(compareWords("Sleep Sounds: a 2 x rain app", "Rain & Sleep — A app")).toEqual({
+      shared: ["sleep", "rain", "app"],
+      onlyMine: ["sounds"],
+      onlyTheirs: [],
+    });
   });
 });

@@ -32,7 +32,7 @@ export function OwnApps({ store, filter, busy, onAdd, onAddAll, onConnect }: Pro
   }
   if (!account) {
     return (
-      <p className="ownApps faint">
+      <p className="connectLine faint">
         Connect {name} to list your own apps here, with no typing.{" "}
         <Button size="sm" onClick={onConnect}>
           Connect {name}

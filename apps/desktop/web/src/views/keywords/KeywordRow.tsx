@@ -55,7 +55,8 @@ export const KeywordRow = memo(function KeywordRow({ row, markets, expanded, dup
   return (
     <>
       <tr data-keyword={row.label}>
-        <td className="kwCell">
+        <td>
+          <span className="kwInner">
           <Button
             size="sm"
             variant="ghost"
@@ -70,6 +71,7 @@ export const KeywordRow = memo(function KeywordRow({ row, markets, expanded, dup
               {dupes} {dupes === 1 ? "duplicate" : "duplicates"}
             </span>
           ) : null}
+          </span>
         </td>
         <td>
           <VerdictTag verdict={s.verdict} />
@@ -87,7 +89,8 @@ export const KeywordRow = memo(function KeywordRow({ row, markets, expanded, dup
         <td className="num right">{s.markets}</td>
         <td>{shortDate.format(new Date(s.addedAt))}</td>
         <td>{sourceInfo[row.source].short}</td>
-        <td className="rowButtons">
+        <td className="right">
+          <span className="rowButtons">
           <Button size="sm" variant="ghost" icon={<Pencil size={13} />} aria-label={`Rename ${row.label}`} title="Rename" onClick={() => setRenaming(true)} />
           <Button
             size="sm"
@@ -106,6 +109,7 @@ export const KeywordRow = memo(function KeywordRow({ row, markets, expanded, dup
             onClick={() => send.mutate({ type: "keyword.hide", id: row.keywordId, hidden: !hidden })}
           />
           <Button size="sm" variant="ghost" icon={<Trash2 size={13} />} aria-label={`Remove ${row.label}`} title="Remove" onClick={() => onRemove(row)} />
+          </span>
         </td>
       </tr>
       {expanded ? (

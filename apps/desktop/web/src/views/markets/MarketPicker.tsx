@@ -29,7 +29,8 @@ export function MarketPicker({ store, selected, onChange, label = "Markets" }: P
   const listed = listedMarkets(table, filter, sort);
   return (
     <fieldset className="marketPicker">
-      <legend className="pickerHead">
+      <legend className="visually-hidden">{label}</legend>
+      <div className="pickerHead">
         <strong>{label}</strong>
         <span className="faint">{selected.length} selected</span>
         <span className="spacer" />
@@ -42,7 +43,7 @@ export function MarketPicker({ store, selected, onChange, label = "Markets" }: P
         <Button size="sm" variant="ghost" onClick={() => onChange([])}>
           None
         </Button>
-      </legend>
+      </div>
       <div className="pickerTools">
         {table.length > FILTER_OVER ? (
           <input

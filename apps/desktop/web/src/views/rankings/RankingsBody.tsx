@@ -17,6 +17,7 @@ import { MarketStrip } from "./MarketStrip";
 import { MarketsShown } from "./MarketsShown";
 import { MetricToggles } from "./MetricToggles";
 import { RankingsTable } from "./RankingsTable";
+import { RivalsAbove } from "./RivalsAbove";
 import { rowCount, visibleRows } from "./sections";
 import { gridMarkets } from "./shownMarkets";
 
@@ -92,7 +93,10 @@ export function RankingsBody({ board, layout, onLayout }: { board: Board; layout
         ) : null}
       </div>
       {layout === "table" ? (
-        <RankingsTable board={board} rows={rows} focused={focused} markers={markers} />
+        <>
+          <RankingsTable board={board} rows={rows} focused={focused} markers={markers} />
+          <RivalsAbove board={board} rows={rows} focused={focused} />
+        </>
       ) : (
         <div className="gridWithPanel">
           <Heatmap

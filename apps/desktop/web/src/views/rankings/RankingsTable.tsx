@@ -36,10 +36,12 @@ function LineRow({ line, grouping, projectId, markers }: { line: Line; grouping:
           <span className="blur-sensitive">{row.label}</span>
         )}
       </td>
-      <td className="rankCell">
-        <strong className="num">{!cell.checked ? "?" : (cell.rank ?? "–")}</strong>
-        <RankDelta now={cell.rank} before={cell.prevRank} />
-        <Sparkline points={cell.history} markers={markers} width={56} height={18} />
+      <td>
+        <span className="rankInner">
+          <strong className="num">{!cell.checked ? "?" : (cell.rank ?? "–")}</strong>
+          <RankDelta now={cell.rank} before={cell.prevRank} />
+          <Sparkline points={cell.history} markers={markers} width={56} height={18} />
+        </span>
       </td>
       <td>
         <Meter value={cell.estimate.volume} label="Volume" />
