@@ -4,6 +4,9 @@ import { fail } from "../errors";
 import { findProject } from "../actions/lookup";
 import type { DemoState } from "../state";
 import { boardOf } from "./board";
+import { base64, workbook } from "./xlsx";
+
+const XLSX_MIME = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
 
 export type ExportWhat = "board" | "history" | "optimizer";
 
@@ -37,17 +40,12 @@ function table(state: DemoState, projectId: string, what: ExportWhat): string[][
 // The demo writes nothing to disk: the page hands the file to the browser.
 export function exportOf(state: DemoState, projectId: string, what: ExportWhat, format: ExportFormat): ExportFile {
   const project = findProject(state, projectId);
-  if (format === "xlsx") fail("unsupported", "Excel workbooks are written by the desktop app. Choose CSV in the demo.");
   if (what === "optimizer") fail("unsupported", "The demo exports rankings and rank history only.");
   const day = new Date().toISOString().slice(0, 10);
   const noun = what === "board" ? "rankings" : "rank-history";
   const rows = table(state, projectId, what);
+  const fileName = `${slug(project.name)}-${noun}-${day}.${format}`;
+  if (format === "xlsx") return { fileName, mime: XLSX_MIME, content: base64(workbook(noun, rows)), path: null, encoding: "base64" };
   const content = format === "json" ? JSON.stringify(rows) : toCsv(rows);
-  return {
-    fileName: `${slug(project.name)}-${noun}-${day}.${format}`,
-    mime: format === "json" ? "application/json" : "text/csv",
-    content,
-    path: null,
-    encoding: "utf8",
-  };
+  return { fileName, mime: format === "json" ? "application/json" : "text/csv", content, path: null, encoding: "utf8" };
 }

@@ -93,3 +93,25 @@ describe("search, estimates and imports", () => {
     expect(labels()).toEqual([...before, "night rain", "sleep sounds"]);
   });
 });
+
+describe("exports", () => {
+  test("the checksum matches the zip standard's", async () => {
+    const { crc32 } = await import("./zip");
+    expect(crc32(new TextEncoder().encode("hello"))).toBe(0x3610a686);
+  });
+
+  test("an xlsx export is a base64 zip of the workbook's five parts", async () => {
+    const file = (await demo.backend.invoke("export_data", { projectId: "p_tidepool", what: "board", format: "xlsx" })) as {
+      fileName: string;
+      content: string;
+      encoding: string;
+    };
+    expect(file.encoding).toBe("base64");
+    expect(file.fileName).toMatch(/^tidepool-sleep-sounds-rankings-\d{4}-\d{2}-\d{2}\.xlsx$/);
+    const bytes = Uint8Array.from(atob(file.content), (c) => c.charCodeAt(0));
+    const end = new DataView(bytes.buffer, bytes.length - 22);
+    expect(end.getUint32(0, true)).toBe(0x06054b50);
+    expect(end.getUint16(10, true)).toBe(5);
+    expect(new TextDecoder().decode(bytes)).toContain("sleep sounds");
+  });
+});
