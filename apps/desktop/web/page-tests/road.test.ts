@@ -138,3 +138,23 @@ describe("the views in both schemes and sizes", () => {
     await page.close();
   });
 });
+
+describe("keyword import", () => {
+  test("a dropped file is previewed from its content and imported only through the file picker", async () => {
+    const page = await h.open("?demo=ready", LARGE, "light");
+    await nav(page, "Keywords").click();
+    await page.getByRole("button", { name: "Import keywords" }).click();
+    const dialog = page.getByRole("dialog", { name: "Import keywords into Tidepool: Sleep Sounds" });
+    await dialog.getByTestId("import-file").setInputFiles({
+      name: "mine.csv",
+      mimeType: "text/csv",
+      buffer: Buffer.from("keyword\nnight rain\nthunder sleep\n"),
+    });
+    await dialog.getByText("2 rows · 2 keywords").waitFor();
+    await shot(page, "import-dropped-light-1360x860");
+    await dialog.getByRole("button", { name: "Import 2 keywords" }).click();
+    await page.getByText("Importing keywords.csv into Tidepool: Sleep Sounds").waitFor();
+    expect(await page.getByText(/Importing mine\.csv/).count()).toBe(0);
+    await page.close();
+  });
+});
