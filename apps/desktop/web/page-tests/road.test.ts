@@ -158,3 +158,24 @@ describe("keyword import", () => {
     await page.close();
   });
 });
+
+describe("heat map keys", () => {
+  test("arrow keys move the one tab stop and Enter opens the details with the focus inside", async () => {
+    const page = await h.open("?demo=ready", LARGE, "light");
+    const grid = page.getByRole("grid", { name: "Rankings heatmap" });
+    await grid.waitFor();
+    expect(await grid.locator('[role="gridcell"][tabindex="0"]').count()).toBe(1);
+    await grid.getByRole("gridcell").first().focus();
+    const at = () => page.evaluate(() => [document.activeElement?.getAttribute("data-r"), document.activeElement?.getAttribute("data-c")]);
+    await page.keyboard.press("ArrowRight");
+    expect(await at()).toEqual(["0", "1"]);
+    await page.keyboard.press("PageDown");
+    expect(await at()).toEqual(["5", "1"]);
+    await page.keyboard.press("Control+End");
+    expect(await at()).toEqual(["12", "23"]);
+    await page.keyboard.press("Enter");
+    await page.getByRole("img", { name: /days/ }).waitFor();
+    expect(await page.evaluate(() => document.activeElement?.closest(".popover") !== null)).toBe(true);
+    await page.close();
+  });
+});
