@@ -3,7 +3,6 @@ import { useState } from "react";
 import type { Store } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { consoleNames } from "../../format/labels";
-import { uiStore } from "../../frame/uiStore";
 import { Tag } from "../../ui/atoms";
 import { Button } from "../../ui/Button";
 import { Segmented } from "../../ui/Segmented";
@@ -72,9 +71,7 @@ export function ConsolesStep() {
           </span>
         </p>
       ) : (
-        <div>
-          <Button onClick={() => uiStore.getState().openSettings("consoles")}>Connect {consoleNames[store]}</Button>
-        </div>
+        <p className="muted">Not connected. Connect it in Settings › Store consoles once setup is done.</p>
       )}
       <p className="faint">{consoleNames[store]} keys are stored in your system keychain.</p>
     </>
