@@ -44,6 +44,11 @@ TEST_F(DesktopWindow, RefusesWhatThePageMayNotDoAndHandsOverASecondLaunch) {
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(command("GET", "/url"), kPageUrl);
 
+  // The program outlives WebKit's release of its idle JavaScript context
+  // (after about ten seconds without page commands).
+  std::this_thread::sleep_for(12s);
+  EXPECT_TRUE(settle("window.__VANTORIUM__.invoke('get_snapshot', {})").contains("ok"));
+
   // A second launch hands over to the running window and ends with 0.
   EXPECT_EQ(launch_again(), 0);
   EXPECT_EQ(command("GET", "/url"), kPageUrl);
