@@ -1,7 +1,7 @@
 #pragma once
 
-// The application's manifest: its identity, and its one window, fixed when the program is built and
-// never changed.
+// The application's manifest: its identity and its one window, fixed when
+// the program is built and never changed.
 #include <string_view>
 
 #include "webview/app.h"
@@ -17,8 +17,11 @@ inline constexpr std::string_view kScheme = "vantorium";
 
 inline constexpr std::string_view kMainWindow = "main";
 
+// The packaged page's icon, also the window's.
+inline constexpr std::string_view kIconPath = "/icon.svg";
+
 // The window "main": 1360 x 860, at least 1024 x 640, centred, on
-// index.html.
-webview::WindowSpec main_window();
+// index.html, with `icon` (image bytes) as its icon.
+webview::WindowSpec main_window(std::string icon);
 
 }  // namespace vantorium_desktop_lib::manifest

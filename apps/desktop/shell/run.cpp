@@ -85,7 +85,7 @@ void run_desktop_app(int argc, char** argv) {
       .name = std::string(manifest::kProductName),
       .version = std::string(manifest::kVersion),
       .scheme = std::string(manifest::kScheme),
-      .window = manifest::main_window(),
+      .window = manifest::main_window(assets.file(manifest::kIconPath).value_or("")),
       .serve = [](std::string_view path) { return assets.serve(path); },
       .permitted = &command_permitted,
       .invoke =

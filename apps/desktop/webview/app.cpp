@@ -40,6 +40,23 @@ void run_on_main(std::move_only_function<void()> task) {
                   new std::move_only_function<void()>(std::move(task)), &delete_posted);
 }
 
+// A failure is only logged: the window then has no icon of its own.
+void set_window_icon(GtkWindow* window, const std::string& image) {
+  if (image.empty()) return;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  GError* error = nullptr;
+  bool read = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(image.data()),
+                                      image.size(), &error);
+  // Closed in any case; a second error is not asked for once one is held.
+  read = gdk_pixbuf_loader_close(loader, read ? &error : nullptr) && read;
+  if (read) {
+    gtk_window_set_icon(window, gdk_pixbuf_loader_get_pixbuf(loader));
+  } else {
+    quor_core::log::warn(kLog, "window icon not loaded", {{"error", take_error(error)}});
+  }
+  g_object_unref(loader);
+}
+
 }  // namespace
 
 struct App::Native {
@@ -140,6 +157,7 @@ void App::Native::create_window() {
   least.min_height = spec.min_height;
   gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &least, GDK_HINT_MIN_SIZE);
   if (spec.center) gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+  set_window_icon(GTK_WINDOW(window), spec.icon);
 
   view = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,

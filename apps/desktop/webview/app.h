@@ -29,6 +29,9 @@ struct WindowSpec {
   int min_width = 0;
   int min_height = 0;
   bool center = false;
+  // The window's icon: image file bytes in any format GdkPixbuf reads;
+  // empty for none.
+  std::string icon;
 };
 
 // One answer of the application's scheme.

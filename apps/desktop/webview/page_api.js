@@ -1,8 +1,9 @@
 // The page's side of the application, placed in the page before its own
 // scripts: window.__VANTORIUM__.invoke(command, args) returns a promise of
 // the command's result (rejected with the error value), and
-// .listen(channel, handler) calls handler({event, payload}) for every event
-// of that channel until the function it returns is called.
+// .listen(channel, handler) resolves to the function that ends the
+// subscription; until then handler({event, payload}) runs for every event
+// of that channel. The page knows it runs in the program by this object.
 (() => {
   const port = window.webkit.messageHandlers.vantorium;
   const listeners = new Map();
@@ -16,7 +17,9 @@
     if (!listeners.has(channel)) listeners.set(channel, new Set());
     const entry = (payload) => handler({ event: channel, payload });
     listeners.get(channel).add(entry);
-    return () => listeners.get(channel).delete(entry);
+    return Promise.resolve(() => {
+      listeners.get(channel).delete(entry);
+    });
   };
   // Called by the application for each event.
   const emit = (channel, payload) => {

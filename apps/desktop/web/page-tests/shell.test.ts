@@ -20,7 +20,7 @@ function fakeShell() {
   const page = window as unknown as Record<string, unknown>;
   const listeners: Record<string, (e: { event: string; payload: unknown }) => void> = {};
   page.__engineEvent = (event: string, payload: unknown) => listeners[event]?.({ event, payload });
-  page.__VANTORIUM_SHELL__ = {
+  page.__VANTORIUM__ = {
     invoke: async (command: string) => {
       if (command === "get_board") return { project: app, markets: [], sections: [], competitors: [], competitorsByMarket: {}, checkedAt: null };
       if (command !== "get_snapshot") return command === "update_status" ? { state: "idle", current: "0.1.2", latest: null, notes: null, progress: null, error: null } : [];
@@ -61,7 +61,7 @@ test("inside the shell a failed snapshot shows the error screen until a later re
 
 test("while the first snapshot is on its way the loading screen shows", async () => {
   const page = await h.open("", SMALL, "dark", () => {
-    (window as unknown as Record<string, unknown>).__VANTORIUM_SHELL__ = {
+    (window as unknown as Record<string, unknown>).__VANTORIUM__ = {
       invoke: () => new Promise(() => undefined),
       listen: async () => () => undefined,
     };

@@ -9,18 +9,20 @@ export interface Backend {
   listen(event: string, handler: (payload: unknown) => void): Promise<Unlisten>;
 }
 
-// What the shell injects into the web view before the page's code runs.
-// Its `listen` hands the handler an envelope; the page passes on the payload.
+// What the program injects into the web view before the page's code runs
+// (apps/desktop/webview/page_api.js); its presence tells the page that it
+// runs inside the program. Its `listen` hands the handler an envelope; the
+// page passes on the payload.
 export interface ShellBridge {
   invoke(command: string, args: object): Promise<unknown>;
   listen(event: string, handler: (event: { event: string; payload: unknown }) => void): Promise<Unlisten>;
 }
 
-export const SHELL_BRIDGE_KEY = "__VANTORIUM_SHELL__";
+export const SHELL_BRIDGE_KEY = "__VANTORIUM__";
 
 declare global {
   interface Window {
-    __VANTORIUM_SHELL__?: ShellBridge;
+    __VANTORIUM__?: ShellBridge;
     __vantoriumCalls?: string[];
   }
 }

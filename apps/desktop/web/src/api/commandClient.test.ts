@@ -57,7 +57,7 @@ describe("inside the shell", () => {
 
   test("commands pass through unchanged, failures are normalised, nothing is logged", async () => {
     const { shell } = fakeShell();
-    const page = { __VANTORIUM_SHELL__: shell, location: { search: "?demo=ready" } } as { __vantoriumCalls?: string[] };
+    const page = { __VANTORIUM__: shell, location: { search: "?demo=ready" } } as { __vantoriumCalls?: string[] };
     const { callCommand, commandClient } = await load(page);
     await expect(commandClient.term("p1", "k1", "us")).resolves.toEqual({
       command: "get_term",
@@ -71,7 +71,7 @@ describe("inside the shell", () => {
 
   test("event handlers get the payload only, and unsubscribe ends them", async () => {
     const { shell, handlers } = fakeShell();
-    const { listenEvent } = await load({ __VANTORIUM_SHELL__: shell, location: { search: "" } });
+    const { listenEvent } = await load({ __VANTORIUM__: shell, location: { search: "" } });
     const seen: unknown[] = [];
     const stop = await listenEvent("state://changed", (payload) => seen.push(payload));
     handlers.get("state://changed")?.({ event: "state://changed", payload: { projectIds: null } });
@@ -83,7 +83,7 @@ describe("inside the shell", () => {
   test("concurrent first calls share one backend", async () => {
     const { shell } = fakeShell();
     const { backend } = await (async () => {
-      await load({ __VANTORIUM_SHELL__: shell, location: { search: "" } });
+      await load({ __VANTORIUM__: shell, location: { search: "" } });
       return import("./backend");
     })();
     const [a, b] = await Promise.all([backend(), backend()]);

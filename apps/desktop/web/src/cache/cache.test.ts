@@ -101,7 +101,7 @@ describe("the action mutation", () => {
     vi.resetModules();
     vi.stubGlobal("window", {
       location: { search: "" },
-      __VANTORIUM_SHELL__: {
+      __VANTORIUM__: {
         invoke: async () => {
           if (outcome === "fail") throw { code: "ai_not_ready", message: "Set up an AI first.", action: "setup_ai" };
           return null;

@@ -1,7 +1,7 @@
 import type { ShellBridge } from "../backend";
 
 function bridge(): ShellBridge {
-  const found = window.__VANTORIUM_SHELL__;
+  const found = window.__VANTORIUM__;
   if (!found) throw new Error("The desktop shell's bridge is missing.");
   return found;
 }

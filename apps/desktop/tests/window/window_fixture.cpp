@@ -1,0 +1,188 @@
+#include "tests/window/window_fixture.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "engine/ipc/endpoint.h"
+#include "libs/engine/tests/bridge_client.h"
+
+namespace desktop_window {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+int free_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+// A child process with the test's environment plus `env`.
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  for (const std::string& entry : env) ::putenv(const_cast<char*>(entry.c_str()));
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  ::execvp(args[0], args.data());
+  ::_exit(127);
+}
+
+// The exit status, or nullopt when the process has not ended by `limit`.
+std::optional<int> wait_exit(pid_t pid, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  return std::nullopt;
+}
+
+std::string base64_decode(std::string_view text) {
+  std::string out;
+  int bits = 0;
+  unsigned value = 0;
+  for (char c : text) {
+    int digit = -1;
+    if (c >= 'A' && c <= 'Z') digit = c - 'A';
+    if (c >= 'a' && c <= 'z') digit = c - 'a' + 26;
+    if (c >= '0' && c <= '9') digit = c - '0' + 52;
+    if (c == '+') digit = 62;
+    if (c == '/') digit = 63;
+    if (digit < 0) continue;
+    value = (value << 6) | static_cast<unsigned>(digit);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<char>((value >> bits) & 0xFF));
+    }
+  }
+  return out;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace
+
+void DesktopWindow::SetUp() {
+  std::filesystem::create_directories(runtime_dir());
+  std::filesystem::create_directories(dir_.path() / "home" / "cache");
+  std::filesystem::permissions(runtime_dir(), std::filesystem::perms::owner_all);
+  env_ = {"VANTORIUM_DATA_DIR=" + data_dir().string(),
+          "XDG_RUNTIME_DIR=" + runtime_dir().string(),
+          "HOME=" + (dir_.path() / "home").string(),
+          "XDG_DATA_HOME=" + (dir_.path() / "home" / "data").string(),
+          "XDG_CACHE_HOME=" + (dir_.path() / "home" / "cache").string(),
+          "XDG_CONFIG_HOME=" + (dir_.path() / "home" / "config").string(),
+          "VANTORIUM_PROXY=direct",
+          "NO_COLOR=1"};
+  const int port = free_port();
+  driver_pid_ =
+      spawn({"WebKitWebDriver", "--host=127.0.0.1", "--port=" + std::to_string(port)}, env_);
+  driver_ = std::make_unique<httplib::Client>("127.0.0.1", port);
+  driver_->set_read_timeout(60, 0);
+  const json capabilities = {{"capabilities",
+                              {{"alwaysMatch",
+                                {{"webkitgtk:browserOptions",
+                                  {{"binary", VANTORIUM_PROGRAM}, {"args", {"--automation"}}}}}}}}};
+  for (int attempt = 0; attempt < 100 && session_.empty(); ++attempt) {
+    auto answer = driver_->Post("/session", capabilities.dump(), "application/json");
+    if (!answer) {
+      std::this_thread::sleep_for(100ms);
+      continue;
+    }
+    const auto reply = json::parse(answer->body);
+    ASSERT_EQ(answer->status, 200) << answer->body;
+    session_ = reply["value"]["sessionId"].get<std::string>();
+  }
+  ASSERT_FALSE(session_.empty()) << "WebKitWebDriver did not answer";
+}
+
+void DesktopWindow::TearDown() {
+  if (!session_.empty()) driver_->Delete("/session/" + session_);
+  ::kill(driver_pid_, SIGTERM);
+  wait_exit(driver_pid_, 10s);
+}
+
+json DesktopWindow::command(const std::string& method, const std::string& path, const json& body) {
+  const std::string url = "/session/" + session_ + path;
+  auto answer =
+      method == "GET" ? driver_->Get(url) : driver_->Post(url, body.dump(), "application/json");
+  EXPECT_TRUE(answer) << method << " " << path;
+  if (!answer) return nullptr;
+  return json::parse(answer->body)["value"];
+}
+
+json DesktopWindow::run_in_page(const std::string& body) {
+  const std::string script =
+      "const done = arguments[arguments.length - 1];"
+      "(async () => {" +
+      body + "})().then(done, (e) => done({thrown: String(e)}));";
+  return command("POST", "/execute/async", {{"script", script}, {"args", json::array()}});
+}
+
+json DesktopWindow::settle(const std::string& call) {
+  return run_in_page("try { return {ok: await " + call + "}; } catch (e) { return {err: e}; }");
+}
+
+bool DesktopWindow::wait_until(const std::string& condition, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (run_in_page("return Boolean(" + condition + ");") == true) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return false;
+}
+
+json DesktopWindow::resize(int width, int height) {
+  command("POST", "/window/rect", {{"width", width}, {"height", height}});
+  // The page lays out again on its own time.
+  std::this_thread::sleep_for(500ms);
+  return run_in_page("return [window.innerWidth, window.innerHeight];");
+}
+
+void DesktopWindow::screenshot(const std::string& name) {
+  const std::filesystem::path shots = VANTORIUM_SCREENSHOT_DIR;
+  std::filesystem::create_directories(shots);
+  // Animations and transitions settle first.
+  std::this_thread::sleep_for(500ms);
+  const json png = command("GET", "/screenshot");
+  ASSERT_TRUE(png.is_string()) << png;
+  std::ofstream(shots / (name + ".png"), std::ios::binary) << base64_decode(png.get<std::string>());
+}
+
+json DesktopWindow::send_through_bridge(std::string_view tag, const json& fields) {
+  engine::testing::BridgeClient client(runtime_dir() / engine::ipc::endpoint_name(data_dir()));
+  EXPECT_TRUE(client.connected());
+  const std::string token = read_file(data_dir() / engine::ipc::kTokenFileName);
+  EXPECT_EQ(client.call("auth", {{"token", token}})["result"]["ok"], true);
+  return client.call(tag, fields);
+}
+
+std::optional<int> DesktopWindow::launch_again() {
+  return wait_exit(spawn({VANTORIUM_PROGRAM}, env_), 20s);
+}
+
+}  // namespace desktop_window

@@ -1,0 +1,72 @@
+#pragma once
+
+// The real program in a virtual X server (the tests run under xvfb-run),
+// started on a temporary data folder and driven through WebKitWebDriver on
+// 127.0.0.1. Each test starts its own program with its own data, runtime
+// and home folders.
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/fakes/temp_dir.h"
+
+namespace desktop_window {
+
+class DesktopWindow : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // One command of the WebDriver session; the "value" of its answer.
+  nlohmann::json command(const std::string& method, const std::string& path,
+                         const nlohmann::json& body = nlohmann::json::object());
+
+  // Runs `body` in the page as an async function; its return value comes
+  // back, or {"thrown": text} when it throws.
+  nlohmann::json run_in_page(const std::string& body);
+
+  // The outcome of the page command call `call` (a script expression):
+  // {"ok": result} or {"err": the value it was rejected with}.
+  nlohmann::json settle(const std::string& call);
+
+  // Polls the script expression `condition` in the page until it is true.
+  bool wait_until(const std::string& condition,
+                  std::chrono::milliseconds limit = std::chrono::seconds(60));
+
+  // Asks for a window of `width` x `height` and returns the page's size
+  // afterwards, [innerWidth, innerHeight].
+  nlohmann::json resize(int width, int height);
+
+  // Saves what the window shows as <name>.png in the build's screenshots.
+  void screenshot(const std::string& name);
+
+  // Sends one action to the running engine through its bridge, as an AI
+  // client would; the method's reply.
+  nlohmann::json send_through_bridge(std::string_view tag, const nlohmann::json& fields);
+
+  // Starts the program once more with the same environment; its exit
+  // status, or nothing when it has not ended within 20 seconds.
+  std::optional<int> launch_again();
+
+ private:
+  std::filesystem::path data_dir() const { return dir_.path() / "data"; }
+  std::filesystem::path runtime_dir() const { return dir_.path() / "run"; }
+
+  fakes::TempDir dir_;
+  std::vector<std::string> env_;
+  pid_t driver_pid_ = -1;
+  std::unique_ptr<httplib::Client> driver_;
+  std::string session_;
+};
+
+}  // namespace desktop_window
