@@ -35,6 +35,7 @@ class PageCommandsTest : public ::testing::Test {
   PageCommandsTest() {
     engine::RuntimeOptions options;
     options.config.data_dir = dir_.path() / "data";
+    options.config.home_dir = dir_.path() / "home";
     options.config.store_endpoints = {server_.base_url(), server_.base_url(), server_.base_url(),
                                       server_.base_url()};
     options.http = store_http::PacedHttpConfig().with_proxy(netkit::ProxyMode::direct());
@@ -171,7 +172,7 @@ TEST_F(PageCommandsTest, StoreSearchAsksTheStoreWithTheTrimmedTermAndAnswersTheC
       "installs": null}])"));
   const auto requests = server_.requests();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].query, "term=white%20noise&country=gb&entity=software&limit=10");
+  EXPECT_EQ(requests[0].query, "term=white+noise&country=gb&entity=software&limit=10");
 }
 
 TEST_F(PageCommandsTest, CheckEstimateCountsTheRequestsLeftToday) {
