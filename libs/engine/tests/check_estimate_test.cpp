@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/store_clients.h"
@@ -22,7 +24,7 @@ using Markets = std::optional<std::vector<std::string>>;
 
 class CheckEstimateTest : public testing::EngineTest {
  protected:
-  // A project with the keywords' phrases in each listed market.
+  // A project with a keyword for each phrase of `terms`.
   std::string add_project(quor_core::Store store, std::vector<std::string> markets,
                           std::vector<std::pair<std::string, std::string>> terms) {
     auto lock = engine_->db().lock();
@@ -32,11 +34,16 @@ class CheckEstimateTest : public testing::EngineTest {
         clock_->now());
     EXPECT_TRUE(project);
     EXPECT_TRUE(repos::replace_project_markets(**lock, project->id, markets));
-    auto keyword = repos::insert_keyword(**lock, project->id, "sleep", repos::KeywordSource::Ai,
-                                         quor_core::KeywordSection::Listing, clock_->now());
-    EXPECT_TRUE(keyword);
+    // One keyword per phrase, with that phrase in each of its markets.
+    std::map<std::string, std::int64_t> keywords;
     for (const auto& [country, phrase] : terms) {
-      EXPECT_TRUE(repos::upsert_term(**lock, keyword->id, country, phrase,
+      if (!keywords.contains(phrase)) {
+        auto keyword = repos::insert_keyword(**lock, project->id, phrase, repos::KeywordSource::Ai,
+                                             quor_core::KeywordSection::Listing, clock_->now());
+        EXPECT_TRUE(keyword);
+        keywords[phrase] = keyword->id;
+      }
+      EXPECT_TRUE(repos::upsert_term(**lock, keywords[phrase], country, phrase,
                                      repos::TermSource::Verbatim, clock_->now()));
     }
     return std::to_string(project->id);
