@@ -176,7 +176,7 @@ TEST_F(DesktopWindow, ServesThePageAnswersCommandsRefusesNavigationAndHandsOverA
   ASSERT_TRUE(snapshot.contains("ok")) << snapshot;
   EXPECT_EQ(snapshot["ok"]["projects"], nlohmann::json::array());
   EXPECT_TRUE(snapshot["ok"]["settings"].is_object());
-  EXPECT_EQ(settle("window.__VANTORIUM__.invoke('get_board', {projectId: '1'})")["err"]["code"],
+  EXPECT_EQ(settle("window.__VANTORIUM__.invoke('get_optimizer', {projectId: '1'})")["err"]["code"],
             "unsupported");
   EXPECT_EQ(settle("window.__VANTORIUM__.invoke('get_Snapshot')")["err"],
             "Command get_Snapshot not allowed by ACL");
