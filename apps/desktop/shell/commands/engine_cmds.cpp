@@ -18,7 +18,7 @@ using engine::ApiError;
 using engine::ErrorCode;
 using engine::commands::CommandArgs;
 
-constexpr std::string_view kLog = "vantorium_desktop_lib::commands::engine_cmds";
+constexpr std::string_view kCommandsLog = "vantorium_desktop_lib::commands::engine_cmds";
 
 // Searches from the page are cut at this many characters.
 constexpr std::size_t kSearchTermLimit = 300;
@@ -45,7 +45,7 @@ std::expected<void, ApiError> check_mcp_install(const DesktopState& state) {
 }  // namespace
 
 CommandResult get_snapshot(const DesktopState& state, const nlohmann::json&, std::stop_token stop) {
-  quor_core::log::debug(kLog, "ipc get_snapshot");
+  quor_core::log::debug(kCommandsLog, "ipc get_snapshot");
   return run_engine_command(state, "get_snapshot", {}, std::move(stop));
 }
 
