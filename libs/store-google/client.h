@@ -16,6 +16,7 @@
 #include "quor-core/markets.h"
 #include "quor-core/serp_page.h"
 #include "store-google/app_card.h"
+#include "store-google/detail_counts.h"
 #include "store-google/details_store.h"
 #include "store-google/play_cache.h"
 #include "store-google/play_config.h"
@@ -36,6 +37,9 @@ class GooglePlayClient {
 
   const PlayConfig& config() const { return config_; }
   PlayCache& cache() const { return *cache_; }
+  // Card details served by the caches and fetched, counted by
+  // merge_play_card_details.
+  DetailCounts& detail_counts() const { return *detail_counts_; }
   const store_http::PacedHttpClient& http() const { return http_; }
 
   // The cards of the search page for `phrase`, in page order. Throttling is
@@ -78,6 +82,7 @@ class GooglePlayClient {
   store_http::PacedHttpClient http_;
   std::shared_ptr<PageCache> pages_;
   std::shared_ptr<PlayCache> cache_;
+  std::shared_ptr<DetailCounts> detail_counts_ = std::make_shared<DetailCounts>();
 };
 
 }  // namespace store_google

@@ -134,6 +134,7 @@ std::expected<quor_core::SerpPage, PlayError> merge_play_card_details(
   quor_core::SerpPage merged = page;
   merged.top = std::move(cards);
   merged.details = {fetched, plan.stats.cached, 0};
+  client.detail_counts().add(plan.stats.cached, fetched);
   return merged;
 }
 

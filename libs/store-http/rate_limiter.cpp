@@ -37,11 +37,13 @@ std::chrono::seconds saturating_seconds(std::uint64_t secs) {
 RateLimiter::RateLimiter(LimiterConfig config, std::shared_ptr<const quor_core::Clock> clock)
     : config_(config), clock_(std::move(clock)), fast_(config.fast) {}
 
+RateLimiter::Pace RateLimiter::default_pace() const {
+  return {fast_ ? kDefaultFastInterval : kDefaultInterval, 0.0};
+}
+
 RateLimiter::Pace RateLimiter::policy_for(std::string_view source) const {
   const auto it = policies_.find(std::string(source));
-  if (it == policies_.end()) {
-    return {fast_ ? kDefaultFastInterval : kDefaultInterval, 0.0};
-  }
+  if (it == policies_.end()) return default_pace();
   const HostPolicy& policy = it->second;
   // std::clamp would pass a NaN through; a NaN jitter acts as none.
   const double jitter = policy.jitter > 0.0 ? std::min(policy.jitter, 1.0) : 0.0;
@@ -114,11 +116,19 @@ void RateLimiter::set_policy(std::string source, HostPolicy policy) {
   policies_.insert_or_assign(std::move(source), policy);
 }
 
-nanoseconds RateLimiter::interval_estimate(std::string_view source) const {
-  std::lock_guard lock(mutex_);
-  const Pace pace = policy_for(source);
+nanoseconds RateLimiter::estimate(Pace pace) const {
   // 0.5 is the mean of the jitter draw.
   return from_seconds(to_seconds(pace.interval) * ((pace.jitter * 0.5 + 1.0) * multiplier_));
+}
+
+nanoseconds RateLimiter::interval_estimate(std::string_view source) const {
+  std::lock_guard lock(mutex_);
+  return estimate(policy_for(source));
+}
+
+nanoseconds RateLimiter::default_interval_estimate() const {
+  std::lock_guard lock(mutex_);
+  return estimate(default_pace());
 }
 
 }  // namespace store_http

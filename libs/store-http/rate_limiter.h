@@ -46,6 +46,8 @@ class RateLimiter {
 
   // The expected spacing of the source's requests, jitter at its mean.
   std::chrono::nanoseconds interval_estimate(std::string_view source) const;
+  // The same for a source without a policy of its own.
+  std::chrono::nanoseconds default_interval_estimate() const;
 
  private:
   struct Pace {
@@ -53,8 +55,10 @@ class RateLimiter {
     double jitter;
   };
 
-  Pace policy_for(std::string_view source) const;  // lock held
-  double next_unit();                              // lock held
+  Pace policy_for(std::string_view source) const;      // lock held
+  Pace default_pace() const;                           // lock held
+  std::chrono::nanoseconds estimate(Pace pace) const;  // lock held
+  double next_unit();                                  // lock held
 
   const LimiterConfig config_;
   const std::shared_ptr<const quor_core::Clock> clock_;

@@ -71,16 +71,17 @@ TEST(CommandTable, AnswersWithTheErrorObjectBeforeTheStartAndForCommandsNotWired
   auto state = std::make_shared<DesktopState>();
   state->runtime = *std::move(runtime);
 
-  const auto board = invoke(state, "get_board", {{"projectId", "1"}});
-  ASSERT_TRUE(board && !*board);
-  EXPECT_EQ(board->error(),
+  const auto optimizer = invoke(state, "get_optimizer", {{"projectId", "1"}});
+  ASSERT_TRUE(optimizer && !*optimizer);
+  EXPECT_EQ(optimizer->error(),
             (nlohmann::json{{"code", "unsupported"},
-                            {"message", "\"get_board\" is not supported in this build yet"}}));
+                            {"message", "\"get_optimizer\" is not supported in this build yet"}}));
 
   const auto snapshot = invoke(state, "get_snapshot", {{"ignored", true}});
   ASSERT_TRUE(snapshot && *snapshot);
-  EXPECT_TRUE((**snapshot)["projects"].is_array());
-  EXPECT_TRUE((**snapshot)["settings"].is_object());
+  const auto& value = std::get<nlohmann::json>(**snapshot);
+  EXPECT_TRUE(value["projects"].is_array());
+  EXPECT_TRUE(value["settings"].is_object());
 }
 
 TEST(CommandTable, WritesAnErrorHintOnlyWhenThereIsOne) {

@@ -59,9 +59,15 @@ TEST(PageCall, RefusesWithTheLayersOwnTextsAndHandsOnTheRest) {
       EXPECT_TRUE(handed->args.is_object());
       handed->reply(nlohmann::json(42));
       ASSERT_TRUE(replied.has_value());
-      EXPECT_EQ(**replied, 42);
+      EXPECT_EQ(std::get<nlohmann::json>(**replied), 42);
     }
   }
+}
+
+TEST(PageCall, SettlesWithAValueOrWithTextWrittenBeforeAsItIs) {
+  EXPECT_EQ(settled_text(nlohmann::json{{"a", 1}}), R"({"ok":{"a":1}})");
+  EXPECT_EQ(settled_text(ResultText{R"({"b": [1, 2]})"}), R"({"ok":{"b": [1, 2]}})");
+  EXPECT_EQ(settled_text(std::unexpected(nlohmann::json("no"))), R"({"err":"no"})");
 }
 
 }  // namespace

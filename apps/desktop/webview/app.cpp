@@ -263,9 +263,7 @@ gboolean App::Native::on_page_message(WebKitUserContentManager*, JSCValue* messa
   // Settles the page's promise on the main thread, whichever thread the
   // command ends on.
   Reply settle = [reply, context](CommandOutcome outcome) mutable {
-    nlohmann::json settled = outcome ? nlohmann::json{{"ok", std::move(*outcome)}}
-                                     : nlohmann::json{{"err", std::move(outcome.error())}};
-    run_on_main([reply, context, text = settled.dump()] {
+    run_on_main([reply, context, text = settled_text(outcome)] {
       JSCValue* value = jsc_value_new_string(context, text.c_str());
       webkit_script_message_reply_return_value(reply, value);
       g_object_unref(value);

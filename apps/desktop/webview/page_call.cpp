@@ -11,6 +11,19 @@ void refuse(Reply& reply, std::string text) {
 
 }  // namespace
 
+std::string settled_text(const CommandOutcome& outcome) {
+  if (!outcome) return nlohmann::json{{"err", outcome.error()}}.dump();
+  if (const auto* text = std::get_if<ResultText>(&*outcome)) {
+    std::string settled;
+    settled.reserve(text->text.size() + 7);
+    settled += R"({"ok":)";
+    settled += text->text;
+    settled += '}';
+    return settled;
+  }
+  return nlohmann::json{{"ok", std::get<nlohmann::json>(*outcome)}}.dump();
+}
+
 void route_page_call(std::string_view message, const Caller& caller, const Permission& permitted,
                      const InvokeHandler& handler, Reply reply) {
   auto call = nlohmann::json::parse(message, nullptr, /*allow_exceptions=*/false);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -21,10 +22,20 @@ struct Caller {
   bool local_page = false;
 };
 
+// A result the program wrote as compact JSON text already (a large
+// record's writer): it reaches the page as it is, never parsed again.
+struct ResultText {
+  std::string text;
+};
+using PageResult = std::variant<nlohmann::json, ResultText>;
+
 // What the page's promise settles with: the result, or the value it is
 // rejected with (the program's error object, or the layer's text).
-using CommandOutcome = std::expected<nlohmann::json, nlohmann::json>;
+using CommandOutcome = std::expected<PageResult, nlohmann::json>;
 using Reply = std::move_only_function<void(CommandOutcome)>;
+
+// The text handed to the page: {"ok":result} or {"err":value}.
+std::string settled_text(const CommandOutcome& outcome);
 
 struct Invocation {
   std::string command;

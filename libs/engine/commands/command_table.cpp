@@ -11,6 +11,7 @@
 #include "engine/store_search.h"
 #include "engine/views/board.h"
 #include "engine/views/board_json.h"
+#include "engine/views/check_estimate.h"
 #include "engine/views/markets.h"
 #include "engine/views/rank_alerts.h"
 #include "engine/views/snapshot.h"
@@ -74,6 +75,14 @@ CommandReply search_store(const Engine& engine, const CommandArgs& args, const C
   return cards;
 }
 
+CommandReply check_estimate(const Engine& engine, const CommandArgs& args, const Caller&) {
+  std::optional<std::vector<std::string>> markets;
+  if (const auto* given = args.find<std::vector<std::string>>("markets")) markets = *given;
+  const bool* force = args.find<bool>("force");
+  return views::to_value(TRY(views::get_check_estimate(engine, args.text("projectId"), markets,
+                                                       force != nullptr && *force)));
+}
+
 CommandReply list_alerts(const Engine& engine, const CommandArgs&, const Caller&) {
   return views::rank_alerts_to_value(TRY(views::collect_rank_alerts(engine)));
 }
@@ -109,7 +118,7 @@ constexpr Command kCommands[] = {
     {"get_analytics", kAnalyticsArgs, "StoreAnalytics"},
     {"alert_channels", {}, "AlertChannels"},
     {"get_creative", kProjectArgs, "CreativeDraft"},
-    {"check_estimate", kCheckEstimateArgs, "CheckEstimate"},
+    {"check_estimate", kCheckEstimateArgs, "CheckEstimate", &check_estimate},
     {"localize_estimate", kLocalizeEstimateArgs, "LocalizeEstimate"},
     {"dispatch", kDispatchArgs, "null", &dispatch},
 };

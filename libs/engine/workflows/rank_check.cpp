@@ -135,9 +135,7 @@ std::expected<void, ApiError> run_rank_check(const jobs::JobCtx& job, const repo
                                              const std::optional<std::vector<std::string>>& markets,
                                              bool force) {
   const Engine& engine = job.engine();
-  auto rows = TRY(list_project_market_phrases(engine, project.id));
-  const std::vector<CheckRow> plan =
-      group_check_phrases(retain_allowed_markets(std::move(rows), markets), project.main_country);
+  const std::vector<CheckRow> plan = TRY(plan_rank_check(engine, project, markets));
   const std::uint32_t total = saturated_count(plan.size());
   const std::int64_t notify_ids[] = {project.id};
   RunResults results;

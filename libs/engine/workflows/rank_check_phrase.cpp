@@ -17,21 +17,6 @@ namespace {
 
 namespace repos = storage::repos;
 
-std::expected<std::optional<repos::SerpSnapshot>, ApiError> todays_page(const Engine& engine,
-                                                                        quor_core::Store store,
-                                                                        std::string_view country,
-                                                                        std::string_view phrase) {
-  const storage::Day today = quor_core::utc_day(engine.clock().now());
-  return with_db(engine.db(), [&](storage::Connection& conn) {
-    return repos::get_snapshot_for_day(conn, store, country, phrase, today);
-  });
-}
-
-// A Google Play page stored before its card details came has no metrics yet.
-bool lacks_details(const repos::SerpSnapshot& page) {
-  return page.store == quor_core::Store::Google && !page.volume && !page.result_ids.empty();
-}
-
 std::expected<CheckedPhrase, ApiError> answer_from_todays_page(
     const Engine& engine, const ThrottlePauser& job, repos::SerpSnapshot page,
     std::span<const std::int64_t> notify_ids) {
@@ -59,6 +44,23 @@ std::expected<CheckedPhrase, ApiError> store_fresh_page(const Engine& engine,
 }
 
 }  // namespace
+
+storage::Day check_day(const Engine& engine) {
+  return quor_core::utc_day(engine.clock().now());
+}
+
+std::expected<std::optional<repos::SerpSnapshot>, ApiError> todays_page(const Engine& engine,
+                                                                        quor_core::Store store,
+                                                                        std::string_view country,
+                                                                        std::string_view phrase) {
+  return with_db(engine.db(), [&](storage::Connection& conn) {
+    return repos::get_snapshot_for_day(conn, store, country, phrase, check_day(engine));
+  });
+}
+
+bool lacks_details(const repos::SerpSnapshot& page) {
+  return page.store == quor_core::Store::Google && !page.volume && !page.result_ids.empty();
+}
 
 std::expected<CheckedPhrase, ApiError> check_phrase_rank(const Engine& engine,
                                                          const ThrottlePauser& job,

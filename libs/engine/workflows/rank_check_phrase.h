@@ -6,6 +6,7 @@
 // page's result ids; readers of the stored pages work it out.
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -23,6 +24,18 @@ struct CheckedPhrase {
   CheckStats stats;
   bool cached = false;  // answered from today's stored page
 };
+
+// The day a check stores its pages under: the UTC day of the engine clock.
+storage::Day check_day(const Engine& engine);
+
+// The page of (store, country, phrase) stored today, if any.
+std::expected<std::optional<storage::repos::SerpSnapshot>, ApiError> todays_page(
+    const Engine& engine, quor_core::Store store, std::string_view country,
+    std::string_view phrase);
+
+// A Google Play page stored before its card details came: it has results
+// but no metrics yet, so a check still completes its cards.
+bool lacks_details(const storage::repos::SerpSnapshot& page);
 
 // Unless `force`, today's stored page answers (a Google Play page still
 // without metrics gets its card details completed first). Otherwise the

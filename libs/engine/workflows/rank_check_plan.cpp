@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <utility>
 
+#include "engine/db_reads.h"
 #include "quor-core/text/ascii.h"
+#include "quor-core/try.h"
 
 namespace engine::workflows {
 namespace {
@@ -55,6 +57,14 @@ std::vector<CheckRow> group_check_phrases(std::vector<CheckRow> rows,
     }
   }
   return plan;
+}
+
+std::expected<std::vector<CheckRow>, ApiError> plan_rank_check(
+    const Engine& engine, const storage::repos::Project& project,
+    const std::optional<std::vector<std::string>>& markets) {
+  auto rows = TRY(list_project_market_phrases(engine, project.id));
+  return group_check_phrases(retain_allowed_markets(std::move(rows), markets),
+                             project.main_country);
 }
 
 }  // namespace engine::workflows

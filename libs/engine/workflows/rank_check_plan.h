@@ -4,11 +4,15 @@
 // looked up, and in which order. The main market goes first so its ranks
 // are fresh soonest; the other markets take turns phrase by phrase, so a
 // run stopped half-way has touched every market.
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/api_error.h"
+#include "engine/engine.h"
+#include "storage/repos/projects.h"
 #include "storage/repos/terms.h"
 
 namespace engine::workflows {
@@ -27,5 +31,11 @@ std::vector<CheckRow> retain_allowed_markets(
 // keeps its rows in input order.
 std::vector<CheckRow> group_check_phrases(std::vector<CheckRow> rows,
                                           std::string_view main_country);
+
+// The lookups of a rank check of `project`: the distinct pairs of its
+// visible keywords in its markets, kept to `markets`, grouped as above.
+std::expected<std::vector<CheckRow>, ApiError> plan_rank_check(
+    const Engine& engine, const storage::repos::Project& project,
+    const std::optional<std::vector<std::string>>& markets);
 
 }  // namespace engine::workflows

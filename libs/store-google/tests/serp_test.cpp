@@ -175,6 +175,9 @@ TEST_F(SearchSerpTest, FetchesOnlyWhatTheCachesLackAndKeepsItInBothLayers) {
   EXPECT_EQ(merged->details, (DetailStats{1, 11, 0}));
   EXPECT_EQ(details_asked().size(), 13u);
   EXPECT_EQ(details_asked().back(), package(11));
+  // The client's running counts: 13 cards fetched, 23 served by the caches.
+  EXPECT_EQ(client.detail_counts().read().fetched, 13u);
+  EXPECT_EQ(client.detail_counts().read().hits, 23u);
 
   // A new client with empty memory finds everything in the persistent store.
   const GooglePlayClient restarted = make_client(config_, store);

@@ -57,6 +57,16 @@ TEST_F(RateLimiterTest, JitterFollowsTheGeneratorAndIsClamped) {
   EXPECT_EQ(limiter_.interval_estimate("google-play"), 1500ms);
 }
 
+TEST_F(RateLimiterTest, TheDefaultEstimateIgnoresSourcePoliciesButFollowsSpeedAndBackOff) {
+  limiter_.set_policy("apple-search", {.jitter = 0, .interval = 5s, .fast_interval = 5s});
+  EXPECT_EQ(limiter_.default_interval_estimate(), 1200ms);
+  limiter_.set_fast(true);
+  EXPECT_EQ(limiter_.default_interval_estimate(), 850ms);
+  limiter_.set_fast(false);
+  throttle();
+  EXPECT_EQ(limiter_.default_interval_estimate(), 2400ms);
+}
+
 TEST_F(RateLimiterTest, ThrottlingDoublesOncePerCooldownAndPausesByStreak) {
   std::vector<std::pair<std::string, std::string>> logged;
   quor_core::log::set_observer([&](const quor_core::log::Record& r) {

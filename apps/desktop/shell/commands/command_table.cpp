@@ -1,32 +1,57 @@
 #include "shell/commands/command_table.h"
 
+#include <utility>
+#include <variant>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/dispatch_frame.h"
-#include "engine/views/snapshot.h"
-#include "quor-core/try.h"
+#include "shell/commands/app_info.h"
+#include "shell/commands/engine_cmds.h"
 
 namespace vantorium_desktop_lib {
 namespace {
 
-CommandResult get_snapshot(const DesktopState& state, const nlohmann::json&, std::stop_token) {
-  return engine::views::to_value(TRY(engine::views::get_snapshot(state.engine())));
-}
-
-// The commands whose bodies are still to come answer "unsupported".
 constexpr Command kCommands[] = {
-    {"get_snapshot", &get_snapshot}, {"get_board", nullptr},        {"get_term", nullptr},
-    {"get_optimizer", nullptr},      {"list_markets", nullptr},     {"search_store", nullptr},
-    {"console_apps", nullptr},       {"console_accounts", nullptr}, {"ai_status", nullptr},
-    {"popularity_status", nullptr},  {"next_version", nullptr},     {"list_alerts", nullptr},
-    {"get_assistant", nullptr},      {"mcp_clients", nullptr},      {"import_preview", nullptr},
-    {"update_status", nullptr},      {"export_data", nullptr},      {"get_analytics", nullptr},
-    {"alert_channels", nullptr},     {"get_creative", nullptr},     {"check_estimate", nullptr},
-    {"localize_estimate", nullptr},  {"dispatch", nullptr},         {"app_info", nullptr},
-    {"reveal_path", nullptr},        {"open_external", nullptr},    {"pick_import_file", nullptr},
-    {"run_ai_setup", nullptr},       {"capture_window", nullptr},   {"read_asc_key", nullptr},
+    {"get_snapshot", &commands::get_snapshot},
+    {"get_board", &commands::get_board},
+    {"get_term", &commands::get_term},
+    {"get_optimizer", nullptr},
+    {"list_markets", &commands::list_markets},
+    {"search_store", &commands::search_store},
+    {"console_apps", nullptr},
+    {"console_accounts", nullptr},
+    {"ai_status", nullptr},
+    {"popularity_status", nullptr},
+    {"next_version", nullptr},
+    {"list_alerts", nullptr},
+    {"get_assistant", nullptr},
+    {"mcp_clients", nullptr},
+    {"import_preview", nullptr},
+    {"update_status", nullptr},
+    {"export_data", nullptr},
+    {"get_analytics", nullptr},
+    {"alert_channels", nullptr},
+    {"get_creative", nullptr},
+    {"check_estimate", &commands::check_estimate},
+    {"localize_estimate", nullptr},
+    {"dispatch", &commands::dispatch},
+    {"app_info", &commands::app_info},
+    {"reveal_path", nullptr},
+    {"open_external", nullptr},
+    {"pick_import_file", nullptr},
+    {"run_ai_setup", nullptr},
+    {"capture_window", nullptr},
+    {"read_asc_key", nullptr},
     {"find_asc_keys", nullptr},
 };
+
+webview::PageResult to_page(engine::commands::CommandResult result) {
+  if (auto* text = std::get_if<engine::JsonText>(&result)) {
+    return webview::ResultText{std::move(text->text)};
+  }
+  return std::get<nlohmann::json>(std::move(result));
+}
 
 CommandResult run_command(const Command& command, const DesktopState* state,
                           const nlohmann::json& args, std::stop_token stop) {
@@ -54,7 +79,7 @@ bool handle_invoke(std::shared_ptr<const DesktopState> state, const SpawnTask& s
          reply = std::move(invocation.reply)](std::stop_token stop) mutable {
     auto result = run_command(*command, state.get(), args, stop);
     if (result) {
-      reply(*std::move(result));
+      reply(to_page(*std::move(result)));
     } else {
       reply(std::unexpected(engine::to_json(result.error())));
     }

@@ -2,30 +2,24 @@
 
 // The page's commands: 31 names, each with its body. A call runs on a
 // thread of its own; the handler only matches the name (byte for byte)
-// and starts it, and the reply is the body's result or its error as
+// and starts it, and the reply is the body's result (JSON text written
+// before goes to the page as it is) or its error as
 // {"code", "message", "action"?}.
-#include <expected>
 #include <functional>
 #include <memory>
 #include <span>
 #include <stop_token>
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
-
-#include "engine/api_error.h"
+#include "shell/commands/command_result.h"
 #include "shell/desktop_state.h"
 #include "webview/page_call.h"
 
 namespace vantorium_desktop_lib {
 
-using CommandResult = std::expected<nlohmann::json, engine::ApiError>;
-using CommandBody = CommandResult (*)(const DesktopState& state, const nlohmann::json& args,
-                                      std::stop_token stop);
-
 struct Command {
   std::string_view name;
-  CommandBody body;
+  CommandBody body;  // null while the command is still to come: "unsupported"
 };
 
 std::span<const Command> command_table();

@@ -1,0 +1,101 @@
+#include "engine/views/check_estimate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/db_reads.h"
+#include "engine/json_writers.h"
+#include "engine/store_clients.h"
+#include "engine/views/pair_estimate.h"
+#include "engine/workflows/rank_check_plan.h"
+#include "quor-core/json/number_text.h"
+#include "quor-core/text/ascii.h"
+#include "quor-core/text/utf8.h"
+#include "quor-core/try.h"
+#include "store-google/play_config.h"
+
+namespace engine::views {
+namespace {
+
+constexpr double kMaxCount = std::numeric_limits<std::uint32_t>::max();
+
+std::uint32_t clamped_count(double value) {
+  if (!(value > 0)) return 0;
+  return static_cast<std::uint32_t>(std::min(value, kMaxCount));
+}
+
+std::optional<std::vector<std::string>> normalized_markets(
+    const std::optional<std::vector<std::string>>& markets) {
+  if (!markets) return std::nullopt;
+  std::vector<std::string> codes;
+  codes.reserve(markets->size());
+  for (const std::string& code : *markets) {
+    codes.push_back(quor_core::ascii_lower(quor_core::utf8::trim_white_space(code)));
+  }
+  return codes;
+}
+
+}  // namespace
+
+std::chrono::nanoseconds estimate_request_interval(const Engine& engine, quor_core::Store store) {
+  const store_http::RateLimiter& limiter = engine.http().limiter();
+  return store == quor_core::Store::Google ? limiter.interval_estimate(store_google::kPlaySource)
+                                           : limiter.default_interval_estimate();
+}
+
+std::expected<CheckEstimate, ApiError> get_check_estimate(
+    const Engine& engine, std::string_view project_id,
+    const std::optional<std::vector<std::string>>& markets, bool force) {
+  const storage::repos::Project project = TRY(load_project_arg(engine, project_id));
+  const auto plan = TRY(workflows::plan_rank_check(engine, project, normalized_markets(markets)));
+  const bool play = project.store == quor_core::Store::Google;
+  const double share =
+      play ? engine.store_clients().google.detail_counts().read().hit_share() : 0.0;
+
+  EstimateTally tally;
+  double requests = 0;
+  std::size_t cached = 0;
+  for (const workflows::CheckRow& pair : plan) {
+    const PairEstimate pair_estimate =
+        play ? TRY(estimate_play_pair(engine, tally, pair, force, share))
+             : TRY(estimate_app_store_pair(engine, pair, force));
+    if (pair_estimate.needs_check) {
+      requests += pair_estimate.requests;
+    } else {
+      ++cached;
+    }
+  }
+
+  CheckEstimate estimate{.project_id = project.id,
+                         .phrases = clamped_count(static_cast<double>(plan.size())),
+                         .cached = clamped_count(static_cast<double>(cached)),
+                         .requests = clamped_count(std::round(requests)),
+                         .eta_seconds = 0,
+                         .cache_hit_pct = std::nullopt};
+  const std::chrono::duration<double> pause = estimate_request_interval(engine, project.store);
+  estimate.eta_seconds = clamped_count(std::ceil(estimate.requests * pause.count()));
+  if (play && tally.assumed_details > 0) {
+    estimate.cache_hit_pct = static_cast<float>(1 - tally.needed_details / tally.assumed_details);
+  }
+  return estimate;
+}
+
+nlohmann::json to_value(const CheckEstimate& estimate) {
+  nlohmann::json value = nlohmann::json::object();
+  value["projectId"] = std::to_string(estimate.project_id);
+  value["phrases"] = estimate.phrases;
+  value["cached"] = estimate.cached;
+  value["requests"] = estimate.requests;
+  value["etaSeconds"] = estimate.eta_seconds;
+  value["cacheHitPct"] = nullptr;
+  if (estimate.cache_hit_pct) {
+    value["cacheHitPct"] = one_decimal(quor_core::json::widen_f32(*estimate.cache_hit_pct) * 100);
+  }
+  return value;
+}
+
+}  // namespace engine::views

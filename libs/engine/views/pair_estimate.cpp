@@ -1,0 +1,119 @@
+#include "engine/views/pair_estimate.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/args.h"
+#include "engine/db_call.h"
+#include "engine/store_clients.h"
+#include "engine/workflows/rank_check_phrase.h"
+#include "quor-core/try.h"
+#include "store-google/serp.h"
+
+namespace engine::views {
+namespace {
+
+namespace repos = storage::repos;
+
+// A never-searched Play phrase is expected to need details for this many
+// result cards.
+constexpr double kAssumedCards = 20;
+// From the second never-searched phrase of a language on, at least this
+// share of those details is expected from the cache.
+constexpr double kRepeatLanguageShare = 0.6;
+// An App Store search costs this many requests.
+constexpr double kAppStoreSearchRequests = 2;
+
+struct PlayPages {
+  std::optional<repos::SerpSnapshot> today;
+  std::optional<repos::SerpSnapshot> newest;
+};
+
+std::string app_language_key(std::string_view app_id, std::string_view language) {
+  std::string key(app_id);
+  key += '\n';
+  key += language;
+  return key;
+}
+
+double estimate_unsearched(EstimateTally& tally, const std::string& language, double cache_share) {
+  double share = cache_share;
+  if (tally.seen_languages.contains(language)) share = std::max(share, kRepeatLanguageShare);
+  tally.seen_languages.insert(language);
+  const double needed = kAssumedCards * (1 - share);
+  tally.assumed_details += kAssumedCards;
+  tally.needed_details += needed;
+  return 1 + needed;
+}
+
+}  // namespace
+
+std::expected<PairEstimate, ApiError> estimate_play_pair(const Engine& engine, EstimateTally& tally,
+                                                         const repos::MarketPhrase& pair,
+                                                         bool force, double cache_share) {
+  const quor_core::MarketInfo* market =
+      TRY(parse_market_arg(quor_core::Store::Google, pair.country));
+  const std::string& language = market->search_language;
+  const PlayPages pages = TRY(with_db(
+      engine.db(),
+      [&](storage::Connection& conn) -> std::expected<PlayPages, storage::StorageError> {
+        auto on_day = TRY(repos::get_snapshot_for_day(conn, quor_core::Store::Google, pair.country,
+                                                      pair.phrase, workflows::check_day(engine)));
+        auto newest =
+            TRY(repos::latest_snapshot(conn, quor_core::Store::Google, pair.country, pair.phrase));
+        return PlayPages{std::move(on_day), std::move(newest)};
+      }));
+  if (force || !pages.today) {
+    if (pages.newest) {
+      return PairEstimate{
+          true, 1 + estimate_play_detail_requests(tally, engine, *pages.newest, language)};
+    }
+    return PairEstimate{true, estimate_unsearched(tally, language, cache_share)};
+  }
+  if (!workflows::lacks_details(*pages.today)) return PairEstimate{};
+  return PairEstimate{true, estimate_play_detail_requests(tally, engine, *pages.today, language)};
+}
+
+std::expected<PairEstimate, ApiError> estimate_app_store_pair(const Engine& engine,
+                                                              const repos::MarketPhrase& pair,
+                                                              bool force) {
+  const auto page =
+      TRY(workflows::todays_page(engine, quor_core::Store::Apple, pair.country, pair.phrase));
+  return PairEstimate{force || !page, kAppStoreSearchRequests};
+}
+
+double estimate_play_detail_requests(EstimateTally& tally, const Engine& engine,
+                                     const repos::SerpSnapshot& page, std::string_view language) {
+  const store_google::GooglePlayClient& client = engine.store_clients().google;
+  const std::vector<store_google::CardNeeds> needs =
+      store_google::select_cards_for_details(page.phrase, page.top, client.config().details_limit);
+  std::vector<std::string> ids;
+  ids.reserve(page.top.size());
+  for (const quor_core::AppSummary& card : page.top) ids.push_back(card.id);
+  std::unordered_set<std::string> fresh_details;
+  for (const auto& entry : client.cache().fresh_entries(ids)) fresh_details.insert(entry.package);
+  const auto fresh_texts = client.cache().lookup_fresh(ids, language);
+
+  double needed = 0;
+  for (std::size_t i = 0; i < page.top.size(); ++i) {
+    const store_google::CardNeeds need = needs[i];
+    if (!need.details && !need.text) continue;
+    tally.assumed_details += 1;
+    const std::string& id = page.top[i].id;
+    std::string app_language = app_language_key(id, language);
+    const bool details_met =
+        !need.details || fresh_details.contains(id) || tally.counted_apps.contains(id);
+    const bool text_met = !need.text || fresh_texts.contains(id) ||
+                          tally.counted_app_languages.contains(app_language);
+    if (details_met && text_met) continue;
+    needed += 1;
+    tally.counted_apps.insert(id);
+    tally.counted_app_languages.insert(std::move(app_language));
+  }
+  tally.needed_details += needed;
+  return needed;
+}
+
+}  // namespace engine::views

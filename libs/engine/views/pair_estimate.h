@@ -1,0 +1,50 @@
+#pragma once
+
+// What one (market, phrase) pair of a rank check is expected to cost, read
+// from the stored search pages of today, the Play details cache and what the
+// estimate already counted for earlier pairs. Reads only: no request, no
+// write.
+#include <expected>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "engine/api_error.h"
+#include "engine/engine.h"
+#include "storage/repos/snapshots.h"
+#include "storage/repos/terms.h"
+
+namespace engine::views {
+
+struct PairEstimate {
+  bool needs_check = false;
+  double requests = 0;  // expected store requests; counts only when needs_check
+};
+
+// Shared by the pairs of one estimate, so that one app (or one app in one
+// language) is expected to be fetched once.
+struct EstimateTally {
+  std::unordered_set<std::string> counted_apps;
+  std::unordered_set<std::string> counted_app_languages;  // app id, '\n', language
+  std::unordered_set<std::string> seen_languages;         // of never-searched Play phrases
+  double assumed_details = 0;  // details lookups the run would make, cached or not
+  double needed_details = 0;   // of those, the ones expected to go to the store
+};
+
+// A Google Play pair. `cache_share` is the share of details the Play caches
+// served so far (0..1). An unknown Play market is invalid_input.
+std::expected<PairEstimate, ApiError> estimate_play_pair(const Engine& engine, EstimateTally& tally,
+                                                         const storage::repos::MarketPhrase& pair,
+                                                         bool force, double cache_share);
+
+// An App Store pair: two requests unless today's page answers it.
+std::expected<PairEstimate, ApiError> estimate_app_store_pair(
+    const Engine& engine, const storage::repos::MarketPhrase& pair, bool force);
+
+// The details requests that completing `page`'s cards is expected to send,
+// counted into `tally`.
+double estimate_play_detail_requests(EstimateTally& tally, const Engine& engine,
+                                     const storage::repos::SerpSnapshot& page,
+                                     std::string_view language);
+
+}  // namespace engine::views
