@@ -51,8 +51,15 @@ std::expected<void, StorageError> place_in_folder(Connection& conn, std::int64_t
 
 std::expected<void, ApiError> stop_project_jobs(const Engine& engine, std::int64_t project_id) {
   auto active = TRY(with_db(engine.db(), repos::list_active_jobs));
-  for (const repos::JobRow& job : active) {
-    if (job.project_id == project_id) TRY(jobs::stop_job(engine, std::to_string(job.id)));
+  // Waiting jobs first: a running job that stops first would let the pump
+  // start the job waiting behind it, which the delete would then take away
+  // before it could record how it ended.
+  for (const repos::JobState state : {repos::JobState::Queued, repos::JobState::Running}) {
+    for (const repos::JobRow& job : active) {
+      if (job.project_id == project_id && job.state == state) {
+        TRY(jobs::stop_job(engine, std::to_string(job.id)));
+      }
+    }
   }
   return {};
 }
