@@ -21,8 +21,13 @@ test: deps
 	  -DVANTORIUM_SANITIZE=ON -DVANTORIUM_WERROR=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	rm -rf $(TEST_DIR)/test-results
-	ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	# The tests' temporary folders (databases, sockets) go to memory where the
+	# machine has /dev/shm: the database tests spent most of their time in
+	# the disk's syncs.
+	tmp=$$(mktemp -d -p /dev/shm vantorium-tests.XXXXXX 2>/dev/null || mktemp -d); \
+	  TMPDIR=$$tmp ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS); status=$$?; \
+	  rm -rf "$$tmp"; \
 	  cmake -DMANIFEST=$(TEST_DIR)/test-shards.txt -P cmake/test_summary.cmake || status=1; \
 	  exit $$status
 

@@ -66,6 +66,8 @@ function(vantorium_embed target symbol file)
     VERBATIM)
   target_sources(${target} PRIVATE "${out}")
   # The generated file includes nothing heavy; the component's precompiled
-  # header would only slow it.
-  set_source_files_properties("${out}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  # header would only slow it. Every generated file names its bytes alike,
+  # so none joins a unity batch.
+  set_source_files_properties("${out}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON
+                              SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

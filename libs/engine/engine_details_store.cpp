@@ -10,7 +10,7 @@ using store_google::CachedText;
 
 namespace {
 
-constexpr std::string_view kLogTarget = "engine::details_store";
+constexpr std::string_view kDetailsLogTarget = "engine::details_store";
 
 using quor_core::Store;
 
@@ -56,7 +56,7 @@ auto rows_or_warn(std::expected<std::vector<Row>, storage::StorageError> rows, C
                   std::string_view message) {
   std::vector<decltype(convert(std::declval<Row>()))> out;
   if (!rows) {
-    quor_core::log::warn(kLogTarget, message, {{"error", rows.error().message()}});
+    quor_core::log::warn(kDetailsLogTarget, message, {{"error", rows.error().message()}});
     return out;
   }
   for (Row& row : *rows) out.push_back(convert(std::move(row)));
@@ -89,7 +89,7 @@ void EngineDetailsStore::write(const CachedDetails& details, const CachedText& t
     return repos::store_app_cache_entries(conn, entry, text_entry);
   });
   if (!written) {
-    quor_core::log::warn(kLogTarget, "app cache write failed",
+    quor_core::log::warn(kDetailsLogTarget, "app cache write failed",
                          {{"package", details.package}, {"error", written.error().message()}});
   }
 }

@@ -17,7 +17,7 @@ using json::JsonError;
 using json::Kind;
 using json::Source;
 
-constexpr std::string_view kContext = "mzstore search";
+constexpr std::string_view kSearchContext = "mzstore search";
 constexpr std::string_view kLockupSetKey = "native-search-lockup";
 
 struct Artwork {
@@ -182,15 +182,15 @@ const json::RecordDescriptor& json_record(json::Tag<PageData>) {
   return kRecord;
 }
 
-struct Root {
+struct SearchRoot {
   std::optional<PageData> page_data;
   std::optional<LockupSet> search_lockups;
 };
 
-const json::RecordDescriptor& json_record(json::Tag<Root>) {
+const json::RecordDescriptor& json_record(json::Tag<SearchRoot>) {
   static constexpr json::Field kFields[] = {
-      json::field<&Root::page_data>("pageData"),
-      json::field<&Root::search_lockups, &read_search_lockups>("storePlatformData"),
+      json::field<&SearchRoot::page_data>("pageData"),
+      json::field<&SearchRoot::search_lockups, &read_search_lockups>("storePlatformData"),
   };
   static constexpr json::RecordDescriptor kRecord{"struct Root", kFields};
   return kRecord;
@@ -256,13 +256,14 @@ quor_core::AppSummary card_of(std::string_view key, Lockup& lockup) {
 }  // namespace
 
 std::expected<AppStoreSearchPage, AppleStoreError> parse_app_store_search(std::string_view body) {
-  auto root = json::read_text<Root>(body);
+  auto root = json::read_text<SearchRoot>(body);
   if (!root) {
     return std::unexpected(
-        AppleStoreError::structure(std::string(kContext), root.error().message()));
+        AppleStoreError::structure(std::string(kSearchContext), root.error().message()));
   }
   if (!root->page_data) {
-    return std::unexpected(AppleStoreError::structure(std::string(kContext), "missing pageData"));
+    return std::unexpected(
+        AppleStoreError::structure(std::string(kSearchContext), "missing pageData"));
   }
   AppStoreSearchPage page;
   page.result_ids = result_ids_of(*root->page_data);

@@ -5,7 +5,7 @@
 namespace store_google {
 namespace {
 
-struct Text {
+struct PlayErrorText {
   std::string operator()(const netkit::HttpError& e) const { return e.message(); }
   std::string operator()(const PlayError::NotFound& e) const {
     return fmt::format("Google Play has no app or page for {}", e.package);
@@ -26,7 +26,7 @@ bool PlayError::is_throttled() const {
 }
 
 std::string PlayError::message() const {
-  return std::visit(Text{}, kind_);
+  return std::visit(PlayErrorText{}, kind_);
 }
 
 }  // namespace store_google

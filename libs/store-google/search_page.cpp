@@ -15,7 +15,7 @@ using namespace positions;
 
 namespace {
 
-constexpr std::string_view kLabel = "search";
+constexpr std::string_view kSearchLabel = "search";
 constexpr std::string_view kSimilarApps = "similar_apps";
 
 // D[0][1] is the non-empty list of sections; each section S holds at least
@@ -70,8 +70,9 @@ std::vector<quor_core::AppSummary> section_cards(json::ValueRef section) {
 
 std::expected<std::vector<quor_core::AppSummary>, PageDataError> parse_play_search_page(
     std::string_view page) {
-  const auto blocks = TRY(extract_data_blocks(page, kLabel));
-  const json::ValueRef data = TRY(choose_data_block(blocks, "ds:4", has_search_structure, kLabel));
+  const auto blocks = TRY(extract_data_blocks(page, kSearchLabel));
+  const json::ValueRef data =
+      TRY(choose_data_block(blocks, "ds:4", has_search_structure, kSearchLabel));
   std::vector<quor_core::AppSummary> cards;
   std::set<std::string, std::less<>> seen;
   for (const json::ValueRef section : at(data, {0, 1})->elements()) {

@@ -12,7 +12,7 @@
 namespace vantorium_desktop_lib {
 namespace {
 
-constexpr std::string_view kLog = "vantorium_desktop_lib::assets";
+constexpr std::string_view kAssetsLog = "vantorium_desktop_lib::assets";
 constexpr std::string_view kPageShell = "/index.html";
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kContentTypes = {{
@@ -59,12 +59,13 @@ webview::Response AssetStore::serve(std::string_view path) const {
   std::string served(path);
   for (const std::string& candidate : {served + ".html", served + "/index.html"}) {
     if (find(served)) break;
-    quor_core::log::debug(kLog, "asset not found, trying the next path",
+    quor_core::log::debug(kAssetsLog, "asset not found, trying the next path",
                           {{"path", served}, {"next", candidate}});
     served = candidate;
   }
   if (!find(served)) {
-    quor_core::log::debug(kLog, "asset not found, serving the page shell", {{"path", served}});
+    quor_core::log::debug(kAssetsLog, "asset not found, serving the page shell",
+                          {{"path", served}});
     served = kPageShell;
   }
   webview::Response response{.body = file(served).value_or(""),

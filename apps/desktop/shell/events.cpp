@@ -7,14 +7,14 @@
 namespace vantorium_desktop_lib {
 namespace {
 
-constexpr std::string_view kLog = "vantorium_desktop_lib::events";
+constexpr std::string_view kEventsLog = "vantorium_desktop_lib::events";
 
 }  // namespace
 
 void emit_engine_event(webview::AppHandle& app, const engine::EngineEvent& event) {
   const std::string_view name = engine::channel(event);
   app.emit(name, engine::payload_to_json(event), [name](std::string_view error) {
-    quor_core::log::warn(kLog, "cannot emit event",
+    quor_core::log::warn(kEventsLog, "cannot emit event",
                          {{"channel", std::string(name)}, {"error", std::string(error)}});
   });
 }
@@ -29,7 +29,7 @@ void forward_engine_events(webview::AppHandle& app,
       continue;
     }
     if (event.error().kind != engine::RecvError::Kind::Lagged) return;
-    quor_core::log::warn(kLog, "event forwarder lagged",
+    quor_core::log::warn(kEventsLog, "event forwarder lagged",
                          {{"n", std::to_string(event.error().skipped)}});
     emit_engine_event(app, engine::StateChanged{});
   }

@@ -12,7 +12,7 @@
 namespace vantorium_desktop_lib {
 namespace {
 
-constexpr std::string_view kLog = "vantorium_desktop_lib";
+constexpr std::string_view kSetupLog = "vantorium_desktop_lib";
 
 }  // namespace
 
@@ -20,7 +20,7 @@ std::expected<std::shared_ptr<DesktopState>, StartupError> setup_desktop(webview
                                                                          const StartupEnv& env,
                                                                          bool development) {
   auto config = TRY(load_startup_config(env, development));
-  quor_core::log::info(kLog, "starting",
+  quor_core::log::info(kSetupLog, "starting",
                        {{"data_dir", config.data_dir.string()}, {"server", config.server_url}});
   auto clients = build_service_clients(config);
   if (!clients) return std::unexpected(StartupError{StartupError::Host{clients.error()}});
@@ -39,10 +39,10 @@ std::expected<std::shared_ptr<DesktopState>, StartupError> setup_desktop(webview
       });
 
   if (const auto& bridge = state->runtime->bridge()) {
-    quor_core::log::info(kLog, "MCP bridge server listening",
+    quor_core::log::info(kSetupLog, "MCP bridge server listening",
                          {{"endpoint", (*bridge)->socket_path().string()}});
   } else {
-    quor_core::log::error(kLog, "MCP bridge server not started",
+    quor_core::log::error(kSetupLog, "MCP bridge server not started",
                           {{"error", bridge.error().message}});
   }
   state->auto_update_check =
@@ -57,7 +57,7 @@ std::shared_ptr<DesktopState> run_setup_hook(webview::AppHandle& app, const Star
   auto state = setup_desktop(app, env, development);
   if (state) return *std::move(state);
   const std::string cause = state.error().message();
-  quor_core::log::error(kLog, "startup failed", {{"error", cause}});
+  quor_core::log::error(kSetupLog, "startup failed", {{"error", cause}});
   app.show_error_dialog(std::string(manifest::kProductName),
                         "Vantorium could not start.\n\n" + cause, [&app] { app.exit(1); });
   return nullptr;

@@ -28,7 +28,7 @@ const json::RecordDescriptor& json_record(json::Tag<FileConfig>) {
 
 namespace {
 
-constexpr std::string_view kLog = "vantorium_desktop_lib::config";
+constexpr std::string_view kConfigLog = "vantorium_desktop_lib::config";
 
 std::optional<std::string> env_text(const char* name) {
   if (auto value = quor_core::utf8_env(name)) return std::string(*value);
@@ -119,7 +119,7 @@ std::expected<std::string, ConfigError> settle_server_url(const FileConfig& file
                                                           bool development) {
   std::string text(kServiceBaseUrl);
   if (file.server_url && !development) {
-    quor_core::log::warn(kLog, "serverUrl in config.json is ignored in release builds");
+    quor_core::log::warn(kConfigLog, "serverUrl in config.json is ignored in release builds");
   } else if (file.server_url) {
     text = quor_core::utf8::trim_white_space(*file.server_url);
     if (!text.ends_with('/')) text += '/';

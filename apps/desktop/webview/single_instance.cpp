@@ -15,7 +15,7 @@
 namespace webview {
 namespace {
 
-constexpr std::string_view kLog = "vantorium_desktop_lib::single_instance";
+constexpr std::string_view kSingleInstanceLog = "vantorium_desktop_lib::single_instance";
 constexpr std::chrono::seconds kHandOverWait{10};
 constexpr std::size_t kMaxLaunchBytes = 1 << 16;
 constexpr std::string_view kAck = "ok";  // the running instance took the launch
@@ -76,7 +76,7 @@ void hand_over(const std::filesystem::path& socket, const Launch& launch) {
     if (write_all(*stream, line) && read_line(*stream) == kAck) return;
     break;
   }
-  quor_core::log::warn(kLog, "the running instance did not take the launch");
+  quor_core::log::warn(kSingleInstanceLog, "the running instance did not take the launch");
 }
 
 }  // namespace

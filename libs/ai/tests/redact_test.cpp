@@ -8,14 +8,14 @@
 namespace ai {
 namespace {
 
-struct Case {
+struct RedactCase {
   std::string text;
   std::string redacted;
 };
 
 TEST(RedactSecrets, ReplacesKeysTokensAndNamedValues) {
   const std::string token40(40, 'T');
-  const std::vector<Case> cases = {
+  const std::vector<RedactCase> cases = {
       {"", ""},
       {" \n\t\u3000 ", ""},
       {"  plain text\n", "plain text"},

@@ -76,7 +76,7 @@ constexpr Field kStoreAnalytics[] = {
      {" The cache is older than the refresh interval (the UI refreshes it)."}},
 };
 
-constexpr Declaration kDeclarations[] = {
+constexpr Declaration kAnalyticsDeclarations[] = {
     enumeration("AnalyticsSourceId", kAnalyticsSourceId),
     enumeration("AnalyticsState", kAnalyticsState),
     record("AnalyticsTotals", kAnalyticsTotals),
@@ -90,7 +90,7 @@ constexpr Declaration kDeclarations[] = {
 }  // namespace
 
 std::span<const Declaration> analytics_declarations() {
-  return kDeclarations;
+  return kAnalyticsDeclarations;
 }
 
 }  // namespace engine::api

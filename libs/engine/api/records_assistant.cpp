@@ -21,7 +21,7 @@ constexpr Field kAssistantChange[] = {
     {"status", "AssistantChangeStatus"},
 };
 
-constexpr Field kAssistantMessage[] = {
+constexpr Field kAssistantMessageRecord[] = {
     {"id", "string"},       {"role", "MessageRole"},       {"text", "string"},
     {"at", "string"},       {"keywords", "Array<string>"}, {"changes", "Array<AssistantChange>"},
     {"pending", "boolean"},
@@ -33,20 +33,20 @@ constexpr Field kAssistantThread[] = {
     {"messages", "Array<AssistantMessage>"},
 };
 
-constexpr Declaration kDeclarations[] = {
+constexpr Declaration kAssistantDeclarations[] = {
     record("RankAlert", kRankAlert),
     enumeration("AssistantScope", quor_core::kAssistantScopeNames),
     enumeration("MessageRole", kMessageRole),
     enumeration("AssistantChangeStatus", kAssistantChangeStatus),
     record("AssistantChange", kAssistantChange),
-    record("AssistantMessage", kAssistantMessage),
+    record("AssistantMessage", kAssistantMessageRecord),
     record("AssistantThread", kAssistantThread),
 };
 
 }  // namespace
 
 std::span<const Declaration> assistant_declarations() {
-  return kDeclarations;
+  return kAssistantDeclarations;
 }
 
 }  // namespace engine::api

@@ -109,7 +109,7 @@ constexpr Field kBoard[] = {
     {"checkedAt", "string | null"},
 };
 
-constexpr Declaration kDeclarations[] = {
+constexpr Declaration kBoardDeclarations[] = {
     record("Point", kPoint),
     record("Estimate", kEstimate),
     record("CellPopularity", kCellPopularity),
@@ -128,7 +128,7 @@ constexpr Declaration kDeclarations[] = {
 }  // namespace
 
 std::span<const Declaration> board_declarations() {
-  return kDeclarations;
+  return kBoardDeclarations;
 }
 
 }  // namespace engine::api

@@ -26,7 +26,7 @@ constexpr Field kAiSetupStep[] = {
 
 constexpr std::string_view kAiInstallSource[] = {"path", "common_dir", "desktop_app"};
 
-constexpr Declaration kDeclarations[] = {
+constexpr Declaration kConsolesDeclarations[] = {
     record("ConsoleApp", kConsoleApp),
     enumeration("AccountState", kAccountState),
     record("ConsoleAccount", kConsoleAccount),
@@ -37,7 +37,7 @@ constexpr Declaration kDeclarations[] = {
 }  // namespace
 
 std::span<const Declaration> console_declarations() {
-  return kDeclarations;
+  return kConsolesDeclarations;
 }
 
 }  // namespace engine::api

@@ -36,7 +36,7 @@ constexpr Field kApiError[] = {
     {"action", "ErrorAction", kOptional},
 };
 
-constexpr Declaration kDeclarations[] = {
+constexpr Declaration kErrorsDeclarations[] = {
     enumeration("McpClientId", kMcpClientId),   record("McpClientStatus", kMcpClientStatus),
     enumeration("FeedbackKind", kFeedbackKind), record("Feedback", kFeedback),
     enumeration("ErrorAction", kErrorAction),   record("ApiError", kApiError),
@@ -45,7 +45,7 @@ constexpr Declaration kDeclarations[] = {
 }  // namespace
 
 std::span<const Declaration> error_declarations() {
-  return kDeclarations;
+  return kErrorsDeclarations;
 }
 
 }  // namespace engine::api

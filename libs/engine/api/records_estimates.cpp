@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::string_view kAlertChannelId[] = {"slack", "email"};
 
-constexpr Field kAlertChannels[] = {
+constexpr Field kAlertChannelsRecord[] = {
     {"slack", "boolean"},
     {"slackHint",
      "string | null",
@@ -80,10 +80,10 @@ constexpr Field kLocalizeEstimate[] = {
     {"parallel", "number", kRequired, {" AI requests run side by side."}},
 };
 
-constexpr Declaration kDeclarations[] = {
+constexpr Declaration kEstimatesDeclarations[] = {
     enumeration("AlertDigest", quor_core::kAlertDigestNames),
     enumeration("AlertChannelId", kAlertChannelId),
-    record("AlertChannels", kAlertChannels),
+    record("AlertChannels", kAlertChannelsRecord),
     record("CreativeEvent", kCreativeEvent),
     record("CreativeLimits", kCreativeLimits),
     record("CreativeDraft", kCreativeDraft),
@@ -95,7 +95,7 @@ constexpr Declaration kDeclarations[] = {
 }  // namespace
 
 std::span<const Declaration> estimate_declarations() {
-  return kDeclarations;
+  return kEstimatesDeclarations;
 }
 
 }  // namespace engine::api

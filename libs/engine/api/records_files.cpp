@@ -37,7 +37,7 @@ constexpr Field kUpdateStatus[] = {
     {"notes", "string | null"}, {"progress", "number | null"}, {"error", "string | null"},
 };
 
-constexpr Declaration kDeclarations[] = {
+constexpr Declaration kFilesDeclarations[] = {
     record("NextVersion", kNextVersion),
     record("ExportFile", kExportFile),
     enumeration("FileEncoding", kFileEncoding),
@@ -50,7 +50,7 @@ constexpr Declaration kDeclarations[] = {
 }  // namespace
 
 std::span<const Declaration> file_declarations() {
-  return kDeclarations;
+  return kFilesDeclarations;
 }
 
 }  // namespace engine::api

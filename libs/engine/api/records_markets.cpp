@@ -53,7 +53,7 @@ constexpr Field kListing[] = {
     {"promotionalText", "string | null"},
 };
 
-constexpr Declaration kDeclarations[] = {
+constexpr Declaration kMarketsDeclarations[] = {
     record("MarketInfo", kMarketInfo),
     record("AppSummary", kAppSummary),
     record("Listing", kListing),
@@ -62,7 +62,7 @@ constexpr Declaration kDeclarations[] = {
 }  // namespace
 
 std::span<const Declaration> market_declarations() {
-  return kDeclarations;
+  return kMarketsDeclarations;
 }
 
 }  // namespace engine::api

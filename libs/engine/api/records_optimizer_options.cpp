@@ -100,7 +100,7 @@ constexpr Field kLocaleDraft[] = {
 
 constexpr std::string_view kCopyField[] = {"description", "promotional_text"};
 
-constexpr Declaration kDeclarations[] = {
+constexpr Declaration kOptimizerOptionsDeclarations[] = {
     enumeration("CoverageField", kCoverageField),  record("OptionPhrase", kOptionPhrase),
     record("ListingOption", kListingOption),       record("LocaleCandidate", kLocaleCandidate),
     record("LocaleCandidates", kLocaleCandidates), enumeration("LocaleStatus", kLocaleStatus),
@@ -111,7 +111,7 @@ constexpr Declaration kDeclarations[] = {
 }  // namespace
 
 std::span<const Declaration> optimizer_option_declarations() {
-  return kDeclarations;
+  return kOptimizerOptionsDeclarations;
 }
 
 }  // namespace engine::api

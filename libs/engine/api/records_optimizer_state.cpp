@@ -114,7 +114,7 @@ constexpr Field kListingPatch[] = {
     {"description", "string", kOptional}, {"promotionalText", "string", kOptional},
 };
 
-constexpr Declaration kDeclarations[] = {
+constexpr Declaration kOptimizerStateDeclarations[] = {
     record("PhraseDensity", kPhraseDensity),
     record("CopyAnalysis", kCopyAnalysis),
     record("ListingCopy", kListingCopy),
@@ -129,7 +129,7 @@ constexpr Declaration kDeclarations[] = {
 }  // namespace
 
 std::span<const Declaration> optimizer_state_declarations() {
-  return kDeclarations;
+  return kOptimizerStateDeclarations;
 }
 
 }  // namespace engine::api

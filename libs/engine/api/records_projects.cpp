@@ -72,7 +72,7 @@ constexpr Field kJob[] = {
      {" Set while the store is throttling us; the job resumes by itself."}},
 };
 
-constexpr Declaration kDeclarations[] = {
+constexpr Declaration kProjectsDeclarations[] = {
     enumeration("Schedule", quor_core::kCheckScheduleNames),
     enumeration("ProjectKind", kProjectKind),
     record("ProjectSummary", kProjectSummary),
@@ -85,7 +85,7 @@ constexpr Declaration kDeclarations[] = {
 }  // namespace
 
 std::span<const Declaration> project_declarations() {
-  return kDeclarations;
+  return kProjectsDeclarations;
 }
 
 }  // namespace engine::api

@@ -39,7 +39,7 @@ constexpr Field kPopularityProviderStatus[] = {
     {"error", "string | null"},
 };
 
-constexpr Declaration kDeclarations[] = {
+constexpr Declaration kProviderStatusDeclarations[] = {
     record("AiInstallation", kAiInstallation),
     record("AiProviderStatus", kAiProviderStatus),
     record("PopularityProviderStatus", kPopularityProviderStatus),
@@ -48,7 +48,7 @@ constexpr Declaration kDeclarations[] = {
 }  // namespace
 
 std::span<const Declaration> provider_status_declarations() {
-  return kDeclarations;
+  return kProviderStatusDeclarations;
 }
 
 }  // namespace engine::api

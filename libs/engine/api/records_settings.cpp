@@ -61,7 +61,7 @@ constexpr Field kSnapshot[] = {
     {"settings", "Settings"},
 };
 
-constexpr Declaration kDeclarations[] = {
+constexpr Declaration kSettingsDeclarations[] = {
     enumeration("AiProviderId", quor_core::kAiProviderIdNames),
     enumeration("Theme", settings::kThemeNames),
     enumeration("CheckSpeed", settings::kCheckSpeedNames),
@@ -77,7 +77,7 @@ constexpr Declaration kDeclarations[] = {
 }  // namespace
 
 std::span<const Declaration> settings_declarations() {
-  return kDeclarations;
+  return kSettingsDeclarations;
 }
 
 }  // namespace engine::api

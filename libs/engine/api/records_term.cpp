@@ -34,7 +34,7 @@ constexpr Field kTermDetail[] = {
     {"checkedAt", "string | null"},
 };
 
-constexpr Declaration kDeclarations[] = {
+constexpr Declaration kTermDeclarations[] = {
     enumeration("MatchField", kMatchField),
     record("MatchRange", kMatchRange),
     record("TermResult", kTermResult),
@@ -44,7 +44,7 @@ constexpr Declaration kDeclarations[] = {
 }  // namespace
 
 std::span<const Declaration> term_declarations() {
-  return kDeclarations;
+  return kTermDeclarations;
 }
 
 }  // namespace engine::api

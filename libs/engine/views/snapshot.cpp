@@ -14,7 +14,7 @@ namespace {
 namespace repos = storage::repos;
 using storage::StorageError;
 
-struct ProjectRows {
+struct SnapshotRows {
   std::vector<repos::Project> projects;
   std::vector<repos::Folder> folders;
 };
@@ -55,9 +55,9 @@ std::expected<std::vector<repos::Job>, ApiError> job_views(const Engine& engine,
 }  // namespace
 
 std::expected<Snapshot, ApiError> get_snapshot(const Engine& engine) {
-  const ProjectRows rows = TRY(with_db(
-      engine.db(), [](storage::Connection& conn) -> std::expected<ProjectRows, StorageError> {
-        return ProjectRows{TRY(repos::list_projects(conn)), TRY(repos::list_folders(conn))};
+  const SnapshotRows rows = TRY(with_db(
+      engine.db(), [](storage::Connection& conn) -> std::expected<SnapshotRows, StorageError> {
+        return SnapshotRows{TRY(repos::list_projects(conn)), TRY(repos::list_folders(conn))};
       }));
   JobRows jobs = TRY(
       with_db(engine.db(), [](storage::Connection& conn) -> std::expected<JobRows, StorageError> {

@@ -9,8 +9,8 @@
 namespace engine::views {
 namespace {
 
-constexpr std::size_t kTopResults = 10;
-constexpr double kListingFactor = 2;
+constexpr std::size_t kTermTopResults = 10;
+constexpr double kTermListingFactor = 2;
 
 CompetitorRelation relation_at(const std::optional<std::string>& app_id,
                                std::optional<std::uint32_t> own, std::uint32_t position) {
@@ -26,10 +26,10 @@ std::vector<CompetitorRow> term_competitor_rows(const storage::repos::Project& p
   const std::optional<std::string>& app_id = project.store_app_id;
   const std::optional<std::uint32_t> own = own_rank(app_id, page.result_ids);
   const double weight =
-      std::max<double>(page.volume.value_or(0), 1) * (listing ? kListingFactor : 1);
+      std::max<double>(page.volume.value_or(0), 1) * (listing ? kTermListingFactor : 1);
   std::vector<std::pair<quor_core::Store, std::string_view>> seen;
   std::vector<CompetitorRow> rows;
-  for (std::size_t i = 0; i < std::min(page.top.size(), kTopResults); ++i) {
+  for (std::size_t i = 0; i < std::min(page.top.size(), kTermTopResults); ++i) {
     const quor_core::AppSummary& app = page.top[i];
     const auto position = static_cast<std::uint32_t>(i + 1);
     const std::pair<quor_core::Store, std::string_view> key(app.store, app.id);

@@ -11,7 +11,7 @@ namespace {
 
 namespace repos = storage::repos;
 
-constexpr std::string_view kUnitedStates = "us";
+constexpr std::string_view kMergeCountry = "us";
 
 std::expected<void, storage::StorageError> store_metrics(
     storage::Connection& conn, const std::vector<repos::SerpSnapshot>& pages, double density,
@@ -34,7 +34,7 @@ std::expected<void, ApiError> merge_check_results(const Engine& engine, const Th
   const UsPageFetcher fetch_us_page =
       [&](std::string_view phrase) -> std::expected<repos::SerpSnapshot, ApiError> {
     CheckedPhrase checked =
-        TRY(check_phrase_rank(engine, job, project.store, kUnitedStates, phrase, false, {}));
+        TRY(check_phrase_rank(engine, job, project.store, kMergeCountry, phrase, false, {}));
     return std::move(checked.snapshot);
   };
   for (const auto& [country, market_pages] : pages) {

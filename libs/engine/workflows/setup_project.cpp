@@ -25,7 +25,7 @@ using quor_core::TimePoint;
 using storage::Connection;
 using storage::StorageError;
 
-constexpr std::string_view kLogTarget = "engine::workflows::projects";
+constexpr std::string_view kSetupLogTarget = "engine::workflows::projects";
 
 // A patch entry that stores `value`, clearing the column when it is none.
 repos::NullableEdit<std::string> replace_with(std::optional<std::string> value) {
@@ -137,7 +137,7 @@ std::expected<void, ApiError> setup_project(const Engine& engine, const repos::P
   if (card) {
     TRY(store_card(engine, project.id, *card, now));
   } else {
-    quor_core::log::info(kLogTarget, "app lookup failed", {{"error", card.error().message}});
+    quor_core::log::info(kSetupLogTarget, "app lookup failed", {{"error", card.error().message}});
   }
 
   if (console && project.kind == repos::ProjectKind::Mine) {
@@ -151,7 +151,7 @@ std::expected<void, ApiError> setup_project(const Engine& engine, const repos::P
   }
   if (!card) return std::unexpected(std::move(listing).error());
   quor_core::log::warn(
-      kLogTarget, "public listing unreadable, using lookup",
+      kSetupLogTarget, "public listing unreadable, using lookup",
       {{"error", listing.error().message}, {"project", std::to_string(project.id)}});
   return store_card_listing(engine, project, *card, now);
 }

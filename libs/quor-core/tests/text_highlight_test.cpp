@@ -9,7 +9,7 @@
 namespace quor_core {
 namespace {
 
-struct Case {
+struct HighlightCase {
   std::optional<std::string> text;
   std::string phrase;
   std::vector<MatchRange> expected;
@@ -17,7 +17,7 @@ struct Case {
 
 TEST(HighlightMatches, MarksEveryPhraseWordInUtf16Units) {
   constexpr MatchField kTitle = MatchField::Title;
-  const std::vector<Case> cases = {
+  const std::vector<HighlightCase> cases = {
       {"Café Photos", "cafe", {{kTitle, 0, 4}}},
       {"🙂 Cafe", "cafe", {{kTitle, 3, 7}}},  // the emoji is two units
       // Each word is its own range; the space between two words is not covered.
@@ -33,7 +33,7 @@ TEST(HighlightMatches, MarksEveryPhraseWordInUtf16Units) {
       {"Photo", "", {}},
       {std::nullopt, "photo", {}},
   };
-  for (const Case& c : cases) {
+  for (const HighlightCase& c : cases) {
     EXPECT_EQ(highlight_matches(c.text, c.phrase, kTitle), c.expected) << c.text.value_or("<none>");
   }
 }

@@ -13,10 +13,10 @@
 namespace storage::repos {
 namespace {
 
-constexpr std::uint64_t kMaxCount = std::numeric_limits<std::int64_t>::max();
+constexpr std::uint64_t kMaxStoredCount = std::numeric_limits<std::int64_t>::max();
 
 std::int64_t count_to_sql(std::uint64_t count) {
-  return static_cast<std::int64_t>(std::min(count, kMaxCount));
+  return static_cast<std::int64_t>(std::min(count, kMaxStoredCount));
 }
 
 std::expected<std::uint64_t, StorageError> read_count(const Row& row, int column) {

@@ -17,7 +17,7 @@ using quor_core::AssistantScope;
 using storage::testing::ok;
 using storage::testing::query_int;
 
-const quor_core::TimePoint kT1 = quor_core::from_unix_millis(1'000);
+using storage::testing::kT1;
 
 class ChatMessagesTest : public storage::testing::StorageTest {
  protected:

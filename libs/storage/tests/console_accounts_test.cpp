@@ -15,8 +15,8 @@ using quor_core::Store;
 using storage::testing::ok;
 using storage::testing::query_int;
 
-const quor_core::TimePoint kT1 = quor_core::from_unix_millis(1'000);
-const quor_core::TimePoint kT2 = quor_core::from_unix_millis(2'000);
+using storage::testing::kT1;
+using storage::testing::kT2;
 
 class ConsoleAccountsTest : public storage::testing::StorageTest {
  protected:

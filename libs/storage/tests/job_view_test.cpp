@@ -11,7 +11,7 @@ namespace {
 
 using storage::testing::ok;
 
-quor_core::TimePoint at(std::int64_t millis) {
+quor_core::TimePoint time_at(std::int64_t millis) {
   return quor_core::from_unix_millis(millis);
 }
 
@@ -37,8 +37,8 @@ class JobViewTest : public storage::testing::StorageTest {
  protected:
   JobRow insert(std::string kind, std::optional<std::int64_t> project = std::nullopt,
                 std::uint32_t units = 1, const nlohmann::json* payload = nullptr) {
-    auto row =
-        insert_job(conn(), NewJob{std::move(kind), project, true, 0, payload, units}, at(1'000));
+    auto row = insert_job(conn(), NewJob{std::move(kind), project, true, 0, payload, units},
+                          time_at(1'000));
     EXPECT_TRUE(row) << row.error().message();
     return row.value_or(JobRow{});
   }
@@ -46,8 +46,8 @@ class JobViewTest : public storage::testing::StorageTest {
   void finished_run(std::string kind, std::uint32_t units, std::int64_t millis,
                     std::int64_t finished) {
     const JobRow row = insert(std::move(kind), std::nullopt, units);
-    ASSERT_TRUE(claim_job(conn(), row.id, at(finished - millis)));
-    ASSERT_TRUE(finish_job(conn(), row.id, JobState::Done, std::nullopt, at(finished)));
+    ASSERT_TRUE(claim_job(conn(), row.id, time_at(finished - millis)));
+    ASSERT_TRUE(finish_job(conn(), row.id, JobState::Done, std::nullopt, time_at(finished)));
   }
   Job view(const JobRow& row, std::optional<quor_core::TimePoint> paused = std::nullopt) {
     lock_.reset();
@@ -66,10 +66,10 @@ TEST_F(JobViewTest, EstimateUsesTheLatestSuccessfulRunsOfTheSameKind) {
   finished_run("check", 0, 1'000, 500'000);         // no units: counts, gives no rate
   finished_run("popularity", 1, 999'000, 600'000);  // another kind
   const JobRow failed = insert("check", std::nullopt, 1);
-  ASSERT_TRUE(finish_job(conn(), failed.id, JobState::Failed, "x", at(700'000)));
+  ASSERT_TRUE(finish_job(conn(), failed.id, JobState::Failed, "x", time_at(700'000)));
 
   JobRow running = insert("check", std::nullopt, 40);
-  ASSERT_TRUE(claim_job(conn(), running.id, at(800'000)));
+  ASSERT_TRUE(claim_job(conn(), running.id, time_at(800'000)));
   running = ok(set_job_progress(conn(), running.id, 10, 40, "habit tracker"));
   const Job job = view(running);
   EXPECT_EQ(job.eta_seconds, 90u);
@@ -87,11 +87,11 @@ TEST_F(JobViewTest, TitlesLabelsStatusAndTimes) {
   const Project notes = ok(insert_project(
       conn(),
       NewProject(quor_core::Store::Apple, ProjectKind::Mine, "Notes", "us").with_store_app_id("1"),
-      at(0)));
+      time_at(0)));
   const Project gone = ok(insert_project(
       conn(),
       NewProject(quor_core::Store::Apple, ProjectKind::Mine, "Gone", "us").with_store_app_id("2"),
-      at(0)));
+      time_at(0)));
   const JobRow orphan = insert("assistant", gone.id);
   ASSERT_TRUE(conn().execute("DELETE FROM projects WHERE id = ?1", gone.id));
   const nlohmann::json localize = {{"task", "optimizer_localize"}, {"project_id", notes.id}};
@@ -121,10 +121,11 @@ TEST_F(JobViewTest, TitlesLabelsStatusAndTimes) {
   EXPECT_EQ(view(cases[1].row).project_id, std::nullopt);
 
   JobRow stopped = cases[1].row;
-  ASSERT_TRUE(claim_job(conn(), stopped.id, at(1'740'816'900'750)));  // 2025-03-01 08:15:00.750
-  stopped =
-      ok(finish_job(conn(), stopped.id, JobState::Cancelled, std::nullopt, at(1'740'816'960'000)));
-  const Job job = view(stopped, at(1'740'817'000'999));
+  ASSERT_TRUE(
+      claim_job(conn(), stopped.id, time_at(1'740'816'900'750)));  // 2025-03-01 08:15:00.750
+  stopped = ok(finish_job(conn(), stopped.id, JobState::Cancelled, std::nullopt,
+                          time_at(1'740'816'960'000)));
+  const Job job = view(stopped, time_at(1'740'817'000'999));
   EXPECT_EQ(job.status, JobStatus::Stopped);
   EXPECT_EQ(to_text(job.status), "stopped");
   EXPECT_EQ(job.eta_seconds, std::nullopt);

@@ -13,8 +13,8 @@ using quor_core::KeywordSection;
 using storage::testing::ok;
 using storage::testing::query_int;
 
-const quor_core::TimePoint kT1 = quor_core::from_unix_millis(1'000);
-const quor_core::TimePoint kT2 = quor_core::from_unix_millis(2'000);
+using storage::testing::kT1;
+using storage::testing::kT2;
 
 // Two projects; the first tracked in us and de.
 class KeywordsTest : public storage::testing::StorageTest {

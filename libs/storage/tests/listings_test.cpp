@@ -9,8 +9,8 @@ namespace {
 
 using storage::testing::ok;
 
-const quor_core::TimePoint kT1 = quor_core::from_unix_millis(1'000);
-const quor_core::TimePoint kT2 = quor_core::from_unix_millis(2'000);
+using storage::testing::kT1;
+using storage::testing::kT2;
 
 quor_core::Listing in_locale(std::string locale) {
   quor_core::Listing listing;

@@ -14,8 +14,8 @@ using quor_core::Store;
 using storage::testing::ok;
 using storage::testing::query_int;
 
-const quor_core::TimePoint kT1 = quor_core::from_unix_millis(1'000);
-const quor_core::TimePoint kT2 = quor_core::from_unix_millis(2'000);
+using storage::testing::kT1;
+using storage::testing::kT2;
 
 PopularityScore score(std::string country, std::string phrase, PopularitySource source,
                       std::uint8_t value, double raw = 1.5, quor_core::TimePoint at = kT1) {

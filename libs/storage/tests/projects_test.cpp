@@ -13,8 +13,8 @@ using quor_core::Store;
 using storage::testing::ok;
 using storage::testing::query_int;
 
-const quor_core::TimePoint kT1 = quor_core::from_unix_millis(1'000);
-const quor_core::TimePoint kT2 = quor_core::from_unix_millis(2'000);
+using storage::testing::kT1;
+using storage::testing::kT2;
 
 NewProject app(std::string id, std::optional<std::int64_t> folder = std::nullopt) {
   NewProject p =

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "quor-core/log.h"
+#include "quor-core/time.h"
 #include "quor-core/vocab.h"
 #include "storage/connection.h"
 #include "storage/db.h"
@@ -35,6 +36,10 @@ T ok(std::expected<T, StorageError> result) {
   EXPECT_TRUE(result.has_value()) << result.error().message();
   return result ? *std::move(result) : T{};
 }
+
+// Two fixed instants a second apart, for rows that record when they changed.
+inline const quor_core::TimePoint kT1 = quor_core::from_unix_millis(1'000);
+inline const quor_core::TimePoint kT2 = quor_core::from_unix_millis(2'000);
 
 // Reads one integer with a one-off query ("SELECT count(*) FROM ...").
 std::int64_t query_int(Connection& conn, std::string_view sql);

@@ -8,7 +8,7 @@
 namespace store_apple {
 namespace {
 
-std::vector<std::string> ids_of(const std::vector<quor_core::AppSummary>& apps) {
+std::vector<std::string> result_ids(const std::vector<quor_core::AppSummary>& apps) {
   std::vector<std::string> ids;
   for (const auto& app : apps) ids.push_back(app.id);
   return ids;
@@ -48,7 +48,7 @@ TEST(ItunesResults, KeepsOnlyAppItemsWithIdAndName) {
       {"trackId": 7},
       {"trackId": 8, "trackName": "h"}]})");
   ASSERT_TRUE(apps) << apps.error().message();
-  EXPECT_EQ(ids_of(*apps), (std::vector<std::string>{"2", "3", "8"}));
+  EXPECT_EQ(result_ids(*apps), (std::vector<std::string>{"2", "3", "8"}));
   EXPECT_EQ((*apps)[1].name, "");
 }
 

@@ -45,11 +45,11 @@ describe("the frame on the demo backend", () => {
 
   test("the sidebar, the store switch and the app list move between views and apps", async () => {
     const page = await frame(await h.open("?demo=ready"));
-    await page.getByRole("button", { name: "Keywords" }).click();
+    await page.getByRole("button", { name: "Keywords", exact: true }).click();
     expect(await heading(page)).toBe("Keywords");
     await page.getByRole("navigation", { name: "App Store apps" }).getByRole("button", { name: "Driftwood Sleep" }).click();
     expect(await heading(page)).toBe("Keywords");
-    expect(await page.locator("#main").textContent()).toContain("Driftwood Sleep");
+    expect(await page.getByRole("button", { name: "Switch app" }).textContent()).toContain("Driftwood Sleep");
     await page.getByRole("button", { name: "Settings" }).click();
     await page.getByRole("navigation", { name: "App Store apps" }).getByRole("button", { name: "Ledgerly – Budget Planner" }).click();
     expect(await heading(page)).toBe("Rankings");
@@ -93,7 +93,7 @@ describe("the frame on the demo backend", () => {
     await input.waitFor();
     await input.fill("x");
     await page.keyboard.press("Control+1");
-    expect(await heading(page)).toBe("Apps");
+    expect(await heading(page)).toBe("App Store apps");
     await page.keyboard.press("Escape");
     await input.waitFor({ state: "detached" });
     await page.keyboard.press("Control+j");
@@ -188,9 +188,9 @@ describe("before set-up", () => {
     ["dark", SMALL],
   ])("the first start leads into the frame (%s, %o)", async (scheme, size) => {
     const page = await h.open("", size, scheme);
-    const start = page.getByRole("button", { name: "Get started" });
+    const start = page.getByRole("button", { name: "Skip setup" });
     await start.waitFor();
-    await shot(page, `welcome-${scheme}-${size.width}x${size.height}`);
+    await shot(page, `setup-${scheme}-${size.width}x${size.height}`);
     await start.click();
     await frame(page);
     await page.close();

@@ -22,6 +22,7 @@ function fakeShell() {
   page.__engineEvent = (event: string, payload: unknown) => listeners[event]?.({ event, payload });
   page.__VANTORIUM_SHELL__ = {
     invoke: async (command: string) => {
+      if (command === "get_board") return { project: app, markets: [], sections: [], competitors: [], competitorsByMarket: {}, checkedAt: null };
       if (command !== "get_snapshot") return command === "update_status" ? { state: "idle", current: "0.1.2", latest: null, notes: null, progress: null, error: null } : [];
       if (!page.__engineUp) throw "cannot open the database";
       return sample;

@@ -1,5 +1,10 @@
 import { isAllowedLink } from "../api/links";
-import type { Store } from "../api/types";
+import type { ExportFormat, ImportFormat, Store } from "../api/types";
+import { boardOf, termOf } from "./sim/board";
+import { checkEstimateOf } from "./sim/checkEstimate";
+import { exportOf, type ExportWhat } from "./sim/exports";
+import { baseName, previewImport, SAMPLE_FILE } from "./sim/imports";
+import { searchStore } from "./sim/search";
 import type { Ctx } from "./context";
 import { syncOff } from "./context";
 import { fail, unknownVariant } from "./errors";
@@ -70,6 +75,17 @@ export const commands: Record<string, Command> = {
       settings: state.settings,
     };
   },
+  get_board: (ctx, args) => boardOf(ctx.get(), text(args.projectId)),
+  get_term: (ctx, args) => termOf(ctx.get(), text(args.projectId), text(args.keywordId), text(args.market)),
+  search_store: (ctx, args) => searchStore(ctx.get(), ctx.memory, args.store as Store, text(args.term), text(args.country)),
+  check_estimate: (ctx, args) =>
+    checkEstimateOf(ctx.get(), text(args.projectId), args.markets as string[] | undefined, args.force === true),
+  import_preview: (ctx, args) => {
+    const preview = previewImport(text(args.fileName), text(args.content), args.format as ImportFormat);
+    if (text(args.fileName)) ctx.memory.imports.set(baseName(text(args.fileName)), text(args.content));
+    return preview;
+  },
+  export_data: (ctx, args) => exportOf(ctx.get(), text(args.projectId), args.what as ExportWhat, args.format as ExportFormat),
   list_markets: (_ctx, args) => marketTable[args.store as Store] ?? [],
   console_apps: (ctx, args) => {
     const store = args.store as Store;
@@ -118,11 +134,7 @@ export const commands: Record<string, Command> = {
   capture_window: () =>
     fail("unsupported", "Window capture is only available in the desktop app. Choose an image instead."),
   run_ai_setup: runAiSetup,
-  pick_import_file: () => ({
-    path: "/Users/demo/Downloads/keywords.csv",
-    fileName: "keywords.csv",
-    content: "keyword,country\nsleep sounds,us\nwhite noise,us\nrain sounds,gb\nbaby sleep,de\n",
-  }),
+  pick_import_file: () => ({ path: `/Users/demo/Downloads/${SAMPLE_FILE.name}`, fileName: SAMPLE_FILE.name, content: SAMPLE_FILE.content }),
   open_external: (_ctx, args) => {
     if (typeof args.url !== "string" || !isAllowedLink(args.url.trim())) {
       fail("invalid_input", "this link cannot be opened from Vantorium");

@@ -31,6 +31,8 @@ export type Ctx = {
 export type Memory = {
   lookup: Map<string, { name: string; developer: string | null; ratingCount: number; subtitle: string | null }>;
   sync: SyncRecord;
+  // Previewed import files by base name, for a later import.file.
+  imports: Map<string, string>;
 };
 
 export type SyncRecord = {

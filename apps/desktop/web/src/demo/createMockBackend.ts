@@ -1,4 +1,5 @@
 import type { Action } from "../api/types";
+import { importActions } from "./actions/imports";
 import { integrationActions } from "./actions/integrations";
 import { keywordActions } from "./actions/keywords";
 import { folderActions, projectActions } from "./actions/projects";
@@ -11,6 +12,7 @@ import { JobSimulator } from "./jobs";
 import { readSavedSettings, writeSettings } from "./persist";
 import { makeReady } from "./ready";
 import { sampleState } from "./sample/sampleState";
+import { SAMPLE_FILE } from "./sim/imports";
 import type { DemoState } from "./state";
 
 export type MockOptions = { latencyMs?: number; tickMs?: number; ready?: boolean; persist?: boolean };
@@ -18,7 +20,15 @@ export type MockOptions = { latencyMs?: number; tickMs?: number; ready?: boolean
 type Handler = (payload: unknown) => void;
 
 // Tried in this order until one takes the action.
-const families: ActionFamily[] = [projectActions, folderActions, keywordActions, integrationActions, settingsActions, exportActions];
+const families: ActionFamily[] = [
+  projectActions,
+  folderActions,
+  keywordActions,
+  importActions,
+  integrationActions,
+  settingsActions,
+  exportActions,
+];
 
 const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -31,7 +41,7 @@ export function createMockBackend({ latencyMs = 80, tickMs = 260, ready = false,
   const handlers = new Map<string, Set<Handler>>();
   const timers = new Set<ReturnType<typeof setTimeout>>();
   const jobs = new JobSimulator(tickMs);
-  const memory: Memory = { lookup: new Map(), sync: syncOff() };
+  const memory: Memory = { lookup: new Map(), sync: syncOff(), imports: new Map([[SAMPLE_FILE.name, SAMPLE_FILE.content]]) };
 
   const ctx: Ctx = {
     get: () => state,

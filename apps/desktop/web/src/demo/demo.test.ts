@@ -108,7 +108,7 @@ describe("failures change nothing and emit nothing", () => {
     ["read_asc_key", { path: "/etc/passwd" }, "invalid_input", "only AuthKey_….p8 files from Downloads or Desktop can be read"],
     ["reveal_path", { path: "/Users/demo/Library/Application Support/app.vantorium/exports/../db" }, "invalid_input", "only exported files can be revealed"],
     ["ext_sync_invite", { email: "a@b.co", role: "editor" }, "sync_off", "Turn on team sync first."],
-    ["get_board", { projectId: "p_tidepool" }, "internal", "The demo backend doesn't answer get_board yet."],
+    ["get_analytics", { projectId: "p_tidepool", days: 30 }, "internal", "The demo backend doesn't answer get_analytics yet."],
   ])("command %s %j", async (command, args, code, message) => {
     await expect(demo.backend.invoke(command, args)).rejects.toEqual({ code, message });
   });

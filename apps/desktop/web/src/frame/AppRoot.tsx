@@ -7,8 +7,8 @@ import { LoadingScreen } from "../ui/LoadingScreen";
 import { Toaster } from "../ui/Toaster";
 import { AppShell } from "./AppShell";
 import { useDocumentAttributes } from "./documentAttributes";
-import { FirstRunPlaceholder } from "./FirstRunPlaceholder";
 import { uiStore } from "./uiStore";
+import { FirstRunSetup } from "../views/setup/FirstRunSetup";
 
 export const LOAD_FAILED_TEXT =
   "Vantorium couldn't load your data. Restart the app; if it keeps happening, send feedback from the Help menu.";
@@ -32,5 +32,5 @@ function Root() {
 
   if (snapshot.isPending) return <LoadingScreen />;
   if (snapshot.isError || !snapshot.data) return <LoadingScreen error={LOAD_FAILED_TEXT} />;
-  return snapshot.data.settings.onboarded ? <AppShell /> : <FirstRunPlaceholder />;
+  return snapshot.data.settings.onboarded ? <AppShell /> : <FirstRunSetup />;
 }

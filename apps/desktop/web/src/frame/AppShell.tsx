@@ -1,3 +1,4 @@
+import { AddAppDialog } from "../views/addApp/AddAppDialog";
 import { CommandPalette } from "./CommandPalette";
 import { PendingPanels } from "./PendingPanels";
 import { useGlobalShortcuts } from "./shortcuts";
@@ -18,6 +19,7 @@ export function AppShell() {
       </main>
       {paletteOpen ? <CommandPalette /> : null}
       <PendingPanels />
+      <AddAppDialog />
     </div>
   );
 }

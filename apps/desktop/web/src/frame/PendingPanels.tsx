@@ -7,7 +7,7 @@ import { uiStore } from "./uiStore";
 
 const SOON = "This arrives with the next update of the page.";
 
-// The assistant, add-app and feedback panels, each shown while its flag is
+// The assistant and feedback panels, each shown while its flag is
 // set; their content lands with the views that own them.
 export function PendingPanels() {
   const ui = uiStore();
@@ -22,9 +22,6 @@ export function PendingPanels() {
           <EmptyState heading="Ask about your keywords and listing" text={SOON} />
         </div>
       </Drawer>
-      <Dialog open={ui.addProjectOpen} onClose={() => ui.setAddProject(false)} title="Add an app">
-        <p className="muted">{SOON}</p>
-      </Dialog>
       <Dialog open={ui.feedbackOpen} onClose={() => ui.setFeedback(false)} title="Send feedback">
         <p className="muted">{SOON}</p>
       </Dialog>

@@ -1,14 +1,29 @@
 import { Plus } from "lucide-react";
+import "../views/shared/views.css";
 import { Button } from "../ui/Button";
 import { EmptyState } from "../ui/EmptyState";
 import { useCurrentProject } from "./currentProject";
 import { PageHead, PageSection } from "./PageSection";
-import { uiStore } from "./uiStore";
+import { uiStore, type ViewId } from "./uiStore";
+import { AppsView } from "../views/apps/AppsView";
+import { KeywordsView } from "../views/keywords/KeywordsView";
+import { RankingsView } from "../views/rankings/RankingsView";
 import { projectViews, viewInfo } from "./views";
 
-// The main region's view. Each view shows its empty state until it lands.
+// The views that have landed; the others show their empty state.
+const landed: Partial<Record<ViewId, () => JSX.Element>> = {
+  projects: AppsView,
+  rankings: RankingsView,
+  keywords: KeywordsView,
+};
+
 export function ViewOutlet() {
   const view = uiStore((ui) => ui.view);
+  const View = landed[view];
+  return View ? <View /> : <PendingView view={view} />;
+}
+
+function PendingView({ view }: { view: ViewId }) {
   const { project } = useCurrentProject();
   const info = viewInfo(view);
   const Icon = info.icon;

@@ -1,3 +1,5 @@
+import { linePieces } from "./linePieces";
+
 export type RankPoint = { day: string; rank: number | null };
 export type Marker = { day: string; label: string };
 
@@ -16,17 +18,11 @@ export function sparklineShape(points: RankPoint[], markers: Marker[], width: nu
   const low = Math.min(...ranks);
   const range = Math.max(1, Math.max(...ranks) - low);
   const step = points.length > 1 ? width / (points.length - 1) : 0;
-  const pieces: string[] = [];
-  let piece: string[] = [];
-  points.forEach((p, i) => {
-    if (p.rank === null) {
-      if (piece.length) pieces.push(piece.join(" "));
-      piece = [];
-      return;
-    }
-    piece.push(`${one(i * step)},${one(2 + ((p.rank - low) / range) * (height - 4))}`);
-  });
-  if (piece.length) pieces.push(piece.join(" "));
+  const pieces = linePieces(
+    points.map((p) => p.rank),
+    (i) => i * step,
+    (rank) => 2 + ((rank - low) / range) * (height - 4),
+  );
   const drawn = markers.flatMap((m) => {
     const at = points.findIndex((p) => p.day === m.day);
     return at < 0 ? [] : [{ x: one(at * step), label: m.label }];

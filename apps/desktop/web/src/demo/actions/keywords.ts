@@ -1,3 +1,4 @@
+import { normaliseLabel } from "../../format/text";
 import type { Ctx } from "../context";
 import { fail } from "../errors";
 import { localisedPhrases } from "../sim/localise";
@@ -10,14 +11,12 @@ import { family, type ActionOf } from "./types";
 
 const MAX_LABEL = 100;
 
-const normalise = (label: string) => label.trim().toLowerCase().replace(/\s+/g, " ");
-
 const checkLabel = (label: string) => `Check "${label}"`;
 
 function add(ctx: Ctx, a: ActionOf<"keyword.add">): void {
   const state = ctx.get();
   const project = findProject(state, a.projectId);
-  const label = normalise(a.label);
+  const label = normaliseLabel(a.label);
   if (!label) fail("empty", "Type a phrase first.");
   if (label.length > MAX_LABEL) fail("too_long", "Keep phrases under 100 characters.");
   if (state.keywords.some((k) => k.projectId === project.id && k.label === label)) {

@@ -1,0 +1,181 @@
+import type { Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { LARGE, SMALL, shot, startHarness, type Harness, type Scheme, type Size } from "./browser";
+
+let h: Harness;
+beforeAll(async () => {
+  h = await startHarness();
+});
+afterAll(() => h?.close());
+
+const main = (page: Page) => page.locator("#main");
+const nav = (page: Page, name: string) => page.getByRole("navigation", { name: "Main" }).getByRole("button", { name });
+const LINK = "https://apps.apple.com/gb/app/pillow-talk/id1234567890";
+const APP = "App 1234567890";
+
+// Elements whose text is wider than their box, or that stick out of the window.
+const layoutFaults = (page: Page) =>
+  page.evaluate(() => {
+    const faults: string[] = [];
+    for (const el of document.querySelectorAll<HTMLElement>("h1, h2, h3, .btn, .segment, .tab, .stripCard, .heatMarketName strong, .rowFigure strong, .label")) {
+      if (el.offsetParent === null || el.closest(".truncate")) continue;
+      if (el.scrollWidth > el.clientWidth + 1) faults.push(`clipped: ${el.textContent}`);
+    }
+    if (document.documentElement.scrollWidth > window.innerWidth) faults.push("page wider than the window");
+    return faults;
+  });
+
+// Waits until the project has no running or queued job.
+const settled = (page: Page) =>
+  page.getByRole("button", { name: "Run check" }).and(page.locator(":not([aria-busy])")).waitFor({ timeout: 30_000 });
+
+describe("the main road in the demo", () => {
+  test("first-run setup, an app from a link, keywords, a check, the heat map, the popover, the table and folders", async () => {
+    const page = await h.open("", LARGE, "light");
+    await page.getByRole("navigation", { name: "Setup steps" }).waitFor();
+    await shot(page, "road-setup-light-1360x860");
+    for (let i = 0; i < 3; i++) await page.getByRole("button", { name: "Continue" }).click();
+    await page.getByRole("heading", { name: "Pick your default markets" }).waitFor();
+    await shot(page, "road-markets-light-1360x860");
+    await page.getByRole("button", { name: "Save and add an app" }).click();
+
+    const dialog = page.getByRole("dialog", { name: "Add to App Store" });
+    await dialog.waitFor();
+    await dialog.getByRole("tab", { name: "Paste link" }).click();
+    await dialog.getByLabel("Store link or app ID").fill(LINK);
+    await shot(page, "road-add-link-light-1360x860");
+    await dialog.getByRole("button", { name: "Add app" }).click();
+    await dialog.waitFor({ state: "detached" });
+    await page.getByText("App added. First rank check is running.").waitFor();
+    expect(await page.locator("#main h1").textContent()).toBe("Rankings");
+    expect(await page.getByRole("button", { name: "Switch app" }).textContent()).toContain(APP);
+    await settled(page);
+
+    await nav(page, "Keywords").click();
+    await page.getByLabel("New keyword").fill("  Rain   Sounds ");
+    await page.getByRole("button", { name: "Add keyword" }).click();
+    await main(page).locator('[data-keyword="rain sounds"]').waitFor();
+    await page.getByLabel("New keyword").fill("rain sounds");
+    expect(await page.getByRole("button", { name: "Add keyword" }).isDisabled()).toBe(true);
+    await shot(page, "road-keywords-light-1360x860");
+
+    await nav(page, "Rankings").click();
+    await page.getByRole("button", { name: "Choose markets…" }).click();
+    const chooser = page.getByRole("dialog", { name: "Check selected markets" });
+    const estimate = chooser.getByTestId("check-estimate");
+    await estimate.waitFor();
+    expect(await estimate.textContent()).toMatch(/^\d+ store requests?, about \d+ (s|min)$/);
+    await shot(page, "road-estimate-light-1360x860");
+    await chooser.getByRole("button", { name: "None" }).click();
+    expect(await estimate.count()).toBe(0);
+    expect(await chooser.getByRole("button", { name: "Check 0 markets" }).isDisabled()).toBe(true);
+    await chooser.getByRole("button", { name: "Main market only" }).click();
+    await chooser.getByRole("button", { name: "Check 1 market" }).click();
+    await page.getByText("Checking 1 market").waitFor();
+    await settled(page);
+
+    const grid = page.getByRole("grid", { name: "Rankings heatmap" });
+    const cell = grid.getByRole("gridcell", { name: /^rain sounds in GB: (rank \d+|not ranked)/ });
+    await cell.waitFor();
+    await cell.click();
+    const popover = page.getByRole("dialog", { name: "rain sounds in United Kingdom" });
+    await popover.waitFor();
+    const chart = popover.getByRole("img", { name: /^(Rank history over 60 days|Not ranked in the last 60 days)/ });
+    await chart.waitFor();
+    await popover.getByRole("list", { name: "Leading apps" }).waitFor();
+    await shot(page, "road-popover-light-1360x860");
+    await popover.getByRole("button", { name: "Close details" }).click();
+
+    await page.getByRole("radio", { name: "Table" }).click();
+    const table = page.getByRole("table", { name: "Keyword detail table" });
+    await table.waitFor();
+    expect(await table.getByRole("rowgroup", { name: "rain sounds" }).count()).toBe(1);
+    await shot(page, "road-table-light-1360x860");
+
+    await nav(page, "Apps").click();
+    const row = main(page).locator("[data-project-id]").filter({ hasText: APP });
+    await row.getByRole("button", { name: `More actions for ${APP}` }).click();
+    await page.getByRole("menuitemradio", { name: "Wellness" }).click();
+    await page.getByRole("region", { name: "Wellness" }).locator("[data-project-id]").filter({ hasText: APP }).waitFor();
+    await shot(page, "road-apps-light-1360x860");
+    expect(await layoutFaults(page)).toEqual([]);
+    await page.close();
+  });
+});
+
+describe("the views in both schemes and sizes", () => {
+  test.each<[Scheme, Size]>([
+    ["light", LARGE],
+    ["dark", LARGE],
+    ["light", SMALL],
+    ["dark", SMALL],
+  ])("%s at %o", async (scheme, size) => {
+    const name = (view: string) => `${view}-${scheme}-${size.width}x${size.height}`;
+    const page = await h.open("?demo=ready", size, scheme);
+    const grid = page.getByRole("grid", { name: "Rankings heatmap" });
+    await grid.waitFor();
+    expect(await layoutFaults(page)).toEqual([]);
+    await shot(page, name("rankings"));
+    await grid.getByRole("gridcell").first().click();
+    await page.getByRole("img", { name: /days/ }).waitFor();
+    await shot(page, name("popover"));
+    await page.keyboard.press("Escape");
+    await page.getByRole("radio", { name: "Table" }).click();
+    await page.getByRole("table", { name: "Keyword detail table" }).waitFor();
+    await shot(page, name("table"));
+    await nav(page, "Keywords").click();
+    await page.getByRole("table", { name: "Keywords" }).waitFor();
+    expect(await layoutFaults(page)).toEqual([]);
+    await shot(page, name("keywords"));
+    await nav(page, "Apps").click();
+    await page.getByRole("region", { name: "Wellness" }).waitFor();
+    expect(await layoutFaults(page)).toEqual([]);
+    await shot(page, name("apps"));
+    await page.getByRole("button", { name: "Add app" }).first().click();
+    await page.getByRole("dialog", { name: "Add to App Store" }).getByLabel("Search the App Store").fill("sleep");
+    await page.getByRole("list", { name: "Search results" }).waitFor();
+    await shot(page, name("add-app"));
+    await page.close();
+  });
+});
+
+describe("keyword import", () => {
+  test("a dropped file is previewed from its content and imported only through the file picker", async () => {
+    const page = await h.open("?demo=ready", LARGE, "light");
+    await nav(page, "Keywords").click();
+    await page.getByRole("button", { name: "Import keywords" }).click();
+    const dialog = page.getByRole("dialog", { name: "Import keywords into Tidepool: Sleep Sounds" });
+    await dialog.getByTestId("import-file").setInputFiles({
+      name: "mine.csv",
+      mimeType: "text/csv",
+      buffer: Buffer.from("keyword\nnight rain\nthunder sleep\n"),
+    });
+    await dialog.getByText("2 rows · 2 keywords").waitFor();
+    await shot(page, "import-dropped-light-1360x860");
+    await dialog.getByRole("button", { name: "Import 2 keywords" }).click();
+    await page.getByText("Importing keywords.csv into Tidepool: Sleep Sounds").waitFor();
+    expect(await page.getByText(/Importing mine\.csv/).count()).toBe(0);
+    await page.close();
+  });
+});
+
+describe("heat map keys", () => {
+  test("arrow keys move the one tab stop and Enter opens the details with the focus inside", async () => {
+    const page = await h.open("?demo=ready", LARGE, "light");
+    const grid = page.getByRole("grid", { name: "Rankings heatmap" });
+    await grid.waitFor();
+    expect(await grid.locator('[role="gridcell"][tabindex="0"]').count()).toBe(1);
+    await grid.getByRole("gridcell").first().focus();
+    const at = () => page.evaluate(() => [document.activeElement?.getAttribute("data-r"), document.activeElement?.getAttribute("data-c")]);
+    await page.keyboard.press("ArrowRight");
+    expect(await at()).toEqual(["0", "1"]);
+    await page.keyboard.press("PageDown");
+    expect(await at()).toEqual(["5", "1"]);
+    await page.keyboard.press("Control+End");
+    expect(await at()).toEqual(["12", "23"]);
+    await page.keyboard.press("Enter");
+    await page.getByRole("img", { name: /days/ }).waitFor();
+    expect(await page.evaluate(() => document.activeElement?.closest(".popover") !== null)).toBe(true);
+    await page.close();
+  });
+});

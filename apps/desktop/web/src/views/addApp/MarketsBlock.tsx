@@ -1,0 +1,20 @@
+import { useState } from "react";
+import type { Store } from "../../api/types";
+import { Button } from "../../ui/Button";
+import { MarketPicker } from "../markets/MarketPicker";
+
+// "Tracking {n} markets" with the picker behind a toggle.
+export function MarketsBlock({ store, markets, onChange }: { store: Store; markets: string[]; onChange: (codes: string[]) => void }) {
+  const [open, setOpen] = useState(false);
+  return (
+    <div className="marketsBlock">
+      <div className="folderHead">
+        <span>Tracking {markets.length} markets</span>
+        <Button size="sm" variant="ghost" aria-expanded={open} onClick={() => setOpen(!open)}>
+          {open ? "Hide markets" : "Change markets"}
+        </Button>
+      </div>
+      {open ? <MarketPicker store={store} selected={markets} onChange={onChange} /> : null}
+    </div>
+  );
+}

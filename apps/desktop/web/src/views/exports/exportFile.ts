@@ -1,0 +1,47 @@
+import { insideShell } from "../../api/backend";
+import { commandClient } from "../../api/commandClient";
+import { friendlyMessage, normalizeError } from "../../api/errors";
+import type { Action, ExportFile, ExportFormat } from "../../api/types";
+import { toast } from "../../ui/toast";
+import { downloadBody, exportPath, revealLabel } from "./exportPath";
+
+export type ExportWhat = "board" | "history" | "optimizer";
+export type ExportRequest = { projectId: string; what: ExportWhat; format: ExportFormat };
+
+const RELEASE_MS = 1000;
+
+function exportAction({ projectId, what, format }: ExportRequest): Action {
+  if (what === "optimizer") return { type: "optimizer.export", projectId, format };
+  return what === "board" ? { type: "export.board", projectId, format } : { type: "export.history", projectId, format };
+}
+
+function download(file: ExportFile): void {
+  const { body, type } = downloadBody(file.content, file.mime, file.encoding);
+  const url = URL.createObjectURL(new Blob([body], { type }));
+  const link = document.createElement("a");
+  link.href = url;
+  link.download = file.fileName;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), RELEASE_MS);
+}
+
+// Asks the engine for the file, makes sure it is in the exports folder,
+// downloads it outside the shell and offers to reveal it.
+export async function exportFile(request: ExportRequest): Promise<ExportFile> {
+  const file = await commandClient.exportData(request);
+  let path = file.path;
+  if (!path) {
+    await commandClient.dispatch(exportAction(request));
+    path = exportPath((await commandClient.appInfo()).dataDir, file.fileName);
+  }
+  if (!insideShell()) download(file);
+  const shown = path;
+  const platform = navigator.platform || navigator.userAgent;
+  toast.success(`Exported ${file.fileName}`, {
+    label: revealLabel(platform),
+    run: () => void commandClient.revealPath(shown).catch((e: unknown) => toast.error(friendlyMessage(normalizeError(e)))),
+  });
+  return { ...file, path };
+}

@@ -1,0 +1,40 @@
+import { useState } from "react";
+import { useDispatchAction } from "../../api/dispatchAction";
+import { friendlyMessage } from "../../api/errors";
+import type { ProjectSummary } from "../../api/types";
+import { Dialog } from "../../ui/Dialog";
+import { toast } from "../../ui/toast";
+import { ImportPanel, type ImportRequest } from "../importPanel/ImportPanel";
+
+// "Import keywords into {project}": the import panel for one project.
+export function ImportKeywordsDialog({ project, onClose }: { project: ProjectSummary; onClose: () => void }) {
+  const send = useDispatchAction({ silent: true });
+  const [error, setError] = useState<string | null>(null);
+  const run = ({ path, fileName, format }: ImportRequest) =>
+    send.mutate(
+      { type: "import.file", path, format, projectId: project.id, store: project.store },
+      {
+        onSuccess: () => {
+          toast.success(`Importing ${fileName} into ${project.name}`);
+          onClose();
+        },
+        onError: (e) => setError(friendlyMessage(e) || "Couldn't import that file."),
+      },
+    );
+  return (
+    <Dialog
+      open
+      wide
+      onClose={onClose}
+      title={`Import keywords into ${project.name}`}
+      description="Phrases from a CSV or an Astro export are added as keywords and checked in every tracked market. Astro popularity numbers are also handed to the AI as evidence when it suggests phrases or drafts listings."
+    >
+      <ImportPanel onImport={run} busy={send.isPending} />
+      {error ? (
+        <p className="error" role="alert">
+          {error}
+        </p>
+      ) : null}
+    </Dialog>
+  );
+}
