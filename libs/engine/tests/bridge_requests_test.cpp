@@ -15,7 +15,7 @@ using nlohmann::json;
 
 using BridgeRequests = BridgeTest;
 
-std::set<int> ids_of(const std::vector<json>& replies) {
+std::set<int> reply_ids(const std::vector<json>& replies) {
   std::set<int> ids;
   for (const json& reply : replies) ids.insert(reply.is_object() ? reply.value("id", -1) : -1);
   return ids;
@@ -33,10 +33,10 @@ TEST_F(BridgeRequests, SlowRequestsHoldUpNeitherEachOtherNorLaterOnesOfTheirConn
     client->send({{"id", 2}, {"method", "get_snapshot"}});
     client->send({{"id", 3}, {"method", "no_such_method"}});
     client->send({{"id", 4}, {"method", "ping"}});
-    EXPECT_EQ(ids_of(client->read_replies(2)), std::set<int>({3, 4}));
+    EXPECT_EQ(reply_ids(client->read_replies(2)), std::set<int>({3, 4}));
   }
   const std::vector<json> slow = client->read_replies(2);
-  EXPECT_EQ(ids_of(slow), std::set<int>({1, 2}));
+  EXPECT_EQ(reply_ids(slow), std::set<int>({1, 2}));
   for (const json& reply : slow) EXPECT_TRUE(reply.contains("result")) << reply;
 }
 
