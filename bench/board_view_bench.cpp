@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench/board_fixture.h"
+#include "bench/must.h"
 #include "engine/engine.h"
 #include "engine/views/board.h"
 #include "engine/views/board_json.h"
@@ -25,31 +26,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-template <typename T, typename E>
-T must_ok(std::expected<T, E> result) {
-  if (!result) {
-    std::cerr << "board view bench: set-up failed\n";
-    std::abort();
-  }
-  return *std::move(result);
-}
-
 // An engine on the fixture's database whose clock stands at noon of the
 // fixture's day.
 std::shared_ptr<engine::Engine> bench_engine() {
   static const std::shared_ptr<engine::Engine> built = [] {
     auto clock =
         std::make_shared<quor_core::ManualClock>(bench::kBoardDayMillis + 12 * 3600 * 1000);
-    auto http = must_ok(store_http::PacedHttpClient::build({}, clock));
-    return must_ok(engine::Engine::create(engine::EngineConfig{}, bench::board_fixture().db(),
-                                          std::move(http),
-                                          std::make_shared<platform::MemorySecretStore>()));
+    auto http = bench::must_ok(store_http::PacedHttpClient::build({}, clock));
+    return bench::must_ok(engine::Engine::create(engine::EngineConfig{},
+                                                 bench::board_fixture().db(), std::move(http),
+                                                 std::make_shared<platform::MemorySecretStore>()));
   }();
   return built;
 }
 
 engine::views::Board board(const engine::Engine& engine) {
-  return must_ok(engine::views::get_board(engine, std::to_string(bench::kBoardProject)));
+  return bench::must_ok(engine::views::get_board(engine, std::to_string(bench::kBoardProject)));
 }
 
 // A line of /proc/self/status in megabytes ("VmHWM", "RssAnon", ...).

@@ -28,14 +28,27 @@ std::expected<std::size_t, OsError> UnixStream::read(std::span<char> buffer) {
   }
 }
 
-std::expected<std::size_t, OsError> UnixStream::write_some(std::span<const char> bytes) {
+namespace {
+
+// MSG_NOSIGNAL: a peer gone away fails the call with EPIPE instead of
+// killing the process with SIGPIPE.
+std::expected<std::size_t, OsError> send_with(int fd, std::span<const char> bytes, int flags) {
   while (true) {
-    // MSG_NOSIGNAL: a peer gone away fails this call with EPIPE instead of
-    // killing the process with SIGPIPE.
-    const ssize_t wrote = ::send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const ssize_t wrote = ::send(fd, bytes.data(), bytes.size(), flags | MSG_NOSIGNAL);
     if (wrote >= 0) return static_cast<std::size_t>(wrote);
+    if ((flags & MSG_DONTWAIT) != 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
     if (errno != EINTR) return std::unexpected(OsError::last());
   }
+}
+
+}  // namespace
+
+std::expected<std::size_t, OsError> UnixStream::write_some(std::span<const char> bytes) {
+  return send_with(fd_.get(), bytes, 0);
+}
+
+std::expected<std::size_t, OsError> UnixStream::write_now(std::span<const char> bytes) {
+  return send_with(fd_.get(), bytes, MSG_DONTWAIT);
 }
 
 void UnixStream::shutdown() {

@@ -30,6 +30,9 @@ class UnixStream {
   // A peer that has gone is an error (EPIPE), never a signal.
   std::expected<std::size_t, OsError> write_some(std::span<const char> bytes);
 
+  // Writes what the socket takes at once, perhaps nothing (0), never waiting.
+  std::expected<std::size_t, OsError> write_now(std::span<const char> bytes);
+
   // Ends both directions: a read waiting in another thread returns 0 and a
   // write waiting there fails.
   void shutdown();

@@ -1,7 +1,7 @@
 #pragma once
 
 // The state of one bridge client, shared by the connection's reader, its
-// request threads and its event forwarder: the token it must show, what it
+// request workers and its event forwarder: the token it must show, what it
 // has done so far, and the queue to its writer.
 #include <atomic>
 #include <memory>
@@ -17,8 +17,10 @@ namespace engine::ipc {
 
 class BridgeConnection {
  public:
-  BridgeConnection(std::shared_ptr<Engine> engine, std::string token)
-      : engine_(std::move(engine)), token_(std::move(token)) {}
+  // `write_now` lets a reply go out without the writer (ReplyQueue).
+  BridgeConnection(std::shared_ptr<Engine> engine, std::string token,
+                   ReplyQueue::WriteNow write_now)
+      : engine_(std::move(engine)), token_(std::move(token)), replies_(std::move(write_now)) {}
   BridgeConnection(const BridgeConnection&) = delete;
   BridgeConnection& operator=(const BridgeConnection&) = delete;
   ~BridgeConnection() { stop_events(); }

@@ -6,8 +6,8 @@
 #include "engine/ipc/connection_writer.h"
 #include "engine/ipc/envelope.h"
 #include "engine/ipc/line_reader.h"
+#include "engine/ipc/request_group.h"
 #include "engine/ipc/request_handler.h"
-#include "engine/ipc/thread_group.h"
 #include "quor-core/text/utf8.h"
 
 namespace engine::ipc {
@@ -18,9 +18,9 @@ void reply_error(BridgeConnection& connection, std::int64_t code, std::string me
       encode_response(nullptr, std::unexpected(RpcError{code, std::move(message), {}})));
 }
 
-// Reads lines until the connection ends; each request goes to a thread of
-// `requests`.
-void read_requests(LineReader& reader, BridgeConnection& connection, ThreadGroup& requests) {
+// Reads lines until the connection ends; each request that is no helper
+// goes to a worker through `requests`.
+void read_requests(LineReader& reader, BridgeConnection& connection, RequestGroup& requests) {
   while (true) {
     auto next = reader.next();
     if (std::holds_alternative<EndOfStream>(next)) return;
@@ -37,7 +37,8 @@ void read_requests(LineReader& reader, BridgeConnection& connection, ThreadGroup
       reply_error(connection, kParseError, request.error().message());
       continue;
     }
-    requests.spawn([&connection, request = *std::move(request)](std::stop_token stop) {
+    if (answer_bridge_helper(connection, *request)) continue;
+    requests.run([&connection, request = *std::move(request)](std::stop_token stop) {
       handle_bridge_request(connection, request, stop);
     });
   }
@@ -46,10 +47,10 @@ void read_requests(LineReader& reader, BridgeConnection& connection, ThreadGroup
 }  // namespace
 
 void serve_bridge_connection(platform::UnixStream stream, std::shared_ptr<Engine> engine,
-                             std::string token, std::stop_token stop) {
-  BridgeConnection connection(std::move(engine), std::move(token));
+                             std::string token, WorkerPool& workers, std::stop_token stop) {
+  BridgeConnection connection(std::move(engine), std::move(token), direct_writer(stream));
   std::thread writer([&] { run_connection_writer(connection.replies(), stream); });
-  ThreadGroup requests;
+  RequestGroup requests(workers);
   std::stop_callback close_down(stop, [&] {
     stream.shutdown();
     requests.request_stop();

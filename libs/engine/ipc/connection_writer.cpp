@@ -17,11 +17,17 @@ bool write_all(platform::UnixStream& stream, std::span<const char> bytes) {
 
 }  // namespace
 
+ReplyQueue::WriteNow direct_writer(platform::UnixStream& stream) {
+  return [&stream](std::string_view line) -> std::optional<std::size_t> {
+    auto wrote = stream.write_now(line);
+    if (!wrote) return std::nullopt;
+    return *wrote;
+  };
+}
+
 void run_connection_writer(ReplyQueue& queue, platform::UnixStream& stream) {
-  while (auto text = queue.pop()) {
-    // The line feed goes out with its message, never on its own.
-    text->push_back('\n');
-    if (!write_all(stream, *text)) {
+  while (auto line = queue.pop()) {
+    if (!write_all(stream, *line)) {
       queue.discard();
       return;
     }

@@ -1,5 +1,7 @@
 #include "engine/ipc/request_handler.h"
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/ipc/command_methods.h"
@@ -36,25 +38,21 @@ Outcome auth(BridgeConnection& connection, const nlohmann::json& params) {
   return kOk;
 }
 
-Outcome answer(BridgeConnection& connection, const Request& request, std::stop_token stop) {
+// The helpers' outcome, or nullopt for a method that runs on a worker.
+std::optional<Outcome> helper_outcome(BridgeConnection& connection, const Request& request) {
   const std::string& method = request.method;
-  const nlohmann::json& params = request.params.get();
   if (method == "ping") return ping(connection);
-  if (method == "auth") return auth(connection, params);
+  if (method == "auth") return auth(connection, request.params.get());
   if (!connection.authenticated()) return std::unexpected(unauthorized("send auth first"));
   if (method == "methods") return methods_result();
   if (method == "subscribe") {
     connection.subscribe();
     return kOk;
   }
-  return run_bridge_method(connection.engine(), method, params, stop);
+  return std::nullopt;
 }
 
-}  // namespace
-
-void handle_bridge_request(BridgeConnection& connection, const Request& request,
-                           std::stop_token stop) {
-  Outcome outcome = answer(connection, request, stop);
+void reply(BridgeConnection& connection, const Request& request, Outcome outcome) {
   const nlohmann::json& id = request.id.get();
   std::string line;
   if (!outcome) {
@@ -66,6 +64,22 @@ void handle_bridge_request(BridgeConnection& connection, const Request& request,
     line = encode_response(id, std::get<nlohmann::json>(*std::move(outcome)));
   }
   connection.replies().push(std::move(line));
+}
+
+}  // namespace
+
+bool answer_bridge_helper(BridgeConnection& connection, const Request& request) {
+  auto outcome = helper_outcome(connection, request);
+  if (!outcome) return false;
+  reply(connection, request, *std::move(outcome));
+  return true;
+}
+
+void handle_bridge_request(BridgeConnection& connection, const Request& request,
+                           std::stop_token stop) {
+  if (answer_bridge_helper(connection, request)) return;
+  reply(connection, request,
+        run_bridge_method(connection.engine(), request.method, request.params.get(), stop));
 }
 
 }  // namespace engine::ipc

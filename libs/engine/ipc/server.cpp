@@ -46,7 +46,7 @@ bool same_user(const platform::UnixStream& stream) {
 }
 
 void accept_bridge_clients(platform::UnixListener listener, const std::shared_ptr<Engine>& engine,
-                           const std::string& token, ThreadGroup& connections,
+                           const std::string& token, WorkerPool& workers, ThreadGroup& connections,
                            std::stop_token stop) {
   while (true) {
     auto accepted = listener.accept(stop);
@@ -60,8 +60,8 @@ void accept_bridge_clients(platform::UnixListener listener, const std::shared_pt
     if (!same_user(**accepted)) continue;
     // Each connection keeps its own copies: it may outlive this loop.
     connections.spawn(
-        [stream = std::move(**accepted), engine, token](std::stop_token closing) mutable {
-          serve_bridge_connection(std::move(stream), engine, token, closing);
+        [stream = std::move(**accepted), engine, token, &workers](std::stop_token closing) mutable {
+          serve_bridge_connection(std::move(stream), engine, token, workers, closing);
         });
   }
 }
@@ -97,10 +97,11 @@ std::expected<std::unique_ptr<BridgeHandle>, ApiError> start_bridge_server(
   auto handle = std::make_unique<BridgeHandle>(listener->path(), token_file);
   quor_core::log::info(kLogTarget, "MCP bridge server listening",
                        {{"socket", handle->socket_path().string()}});
-  handle->accept_loop_ = std::jthread(
-      [listener = *std::move(listener), engine = std::move(engine), token = *std::move(token),
-       &connections = handle->connections_](std::stop_token stop) mutable {
-        accept_bridge_clients(std::move(listener), engine, token, connections, stop);
+  handle->accept_loop_ =
+      std::jthread([listener = *std::move(listener), engine = std::move(engine),
+                    token = *std::move(token), &workers = handle->workers_,
+                    &connections = handle->connections_](std::stop_token stop) mutable {
+        accept_bridge_clients(std::move(listener), engine, token, workers, connections, stop);
       });
   return handle;
 }

@@ -13,6 +13,7 @@
 #include "engine/api_error.h"
 #include "engine/engine.h"
 #include "engine/ipc/thread_group.h"
+#include "engine/ipc/worker_pool.h"
 
 namespace engine::ipc {
 
@@ -40,6 +41,7 @@ class BridgeHandle {
 
   const std::filesystem::path socket_path_;
   const std::filesystem::path token_file_;
+  WorkerPool workers_;  // outlives the connections, which queue requests on it
   ThreadGroup connections_;
   std::jthread accept_loop_;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 // Threads started one by one as work arrives (a bridge connection, a
-// request), each ending on its own. The group joins the finished ones as
+// worker of the request pool), each ending on its own. The group joins the finished ones as
 // new ones start, and all of them on request_stop_and_join or destruction.
 #include <atomic>
 #include <functional>

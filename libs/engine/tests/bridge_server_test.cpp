@@ -18,6 +18,17 @@ using nlohmann::json;
 
 using BridgeServer = BridgeTest;
 
+// Everything the peer receives until the writing end shuts down.
+std::string read_until_closed(platform::UnixStream& peer) {
+  std::string received;
+  char buffer[64];
+  while (auto got = peer.read(buffer)) {
+    if (*got == 0) break;
+    received.append(buffer, *got);
+  }
+  return received;
+}
+
 unsigned mode_of(const std::filesystem::path& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
@@ -104,13 +115,35 @@ TEST(BridgeWriter, LinesQueuedBeforeTheCloseAreStillWritten) {
   queue.close();
   ipc::run_connection_writer(queue, stream);
   stream.shutdown();
-  std::string received;
-  char buffer[64];
-  while (auto got = peer.read(buffer)) {
-    if (*got == 0) break;
-    received.append(buffer, *got);
-  }
-  EXPECT_EQ(received, "{\"a\":1}\n\n");
+  EXPECT_EQ(read_until_closed(peer), "{\"a\":1}\n\n");
+}
+
+TEST(BridgeWriter, ALineWrittenInPartAtOnceIsFinishedByTheWriterBeforeLaterLines) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  platform::UnixStream stream{platform::UniqueFd(pair[0])};
+  platform::UnixStream peer{platform::UniqueFd(pair[1])};
+  int calls = 0;
+  ipc::ReplyQueue queue([&](std::string_view line) -> std::optional<std::size_t> {
+    ++calls;
+    auto wrote = stream.write_now(line.substr(0, 3));  // the socket takes only three bytes
+    return wrote ? std::optional(*wrote) : std::nullopt;
+  });
+  EXPECT_TRUE(queue.push(R"({"a":1})"));
+  EXPECT_TRUE(queue.push(R"({"b":2})"));  // queued behind the first's rest
+  EXPECT_EQ(calls, 1);
+  queue.close();
+  ipc::run_connection_writer(queue, stream);
+  stream.shutdown();
+  EXPECT_EQ(read_until_closed(peer), "{\"a\":1}\n{\"b\":2}\n");
+}
+
+TEST(BridgeWriter, AFailedDirectWriteDropsTheLineAndEveryLaterOne) {
+  ipc::ReplyQueue queue(
+      [](std::string_view) -> std::optional<std::size_t> { return std::nullopt; });
+  EXPECT_FALSE(queue.push("{}"));
+  EXPECT_FALSE(queue.push("{}"));
+  EXPECT_EQ(queue.pop(), std::nullopt);
 }
 
 }  // namespace

@@ -106,6 +106,24 @@ TEST(UnixSocket, WritingToAPeerThatHasGoneFailsWithoutASignal) {
   EXPECT_EQ(ours.write_some(std::string_view("x")).error(), OsError{EPIPE});
 }
 
+TEST(UnixSocket, AWriteNowTakesWhatFitsAndThenNothingWithoutWaiting) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  UnixStream stream{UniqueFd(pair[0])};
+  UniqueFd peer(pair[1]);
+  const std::string chunk(64 * 1024, 'x');
+  std::size_t total = 0;
+  while (true) {
+    auto wrote = stream.write_now(chunk);
+    ASSERT_TRUE(wrote) << wrote.error().message();
+    if (*wrote == 0) break;  // the socket's buffer is full: no wait
+    total += *wrote;
+  }
+  EXPECT_GT(total, 0u);
+  peer.reset();
+  EXPECT_FALSE(stream.write_now(chunk));
+}
+
 TEST(UnixSocket, APathTooLongForASocketAddressIsRefused) {
   const std::string path = "/tmp/" + std::string(200, 'a');
   EXPECT_EQ(UnixListener::bind(path).error(), OsError{ENAMETOOLONG});

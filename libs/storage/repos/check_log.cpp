@@ -27,11 +27,12 @@ std::expected<void, StorageError> insert_check_log(Connection& conn, const Check
                                                    quor_core::TimePoint now) {
   const std::string country = TRY(normalize_country(entry.country));
   const auto job_id = entry.job_id > 0 ? std::optional<std::int64_t>(entry.job_id) : std::nullopt;
-  TRY(conn.execute(
+  // One row per checked phrase: cached.
+  auto stmt = TRY(conn.prepare_cached(
       "INSERT INTO check_log (project_id, job_id, store, country, phrase, outcome, error, "
-      "duration_ms, checked_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-      entry.project_id, job_id, entry.store, country, entry.phrase, entry.outcome,
-      error_to_sql(entry), elapsed_millis(entry.started), now));
+      "duration_ms, checked_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"));
+  TRY(stmt.execute(entry.project_id, job_id, entry.store, country, entry.phrase, entry.outcome,
+                   error_to_sql(entry), elapsed_millis(entry.started), now));
   return {};
 }
 

@@ -26,7 +26,9 @@ std::expected<std::optional<std::string>, StorageError> payload_text(
 template <typename... Args>
 std::expected<JobRow, StorageError> apply_job_update(Connection& conn, std::int64_t id,
                                                      std::string_view sql, const Args&... args) {
-  const auto changed = TRY(conn.execute(sql, id, args...));
+  // Progress updates run for every unit of a job: cached.
+  auto stmt = TRY(conn.prepare_cached(sql));
+  const auto changed = TRY(stmt.execute(id, args...));
   JobRow row = TRY(get_job(conn, id));
   if (changed == 0) {
     return std::unexpected(
@@ -69,8 +71,9 @@ std::expected<JobRow, StorageError> insert_job(Connection& conn, const NewJob& j
 }
 
 std::expected<JobRow, StorageError> get_job(Connection& conn, std::int64_t id) {
-  return found_or_not_found(
-      TRY(conn.query_one(sql_text(kSelectJobs, "WHERE id = ?1"), map_job_row, id)), "job", id);
+  static const std::string sql = sql_text(kSelectJobs, "WHERE id = ?1");
+  auto stmt = TRY(conn.prepare_cached(sql));
+  return found_or_not_found(TRY(stmt.query_one(map_job_row, id)), "job", id);
 }
 
 std::expected<std::vector<JobRow>, StorageError> list_active_jobs(Connection& conn) {

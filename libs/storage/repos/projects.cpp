@@ -61,9 +61,10 @@ std::expected<Project, StorageError> map_project_row(const Row& row) {
 }
 
 std::expected<Project, StorageError> get_project(Connection& conn, std::int64_t id) {
-  return found_or_not_found(
-      TRY(conn.query_one(sql_text(kSelectProjects, "WHERE id = ?1"), map_project_row, id)),
-      "project", id);
+  // Read for every progress note of a job of the project.
+  static const std::string sql = sql_text(kSelectProjects, "WHERE id = ?1");
+  auto stmt = TRY(conn.prepare_cached(sql));
+  return found_or_not_found(TRY(stmt.query_one(map_project_row, id)), "project", id);
 }
 
 std::expected<std::vector<Project>, StorageError> list_projects(Connection& conn) {

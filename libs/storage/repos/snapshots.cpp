@@ -23,12 +23,12 @@ std::expected<T, StorageError> read_json(
   return *std::move(value);
 }
 
-// Runs one of the single-snapshot reads; `day` binds ?4 when given.
+// Runs one of the single-snapshot reads (`sql`, the whole statement);
+// `day` binds ?4 when given.
 std::expected<std::optional<SerpSnapshot>, StorageError> find_snapshot(
-    Connection& conn, std::string_view tail, quor_core::Store store, std::string_view country,
+    Connection& conn, const std::string& sql, quor_core::Store store, std::string_view country,
     std::string_view phrase, std::optional<Day> day = std::nullopt) {
   const std::string code = TRY(normalize_country(country));
-  const std::string sql = sql_text(kSelectSnapshots, tail);
   const std::string_view trimmed = trim_white_space(phrase);
   if (!day) return query_snapshot(conn, sql, store, code, trimmed);
   return query_snapshot(conn, sql, store, code, trimmed, format_day(*day));
@@ -75,17 +75,19 @@ std::expected<std::optional<SerpSnapshot>, StorageError> latest_snapshot(Connect
                                                                          quor_core::Store store,
                                                                          std::string_view country,
                                                                          std::string_view phrase) {
-  return find_snapshot(conn,
-                       "WHERE store = ?1 AND country = ?2 AND phrase = ?3 ORDER BY day DESC "
-                       "LIMIT 1",
-                       store, country, phrase);
+  static const std::string sql =
+      sql_text(kSelectSnapshots,
+               "WHERE store = ?1 AND country = ?2 AND phrase = ?3 ORDER BY day DESC "
+               "LIMIT 1");
+  return find_snapshot(conn, sql, store, country, phrase);
 }
 
 std::expected<std::optional<SerpSnapshot>, StorageError> get_snapshot_for_day(
     Connection& conn, quor_core::Store store, std::string_view country, std::string_view phrase,
     Day day) {
-  return find_snapshot(conn, "WHERE store = ?1 AND country = ?2 AND phrase = ?3 AND day = ?4",
-                       store, country, phrase, day);
+  static const std::string sql =
+      sql_text(kSelectSnapshots, "WHERE store = ?1 AND country = ?2 AND phrase = ?3 AND day = ?4");
+  return find_snapshot(conn, sql, store, country, phrase, day);
 }
 
 std::expected<std::optional<SerpSnapshot>, StorageError> previous_snapshot(Connection& conn,
@@ -93,10 +95,11 @@ std::expected<std::optional<SerpSnapshot>, StorageError> previous_snapshot(Conne
                                                                            std::string_view country,
                                                                            std::string_view phrase,
                                                                            Day day) {
-  return find_snapshot(conn,
-                       "WHERE store = ?1 AND country = ?2 AND phrase = ?3 AND day < ?4 "
-                       "ORDER BY day DESC LIMIT 1",
-                       store, country, phrase, day);
+  static const std::string sql =
+      sql_text(kSelectSnapshots,
+               "WHERE store = ?1 AND country = ?2 AND phrase = ?3 AND day < ?4 "
+               "ORDER BY day DESC LIMIT 1");
+  return find_snapshot(conn, sql, store, country, phrase, day);
 }
 
 std::expected<SerpSnapshot, StorageError> upsert_snapshot(Connection& conn,
@@ -104,15 +107,16 @@ std::expected<SerpSnapshot, StorageError> upsert_snapshot(Connection& conn,
   const std::string country = TRY(normalize_country(page.country));
   const std::string phrase = TRY(required_text("phrase", page.phrase));
   TRY(check_metrics(page.volume, page.difficulty));
-  TRY(conn.execute(
+  auto stmt = TRY(conn.prepare_cached(
       "INSERT INTO serp_snapshots (store, country, phrase, day, result_ids, top, volume, "
       "difficulty, checked_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
       "ON CONFLICT (store, country, phrase, day) DO UPDATE SET result_ids = excluded.result_ids, "
       "top = excluded.top, volume = excluded.volume, difficulty = excluded.difficulty, "
-      "checked_at = excluded.checked_at",
-      page.store, country, phrase, format_day(page.day), string_list_json(page.result_ids),
-      quor_core::app_summaries_to_storage_json(page.top), page.volume, page.difficulty,
-      page.checked_at));
+      "checked_at = excluded.checked_at"));
+  TRY(stmt.execute(page.store, country, phrase, format_day(page.day),
+                   string_list_json(page.result_ids),
+                   quor_core::app_summaries_to_storage_json(page.top), page.volume, page.difficulty,
+                   page.checked_at));
   return found_or_not_found(TRY(get_snapshot_for_day(conn, page.store, country, phrase, page.day)),
                             "snapshot", phrase);
 }
@@ -121,10 +125,9 @@ std::expected<void, StorageError> set_snapshot_metrics(Connection& conn, std::in
                                                        std::optional<std::uint8_t> volume,
                                                        std::optional<std::uint8_t> difficulty) {
   TRY(check_metrics(volume, difficulty));
-  return changed_or_not_found(
-      TRY(conn.execute("UPDATE serp_snapshots SET volume = ?2, difficulty = ?3 WHERE id = ?1", id,
-                       volume, difficulty)),
-      "snapshot", id);
+  auto stmt = TRY(
+      conn.prepare_cached("UPDATE serp_snapshots SET volume = ?2, difficulty = ?3 WHERE id = ?1"));
+  return changed_or_not_found(TRY(stmt.execute(id, volume, difficulty)), "snapshot", id);
 }
 
 std::expected<std::vector<ProjectSnapshot>, StorageError> latest_project_snapshots(

@@ -12,6 +12,7 @@
 
 #include "quor-core/app_summary.h"
 #include "quor-core/time.h"
+#include "quor-core/try.h"
 #include "quor-core/vocab.h"
 #include "storage/connection.h"
 #include "storage/day.h"
@@ -42,12 +43,13 @@ inline constexpr std::string_view kSnapshotColumns =
 std::expected<SerpSnapshot, StorageError> map_snapshot_row(const Row& row, int first);
 
 // The first row of a statement selecting the snapshot columns, or nothing.
+// The statement is cached: a rank check runs these reads for every phrase.
 template <typename... Args>
 std::expected<std::optional<SerpSnapshot>, StorageError> query_snapshot(Connection& conn,
                                                                         std::string_view sql,
                                                                         const Args&... args) {
-  return conn.query_one(
-      sql, [](const Row& row) { return map_snapshot_row(row, 0); }, args...);
+  auto stmt = TRY(conn.prepare_cached(sql));
+  return stmt.query_one([](const Row& row) { return map_snapshot_row(row, 0); }, args...);
 }
 
 // The single-snapshot reads normalise the country (Invalid before any

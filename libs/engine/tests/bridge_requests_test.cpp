@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <latch>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/ipc/worker_pool.h"
+#include "libs/engine/tests/bridge_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+using nlohmann::json;
+
+using BridgeRequests = BridgeTest;
+
+std::set<int> reply_ids(const std::vector<json>& replies) {
+  std::set<int> ids;
+  for (const json& reply : replies) ids.insert(reply.is_object() ? reply.value("id", -1) : -1);
+  return ids;
+}
+
+// With the database held, `wait` and get_snapshot stay running on workers
+// at the same time while later requests of the same connection, on a
+// worker or answered at once, get their replies.
+TEST_F(BridgeRequests, SlowRequestsHoldUpNeitherEachOtherNorLaterOnesOfTheirConnection) {
+  auto client = connect_authenticated();
+  {
+    auto held = engine_->db().lock();
+    ASSERT_TRUE(held);
+    client->send({{"id", 1}, {"method", "wait"}, {"params", {{"timeoutMs", 0}}}});
+    client->send({{"id", 2}, {"method", "get_snapshot"}});
+    client->send({{"id", 3}, {"method", "no_such_method"}});
+    client->send({{"id", 4}, {"method", "ping"}});
+    EXPECT_EQ(reply_ids(client->read_replies(2)), std::set<int>({3, 4}));
+  }
+  const std::vector<json> slow = client->read_replies(2);
+  EXPECT_EQ(reply_ids(slow), std::set<int>({1, 2}));
+  for (const json& reply : slow) EXPECT_TRUE(reply.contains("result")) << reply;
+}
+
+TEST(BridgeWorkers, EveryTaskStartsAtOnceWhateverTheWorkersKeptIdle) {
+  constexpr int kTasks = 8;
+  // Outlive the pool, whose workers may still be leaving them.
+  std::latch rounds[2] = {std::latch(kTasks), std::latch(kTasks)};
+  std::latch all_started(kTasks);
+  {
+    ipc::WorkerPool pool(/*max_idle=*/2);
+    for (std::latch& round : rounds) {
+      for (int i = 0; i < kTasks; ++i) {
+        // Each task waits for all of its round: one left queued would hang.
+        pool.run([&round] { round.arrive_and_wait(); });
+      }
+      round.wait();
+    }
+    for (int i = 0; i < kTasks; ++i) pool.run([&] { all_started.count_down(); });
+  }  // the pool runs what is queued before it goes
+  EXPECT_TRUE(all_started.try_wait());
+}
+
+}  // namespace
+}  // namespace engine::testing
