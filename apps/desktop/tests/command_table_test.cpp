@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/desktop/tests/run_now.h"
+
 #include "engine/default_host.h"
 #include "platform/memory_secret_store.h"
 #include "shell/bootstrap.h"
@@ -19,8 +21,7 @@ namespace {
 
 const webview::Caller kMainPage{.window_label = "main", .local_page = true};
 
-// Runs each task at once on the calling thread.
-const SpawnTask kRunNow = [](auto task) { task(std::stop_token{}); };
+using testing::kRunNow;
 
 std::optional<webview::CommandOutcome> invoke(std::shared_ptr<const DesktopState> state,
                                               std::string command, nlohmann::json args = {}) {

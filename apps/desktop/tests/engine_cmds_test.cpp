@@ -7,8 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/desktop/tests/run_now.h"
+
 #include "apps/desktop/tests/fake_app.h"
-#include "libs/engine/tests/api_decl_json.cpp"  // NOLINT: the declaration checker, one copy here
+#include "libs/engine/tests/api_decl_json.h"
 #include "platform/memory_secret_store.h"
 #include "quor-core/time.h"
 #include "shell/commands/command_table.h"
@@ -27,8 +29,7 @@ namespace {
 namespace repos = storage::repos;
 using engine::api::matches_declaration;
 
-// Runs each task at once on the calling thread.
-const SpawnTask kRunNow = [](auto task) { task(std::stop_token{}); };
+using testing::kRunNow;
 
 class PageCommandsTest : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@ namespace {
 
 using nlohmann::json;
 
+constexpr char kSetupShown[] = "document.querySelector('nav[aria-label=\"Setup steps\"]') !== null";
 constexpr char kFrameShown[] = "document.querySelector('nav[aria-label=\"Main\"]') !== null";
 constexpr char kNoSideways[] = "document.documentElement.scrollWidth <= window.innerWidth";
 
@@ -17,15 +18,15 @@ std::string background_is(std::string_view colour) {
 }
 
 TEST_F(DesktopWindow, ShowsTheFrameOnTheRealEngineInBothSchemes) {
-  // A new data folder: the first start's welcome, from the engine's snapshot.
-  ASSERT_TRUE(wait_until("document.querySelector('h1')?.textContent === 'Welcome to Vantorium'"));
+  // A new data folder: the first start's set-up, from the engine's snapshot.
+  ASSERT_TRUE(wait_until(kSetupShown));
   // Inside the program the page calls the shell; the demo backend would
   // have started its call log.
   EXPECT_EQ(run_in_page("return [typeof window.__VANTORIUM__, window.__vantoriumCalls ?? null];"),
             json::array({"object", nullptr}));
   EXPECT_EQ(run_in_page("return [window.innerWidth, window.innerHeight];"),
             json::array({1360, 860}));
-  screenshot("window-welcome-light-1360x860");
+  screenshot("window-setup-light-1360x860");
 
   // Set-up finished through the bridge: the engine's "state://changed"
   // reaches the page, which reads the snapshot again and shows the frame.

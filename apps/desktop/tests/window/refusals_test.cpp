@@ -15,7 +15,7 @@ using nlohmann::json;
 constexpr char kPageUrl[] = "vantorium://localhost/index.html";
 
 TEST_F(DesktopWindow, RefusesWhatThePageMayNotDoAndHandsOverASecondLaunch) {
-  ASSERT_TRUE(wait_until("document.querySelector('h1') !== null"));
+  ASSERT_TRUE(wait_until("document.querySelector('nav') !== null"));
   EXPECT_EQ(command("GET", "/url"), kPageUrl);
   EXPECT_EQ(command("GET", "/title"), "Vantorium");
 

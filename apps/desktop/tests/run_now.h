@@ -1,0 +1,12 @@
+#pragma once
+
+#include <stop_token>
+
+#include "shell/commands/command_table.h"
+
+namespace vantorium_desktop_lib::testing {
+
+// Runs each command task at once on the calling thread.
+inline const SpawnTask kRunNow = [](auto task) { task(std::stop_token{}); };
+
+}  // namespace vantorium_desktop_lib::testing
