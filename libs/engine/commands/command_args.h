@@ -74,8 +74,8 @@ class CommandArgs {
   }
   const std::string& text(std::string_view name) const { return get<std::string>(name); }
 
-  // True when a value of the spec's kind was read for each of `specs` that
-  // is not optional.
+  // True when every required argument of `specs` was read, each as a value
+  // of its declared kind.
   bool complete(std::span<const ArgSpec> specs) const;
 
  private:

@@ -17,11 +17,8 @@ using quor_core::Store;
 using storage::testing::ok;
 using storage::testing::store_snapshot;
 
-const Day kReadDay = parse_day_column("2024-05-31").value();
-
-std::string days_before_read(int days) {
-  return storage::testing::stored_day_before(kReadDay, days);
-}
+using storage::testing::board_day_before;
+using storage::testing::kBoardDay;
 
 // The stored id lists the pages cycle through: the app absent, repeated,
 // first and last; ids with escapes, as numbers, or made of digits.
@@ -93,7 +90,7 @@ class BoardReadTest : public storage::testing::StorageTest {
       if (at % 5 == 0) continue;
       store_snapshot(conn(),
                      {.phrase = phrase,
-                      .day = days_before_read(i),
+                      .day = board_day_before(i),
                       .result_ids = kIdLists[at % kIdLists.size()],
                       .country = country,
                       .store = store,
@@ -108,10 +105,10 @@ class BoardReadTest : public storage::testing::StorageTest {
 };
 
 const std::vector<BoardWindow> kWindows = {
-    {kReadDay, 60, 6},
-    {kReadDay, 0, 0},
-    {kReadDay, 4'294'967'295u, 6},
-    {parse_day_column(days_before_read(30)).value(), 7, 3},
+    {kBoardDay, 60, 6},
+    {kBoardDay, 0, 0},
+    {kBoardDay, 4'294'967'295u, 6},
+    {parse_day_column(board_day_before(30)).value(), 7, 3},
 };
 
 TEST_F(BoardReadTest, BoardsAreThoseOfThePlainStatements) {
@@ -134,7 +131,7 @@ TEST_F(BoardReadTest, BoardsAreThoseOfThePlainStatements) {
   }
   EXPECT_GT(ranked, 100u);
   EXPECT_GT(unranked, 100u);
-  const auto board = ok(load_board_rows(conn(), mine_, {kReadDay}));
+  const auto board = ok(load_board_rows(conn(), mine_, {kBoardDay}));
   ASSERT_EQ(board.size(), 5u);
   EXPECT_EQ(board[0].markets.size(), 3u);  // not gb
   EXPECT_EQ(board[0].markets[0].popularity.size(), 2u);
@@ -142,18 +139,18 @@ TEST_F(BoardReadTest, BoardsAreThoseOfThePlainStatements) {
 }
 
 TEST_F(BoardReadTest, AKeywordOfAnotherProjectReadsAsNothing) {
-  const auto board = ok(load_board_rows(conn(), digits_, {kReadDay}));
+  const auto board = ok(load_board_rows(conn(), digits_, {kBoardDay}));
   ASSERT_EQ(board.size(), 1u);
-  EXPECT_EQ(ok(load_board_keyword(conn(), mine_, board[0].keyword.id, {kReadDay})), std::nullopt);
-  EXPECT_EQ(ok(load_board_keyword(conn(), mine_, 9999, {kReadDay})), std::nullopt);
+  EXPECT_EQ(ok(load_board_keyword(conn(), mine_, board[0].keyword.id, {kBoardDay})), std::nullopt);
+  EXPECT_EQ(ok(load_board_keyword(conn(), mine_, 9999, {kBoardDay})), std::nullopt);
 }
 
 TEST_F(BoardReadTest, HistoryExportRowsAreThoseOfThePlainStatement) {
   for (const std::int64_t project : projects_) {
-    const Day first = parse_day_column(days_before_read(399)).value();
-    const auto fast = ok(load_history_rows(conn(), project, first, kReadDay));
+    const Day first = parse_day_column(board_day_before(399)).value();
+    const auto fast = ok(load_history_rows(conn(), project, first, kBoardDay));
     const auto plain = ok(conn().query_all(testing::reference_history_rows_sql(), map_history_row,
-                                           project, format_day(first), format_day(kReadDay)));
+                                           project, format_day(first), format_day(kBoardDay)));
     ASSERT_EQ(fast.size(), plain.size()) << project;
     for (std::size_t i = 0; i < fast.size(); ++i) {
       EXPECT_EQ(fast[i].label, plain[i].label);
@@ -176,18 +173,18 @@ TEST_F(BoardReadTest, MalformedStoredValuesFailEveryRead) {
   for (const auto& bad : malformed) {
     SCOPED_TRACE(bad.day + " " + bad.result_ids);
     const std::int64_t id = store_snapshot(conn(), bad);
-    const auto fast = load_board_rows(conn(), mine_, {kReadDay});
+    const auto fast = load_board_rows(conn(), mine_, {kBoardDay});
     const auto plain =
-        load_board_rows_with(conn(), mine_, {kReadDay}, testing::reference_board_statements());
-    const auto one = load_board_keyword(conn(), mine_, sleep.id, {kReadDay});
+        load_board_rows_with(conn(), mine_, {kBoardDay}, testing::reference_board_statements());
+    const auto one = load_board_keyword(conn(), mine_, sleep.id, {kBoardDay});
     ASSERT_FALSE(fast);
     ASSERT_FALSE(plain);
     ASSERT_FALSE(one);
     EXPECT_TRUE(fast.error().is<StorageError::Database>()) << fast.error().message();
     EXPECT_EQ(fast.error().message(), plain.error().message());
     EXPECT_EQ(one.error().message(), plain.error().message());
-    EXPECT_FALSE(
-        load_history_rows(conn(), mine_, parse_day_column(days_before_read(60)).value(), kReadDay));
+    EXPECT_FALSE(load_history_rows(conn(), mine_, parse_day_column(board_day_before(60)).value(),
+                                   kBoardDay));
     ASSERT_TRUE(conn().execute("DELETE FROM serp_snapshots WHERE id = ?1", id));
   }
 }

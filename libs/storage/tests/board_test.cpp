@@ -14,11 +14,8 @@ using quor_core::Store;
 using storage::testing::ok;
 using storage::testing::store_snapshot;
 
-const Day kDay = parse_day_column("2024-05-31").value();
-
-std::string before(int days) {
-  return storage::testing::stored_day_before(kDay, days);
-}
+using storage::testing::board_day_before;
+using storage::testing::kBoardDay;
 
 std::vector<std::string> days_of(const std::vector<RankPoint>& points) {
   std::vector<std::string> days;
@@ -49,7 +46,7 @@ class BoardTest : public storage::testing::StorageTest {
     }
     return k.value_or(Keyword{});
   }
-  std::vector<BoardKeyword> board(BoardWindow window = {kDay}, std::int64_t project = 0) {
+  std::vector<BoardKeyword> board(BoardWindow window = {kBoardDay}, std::int64_t project = 0) {
     return ok(load_board_rows(conn(), project ? project : project_, window));
   }
   std::int64_t project_ = 0;
@@ -62,11 +59,17 @@ TEST_F(BoardTest, CurrentAndPreviousPoints) {
     std::optional<std::string> current, previous;
   };
   const std::vector<Case> cases = {
-      {{before(0), before(3), before(10)}, 6, before(0), before(10)},
-      {{before(0), before(3)}, 6, before(0), before(3)},
-      {{before(0)}, 6, before(0), std::nullopt},
-      {{before(5), before(6), before(20)}, 6, before(5), before(20)},
-      {{before(0), before(3)}, 0, before(0), before(0)},
+      {{board_day_before(0), board_day_before(3), board_day_before(10)},
+       6,
+       board_day_before(0),
+       board_day_before(10)},
+      {{board_day_before(0), board_day_before(3)}, 6, board_day_before(0), board_day_before(3)},
+      {{board_day_before(0)}, 6, board_day_before(0), std::nullopt},
+      {{board_day_before(5), board_day_before(6), board_day_before(20)},
+       6,
+       board_day_before(5),
+       board_day_before(20)},
+      {{board_day_before(0), board_day_before(3)}, 0, board_day_before(0), board_day_before(0)},
       {{"2024-06-01", "2024-06-02"}, 6, std::nullopt, std::nullopt},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -75,7 +78,7 @@ TEST_F(BoardTest, CurrentAndPreviousPoints) {
     for (const std::string& d : cases[i].days) store_snapshot(conn(), {.phrase = phrase, .day = d});
   }
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    const BoardWindow window{kDay, 60, cases[i].compare_days};
+    const BoardWindow window{kBoardDay, 60, cases[i].compare_days};
     const auto rows = board(window);
     const BoardMarketRow& row = rows[i].markets.at(0);
     const auto day_of = [](const std::optional<RankPoint>& p) {
@@ -91,10 +94,12 @@ TEST_F(BoardTest, RankIsTheFirstPositionOfTheAppInTheResults) {
   add("third", {{"us", "third"}});
   add("twice", {{"us", "twice"}});
   add("missing", {{"us", "missing"}});
-  store_snapshot(conn(), {.phrase = "third", .day = before(0), .result_ids = R"(["a","b","me"])"});
-  store_snapshot(conn(), {.phrase = "twice", .day = before(0), .result_ids = R"(["me","x","me"])"});
+  store_snapshot(
+      conn(), {.phrase = "third", .day = board_day_before(0), .result_ids = R"(["a","b","me"])"});
+  store_snapshot(
+      conn(), {.phrase = "twice", .day = board_day_before(0), .result_ids = R"(["me","x","me"])"});
   store_snapshot(conn(), {.phrase = "missing",
-                          .day = before(0),
+                          .day = board_day_before(0),
                           .result_ids = R"(["mee","a"])",
                           .volume = 30,
                           .difficulty = 20,
@@ -105,13 +110,13 @@ TEST_F(BoardTest, RankIsTheFirstPositionOfTheAppInTheResults) {
   EXPECT_EQ(rows[0].markets[0].history.at(0).rank, 3u);
   EXPECT_EQ(rows[1].markets[0].current->rank, 1u);
   const RankPoint missing = *rows[2].markets[0].current;
-  EXPECT_EQ(missing, (RankPoint{kDay, std::nullopt, 30, 20, quor_core::from_unix_millis(77)}));
+  EXPECT_EQ(missing, (RankPoint{kBoardDay, std::nullopt, 30, 20, quor_core::from_unix_millis(77)}));
 
   const std::int64_t idea = add_project(ProjectKind::Brainstorm);
   const std::vector<std::string> us = {"us"};
   ASSERT_TRUE(replace_project_markets(conn(), idea, us));
   add("third", {{"us", "third"}}, idea);
-  const auto idea_rows = board({kDay}, idea);
+  const auto idea_rows = board({kBoardDay}, idea);
   EXPECT_EQ(idea_rows.at(0).markets.at(0).current->rank, std::nullopt);
 }
 
@@ -138,14 +143,14 @@ TEST_F(BoardTest, MarketRowsFollowTheProjectMarketsAndHistoryTheWindow) {
   EXPECT_EQ(days_of(rows[0].markets[1].history), (std::vector<std::string>{"2024-05-30"}));
   EXPECT_EQ(rows[1].keyword.id, bare.id);
   EXPECT_TRUE(rows[1].markets.empty());
-  EXPECT_EQ(days_of(board({kDay, 0, 6})[0].markets[0].history),
+  EXPECT_EQ(days_of(board({kBoardDay, 0, 6})[0].markets[0].history),
             (std::vector<std::string>{"2024-05-31"}));
-  EXPECT_EQ(days_of(board({kDay, 4'294'967'295u, 6})[0].markets[0].history),
+  EXPECT_EQ(days_of(board({kBoardDay, 4'294'967'295u, 6})[0].markets[0].history),
             (std::vector<std::string>{"2024-04-01", "2024-04-02", "2024-05-31"}));
 
   std::vector<std::string> history;
-  const Day first = parse_day_column(before(399)).value();
-  for (const HistoryRow& h : ok(load_history_rows(conn(), project_, first, kDay))) {
+  const Day first = parse_day_column(board_day_before(399)).value();
+  for (const HistoryRow& h : ok(load_history_rows(conn(), project_, first, kBoardDay))) {
     history.push_back(h.label + " " + h.country + " " + h.phrase + " " + format_day(h.point.day));
   }
   EXPECT_EQ(history,
@@ -158,9 +163,10 @@ TEST_F(BoardTest, PopularityAndTheExportRow) {
   const Keyword sleep = add("sleep", {{"us", "sleep"}});
   add("noise", {{"us", "white noise"}});
   ASSERT_TRUE(set_keyword_hidden(conn(), sleep.id, true, {}));
-  store_snapshot(conn(), {.phrase = "sleep", .day = before(10), .result_ids = R"(["me"])"});
+  store_snapshot(conn(),
+                 {.phrase = "sleep", .day = board_day_before(10), .result_ids = R"(["me"])"});
   store_snapshot(conn(), {.phrase = "sleep",
-                          .day = before(0),
+                          .day = board_day_before(0),
                           .result_ids = R"(["x","me"])",
                           .volume = 12,
                           .difficulty = 34});
@@ -188,7 +194,7 @@ TEST_F(BoardTest, PopularityAndTheExportRow) {
   EXPECT_EQ(tie.popularity, 60);
   EXPECT_EQ(tie.rank, 2u);
   EXPECT_EQ(tie.previous_rank, 1u);
-  EXPECT_EQ(tie.day, kDay);
+  EXPECT_EQ(tie.day, kBoardDay);
   EXPECT_EQ(tie.volume, 12);
   EXPECT_EQ(tie.difficulty, 34);
   EXPECT_TRUE(tie.hidden);
@@ -207,9 +213,10 @@ TEST_F(BoardTest, AnUnreadableSnapshotFailsTheWholeRead) {
   ASSERT_TRUE(conn().execute("PRAGMA ignore_check_constraints = ON"));
   for (const storage::testing::StoredSnapshot& bad :
        {storage::testing::StoredSnapshot{.phrase = "sleep", .day = "2024-05-1"},
-        storage::testing::StoredSnapshot{.phrase = "sleep", .day = before(0), .volume = 300}}) {
+        storage::testing::StoredSnapshot{
+            .phrase = "sleep", .day = board_day_before(0), .volume = 300}}) {
     const std::int64_t id = store_snapshot(conn(), bad);
-    auto read = load_board_rows(conn(), project_, {kDay});
+    auto read = load_board_rows(conn(), project_, {kBoardDay});
     ASSERT_FALSE(read);
     EXPECT_TRUE(read.error().is<StorageError::Database>()) << read.error().message();
     ASSERT_TRUE(conn().execute("DELETE FROM serp_snapshots WHERE id = ?1", id));

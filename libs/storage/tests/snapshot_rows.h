@@ -26,6 +26,12 @@ struct StoredSnapshot {
 // `day` moved back by `days`, as stored.
 std::string stored_day_before(Day day, int days);
 
+// The day the board tests read on, and a day that many days before it.
+inline const Day kBoardDay = parse_day_column("2024-05-31").value();
+inline std::string board_day_before(int days) {
+  return stored_day_before(kBoardDay, days);
+}
+
 // The new row's id.
 std::int64_t store_snapshot(Connection& conn, const StoredSnapshot& snapshot);
 
