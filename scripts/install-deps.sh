@@ -16,6 +16,8 @@ packages=(
   # drives the real window under a virtual X server.
   libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth
   chromium
+  # The keyring test runs a private Secret Service daemon on its own D-Bus.
+  gnome-keyring dbus-daemon dbus-bin
 )
 # Node and npm build and test the page (apps/desktop/web); a machine that
 # already has them (another build of Node with npm bundled) keeps its own.

@@ -1,12 +1,12 @@
 #include "shell/setup.h"
 
+#include "platform/secret_service_store.h"
 #include "quor-core/log.h"
 #include "quor-core/try.h"
 #include "shell/auto_update.h"
 #include "shell/bootstrap.h"
 #include "shell/events.h"
 #include "shell/host/desktop_host.h"
-#include "shell/host/secret_service_store.h"
 #include "shell/manifest.h"
 
 namespace vantorium_desktop_lib {
@@ -26,7 +26,7 @@ std::expected<std::shared_ptr<DesktopState>, StartupError> setup_desktop(webview
   if (!clients) return std::unexpected(StartupError{StartupError::Host{clients.error()}});
   auto host = std::make_shared<DesktopHost>(app, *std::move(clients));
   auto runtime = bootstrap_engine(config.data_dir, config.proxy, std::move(host),
-                                  std::make_shared<SecretServiceStore>());
+                                  std::make_shared<platform::SecretServiceStore>());
   if (!runtime) return std::unexpected(StartupError{std::move(runtime.error())});
 
   auto state = std::make_shared<DesktopState>();

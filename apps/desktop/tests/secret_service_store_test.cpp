@@ -1,4 +1,4 @@
-#include "shell/host/secret_service_store.h"
+#include "platform/secret_service_store.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 TEST(SecretServiceStore, AKeyringThatCannotBeReachedIsASecretStoreErrorWithoutTheSecret) {
   fakes::ScopedEnv env;
   env.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-  SecretServiceStore store;
+  platform::SecretServiceStore store;
   const auto failures = {store.set("acct_1", "s3cret-value").error(), store.get("acct_1").error(),
                          store.remove("acct_1").error()};
   for (const platform::SecretStoreError& failure : failures) {

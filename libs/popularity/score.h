@@ -1,0 +1,32 @@
+#pragma once
+
+// What every popularity source exchanges: one request for a batch of
+// phrases in a market, and the scores it could give. A score is the very
+// record the popularity table keeps.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quor-core/vocab.h"
+#include "storage/repos/popularity.h"
+
+namespace popularity {
+
+using PopularityScore = storage::repos::PopularityScore;
+
+struct FetchRequest {
+  quor_core::Market market{};
+  std::vector<std::string> phrases{};  // as the caller has them: duplicates and blanks possible
+  std::optional<std::string> language{};
+};
+
+struct FetchOutcome {
+  // At most one per distinct requested phrase, in request order, each
+  // carrying the requested text.
+  std::vector<PopularityScore> scores{};
+  std::vector<std::string> missing{};  // the requested phrases without a score
+
+  friend bool operator==(const FetchOutcome&, const FetchOutcome&) = default;
+};
+
+}  // namespace popularity

@@ -1,0 +1,35 @@
+#include "popularity/status.h"
+
+#include <mutex>
+
+namespace popularity {
+
+ProviderStatus status_of(const std::string& success) {
+  return {ProviderStatus::Connected{success}};
+}
+
+ProviderStatus status_of(const PopularityError& error) {
+  if (error.is_access_problem()) return {ProviderStatus::NotConnected{error.message()}};
+  return {ProviderStatus::Failing{error.message()}};
+}
+
+ProviderStatus StatusHolder::get() const {
+  std::shared_lock lock(mutex_);
+  return status_;
+}
+
+ProviderStatus StatusHolder::record(const ProviderStatus& status) {
+  std::unique_lock lock(mutex_);
+  status_ = status;
+  return status_;
+}
+
+void StatusHolder::record_outcome(const PopularityError* failure, const std::string& label) {
+  if (!failure) {
+    record(status_of(label));
+  } else if (!failure->is_request_refusal()) {
+    record(status_of(*failure));
+  }
+}
+
+}  // namespace popularity
