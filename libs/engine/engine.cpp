@@ -3,6 +3,7 @@
 #include "engine/default_host.h"
 #include "engine/settings/settings_store.h"
 #include "engine/store_clients.h"
+#include "engine/workflows/popularity_sources.h"
 #include "quor-core/try.h"
 
 namespace engine {
@@ -28,6 +29,7 @@ std::expected<std::shared_ptr<Engine>, ApiError> Engine::create(
                                             std::move(secrets), std::move(overrides)));
   const settings::Settings current = TRY(settings::load_app_settings(engine->db()));
   engine->apply_runtime_settings(current.check_speed == settings::CheckSpeed::Fast);
+  TRY(workflows::reload_popularity_registry(*engine));
   return engine;
 }
 

@@ -20,6 +20,7 @@
 #include "engine/engine_event.h"
 #include "engine/host.h"
 #include "engine/notifier.h"
+#include "engine/popularity_registry.h"
 #include "engine/registries.h"
 #include "platform/secret_store.h"
 #include "quor-core/clock.h"
@@ -43,7 +44,9 @@ class Engine {
  public:
   // `http` is the shared client of the store requests; the engine keeps a
   // copy (copies share everything) and runs on its clock. Reads the settings to set the store
-  // pacing; settings that cannot be read fail the start. Nothing here waits.
+  // pacing and builds the popularity sources from the stored accounts;
+  // settings or sources that cannot be read fail the start. Nothing here
+  // waits on the network.
   static std::expected<std::shared_ptr<Engine>, ApiError> create(
       EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,
       std::shared_ptr<platform::SecretStore> secrets, EngineOverrides overrides = {});
@@ -79,6 +82,8 @@ class Engine {
   std::stop_source& shutdown() const { return shutdown_; }
   // Makes the job pump look at the queue at once.
   Notifier& pump_wake() const { return pump_wake_; }
+  // The connected popularity sources; filled before the engine is handed out.
+  PopularityRegistry& popularity() const { return popularity_; }
 
  private:
   Engine(EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,
@@ -99,6 +104,7 @@ class Engine {
   const std::shared_ptr<AlertSender> alerts_;
   mutable std::stop_source shutdown_;
   mutable Notifier pump_wake_;
+  mutable PopularityRegistry popularity_;
 };
 
 // Tells every listener that these projects changed: StateChanged with their

@@ -4,8 +4,14 @@
 // the whole run.
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+namespace popularity {
+class PopularityProvider;
+}
 
 namespace engine {
 
@@ -40,6 +46,9 @@ struct EngineConfig {
   // How long an agent's publish waits for the user's answer.
   std::chrono::milliseconds publish_confirm_timeout = std::chrono::seconds(120);
   double throttle_pause_scale = 1.0;  // factor on every throttle pause of a job
+  // Popularity sources every rebuild of the registry adds after the
+  // connected ones (test doubles); the desktop program gives none.
+  std::vector<std::shared_ptr<const popularity::PopularityProvider>> popularity_providers;
 };
 
 }  // namespace engine

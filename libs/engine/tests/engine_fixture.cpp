@@ -1,7 +1,6 @@
 #include "libs/engine/tests/engine_fixture.h"
 
 #include "engine/dispatch.h"
-#include "platform/memory_secret_store.h"
 #include "storage/db.h"
 #include "storage/repos/keywords.h"
 #include "storage/repos/projects.h"
@@ -25,8 +24,7 @@ void EngineTest::open_engine(EngineConfig config) {
     return;
   }
   config.data_dir = dir_.path();
-  auto engine = Engine::create(std::move(config), *std::move(db), *std::move(http),
-                               std::make_shared<platform::MemorySecretStore>(),
+  auto engine = Engine::create(std::move(config), *std::move(db), *std::move(http), secrets_,
                                EngineOverrides{.host = host_override_, .alerts = alerts_override_});
   if (!engine) {
     ADD_FAILURE() << engine.error().message;

@@ -15,6 +15,7 @@
 #include "engine/api_error.h"
 #include "engine/engine.h"
 #include "libs/storage/tests/storage_fixture.h"
+#include "platform/memory_secret_store.h"
 #include "quor-core/clock.h"
 
 namespace engine::testing {
@@ -43,6 +44,9 @@ class EngineTest : public ::testing::Test {
   std::shared_ptr<HostServices> host_override_;
   // Replaces the engine's alert sender at the next open_engine.
   std::shared_ptr<AlertSender> alerts_override_;
+  // The credential store of every engine the test opens; it outlives a
+  // restart, as the user's keyring does.
+  std::shared_ptr<platform::SecretStore> secrets_ = std::make_shared<platform::MemorySecretStore>();
   std::shared_ptr<quor_core::ManualClock> clock_ =
       std::make_shared<quor_core::ManualClock>(1'700'000'000'000);
   std::shared_ptr<Engine> engine_;

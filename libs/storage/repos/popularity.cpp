@@ -121,4 +121,18 @@ std::expected<void, StorageError> set_popularity_account_status(Connection& conn
   return {};
 }
 
+std::expected<void, StorageError> delete_popularity_account(Connection& conn,
+                                                            quor_core::PopularitySource source) {
+  auto stmt = TRY(conn.prepare_cached("DELETE FROM popularity_accounts WHERE source = ?1"));
+  TRY(stmt.execute(source));
+  return {};
+}
+
+std::expected<void, StorageError> delete_popularity_scores(Connection& conn,
+                                                           quor_core::PopularitySource source) {
+  auto stmt = TRY(conn.prepare_cached("DELETE FROM popularity WHERE source = ?1"));
+  TRY(stmt.execute(source));
+  return {};
+}
+
 }  // namespace storage::repos

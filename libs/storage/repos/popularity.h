@@ -67,6 +67,12 @@ std::expected<std::vector<PopularityAccount>, StorageError> list_popularity_acco
 std::expected<PopularityAccount, StorageError> upsert_popularity_account(
     Connection& conn, quor_core::PopularitySource source, const NewAccount& account,
     quor_core::TimePoint now);
+// Deletes the source's account; a source without one is no error.
+std::expected<void, StorageError> delete_popularity_account(Connection& conn,
+                                                            quor_core::PopularitySource source);
+// Deletes every stored score of the source.
+std::expected<void, StorageError> delete_popularity_scores(Connection& conn,
+                                                           quor_core::PopularitySource source);
 // Sets the status and both last_tested_at and updated_at to `time`.
 std::expected<void, StorageError> set_popularity_account_status(Connection& conn,
                                                                 quor_core::PopularitySource source,
