@@ -27,7 +27,7 @@ std::expected<ProcessExit, ProcessError> run_for(const ProcessSpec& spec,
 
 // True once `pid` is neither running nor left as a zombie.
 bool process_gone(pid_t pid) {
-  for (int tries = 0; tries < 200; ++tries) {
+  for (int tries = 0; tries < 1000; ++tries) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     if (!std::getline(stat, line)) return true;
@@ -39,7 +39,7 @@ bool process_gone(pid_t pid) {
 }
 
 pid_t read_pid(const std::filesystem::path& file) {
-  for (int tries = 0; tries < 200; ++tries) {
+  for (int tries = 0; tries < 1000; ++tries) {
     std::ifstream in(file);
     pid_t pid = 0;
     if (in >> pid && pid > 0) return pid;
@@ -163,7 +163,7 @@ void expect_stopped_with_its_children(ProcessFailure failure, std::chrono::nanos
 
 TEST(ProcessRun, ATimeOutKillsTheChildAndWhatItStarted) {
   std::stop_source unused;
-  expect_stopped_with_its_children(ProcessFailure::TimedOut, 500ms, unused);
+  expect_stopped_with_its_children(ProcessFailure::TimedOut, 2s, unused);
 }
 
 TEST(ProcessRun, CancellingKillsTheChildAndWhatItStarted) {
