@@ -33,7 +33,7 @@ EnvPairs utf8_environment() {
   return vars;
 }
 
-// Folders first, then our PATH entries; empty entries and exact repeats go.
+// Our folders first, then the parent's entries; exact repeats go.
 std::string child_path(const AgentEnv& env, const std::optional<std::filesystem::path>& program) {
   std::vector<std::string> entries;
   if (program && program->has_parent_path()) entries.push_back(program->parent_path().string());
@@ -43,13 +43,12 @@ std::string child_path(const AgentEnv& env, const std::optional<std::filesystem:
   auto parent = std::ranges::find_if(
       env.vars, [](const auto& pair) { return pair.first == "PATH" || pair.first == "Path"; });
   if (parent != env.vars.end()) {
-    for (auto part : std::views::split(parent->second, ':'))
-      entries.emplace_back(std::string_view(part));
+    for (auto entry : path_entries(parent->second)) entries.emplace_back(entry);
   }
 
   std::vector<std::string> kept;
   for (auto& entry : entries) {
-    if (!entry.empty() && std::ranges::find(kept, entry) == kept.end()) kept.push_back(entry);
+    if (std::ranges::find(kept, entry) == kept.end()) kept.push_back(entry);
   }
   std::string joined;
   for (const auto& entry : kept) joined += (joined.empty() ? "" : ":") + entry;
@@ -57,6 +56,14 @@ std::string child_path(const AgentEnv& env, const std::optional<std::filesystem:
 }
 
 }  // namespace
+
+std::vector<std::string_view> path_entries(std::string_view path) {
+  std::vector<std::string_view> entries;
+  for (auto part : std::views::split(path, ':')) {
+    if (!part.empty()) entries.emplace_back(part);
+  }
+  return entries;
+}
 
 AgentEnv AgentEnv::capture(bool with_vars) {
   AgentEnv env;
@@ -80,13 +87,7 @@ EnvPairs child_env(const AgentEnv& env, const std::optional<std::filesystem::pat
     if (!is_one_of(pair.first, kRemovedEnvVars)) candidates.push_back(pair);
   }
 
-  EnvPairs kept;
-  for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-    auto later = std::find_if(std::next(it), candidates.end(),
-                              [&](const auto& pair) { return pair.first == it->first; });
-    if (later == candidates.end()) kept.push_back(*it);
-  }
-  return kept;
+  return platform::latest_per_name(candidates);
 }
 
 }  // namespace ai

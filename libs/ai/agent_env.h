@@ -12,54 +12,28 @@
 #include <utility>
 #include <vector>
 
+#include "platform/process_spec.h"
+
 namespace ai {
 
-using EnvPairs = std::vector<std::pair<std::string, std::string>>;
+using platform::EnvPairs;
 
 // The variables a child may take over from us, compared exactly. PATH is
 // not among them: the child gets the one child_env builds.
-inline constexpr std::array<std::string_view, 42> kAllowedEnvVars = {"HOME",
-                                                                     "USER",
-                                                                     "LOGNAME",
-                                                                     "SHELL",
-                                                                     "TMPDIR",
-                                                                     "TMP",
-                                                                     "TEMP",
-                                                                     "LANG",
-                                                                     "LC_ALL",
-                                                                     "LC_CTYPE",
-                                                                     "XDG_CONFIG_HOME",
-                                                                     "XDG_DATA_HOME",
-                                                                     "XDG_CACHE_HOME",
-                                                                     "XDG_STATE_HOME",
-                                                                     "XDG_RUNTIME_DIR",
-                                                                     "SYSTEMROOT",
-                                                                     "SystemRoot",
-                                                                     "WINDIR",
-                                                                     "COMSPEC",
-                                                                     "PATHEXT",
-                                                                     "APPDATA",
-                                                                     "LOCALAPPDATA",
-                                                                     "USERPROFILE",
-                                                                     "HOMEDRIVE",
-                                                                     "HOMEPATH",
-                                                                     "PROGRAMDATA",
-                                                                     "ProgramData",
-                                                                     "PROGRAMFILES",
-                                                                     "ProgramFiles",
-                                                                     "HTTPS_PROXY",
-                                                                     "HTTP_PROXY",
-                                                                     "NO_PROXY",
-                                                                     "https_proxy",
-                                                                     "http_proxy",
-                                                                     "no_proxy",
-                                                                     "SSL_CERT_FILE",
-                                                                     "SSL_CERT_DIR",
-                                                                     "NODE_EXTRA_CA_CERTS",
-                                                                     "CLAUDE_CONFIG_DIR",
-                                                                     "CODEX_HOME",
-                                                                     "OPENCODE_CONFIG_DIR",
-                                                                     "OLLAMA_HOST"};
+inline constexpr std::array<std::string_view, 42> kAllowedEnvVars = {
+    // The user, the shell, temporary folders and the locale.
+    "HOME", "USER", "LOGNAME", "SHELL", "TMPDIR", "TMP", "TEMP", "LANG", "LC_ALL", "LC_CTYPE",
+    // Where programs keep their configuration, data and caches.
+    "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR",
+    // The system folders of Windows, which the agents' own code may read.
+    "SYSTEMROOT", "SystemRoot", "WINDIR", "COMSPEC", "PATHEXT", "APPDATA", "LOCALAPPDATA",
+    "USERPROFILE", "HOMEDRIVE", "HOMEPATH", "PROGRAMDATA", "ProgramData", "PROGRAMFILES",
+    "ProgramFiles",
+    // Proxies and certificates.
+    "HTTPS_PROXY", "HTTP_PROXY", "NO_PROXY", "https_proxy", "http_proxy", "no_proxy",
+    "SSL_CERT_FILE", "SSL_CERT_DIR", "NODE_EXTRA_CA_CERTS",
+    // The agents' own folders and the Ollama server's address.
+    "CLAUDE_CONFIG_DIR", "CODEX_HOME", "OPENCODE_CONFIG_DIR", "OLLAMA_HOST"};
 
 // Never passed on from a provider's own extra pairs either.
 inline constexpr std::array<std::string_view, 9> kRemovedEnvVars = {
@@ -78,6 +52,10 @@ struct AgentEnv {
   std::optional<std::filesystem::path> home{};
   EnvPairs vars{};  // empty in snapshots taken for discovery only
 };
+
+// The non-empty entries of a PATH text, in order, as they are: no trimming,
+// unquoting or expansion.
+std::vector<std::string_view> path_entries(std::string_view path);
 
 // The complete environment of a child: the allowed variables of `env`, then
 // PATH (the program's folder, ~/.local/bin, /opt/homebrew/bin and

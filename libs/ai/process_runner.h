@@ -11,10 +11,10 @@
 #include <optional>
 #include <stop_token>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "ai/error.h"
+#include "platform/process_spec.h"
 
 namespace ai {
 
@@ -23,7 +23,7 @@ struct RunSpec {
   std::vector<std::string> args{};
   // The child's complete environment (child_env builds it); nothing of ours
   // is inherited.
-  std::vector<std::pair<std::string, std::string>> env{};
+  platform::EnvPairs env{};
   std::optional<std::filesystem::path> cwd{};  // absent: our own folder
   std::optional<std::string> stdin{};          // absent: the null device
   std::chrono::nanoseconds timeout{};

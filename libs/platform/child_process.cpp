@@ -72,18 +72,10 @@ ExecStrings exec_argv(const ProcessSpec& spec) {
   return argv;
 }
 
-// "NAME=value" for each variable, where a later pair of the same name
-// replaces an earlier one in its place.
+// "NAME=value" for each variable; getenv would see the first of two.
 ExecStrings exec_envp(const ProcessSpec& spec) {
   ExecStrings envp;
-  for (std::size_t i = 0; i < spec.env.size(); ++i) {
-    const auto& name = spec.env[i].first;
-    bool replaced_later = false;
-    for (std::size_t j = i + 1; j < spec.env.size() && !replaced_later; ++j) {
-      replaced_later = spec.env[j].first == name;
-    }
-    if (!replaced_later) envp.add(name + "=" + spec.env[i].second);
-  }
+  for (const auto& [name, value] : latest_per_name(spec.env)) envp.add(name + "=" + value);
   return envp;
 }
 

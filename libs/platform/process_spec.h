@@ -12,12 +12,19 @@
 
 namespace platform {
 
+// Environment variables as (name, value) pairs, in order.
+using EnvPairs = std::vector<std::pair<std::string, std::string>>;
+
+// `pairs` where a later pair of the same name replaces an earlier one, in
+// the later one's place.
+EnvPairs latest_per_name(const EnvPairs& pairs);
+
 struct ProcessSpec {
   std::filesystem::path program{};  // started as it is: no PATH search, no shell
   std::vector<std::string> args{};  // after the program name, in order
   // The child's whole environment: nothing of ours is inherited. When a name
   // appears twice, the later value wins.
-  std::vector<std::pair<std::string, std::string>> env{};
+  EnvPairs env{};
   std::optional<std::filesystem::path> cwd{};
   // Written to the child's standard input, which is then closed; absent
   // gives the null device.
