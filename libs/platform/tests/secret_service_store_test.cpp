@@ -1,17 +1,14 @@
 #include "platform/secret_service_store.h"
 
-#include <fcntl.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/process_run.h"
 #include "tests/fakes/scoped_env.h"
 #include "tests/fakes/temp_dir.h"
 
@@ -20,40 +17,22 @@ extern char** environ;
 namespace platform {
 namespace {
 
-// Runs a program with `input` on its stdin and returns what it wrote on
-// stdout; an error text when it cannot be started or fails.
-std::expected<std::string, std::string> run_keyring_tool(std::vector<std::string> args,
-                                                         const std::string& input) {
-  int in[2], out[2];
-  // Close-on-exec, so a daemon that forks keeps none of them open.
-  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return std::unexpected("no pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(in[0]);
-  close(out[1]);
-  if (spawned == 0 && !input.empty()) {
-    EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+// Runs one of the keyring's programs with the test's environment; what it
+// wrote on stdout, or why it could not run.
+std::expected<std::string, std::string> run_keyring_tool(const std::string& program,
+                                                         std::vector<std::string> args,
+                                                         std::optional<std::string> input) {
+  ProcessSpec spec{.program = "/usr/bin/" + program, .args = std::move(args)};
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view text(*entry);
+    const std::size_t equals = text.find('=');
+    spec.env.emplace_back(text.substr(0, equals), text.substr(equals + 1));
   }
-  close(in[1]);
-  std::string output;
-  char buffer[512];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
-  close(out[0]);
-  if (spawned != 0) return std::unexpected(args[0] + " cannot be started (is it installed?)");
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return std::unexpected(args[0] + " failed with status " + std::to_string(status));
-  }
-  return output;
+  spec.stdin_text = std::move(input);
+  const auto run = run_process(spec, std::chrono::seconds(20), {});
+  if (!run) return std::unexpected(program + " cannot be run (is it installed?)");
+  if (run->code != 0) return std::unexpected(program + " failed: " + run->stderr_bytes);
+  return run->stdout_bytes;
 }
 
 // A GNOME keyring of its own, unlocked with a known password, on a private
@@ -72,7 +51,7 @@ class PrivateKeyring {
         .set("XDG_CACHE_HOME", (home / "cache").string())
         .set("XDG_RUNTIME_DIR", (home / "runtime").string());
     const auto bus = run_keyring_tool(
-        {"dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"}, "");
+        "dbus-daemon", {"--session", "--fork", "--print-address=1", "--print-pid=1"}, {});
     if (!bus) return std::unexpected("no private D-Bus session: " + bus.error());
     const std::size_t line = bus->find('\n');
     env_.set("DBUS_SESSION_BUS_ADDRESS", bus->substr(0, line));
@@ -82,8 +61,8 @@ class PrivateKeyring {
     if (!connection) return std::unexpected("the private D-Bus session cannot be reached");
     g_dbus_connection_set_exit_on_close(connection, FALSE);
     g_object_unref(connection);
-    const auto keyring = run_keyring_tool(
-        {"gnome-keyring-daemon", "--unlock", "--components=secrets"}, "test-password");
+    const auto keyring = run_keyring_tool("gnome-keyring-daemon",
+                                          {"--unlock", "--components=secrets"}, "test-password");
     if (!keyring) return std::unexpected("no keyring daemon: " + keyring.error());
     return {};
   }
