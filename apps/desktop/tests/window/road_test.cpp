@@ -74,6 +74,11 @@ TEST_F(RoadWindow, AddsAnAppAndAKeywordChecksItAndShowsTheRank) {
   ASSERT_TRUE(click(button("Add keyword")));
   ASSERT_TRUE(wait_until(shown("[data-keyword=\"focus timer\"]")));
   screenshot("window-road-keywords-light-1360x860");
+  // Astro is a Mac program: the import panel offers no way to read it here.
+  ASSERT_TRUE(click(button("Import keywords")));
+  ASSERT_TRUE(wait_until(shown(".importPanel")));
+  EXPECT_EQ(run_in_page("return document.body.innerText.includes('Astro on this Mac');"), false);
+  ASSERT_TRUE(click("//div[@role='dialog']//button[@aria-label='Close']"));
 
   ASSERT_TRUE(click(nav_button("Rankings")));
   ASSERT_TRUE(click(button("Run check")));
