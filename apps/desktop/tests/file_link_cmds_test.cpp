@@ -95,12 +95,8 @@ TEST(OpenExternal, AllowsHttpsLinksToTheListedSitesOnly) {
         "https://user:secret@github.com/", "https://:secret@github.com/", "ftp://github.com/",
         "https://github.com\\@evil.example/", "https://github.com%2eevil.example/"}) {
     const auto link = allowed_link(refused);
-    if (!link) {
-      EXPECT_TRUE(link.error().message == "this link cannot be opened from Vantorium" ||
-                  link.error().message == "not a valid URL")
-          << refused;
-    }
-    EXPECT_FALSE(link) << refused << " -> " << link.value_or("");
+    ASSERT_FALSE(link) << refused << " -> " << *link;
+    EXPECT_EQ(link.error().message, "this link cannot be opened from Vantorium") << refused;
   }
   for (const char* not_url : {"github.com", "/relative/path", "https://"}) {
     const auto link = allowed_link(not_url);
