@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void write_file(const fs::path& path, std::string_view bytes) {
+void write_test_file(const fs::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
@@ -40,9 +40,9 @@ TEST_F(FileCommands, RevealsOnlyWhatLiesInsideTheExportsFolder) {
 
   fs::create_directories(data / "exports/sub");
   fs::create_directories(data / "exports-old");
-  write_file(data / "exports/report.csv", "a");
-  write_file(data / "exports-old/report.csv", "a");
-  write_file(data / "secret.txt", "a");
+  write_test_file(data / "exports/report.csv", "a");
+  write_test_file(data / "exports-old/report.csv", "a");
+  write_test_file(data / "secret.txt", "a");
   fs::create_symlink(data / "secret.txt", data / "exports/link.txt");
   fs::create_directory_symlink(data, data / "exports/up");
   const fs::path exports = fs::canonical(data / "exports");
@@ -69,7 +69,7 @@ TEST_F(FileCommands, RevealsOnlyWhatLiesInsideTheExportsFolder) {
 
 TEST_F(FileCommands, RevealPathShowsTheCanonicalFileOrSaysWhyNot) {
   fs::create_directories(dir.path() / "exports");
-  write_file(dir.path() / "exports/out.csv", "a");
+  write_test_file(dir.path() / "exports/out.csv", "a");
 
   const std::string spaced = "  " + (dir.path() / "exports/./out.csv").string() + " ";
   EXPECT_TRUE(reveal_path(state, {{"path", spaced}}, {}));
@@ -130,7 +130,7 @@ TEST_F(FileCommands, ReadsAPickedFileWithoutItsByteOrderMarks) {
       {"in" + bom + "side", "in" + bom + "side"},
   };
   for (const auto& [bytes, content] : cases) {
-    write_file(dir.path() / "keywords.csv", bytes);
+    write_test_file(dir.path() / "keywords.csv", bytes);
     const auto text = read_import_file(dir.path() / "keywords.csv");
     ASSERT_TRUE(text) << text.error().message;
     EXPECT_EQ(*text, nlohmann::ordered_json({{"path", (dir.path() / "keywords.csv").string()},
@@ -142,11 +142,11 @@ TEST_F(FileCommands, ReadsAPickedFileWithoutItsByteOrderMarks) {
 
 TEST_F(FileCommands, RefusesFilesItCannotReadLargeFilesAndOtherEncodings) {
   const fs::path file = dir.path() / "k.csv";
-  write_file(file, std::string(kImportFileLimit, 'a'));
+  write_test_file(file, std::string(kImportFileLimit, 'a'));
   EXPECT_TRUE(read_import_file(file)) << "exactly at the limit";
-  write_file(file, std::string(kImportFileLimit + 1, 'a'));
+  write_test_file(file, std::string(kImportFileLimit + 1, 'a'));
   EXPECT_EQ(read_import_file(file).error().message, "the file is larger than 20 MB");
-  write_file(file, std::string("\xFF\xFE", 2) + std::string("a\0b\0", 4));
+  write_test_file(file, std::string("\xFF\xFE", 2) + std::string("a\0b\0", 4));
   EXPECT_EQ(read_import_file(file).error().message, "the file is not UTF-8 text");
   EXPECT_EQ(read_import_file(dir.path() / "missing.csv").error().message,
             "cannot read the file: No such file or directory (os error 2)");
@@ -166,7 +166,7 @@ TEST_F(FileCommands, PickImportFileAsksTheDialogAndFollowsItsAnswer) {
   EXPECT_EQ(app.picked_dialog->filter_name, "CSV or Astro export");
   EXPECT_EQ(app.picked_dialog->extensions, (std::vector<std::string>{"csv", "tsv", "txt", "json"}));
 
-  write_file(dir.path() / "my list.csv", "kw");
+  write_test_file(dir.path() / "my list.csv", "kw");
   app.pick_answer = "file://" + dir.path().string() + "/my%20list.csv";
   const auto picked = pick();
   ASSERT_TRUE(picked);
