@@ -16,6 +16,7 @@ packages=(
   # drives the real window under a virtual X server.
   libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth
   chromium
+  fonts-noto-color-emoji  # the markets' flags, in the window and the page
   # The keyring test runs a private Secret Service daemon on its own D-Bus.
   gnome-keyring dbus-daemon dbus-bin
 )
