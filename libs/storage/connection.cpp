@@ -92,9 +92,9 @@ std::expected<std::span<Connection>, StorageError> Connection::readers(std::size
   while (readers_.size() < count) {
     Connection reader = TRY(open_with(file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX));
     TRY(reader.set_busy_timeout(kBusyTimeout));
-    // A reader walks its part of an index once: a 256 KiB page cache reads
-    // as fast as the default 2 MB, and eight of those cost a board read
-    // about 13 MB of peak memory.
+    // A reader walks its part of an index once and seldom comes back to a
+    // page; eight of the default 2 MB caches cost a board read about 13 MB
+    // of peak memory.
     TRY(reader.execute_batch("PRAGMA cache_size = -256"));
     readers_.push_back(std::move(reader));
   }
