@@ -16,6 +16,7 @@ packages=(
   # drives the real window under a virtual X server.
   libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth
   chromium
+  fonts-noto-color-emoji  # the markets' flags, in the window and the page
 )
 # Node and npm build and test the page (apps/desktop/web); a machine that
 # already has them (another build of Node with npm bundled) keeps its own.

@@ -45,8 +45,13 @@ std::expected<Url, std::string> parse_url(std::string_view text) {
   auto handle = parse_handle(text);
   if (!handle) return std::unexpected(std::move(handle).error());
   CURLU* h = handle->get();
-  Url url{part(h, CURLUPART_SCHEME), part(h, CURLUPART_HOST),  std::nullopt,
-          part(h, CURLUPART_PATH),   part(h, CURLUPART_QUERY), part(h, CURLUPART_URL)};
+  Url url{.scheme = part(h, CURLUPART_SCHEME),
+          .host = part(h, CURLUPART_HOST),
+          .port = std::nullopt,
+          .userinfo = !part(h, CURLUPART_USER).empty() || !part(h, CURLUPART_PASSWORD).empty(),
+          .path = part(h, CURLUPART_PATH),
+          .query = part(h, CURLUPART_QUERY),
+          .text = part(h, CURLUPART_URL)};
   const std::string port = part(h, CURLUPART_PORT);
   // The parser has already refused ports outside 0..65535.
   if (!port.empty()) url.port = static_cast<std::uint16_t>(std::stoul(port));

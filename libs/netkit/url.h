@@ -16,9 +16,10 @@ struct Url {
   std::string scheme;  // lower case
   std::string host;    // IPv6 hosts keep their brackets
   std::optional<std::uint16_t> port;
-  std::string path;   // "/" at least
-  std::string query;  // without "?"; empty when absent
-  std::string text;   // the whole URL as the parser writes it back
+  bool userinfo = false;  // a user name or password was given
+  std::string path;       // "/" at least
+  std::string query;      // without "?"; empty when absent
+  std::string text;       // the whole URL as the parser writes it back
 };
 
 // Reads an absolute URL with a host. The error is the parser's message.

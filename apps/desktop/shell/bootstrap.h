@@ -2,7 +2,8 @@
 
 // Turns a data folder into a running engine through the engine's one
 // start-up: the desktop's configuration (home folder, bridge executable,
-// the start's proxy choice) on its host services and credential store.
+// the start's proxy choice, the store hosts) on its host services and
+// credential store.
 #include <expected>
 #include <filesystem>
 #include <memory>
@@ -18,7 +19,8 @@ namespace vantorium_desktop_lib {
 
 std::expected<std::unique_ptr<engine::Runtime>, engine::StartError> bootstrap_engine(
     const std::filesystem::path& data_dir, const netkit::ProxyMode& proxy,
-    std::shared_ptr<engine::HostServices> host, std::shared_ptr<platform::SecretStore> secrets);
+    std::shared_ptr<engine::HostServices> host, std::shared_ptr<platform::SecretStore> secrets,
+    const engine::StoreEndpoints& stores = {});
 
 // The bridge executable "vantorium-mcp" beside the running program, when
 // it is a file there (links followed). Looks again on every call.

@@ -96,7 +96,8 @@ void run_desktop_app(int argc, char** argv) {
       .on_ready =
           [&](webview::AppHandle& handle) {
             g_app = &handle;
-            state = run_setup_hook(handle, StartupEnv::from_process(), is_development_build());
+            state = run_setup_hook(handle, StartupEnv::from_process(automation),
+                                   is_development_build());
           },
       .on_exit = [&] { handle_run_event(state.get()); },
       .automation = automation,

@@ -7,7 +7,8 @@ namespace vantorium_desktop_lib {
 // hands over and ends with 0), opens the window "main", runs the start-up
 // sequence and the event loop, and ends the process with the loop's exit
 // code without waiting for background work. "--automation" lets a
-// WebDriver session drive the window (test runs only).
+// WebDriver session drive the window and the stores be a test's fakes
+// (test runs only).
 [[noreturn]] void run_desktop_app(int argc, char** argv);
 
 }  // namespace vantorium_desktop_lib

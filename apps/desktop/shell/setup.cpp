@@ -26,7 +26,7 @@ std::expected<std::shared_ptr<DesktopState>, StartupError> setup_desktop(webview
   if (!clients) return std::unexpected(StartupError{StartupError::Host{clients.error()}});
   auto host = std::make_shared<DesktopHost>(app, *std::move(clients));
   auto runtime = bootstrap_engine(config.data_dir, config.proxy, std::move(host),
-                                  std::make_shared<SecretServiceStore>());
+                                  std::make_shared<SecretServiceStore>(), config.store_endpoints);
   if (!runtime) return std::unexpected(StartupError{std::move(runtime.error())});
 
   auto state = std::make_shared<DesktopState>();

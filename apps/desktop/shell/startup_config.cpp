@@ -12,6 +12,7 @@
 #include "quor-core/text/utf8.h"
 #include "quor-core/try.h"
 #include "shell/manifest.h"
+#include "shell/test_store_host.h"
 
 namespace vantorium_desktop_lib {
 namespace json = quor_core::json;
@@ -69,11 +70,12 @@ std::string_view user_info(std::string_view url) {
 
 }  // namespace
 
-StartupEnv StartupEnv::from_process() {
+StartupEnv StartupEnv::from_process(bool automation) {
   return {.data_dir = env_text("VANTORIUM_DATA_DIR"),
           .proxy = env_text("VANTORIUM_PROXY"),
           .xdg_data_home = env_text("XDG_DATA_HOME"),
-          .home = env_text("HOME")};
+          .home = env_text("HOME"),
+          .test_store_host = automation ? env_text("VANTORIUM_TEST_STORE_HOST") : std::nullopt};
 }
 
 bool is_development_build() {
@@ -152,9 +154,12 @@ std::expected<StartupConfig, StartupError> load_startup_config(const StartupEnv&
   if (!file) return std::unexpected(StartupError{std::move(file.error())});
   auto server_url = settle_server_url(*file, development);
   if (!server_url) return std::unexpected(StartupError{std::move(server_url.error())});
+  auto stores = test_store_endpoints(env.test_store_host);
+  if (!stores) return std::unexpected(StartupError{std::move(stores.error())});
   return StartupConfig{.data_dir = std::move(data_dir),
                        .server_url = *std::move(server_url),
-                       .proxy = settle_proxy(env, *file)};
+                       .proxy = settle_proxy(env, *file),
+                       .store_endpoints = *std::move(stores)};
 }
 
 }  // namespace vantorium_desktop_lib

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/engine_config.h"
 #include "netkit/proxy_mode.h"
 #include "shell/startup_error.h"
 
@@ -19,6 +20,7 @@ struct StartupConfig {
   std::filesystem::path data_dir;
   std::string server_url;  // always ends with "/"
   netkit::ProxyMode proxy;
+  engine::StoreEndpoints store_endpoints = {};  // the stores' own hosts but in window tests
 };
 
 // config.json: {"serverUrl": text or null, "proxy": text or null}, no other
@@ -34,8 +36,10 @@ struct StartupEnv {
   std::optional<std::string> proxy;     // VANTORIUM_PROXY
   std::optional<std::string> xdg_data_home;
   std::optional<std::string> home;
+  std::optional<std::string> test_store_host = std::nullopt;  // VANTORIUM_TEST_STORE_HOST
 
-  static StartupEnv from_process();
+  // The test store host is read only for a launch under `automation`.
+  static StartupEnv from_process(bool automation);
 };
 
 // The vendor's service, when config.json does not name another.
@@ -61,7 +65,8 @@ std::expected<std::string, ConfigError> settle_server_url(const FileConfig& file
 // either.
 netkit::ProxyMode settle_proxy(const StartupEnv& env, const FileConfig& file);
 
-// All of the above, in that order; stops at the first failure.
+// All of the above and the test store host, in that order; stops at the
+// first failure.
 std::expected<StartupConfig, StartupError> load_startup_config(const StartupEnv& env,
                                                                bool development);
 

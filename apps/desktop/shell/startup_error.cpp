@@ -10,6 +10,8 @@ std::string ConfigError::message() const {
       return fmt::format("invalid VANTORIUM_SERVER_URL / serverUrl `{}`: {}", subject, reason);
     case Kind::Read:
       return fmt::format("cannot read {}: {}", subject, reason);
+    case Kind::InvalidTestStoreHost:
+      return fmt::format("invalid VANTORIUM_TEST_STORE_HOST `{}`: {}", subject, reason);
   }
   return {};
 }

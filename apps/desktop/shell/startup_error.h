@@ -11,13 +11,14 @@ namespace vantorium_desktop_lib {
 
 // config.json or the service base URL.
 struct ConfigError {
-  enum class Kind { InvalidServerUrl, Read };
+  enum class Kind { InvalidServerUrl, Read, InvalidTestStoreHost };
   Kind kind;
   std::string subject;  // the URL text, or the file's path
   std::string reason;
 
-  // "invalid VANTORIUM_SERVER_URL / serverUrl `<url>`: <reason>" or
-  // "cannot read <path>: <reason>".
+  // "invalid VANTORIUM_SERVER_URL / serverUrl `<url>`: <reason>",
+  // "cannot read <path>: <reason>" or
+  // "invalid VANTORIUM_TEST_STORE_HOST `<url>`: <reason>".
   std::string message() const;
 };
 

@@ -32,6 +32,21 @@ class FakeApp final : public webview::AppHandle {
     dialog_text = std::move(text);
     close_dialog = std::move(on_closed);
   }
+  // Answers at once with `pick_answer`; without one the answer is dropped.
+  void pick_file(webview::OpenFileDialog dialog, webview::FileChosen on_chosen) override {
+    picked_dialog = std::move(dialog);
+    if (pick_answer) on_chosen(*pick_answer);
+  }
+  std::expected<void, std::string> open_uri(std::string_view uri) override {
+    opened.emplace_back(uri);
+    if (desktop_failure) return std::unexpected(*desktop_failure);
+    return {};
+  }
+  std::expected<void, std::string> reveal_file(const std::filesystem::path& file) override {
+    revealed.push_back(file);
+    if (desktop_failure) return std::unexpected(*desktop_failure);
+    return {};
+  }
   void focus_window(std::string_view label) override { focused.emplace_back(label); }
   void notify(std::string title, std::string body) override {
     notifications.emplace_back(std::move(title) + ": " + std::move(body));
@@ -47,6 +62,11 @@ class FakeApp final : public webview::AppHandle {
   std::optional<std::string> dialog_title;
   std::optional<std::string> dialog_text;
   std::function<void()> close_dialog;
+  std::optional<webview::OpenFileDialog> picked_dialog;
+  std::optional<std::optional<std::string>> pick_answer;
+  std::vector<std::string> opened;
+  std::vector<std::filesystem::path> revealed;
+  std::optional<std::string> desktop_failure;  // what open_uri and reveal_file fail with
   std::vector<std::string> focused;
   std::vector<std::string> notifications;
   std::optional<int> exit_code;

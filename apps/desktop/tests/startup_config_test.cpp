@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "shell/test_store_host.h"
+#include "tests/fakes/scoped_env.h"
 #include "tests/fakes/temp_dir.h"
 
 namespace vantorium_desktop_lib {
@@ -110,6 +112,31 @@ TEST(StartupConfig, DataFolderAndProxyChoice) {
   auto url_env = base;
   url_env.proxy = " socks5://Proxy:1080 ";
   EXPECT_EQ(settle_proxy(url_env, off), netkit::ProxyMode::proxy_url("socks5://Proxy:1080"));
+}
+
+TEST(StartupConfig, TestStoreHostIsALoopbackOriginOnly) {
+  fakes::ScopedEnv env;
+  env.set("VANTORIUM_TEST_STORE_HOST", "http://127.0.0.1:4567");
+  EXPECT_EQ(StartupEnv::from_process(false).test_store_host, std::nullopt);
+  EXPECT_EQ(StartupEnv::from_process(true).test_store_host, "http://127.0.0.1:4567");
+
+  EXPECT_EQ(test_store_endpoints(std::nullopt)->app_store_lookup_base, std::nullopt);
+  const auto stores = test_store_endpoints("http://127.0.0.1:4567");
+  ASSERT_TRUE(stores) << stores.error().message();
+  EXPECT_EQ(stores->app_store_search_base, "http://127.0.0.1:4567/search-service");
+  EXPECT_EQ(stores->app_store_lookup_base, "http://127.0.0.1:4567");
+  EXPECT_EQ(stores->app_store_web_base, "http://127.0.0.1:4567/web");
+  EXPECT_EQ(stores->play_base, "http://127.0.0.1:4567/play");
+  for (const char* origin : {"https://127.0.0.1:4567", "http://apps.apple.com:80",
+                             "http://10.0.0.1:80", "http://127.0.0.1", "http://127.0.0.1:1/x",
+                             "http://u@127.0.0.1:1", "http://127.0.0.1:1/?q"}) {
+    SCOPED_TRACE(origin);
+    const auto refused = test_store_endpoints(origin);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message(), "invalid VANTORIUM_TEST_STORE_HOST `" +
+                                             std::string(origin) +
+                                             "`: must be http://127.0.0.1:<port>");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "webview/app.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
@@ -7,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "quor-core/log.h"
+#include "webview/file_dialog.h"
 #include "webview/opener.h"
 
 namespace webview {
@@ -176,6 +178,17 @@ void App::Native::create_window() {
 
 int App::run() {
   native_->create_window();
+  // A session's log-out or a terminal's Ctrl-C closes the program as its
+  // window does, so its exit work runs.
+  for (const int signal : {SIGTERM, SIGINT}) {
+    g_unix_signal_add(
+        signal,
+        +[](gpointer loop) {
+          g_main_loop_quit(static_cast<GMainLoop*>(loop));
+          return G_SOURCE_REMOVE;
+        },
+        native_->loop);
+  }
   if (spec_.on_ready) spec_.on_ready(*this);
   g_main_loop_run(native_->loop);
   if (spec_.on_exit) spec_.on_exit();
@@ -387,6 +400,20 @@ void App::show_error_dialog(std::string title, std::string text, std::function<v
         G_CONNECT_DEFAULT);
     gtk_widget_show(box);
   });
+}
+
+void App::pick_file(OpenFileDialog dialog, FileChosen on_chosen) {
+  run_on_main([this, dialog = std::move(dialog), on_chosen = std::move(on_chosen)]() mutable {
+    show_open_dialog(GTK_WINDOW(native_->window), dialog, std::move(on_chosen));
+  });
+}
+
+std::expected<void, std::string> App::open_uri(std::string_view uri) {
+  return open_with_desktop(uri);
+}
+
+std::expected<void, std::string> App::reveal_file(const std::filesystem::path& file) {
+  return reveal_in_file_manager(file);
 }
 
 void App::focus_window(std::string_view label) {

@@ -4,7 +4,8 @@
 // view showing pages served from the application's own URI scheme,
 // commands from the page (see page_call.h) and events to it, refused
 // navigation and new windows, native dialogs for the page's alert and
-// confirm, and desktop notifications. GTK lives on the thread that calls
+// confirm and for opening a file, and desktop notifications. SIGTERM and
+// SIGINT end the run as closing the window does. GTK lives on the thread that calls
 // run(); every AppHandle call is safe from any thread.
 #include <expected>
 #include <functional>
@@ -67,14 +68,17 @@ class App final : public AppHandle {
   ~App() override;
 
   // Creates the window, calls on_ready, runs the event loop until the
-  // window is closed (0) or exit() is called, calls on_exit and returns
-  // the exit code.
+  // window is closed or the process is asked to end (0) or exit() is called, calls on_exit and
+  // returns the exit code.
   int run();
 
   void emit(std::string_view channel, const nlohmann::json& payload,
             std::function<void(std::string_view error)> on_failure) override;
   void show_error_dialog(std::string title, std::string text,
                          std::function<void()> on_closed) override;
+  void pick_file(OpenFileDialog dialog, FileChosen on_chosen) override;
+  std::expected<void, std::string> open_uri(std::string_view uri) override;
+  std::expected<void, std::string> reveal_file(const std::filesystem::path& file) override;
   void focus_window(std::string_view label) override;
   void notify(std::string title, std::string body) override;
   void exit(int code) override;

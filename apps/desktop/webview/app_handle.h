@@ -1,16 +1,32 @@
 #pragma once
 
 // What the program asks of its running application: events for the page,
-// a message dialog, the main window brought forward, a desktop
-// notification and the end of the run. Every call is safe from any thread;
+// a message dialog, an open-file dialog, the main window brought forward,
+// a desktop notification, the desktop's handlers for links and files, and
+// the end of the run. Every call is safe from any thread;
 // the work is done on the main thread. Tests hand the program a fake.
+#include <expected>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 namespace webview {
+
+// An open dialog for one file, with one filter.
+struct OpenFileDialog {
+  std::string title;
+  std::string filter_name;
+  std::vector<std::string> extensions;  // without the dot
+};
+
+// The chosen file's location as a URI; nullopt when the user cancelled.
+// Dropped unanswered when the dialog could not be shown or the run ended.
+using FileChosen = std::move_only_function<void(std::optional<std::string> location)>;
 
 class AppHandle {
  public:
@@ -25,6 +41,18 @@ class AppHandle {
   // at once; `on_closed` runs on the main thread once the user closed it.
   virtual void show_error_dialog(std::string title, std::string text,
                                  std::function<void()> on_closed) = 0;
+
+  // Shows `dialog` over the main window. Returns at once; `on_chosen` runs
+  // on the main thread with the user's answer.
+  virtual void pick_file(OpenFileDialog dialog, FileChosen on_chosen) = 0;
+
+  // Opens `uri` with the desktop's default handler of its scheme; the
+  // error is the desktop's text.
+  virtual std::expected<void, std::string> open_uri(std::string_view uri) = 0;
+
+  // Shows `file` selected in its folder in the file manager; the error is
+  // the desktop's text.
+  virtual std::expected<void, std::string> reveal_file(const std::filesystem::path& file) = 0;
 
   // Un-minimises, shows and focuses the window of `label`, if there is one.
   virtual void focus_window(std::string_view label) = 0;

@@ -11,8 +11,6 @@
 namespace engine::api {
 namespace {
 
-using nlohmann::json;
-
 struct Case {
   std::string type;
   std::string json;
@@ -69,7 +67,7 @@ TEST(MatchesDeclaration, ChecksKeysNullsKindsAndNesting) {
       {"Market", R"({"store": "apple", "country": "us"})", "undeclared type Market"},
   };
   for (const Case& c : cases) {
-    const auto result = matches_declaration(c.type, json::parse(c.json));
+    const auto result = matches_declaration(c.type, nlohmann::json::parse(c.json));
     if (c.problem.empty()) {
       EXPECT_TRUE(result) << c.json;
     } else {

@@ -17,7 +17,7 @@ namespace {
 namespace repos = storage::repos;
 using testing::EngineTest;
 
-nlohmann::json changed(std::optional<std::int64_t> project) {
+nlohmann::json project_changed(std::optional<std::int64_t> project) {
   if (!project) return {{"projectIds", nullptr}};
   return {{"projectIds", {std::to_string(*project)}}};
 }
@@ -56,7 +56,7 @@ TEST_F(ProjectCommandsTest, FoldersAreCreatedRenamedAndRemovedAnnouncingNoProjec
   EXPECT_EQ(stored[0].position, 1);
   EXPECT_EQ(stored[1].id, third);
   EXPECT_EQ(stored[1].position, 2);  // max + 1, never renumbered
-  EXPECT_EQ(payloads(), std::vector<nlohmann::json>(5, changed(std::nullopt)));
+  EXPECT_EQ(payloads(), std::vector<nlohmann::json>(5, project_changed(std::nullopt)));
 }
 
 TEST_F(ProjectCommandsTest, FolderRefusals) {
@@ -108,7 +108,7 @@ TEST_F(ProjectCommandsTest, MoveOrdersTheTargetFolderAndLeavingAFolderKeepsThePr
   EXPECT_EQ(project(ids[1]).folder_id, std::nullopt);
   auto events = payloads();
   ASSERT_EQ(events.size(), 5u);
-  EXPECT_EQ(events[3], changed(ids[0]));
+  EXPECT_EQ(events[3], project_changed(ids[0]));
 
   EXPECT_EQ(move(ids[2], "777", std::nullopt).error().code, ErrorCode::Conflict);
   EXPECT_EQ(move(ids[2], "x", std::nullopt).error(),
@@ -133,7 +133,7 @@ TEST_F(ProjectCommandsTest, UpdateTrimsClearsAndKeeps) {
   EXPECT_EQ(project(id).brief, "a brief");
   ASSERT_TRUE(dispatch(api::ProjectUpdate{.id = text_id, .brief = "  "}));
   EXPECT_EQ(project(id).brief, std::nullopt);
-  EXPECT_EQ(payloads(), std::vector<nlohmann::json>(3, changed(id)));
+  EXPECT_EQ(payloads(), std::vector<nlohmann::json>(3, project_changed(id)));
 
   EXPECT_EQ(dispatch(api::ProjectUpdate{.id = text_id, .name = "  "}).error(),
             ApiError::invalid_input("project name must not be empty"));

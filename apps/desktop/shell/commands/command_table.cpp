@@ -8,6 +8,9 @@
 #include "engine/dispatch_frame.h"
 #include "shell/commands/app_info.h"
 #include "shell/commands/engine_cmds.h"
+#include "shell/commands/open_external.h"
+#include "shell/commands/pick_import_file.h"
+#include "shell/commands/reveal_path.h"
 
 namespace vantorium_desktop_lib {
 namespace {
@@ -37,9 +40,9 @@ constexpr Command kCommands[] = {
     {"localize_estimate", nullptr},
     {"dispatch", &commands::dispatch},
     {"app_info", &commands::app_info},
-    {"reveal_path", nullptr},
-    {"open_external", nullptr},
-    {"pick_import_file", nullptr},
+    {"reveal_path", &commands::reveal_path},
+    {"open_external", &commands::open_external},
+    {"pick_import_file", &commands::pick_import_file},
     {"run_ai_setup", nullptr},
     {"capture_window", nullptr},
     {"read_asc_key", nullptr},

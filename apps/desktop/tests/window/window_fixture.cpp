@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -98,6 +99,7 @@ void DesktopWindow::SetUp() {
           "XDG_CONFIG_HOME=" + (dir_.path() / "home" / "config").string(),
           "VANTORIUM_PROXY=direct",
           "NO_COLOR=1"};
+  std::ranges::copy(more_env(), std::back_inserter(env_));
   const int port = free_port();
   driver_pid_ =
       spawn({"WebKitWebDriver", "--host=127.0.0.1", "--port=" + std::to_string(port)}, env_);
@@ -145,6 +147,31 @@ json DesktopWindow::run_in_page(const std::string& body) {
 
 json DesktopWindow::settle(const std::string& call) {
   return run_in_page("try { return {ok: await " + call + "}; } catch (e) { return {err: e}; }");
+}
+
+std::optional<std::string> DesktopWindow::element(const std::string& xpath) {
+  // The key WebDriver names element references with.
+  static constexpr char kElementKey[] = "element-6066-11e4-a52e-4f735466cecf";
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  json found;
+  while (std::chrono::steady_clock::now() < deadline) {
+    found = command("POST", "/element", {{"using", "xpath"}, {"value", xpath}});
+    if (found.is_object() && found.contains(kElementKey))
+      return found[kElementKey].get<std::string>();
+    std::this_thread::sleep_for(100ms);
+  }
+  ADD_FAILURE() << "no element at " << xpath << ": " << found;
+  return std::nullopt;
+}
+
+bool DesktopWindow::click(const std::string& xpath) {
+  const auto id = element(xpath);
+  return id && command("POST", "/element/" + *id + "/click").is_null();
+}
+
+bool DesktopWindow::type_into(const std::string& xpath, const std::string& text) {
+  const auto id = element(xpath);
+  return id && command("POST", "/element/" + *id + "/value", {{"text", text}}).is_null();
 }
 
 bool DesktopWindow::wait_until(const std::string& condition, std::chrono::milliseconds limit) {

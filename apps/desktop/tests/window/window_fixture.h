@@ -39,6 +39,11 @@ class DesktopWindow : public ::testing::Test {
   // {"ok": result} or {"err": the value it was rejected with}.
   nlohmann::json settle(const std::string& call);
 
+  // Waits for the element at `xpath` and clicks it, or types `text` into
+  // it, as a user would; false when it does not show up within 30 seconds.
+  bool click(const std::string& xpath);
+  bool type_into(const std::string& xpath, const std::string& text);
+
   // Polls the script expression `condition` in the page until it is true.
   bool wait_until(const std::string& condition,
                   std::chrono::milliseconds limit = std::chrono::seconds(60));
@@ -58,7 +63,13 @@ class DesktopWindow : public ::testing::Test {
   // status, or nothing when it has not ended within 20 seconds.
   std::optional<int> launch_again();
 
+  // Variables the program gets besides the test's own folders.
+  virtual std::vector<std::string> more_env() const { return {}; }
+
  private:
+  // The WebDriver id of the element at `xpath`, once it is there.
+  std::optional<std::string> element(const std::string& xpath);
+
   std::filesystem::path data_dir() const { return dir_.path() / "data"; }
   std::filesystem::path runtime_dir() const { return dir_.path() / "run"; }
 

@@ -2,6 +2,7 @@ import { isAllowedLink } from "../api/links";
 import type { ExportFormat, ImportFormat, Store } from "../api/types";
 import { boardOf, termOf } from "./sim/board";
 import { checkEstimateOf } from "./sim/checkEstimate";
+import { localizeEstimateOf } from "./sim/localizeEstimate";
 import { exportOf, type ExportWhat } from "./sim/exports";
 import { baseName, previewImport, SAMPLE_FILE } from "./sim/imports";
 import { searchStore } from "./sim/search";
@@ -80,6 +81,7 @@ export const commands: Record<string, Command> = {
   search_store: (ctx, args) => searchStore(ctx.get(), ctx.memory, args.store as Store, text(args.term), text(args.country)),
   check_estimate: (ctx, args) =>
     checkEstimateOf(ctx.get(), text(args.projectId), args.markets as string[] | undefined, args.force === true),
+  localize_estimate: (ctx, args) => localizeEstimateOf(ctx.get(), text(args.projectId)),
   import_preview: (ctx, args) => {
     const preview = previewImport(text(args.fileName), text(args.content), args.format as ImportFormat);
     if (text(args.fileName)) ctx.memory.imports.set(baseName(text(args.fileName)), text(args.content));

@@ -2,6 +2,7 @@ import type { Action } from "../api/types";
 import { importActions } from "./actions/imports";
 import { integrationActions } from "./actions/integrations";
 import { keywordActions } from "./actions/keywords";
+import { localizeActions } from "./actions/localize";
 import { folderActions, projectActions } from "./actions/projects";
 import { exportActions, settingsActions } from "./actions/settings";
 import type { ActionFamily } from "./actions/types";
@@ -28,6 +29,7 @@ const families: ActionFamily[] = [
   integrationActions,
   settingsActions,
   exportActions,
+  localizeActions,
 ];
 
 const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));

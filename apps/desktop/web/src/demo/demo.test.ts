@@ -179,7 +179,9 @@ describe("jobs", () => {
     expect(demo.jobs()[0]).toMatchObject({ status: "done", done: 3, etaSeconds: 0 });
   });
 
-  test("a finished check of an own app raises the simulated alert", async () => {
+  test("a finished check of an own app raises the simulated alert once", async () => {
+    await demo.run({ type: "check.run", projectId: "g_soussous", markets: ["us"] });
+    demo.tick(10);
     await demo.run({ type: "check.run", projectId: "g_soussous", markets: ["us"] });
     demo.tick(10);
     const alerts = demo.events.filter(([name]) => name === "alerts://rank").map(([, p]) => p);
@@ -187,7 +189,7 @@ describe("jobs", () => {
       expect.objectContaining({ projectId: "g_soussous", keyword: "recipe app", market: "us", from: 12, to: 7, kind: "entered_top10", title: "Pocket Sous-Chef · recipe app", body: "Entered the top 10: #12 → #7 in US" }),
     ]);
     expect(demo.backend.peek().alerts[0]).toMatchObject({ keyword: "recipe app", read: false });
-    expect(demo.backend.peek().projects.find((p) => p.id === "g_soussous")?.epoch).toBe(1);
+    expect(demo.backend.peek().projects.find((p) => p.id === "g_soussous")?.epoch).toBe(2);
   });
 
   test.each(["p_driftwood", "p_focusnest"])("a check of %s raises none", async (projectId) => {

@@ -8,7 +8,7 @@ import {
   formatSigned,
   formatSignedPercent,
 } from "./numbers";
-import { flagEmoji, rankText, timeAgo, timeLeft } from "./time";
+import { durationText, flagEmoji, rankText, timeAgo, timeLeft } from "./time";
 
 const NOW = Date.parse("2026-03-01T12:00:00Z");
 const ago = (seconds: number) => new Date(NOW - seconds * 1000).toISOString();
@@ -53,6 +53,10 @@ describe("time and rank texts", () => {
     ["rank 200", rankText(200), "200"],
     ["rank above 200", rankText(201), "200+"],
     ["flag", flagEmoji("de"), "\u{1F1E9}\u{1F1EA}"],
+    ["duration under a minute", durationText(59), "under a minute"],
+    ["duration of an hour in minutes", durationText(3600), "about 60 min"],
+    ["duration from 90 min in hours", durationText(5400), "about 1.5 h"],
+    ["duration rounds hours to a tenth", durationText(6900), "about 1.9 h"],
   ])("%s", (_name, got, want) => expect(got).toBe(want));
 });
 

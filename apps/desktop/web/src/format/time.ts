@@ -34,3 +34,11 @@ export function flagEmoji(country: string): string {
     .map((letter) => String.fromCodePoint(REGIONAL_A + letter.charCodeAt(0) - 65))
     .join("");
 }
+
+// "under a minute", "about 12 min" below an hour and a half, else "about 1.5 h".
+export function durationText(seconds: number): string {
+  if (seconds < MINUTE) return "under a minute";
+  const minutes = Math.round(seconds / MINUTE);
+  if (minutes < 90) return `about ${minutes} min`;
+  return `about ${Math.round((minutes / 60) * 10) / 10} h`;
+}

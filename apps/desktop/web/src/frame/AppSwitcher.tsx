@@ -10,6 +10,7 @@ import { Popover } from "../ui/Popover";
 import { Spinner } from "../ui/Spinner";
 import { useCurrentProject } from "./currentProject";
 import { uiStore } from "./uiStore";
+import { countOf } from "../format/text";
 
 type Group = { id: string; name: string; projects: ProjectSummary[] };
 
@@ -35,7 +36,7 @@ export function AppSwitcher() {
           <span className="pickerName truncate blur-sensitive">{project ? project.name : "No apps yet"}</span>
           {project ? (
             <span className="pickerKind">
-              {kindLabels[project.kind]} · {project.markets.length} markets
+              {kindLabels[project.kind]} · {countOf(project.markets.length, "market")}
             </span>
           ) : null}
         </span>

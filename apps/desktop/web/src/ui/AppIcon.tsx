@@ -1,3 +1,5 @@
+import { useState } from "react";
+
 // Initials of the first two words, punctuation read as spaces; "?" if none.
 export function monogram(name: string): string {
   const words = name.replace(/[^\p{L}\p{N} ]/gu, " ").split(" ").filter(Boolean);
@@ -16,9 +18,11 @@ export function monogramHue(name: string): number {
   return h;
 }
 
+// The store's icon; the monogram while there is none or it fails to load.
 export function AppIcon({ name, size = 28, imageUrl }: { name: string; size?: number; imageUrl?: string | null }) {
-  if (imageUrl) {
-    return <img className="appIcon" src={imageUrl} alt="" width={size} height={size} />;
+  const [failed, setFailed] = useState<string | null>(null);
+  if (imageUrl && failed !== imageUrl) {
+    return <img className="appIcon" src={imageUrl} alt="" width={size} height={size} onError={() => setFailed(imageUrl)} />;
   }
   return (
     <span

@@ -1,7 +1,8 @@
 import { describe, expect, test } from "vitest";
-import type { BoardRow, Cell, MarketInfo, Point, ProjectSummary, Snapshot } from "../api/types";
+import type { BoardRow, Cell, LocalizeEstimate, MarketInfo, Point, ProjectSummary, Snapshot } from "../api/types";
 import { addedProject } from "./addApp/useAddProject";
 import { editErrors, sameSet } from "./apps/editProject";
+import { estimateLines, startText } from "./jobs/localizeEstimate";
 import { groupProjects, stepMove } from "./apps/grouping";
 import { downloadBody, exportPath } from "./exports/exportPath";
 import { formatOf } from "./importPanel/importFile";
@@ -251,5 +252,34 @@ describe("rivals", () => {
       onlyMine: ["sounds"],
       onlyTheirs: [],
     });
+  });
+});
+
+describe("all-languages estimate", () => {
+  const estimate: LocalizeEstimate = {
+    projectId: "p",
+    scope: "all",
+    locales: 38,
+    newLocales: 30,
+    aiCalls: 46,
+    parallel: 3,
+    phrases: 456,
+    cached: 96,
+    requests: 1360,
+    etaSeconds: 5400,
+  };
+
+  test("lists languages, AI requests, store searches and time", () => {
+    expect(estimateLines(estimate)).toEqual([
+      ["Languages", "38 (30 new in the store)"],
+      ["AI requests", "46 (3 at a time)"],
+      ["Store searches", "1,360 (96 of 456 phrases cached today)"],
+      ["Time", "about 1.5 h"],
+    ]);
+  });
+
+  test("the start button counts the languages only once they are known", () => {
+    expect(startText(estimate)).toBe("Adapt 38 languages");
+    expect(startText(undefined)).toBe("Adapt");
   });
 });

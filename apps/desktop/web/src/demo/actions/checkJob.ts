@@ -10,13 +10,16 @@ const SIMULATED_MOVE = { from: 12, to: 7 };
 
 const rankWord = (rank: number | null) => (rank === null ? "unranked" : `#${rank}`);
 
-// An own app with a listing keyword gets one rank alert after its check.
+// An own app with a listing keyword gets one rank alert after its first
+// check: the simulated move happens once, so later checks raise nothing.
 function raiseAlert(ctx: Ctx, project: DemoProject): void {
   const state = ctx.get();
   const keyword = state.keywords.find((k) => k.projectId === project.id && k.section === "listing");
   if (!state.settings.alerts.enabled || project.kind !== "mine" || !keyword) return;
   const { from, to } = SIMULATED_MOVE;
   const market = project.mainMarket;
+  const raised = state.alerts.some((a) => a.projectId === project.id && a.keyword === keyword.label && a.market === market && a.from === from && a.to === to);
+  if (raised) return;
   const at = new Date().toISOString();
   const alert: RankAlert = { id: newId("al"), projectId: project.id, keyword: keyword.label, market, from, to, at, read: false };
   const kind = alertKind(from, to);

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import type { AppSummary, Board, CheckEstimate, ImportPreview, TermDetail } from "../../api/types";
+import type { AppSummary, Board, CheckEstimate, ImportPreview, LocalizeEstimate, TermDetail } from "../../api/types";
 import { start, type Demo } from "../demoFixture";
 
 let demo: Demo;
@@ -67,6 +67,16 @@ describe("search, estimates and imports", () => {
   test("a forced App Store estimate counts two requests per pair", async () => {
     const e = (await demo.backend.invoke("check_estimate", { projectId: "p_tidepool", markets: ["us", "gb"], force: true })) as CheckEstimate;
     expect(e).toMatchObject({ phrases: 26, cached: 0, requests: 52, etaSeconds: Math.ceil(2.2 * 52) });
+  });
+
+  test("an all-languages estimate splits the store's languages into tracked and new, and its run covers each", async () => {
+    const e = (await demo.backend.invoke("localize_estimate", { projectId: "p_tidepool", scope: "all" })) as LocalizeEstimate;
+    expect(e.locales).toBeGreaterThan(e.newLocales);
+    expect(e.newLocales).toBeGreaterThan(0);
+    expect(e.cached + e.requests).toBe(e.phrases);
+    expect(e.aiCalls).toBeGreaterThan(e.locales);
+    await demo.run({ type: "optimizer.localize", projectId: "p_tidepool", scope: "all" });
+    expect(demo.backend.peek().jobs[0]).toMatchObject({ kind: "optimizer", label: `Localizing listing into ${e.locales} languages`, total: e.locales });
   });
 
   test("a CSV without a keyword column is refused", async () => {

@@ -2,6 +2,7 @@ import { useState } from "react";
 import type { Store } from "../../api/types";
 import { Button } from "../../ui/Button";
 import { MarketPicker } from "../markets/MarketPicker";
+import { countOf } from "../../format/text";
 
 // "Tracking {n} markets" with the picker behind a toggle.
 export function MarketsBlock({ store, markets, onChange }: { store: Store; markets: string[]; onChange: (codes: string[]) => void }) {
@@ -9,7 +10,7 @@ export function MarketsBlock({ store, markets, onChange }: { store: Store; marke
   return (
     <div className="marketsBlock">
       <div className="folderHead">
-        <span>Tracking {markets.length} markets</span>
+        <span>Tracking {countOf(markets.length, "market")}</span>
         <Button size="sm" variant="ghost" aria-expanded={open} onClick={() => setOpen(!open)}>
           {open ? "Hide markets" : "Change markets"}
         </Button>

@@ -50,7 +50,8 @@ export function ImportPanel({ onImport, busy }: Props) {
   };
 
   const astro = file !== null && isAstroDatabase(file);
-  const showAstro = info.data !== undefined && !/windows/i.test(info.data.platform);
+  // Astro keeps its data on the Mac only: no button where it cannot be.
+  const showAstro = info.data !== undefined && !/windows|linux/i.test(info.data.platform);
   const count = preview?.keywords.length ?? 0;
   return (
     <div className="importPanel">

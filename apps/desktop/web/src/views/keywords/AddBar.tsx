@@ -6,6 +6,7 @@ import { normaliseLabel } from "../../format/text";
 import { Button } from "../../ui/Button";
 import { Segmented } from "../../ui/Segmented";
 import { SuggestDialog } from "./SuggestDialog";
+import { countOf } from "../../format/text";
 
 const MAX_LABEL = 100;
 
@@ -40,7 +41,7 @@ export function AddBar({ projectId, markets, labels, busy, hasBrief }: Props) {
       <Segmented
         label="Markets"
         options={[
-          { value: "local", label: `Translate for ${markets} markets` },
+          { value: "local", label: `Translate for ${countOf(markets, "market")}` },
           { value: "same", label: "Same phrase everywhere" },
         ]}
         value={where}

@@ -9,6 +9,7 @@ import { Button } from "../../ui/Button";
 import { sourceInfo } from "../rankings/icons";
 import type { TableRow } from "./keywordTable";
 import { MarketBreakdown } from "./MarketBreakdown";
+import { countOf } from "../../format/text";
 
 const COLUMN_COUNT = 12;
 const shortDate = new Intl.DateTimeFormat("en-US", { month: "short", day: "numeric" });
@@ -67,8 +68,8 @@ export const KeywordRow = memo(function KeywordRow({ row, markets, expanded, dup
           />
           {renaming ? <RenameField row={row} onDone={() => setRenaming(false)} /> : <span className="blur-sensitive truncate">{row.label}</span>}
           {dupes ? (
-            <span className="dupe" title={`Same phrase as another keyword in ${dupes} ${dupes === 1 ? "market" : "markets"}. Expand to see where.`}>
-              {dupes} {dupes === 1 ? "duplicate" : "duplicates"}
+            <span className="dupe" title={`Same phrase as another keyword in ${countOf(dupes, "market")}. Expand to see where.`}>
+              {countOf(dupes, "duplicate")}
             </span>
           ) : null}
           </span>

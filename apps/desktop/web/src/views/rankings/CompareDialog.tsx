@@ -3,6 +3,7 @@ import type { CompetitorRow, ProjectSummary } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { Dialog } from "../../ui/Dialog";
 import { compareWords, highlightPieces } from "./rivalCards";
+import { countOf } from "../../format/text";
 
 function Side({ heading, name, subtitle, shared, only }: { heading: string; name: string; subtitle: string | null; shared: string[]; only: string[] }) {
   const marked = (text: string) =>
@@ -38,7 +39,7 @@ export function CompareDialog({ project, rival, onClose }: { project: ProjectSum
         <Side heading={rival.app.name} name={rival.app.name} subtitle={rival.app.subtitle} shared={words.shared} only={words.onlyTheirs} />
       </div>
       <p>
-        {n} shared {n === 1 ? "word" : "words"}: {n ? words.shared.join(", ") : "none"}.
+        {countOf(n, "shared word")}: {n ? words.shared.join(", ") : "none"}.
       </p>
     </Dialog>
   );

@@ -7,6 +7,7 @@ import { PageHead } from "../../frame/PageSection";
 import { ExportMenu } from "../exports/ExportMenu";
 import { rowCount } from "./sections";
 import { SubsetChooser } from "./SubsetChooser";
+import { countOf } from "../../format/text";
 
 const EXPORTS = [
   { what: "board", caption: "Rankings", noun: "rankings" },
@@ -16,7 +17,7 @@ const EXPORTS = [
 function subtitle(board: Board | undefined, project: ProjectSummary): string {
   if (!board) return "Where you rank for every phrase, in every market";
   const n = rowCount(board) - (board.sections.find((s) => s.id === "hidden")?.rows.length ?? 0);
-  return `${n} keywords in ${board.markets.length} markets, checked ${timeAgo(board.checkedAt ?? project.checkedAt)}`;
+  return `${countOf(n, "keyword")} in ${countOf(board.markets.length, "market")}, checked ${timeAgo(board.checkedAt ?? project.checkedAt)}`;
 }
 
 export function RankingsHead({ project, board }: { project: ProjectSummary; board: Board | undefined }) {

@@ -5,14 +5,13 @@ import { commandClient } from "../../api/commandClient";
 import { useDispatchAction } from "../../api/dispatchAction";
 import type { Board } from "../../api/types";
 import { queryKeys } from "../../cache/queryKeys";
+import { countOf } from "../../format/text";
 import { Button } from "../../ui/Button";
 import { Popover } from "../../ui/Popover";
 import { toast } from "../../ui/toast";
 import { estimateText } from "./estimateText";
 
 const ESTIMATE_FRESH_MS = 10_000;
-
-const plural = (n: number) => `${n} ${n === 1 ? "market" : "markets"}`;
 
 // "Choose markets…": check a subset of the board's markets, with an estimate.
 export function SubsetChooser({ board, busy }: { board: Board; busy: boolean }) {
@@ -35,7 +34,7 @@ export function SubsetChooser({ board, busy }: { board: Board; busy: boolean }) 
       { type: "check.run", projectId, markets, force: true },
       {
         onSuccess: () => {
-          toast.success(`Checking ${plural(markets.length)}`);
+          toast.success(`Checking ${countOf(markets.length, "market")}`);
           setOpen(false);
         },
       },
@@ -83,7 +82,7 @@ export function SubsetChooser({ board, busy }: { board: Board; busy: boolean }) 
             </p>
           ) : null}
           <Button variant="primary" disabled={picked.length === 0} loading={run.isPending} onClick={start}>
-            Check {picked.length} {picked.length === 1 ? "market" : "markets"}
+            Check {countOf(picked.length, "market")}
           </Button>
         </div>
       </Popover>

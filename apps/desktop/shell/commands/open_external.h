@@ -1,0 +1,27 @@
+#pragma once
+
+// The page command open_external: opens an https link to one of a fixed
+// set of sites (or a sub-domain of one) in the default browser.
+#include <expected>
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/api_error.h"
+#include "shell/commands/command_result.h"
+#include "shell/desktop_state.h"
+
+namespace vantorium_desktop_lib::commands {
+
+// The parser's text of `url` when it is an https link with no user name or
+// password to an allowed host (any port, path, query and fragment);
+// invalid_input "not a valid URL" for a text that is no absolute URL, and
+// "this link cannot be opened from Vantorium" for any other link.
+std::expected<std::string, engine::ApiError> allowed_link(std::string_view url);
+
+CommandResult open_external(const DesktopState& state, const nlohmann::json& args,
+                            std::stop_token stop);
+
+}  // namespace vantorium_desktop_lib::commands

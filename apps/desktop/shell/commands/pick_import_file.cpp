@@ -1,0 +1,105 @@
+#include "shell/commands/pick_import_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <future>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/os_error.h"
+#include "platform/unique_fd.h"
+#include "quor-core/text/utf8.h"
+#include "quor-core/try.h"
+#include "webview/file_dialog.h"
+
+namespace vantorium_desktop_lib::commands {
+namespace {
+
+using engine::ApiError;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+ApiError unreadable(const platform::OsError& error) {
+  return ApiError::invalid_input("cannot read the file: " + error.message());
+}
+
+ApiError too_large() {
+  return ApiError::invalid_input("the file is larger than 20 MB");
+}
+
+// The whole file, refused from its size before it is read; a file that
+// grows while it is read is refused too.
+std::expected<std::string, ApiError> read_bounded(const std::filesystem::path& path) {
+  platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return std::unexpected(unreadable(platform::OsError::last()));
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0)
+    return std::unexpected(unreadable(platform::OsError::last()));
+  if (S_ISDIR(status.st_mode)) return std::unexpected(unreadable(platform::OsError{EISDIR}));
+  if (static_cast<std::uintmax_t>(status.st_size) > kImportFileLimit) {
+    return std::unexpected(too_large());
+  }
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(status.st_size));
+  char chunk[64 * 1024];
+  while (true) {
+    const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::unexpected(unreadable(platform::OsError::last()));
+    if (got == 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+    if (bytes.size() > kImportFileLimit) return std::unexpected(too_large());
+  }
+  return bytes;
+}
+
+// The dialog's answer, waited for on this command's thread: a location,
+// nullopt when cancelled, or an error when the dialog went away unanswered.
+std::expected<std::optional<std::string>, ApiError> ask_for_import_file(webview::AppHandle& app) {
+  std::promise<std::optional<std::string>> answer;
+  auto chosen = answer.get_future();
+  app.pick_file({.title = "Import keywords",
+                 .filter_name = "CSV or Astro export",
+                 .extensions = {"csv", "tsv", "txt", "json"}},
+                [answer = std::move(answer)](std::optional<std::string> location) mutable {
+                  answer.set_value(std::move(location));
+                });
+  try {
+    return chosen.get();
+  } catch (const std::future_error&) {
+    return std::unexpected(ApiError(engine::ErrorCode::Internal, "file dialog closed"));
+  }
+}
+
+}  // namespace
+
+std::expected<std::string, ApiError> read_import_file(const std::filesystem::path& path) {
+  std::string content = TRY(read_bounded(path));
+  if (!quor_core::utf8::is_valid(content)) {
+    return std::unexpected(ApiError::invalid_input("the file is not UTF-8 text"));
+  }
+  std::string_view text = content;
+  while (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  return nlohmann::ordered_json{
+      {"path", quor_core::utf8::to_lossy(path.native())},
+      {"fileName", quor_core::utf8::to_lossy(path.filename().native())},
+      {"content", text},
+  }
+      .dump();
+}
+
+CommandResult pick_import_file(const DesktopState& state, const nlohmann::json&, std::stop_token) {
+  const auto location = TRY(ask_for_import_file(*state.app));
+  if (!location) return nlohmann::json(nullptr);
+  const auto path = webview::local_file_path(*location);
+  if (!path) {
+    return std::unexpected(ApiError::invalid_input("unsupported file location: " + path.error()));
+  }
+  return engine::JsonText{TRY(read_import_file(*path))};
+}
+
+}  // namespace vantorium_desktop_lib::commands

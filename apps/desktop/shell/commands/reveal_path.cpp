@@ -1,0 +1,48 @@
+#include "shell/commands/reveal_path.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "quor-core/try.h"
+#include "shell/commands/page_args.h"
+
+namespace vantorium_desktop_lib::commands {
+namespace {
+
+constexpr std::size_t kRevealPathLimit = 4096;
+
+engine::ApiError not_exported() {
+  return engine::ApiError::invalid_input("only exported files can be revealed");
+}
+
+// Whether `path` is `folder` or below it; both canonical.
+bool within_folder(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first ==
+         folder.end();
+}
+
+}  // namespace
+
+std::expected<std::filesystem::path, engine::ApiError> exported_file(
+    const std::filesystem::path& data_dir, std::string_view path) {
+  std::error_code error;
+  const auto exports = std::filesystem::canonical(data_dir / "exports", error);
+  if (error) return std::unexpected(not_exported());
+  auto file = std::filesystem::canonical(std::filesystem::path(path), error);
+  if (error || !within_folder(file, exports)) return std::unexpected(not_exported());
+  return file;
+}
+
+CommandResult reveal_path(const DesktopState& state, const nlohmann::json& args, std::stop_token) {
+  const std::string text = TRY(text_arg("path", arg_value(args, "path"), kRevealPathLimit));
+  const auto file = TRY(exported_file(state.config.data_dir, text));
+  if (auto shown = state.app->reveal_file(file); !shown) {
+    return std::unexpected(
+        engine::ApiError(engine::ErrorCode::Internal, "cannot reveal the file: " + shown.error()));
+  }
+  return nlohmann::json(nullptr);
+}
+
+}  // namespace vantorium_desktop_lib::commands

@@ -1,0 +1,110 @@
+// The main road in the real window on the real engine, with the App Store
+// played by a fake host on 127.0.0.1: search for an app and add it, add a
+// keyword, run a check while its status line moves, and read the app's
+// rank in the heat map and the keyword's details with their chart.
+#include <string>
+
+#include "libs/engine/tests/app_store_answers.h"
+#include "tests/fakes/fake_server.h"
+#include "tests/window/window_fixture.h"
+
+namespace desktop_window {
+namespace {
+
+using namespace std::chrono_literals;
+using engine::testing::kFocusTimerId;
+
+constexpr char kSetupReady[] = "document.querySelector('nav[aria-label=\"Setup steps\"]') !== null";
+constexpr char kFrameReady[] = "document.querySelector('nav[aria-label=\"Main\"]') !== null";
+constexpr char kDarkBackground[] =
+    "getComputedStyle(document.body).backgroundColor === 'rgb(32, 33, 36)'";
+
+std::string nav_button(std::string_view label) {
+  return "//nav[@aria-label='Main']//button[.//span[normalize-space()='" + std::string(label) +
+         "']]";
+}
+
+std::string button(std::string_view text) {
+  return "//button[normalize-space()='" + std::string(text) + "']";
+}
+
+std::string shown(std::string_view selector) {
+  return "document.querySelector('" + std::string(selector) + "') !== null";
+}
+
+class RoadWindow : public DesktopWindow {
+ protected:
+  RoadWindow() {
+    using namespace engine::testing;
+    // The search and the lookup find Focus Timer; its product page names it.
+    stores_.on("GET", "/search", {{200, focus_timer_lookup()}});
+    stores_.on("GET", std::string(kLookupPath), {{200, focus_timer_lookup()}});
+    stores_.on("GET", std::string(kFocusTimerPagePath), {{200, focus_timer_page("Timers.")}});
+    // Every store search lists it second; slow enough to watch the check.
+    stores_.on("GET", std::string(kAppStoreSearchPath),
+               {{200, search_answer({"111", std::string(kFocusTimerId), "333"}), {}, 1500ms}});
+  }
+
+  std::vector<std::string> more_env() const override {
+    return {"VANTORIUM_TEST_STORE_HOST=" + stores_.base_url()};
+  }
+
+  fakes::FakeServer stores_;
+};
+
+TEST_F(RoadWindow, AddsAnAppAndAKeywordChecksItAndShowsTheRank) {
+  ASSERT_TRUE(wait_until(kSetupReady));
+  // Set-up is its own road; here it is finished through the bridge, with
+  // one market so the check stays short.
+  const nlohmann::json settings = {{"onboarded", true},
+                                   {"defaultMarkets", {{"apple", {"us"}}, {"google", {"us"}}}}};
+  ASSERT_EQ(send_through_bridge("settings.save", {{"settings", settings}})["result"], nullptr);
+  ASSERT_TRUE(wait_until(kFrameReady));
+
+  ASSERT_TRUE(click(nav_button("Apps")));
+  ASSERT_TRUE(click("(" + button("Add app") + ")[1]"));
+  ASSERT_TRUE(type_into("//input[@data-search-field]", "focus timer"));
+  ASSERT_TRUE(wait_until(shown("ul[aria-label=\"Search results\"]")));
+  screenshot("window-road-search-light-1360x860");
+  ASSERT_TRUE(click("//button[@aria-label='Add Focus Timer']"));
+  ASSERT_TRUE(wait_until("document.querySelector('[role=\"dialog\"]') === null"));
+
+  ASSERT_TRUE(click(nav_button("Keywords")));
+  ASSERT_TRUE(type_into("//input[@aria-label='New keyword']", "focus timer"));
+  ASSERT_TRUE(click(button("Add keyword")));
+  ASSERT_TRUE(wait_until(shown("[data-keyword=\"focus timer\"]")));
+  screenshot("window-road-keywords-light-1360x860");
+  // Astro is a Mac program: the import panel offers no way to read it here.
+  ASSERT_TRUE(click(button("Import keywords")));
+  ASSERT_TRUE(wait_until(shown(".importPanel")));
+  EXPECT_EQ(run_in_page("return document.body.innerText.includes('Astro on this Mac');"), false);
+  ASSERT_TRUE(click("//div[@role='dialog']//button[@aria-label='Close']"));
+
+  ASSERT_TRUE(click(nav_button("Rankings")));
+  ASSERT_TRUE(click(button("Run check")));
+  ASSERT_TRUE(wait_until(shown(".jobStatus [role=\"progressbar\"]")));
+  screenshot("window-road-check-light-1360x860");
+
+  // The check ends with the app's rank in the heat map.
+  const std::string ranked =
+      "//*[@role='gridcell'][starts-with(@aria-label, 'focus timer in US: rank 2')]";
+  ASSERT_TRUE(wait_until("document.evaluate(\"" + ranked +
+                         "\", document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null)"
+                         ".singleNodeValue !== null"));
+  EXPECT_TRUE(wait_until("document.querySelector('.jobStatus') === null"));
+  screenshot("window-road-heatmap-light-1360x860");
+
+  ASSERT_TRUE(click(ranked));
+  ASSERT_TRUE(wait_until(shown(".popover [role=\"img\"][aria-label^=\"Rank history\"]")));
+  screenshot("window-road-popover-light-1360x860");
+
+  ASSERT_EQ(send_through_bridge("settings.save", {{"settings", {{"theme", "dark"}}}})["result"],
+            nullptr);
+  ASSERT_TRUE(wait_until(kDarkBackground));
+  screenshot("window-road-popover-dark-1360x860");
+  ASSERT_TRUE(click("//button[@aria-label='Close details']"));
+  screenshot("window-road-heatmap-dark-1360x860");
+}
+
+}  // namespace
+}  // namespace desktop_window
