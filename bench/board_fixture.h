@@ -96,7 +96,7 @@ inline std::string fixture_sql(int days) {
          "SELECT i, 1, 'keyword ' || i, 'manual', 'listing', 0, 0 FROM k;"
          "INSERT INTO terms (keyword_id, country, phrase, source, created_at, updated_at) "
          "SELECT k.id, m.country, 'search phrase ' || k.id, 'verbatim', 0, 0 FROM keywords k "
-         "CROSS JOIN project_markets m;" +
+         "CROSS JOIN project_markets m ORDER BY k.id, m.position;" +
          result_lists_sql() + cards_sql() +
          "WITH RECURSIVE d(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM d WHERE i < " +
          std::to_string(days - 1) +

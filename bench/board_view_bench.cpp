@@ -111,14 +111,17 @@ void BM_GetBoardReply(benchmark::State& state) {
 // high-water mark.
 void BM_PeakMemory(benchmark::State& state) {
   const auto engine = bench_engine();
-  double before = 0;
+  double before = 0, record = 0;
   for (auto _ : state) {
     std::ofstream("/proc/self/clear_refs") << "5";
     before = status_mb("VmRSS");
-    const std::string text = engine::views::board_json_text(board(*engine));
+    const engine::views::Board b = board(*engine);
+    record = status_mb("VmHWM");
+    const std::string text = engine::views::board_json_text(b);
     benchmark::DoNotOptimize(text);
   }
   state.counters["rss_before_mb"] = before;
+  state.counters["peak_record_mb"] = record;
   state.counters["peak_mb"] = status_mb("VmHWM");
   state.counters["anon_mb"] = status_mb("RssAnon");
   state.counters["file_mb"] = status_mb("RssFile");

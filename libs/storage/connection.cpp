@@ -11,8 +11,12 @@
 namespace storage {
 
 std::expected<Connection, StorageError> Connection::open(const std::filesystem::path& file) {
+  return open_with(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+}
+
+std::expected<Connection, StorageError> Connection::open_with(const std::filesystem::path& file,
+                                                              int flags) {
   sqlite3* db = nullptr;
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     StorageError error =
@@ -32,7 +36,9 @@ std::expected<Connection, StorageError> Connection::open(const std::filesystem::
 Connection::Connection(sqlite3* db) : db_(db), cache_(std::make_unique<StatementCache>()) {}
 
 Connection::Connection(Connection&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), cache_(std::move(other.cache_)) {}
+    : db_(std::exchange(other.db_, nullptr)),
+      cache_(std::move(other.cache_)),
+      readers_(std::move(other.readers_)) {}
 
 Connection::~Connection() {
   if (db_ == nullptr) return;
@@ -78,6 +84,25 @@ std::expected<void, StorageError> Connection::set_busy_timeout(std::chrono::mill
 
 std::int64_t Connection::last_insert_rowid() const {
   return sqlite3_last_insert_rowid(db_);
+}
+
+std::expected<std::span<Connection>, StorageError> Connection::readers(std::size_t count) {
+  const char* file = sqlite3_db_filename(db_, "main");
+  if (file == nullptr || *file == '\0') return std::span<Connection>();
+  while (readers_.size() < count) {
+    Connection reader = TRY(open_with(file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX));
+    TRY(reader.set_busy_timeout(kBusyTimeout));
+    // A reader walks its part of an index once and seldom comes back to a
+    // page; eight of the default 2 MB caches cost a board read about 13 MB
+    // of peak memory.
+    TRY(reader.execute_batch("PRAGMA cache_size = -256"));
+    readers_.push_back(std::move(reader));
+  }
+  return std::span<Connection>(readers_).first(count);
+}
+
+void Connection::release_memory() {
+  sqlite3_db_release_memory(db_);
 }
 
 bool Connection::in_transaction() const {

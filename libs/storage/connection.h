@@ -8,7 +8,9 @@
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "quor-core/try.h"
 #include "storage/error.h"
@@ -19,6 +21,9 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace storage {
+
+// How long a statement waits for another connection's lock before failing.
+inline constexpr std::chrono::milliseconds kBusyTimeout{5000};
 
 class Connection {
  public:
@@ -61,16 +66,26 @@ class Connection {
 
   std::expected<void, StorageError> set_busy_timeout(std::chrono::milliseconds timeout);
   std::int64_t last_insert_rowid() const;
+  // Up to `count` read-only connections to this one's file, for reads
+  // spread over threads (one thread per reader at a time). Opened on first
+  // use, with the busy time-out, and closed with this connection; none for
+  // a database without a file.
+  std::expected<std::span<Connection>, StorageError> readers(std::size_t count);
+  // Hands the connection's page cache back to the allocator.
+  void release_memory();
   // True between BEGIN and COMMIT/ROLLBACK (or inside an outer savepoint).
   bool in_transaction() const;
 
  private:
   explicit Connection(sqlite3* db);
+  static std::expected<Connection, StorageError> open_with(const std::filesystem::path& file,
+                                                           int flags);
   std::expected<sqlite3_stmt*, StorageError> compile(std::string_view sql);
 
   sqlite3* db_;
   // Behind a pointer so that statements can find it after the connection moves.
   std::unique_ptr<StatementCache> cache_;
+  std::vector<Connection> readers_;
 };
 
 }  // namespace storage

@@ -11,8 +11,6 @@
 namespace storage {
 namespace {
 
-constexpr std::chrono::milliseconds kBusyTimeout{5000};
-
 std::expected<void, StorageError> create_parent_folder(const std::filesystem::path& file) {
   const auto parent = file.parent_path();
   if (parent.empty()) return {};

@@ -9,6 +9,11 @@ std::expected<Transaction, StorageError> Transaction::begin(Connection& conn) {
   return Transaction(conn);
 }
 
+std::expected<Transaction, StorageError> Transaction::begin_immediate(Connection& conn) {
+  TRY(conn.execute_batch("BEGIN IMMEDIATE"));
+  return Transaction(conn);
+}
+
 Transaction::Transaction(Transaction&& other) noexcept
     : conn_(std::exchange(other.conn_, nullptr)) {}
 

@@ -13,6 +13,9 @@ namespace storage {
 class Transaction {
  public:
   static std::expected<Transaction, StorageError> begin(Connection& conn);
+  // "BEGIN IMMEDIATE": takes the database's write lock at once, so no
+  // connection, of this process or another, commits until it ends.
+  static std::expected<Transaction, StorageError> begin_immediate(Connection& conn);
 
   Transaction(Transaction&& other) noexcept;
   Transaction& operator=(Transaction&&) = delete;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <future>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -10,6 +12,7 @@
 #include "quor-core/text/lower_case.h"
 #include "quor-core/try.h"
 #include "storage/repos/board_statements.h"
+#include "storage/transaction.h"
 
 namespace storage::repos {
 namespace {
@@ -90,18 +93,98 @@ std::expected<MarketRowOf, StorageError> map_market_row(const Row& row) {
   return m;
 }
 
+// Adds the point of a history row to its term's points.
+std::expected<void, StorageError> add_history_point(HistoryByTerm& history, const Row& row) {
+  TermKey key{TRY(row.get<std::int64_t>(0)), TRY(row.get<std::string>(1))};
+  history[std::move(key)].push_back(TRY(read_rank_point(row, 2)));
+  return {};
+}
+
+// Binds the window's days as ?2 and ?3 after the project id.
+template <typename... Args>
+std::expected<void, StorageError> start_history(Statement& stmt, const BoardScope& scope,
+                                                const BoardWindow& window, const Args&... args) {
+  const Day first = window_start(window.day, window.history_days);
+  return start_in(stmt, scope, 4, scope.project_id, format_day(first), format_day(window.day),
+                  args...);
+}
+
 std::expected<HistoryByTerm, StorageError> load_history_points(Connection& conn,
                                                                const BoardScope& scope,
                                                                const BoardWindow& window) {
-  const Day first = window_start(window.day, window.history_days);
   auto stmt = TRY(conn.prepare_cached(scope.statements.history));
-  TRY(start_in(stmt, scope, 4, scope.project_id, format_day(first), format_day(window.day)));
+  TRY(start_history(stmt, scope, window));
   HistoryByTerm history;
-  while (TRY(stmt.step())) {
-    const Row row = stmt.row();
-    TermKey key{TRY(row.get<std::int64_t>(0)), TRY(row.get<std::string>(1))};
-    history[std::move(key)].push_back(TRY(read_rank_point(row, 2)));
+  while (TRY(stmt.step())) TRY(add_history_point(history, stmt.row()));
+  return history;
+}
+
+// The history read in parts over reader connections at once; 8 parts
+// measured about three times faster than one on a large board.
+constexpr std::size_t kHistoryParts = 8;
+
+// One part of the history: a reader inside its read transaction, with its
+// statement stepped once.
+struct HistoryPart {
+  Connection* reader;
+  Transaction read;
+  Statement stmt;
+  bool has_row;
+};
+
+std::expected<HistoryByTerm, StorageError> finish_history_part(HistoryPart part) {
+  HistoryByTerm history;
+  for (bool more = part.has_row; more; more = TRY(part.stmt.step())) {
+    TRY(add_history_point(history, part.stmt.row()));
   }
+  TRY(part.read.commit());
+  part.reader->release_memory();
+  return history;
+}
+
+// Starts one part per reader over consecutive runs of the keywords (in id
+// order), each on its own thread. The caller holds an immediate transaction
+// on the writer connection: the database's write lock, so no connection of
+// this process or another can commit until it ends. Each reader begins its
+// read transaction and steps its statement once before the next one starts;
+// that first step fixes the reader's snapshot of the WAL, so every part, and
+// the writer's own reads, see one and the same state.
+std::expected<std::vector<std::future<std::expected<HistoryByTerm, StorageError>>>, StorageError>
+start_history_parts(std::span<Connection> readers, const BoardScope& scope,
+                    const BoardWindow& window, const std::vector<Keyword>& keywords) {
+  const std::size_t parts = std::min(readers.size(), keywords.size());
+  std::vector<HistoryPart> started;
+  for (std::size_t i = 0; i < parts; ++i) {
+    const Keyword& first = keywords[i * keywords.size() / parts];
+    const Keyword& last = keywords[(i + 1) * keywords.size() / parts - 1];
+    Connection& reader = readers[i];
+    Transaction read = TRY(Transaction::begin(reader));
+    auto stmt = TRY(reader.prepare_cached(scope.statements.history_part));
+    TRY(start_history(stmt, scope, window, first.id, last.id));
+    const bool has_row = TRY(stmt.step());
+    started.push_back({&reader, std::move(read), std::move(stmt), has_row});
+  }
+  std::vector<std::future<std::expected<HistoryByTerm, StorageError>>> running;
+  for (HistoryPart& part : started) {
+    running.push_back(std::async(std::launch::async, finish_history_part, std::move(part)));
+  }
+  return running;
+}
+
+// Waits for every part; their terms are disjoint.
+std::expected<HistoryByTerm, StorageError> join_history_parts(
+    std::vector<std::future<std::expected<HistoryByTerm, StorageError>>> running) {
+  HistoryByTerm history;
+  std::optional<StorageError> failed;
+  for (auto& part : running) {
+    auto points = part.get();
+    if (!points) {
+      if (!failed) failed = std::move(points.error());
+      continue;
+    }
+    history.merge(*points);
+  }
+  if (failed) return std::unexpected(*std::move(failed));
   return history;
 }
 
@@ -117,16 +200,20 @@ std::expected<PopularityBySearch, StorageError> load_popularity(Connection& conn
   return popularity;
 }
 
+// Where the history comes from: read now, or the parts already running.
+using HistorySource = std::function<std::expected<HistoryByTerm, StorageError>()>;
+
 // The market rows by keyword id, each with its history and popularity.
 std::expected<std::unordered_map<std::int64_t, std::vector<BoardMarketRow>>, StorageError>
-load_market_rows(Connection& conn, const BoardScope& scope, const BoardWindow& window) {
+load_market_rows(Connection& conn, const BoardScope& scope, const BoardWindow& window,
+                 const HistorySource& history_of) {
   auto stmt = TRY(conn.prepare_cached(scope.statements.market_rows));
   TRY(start_in(stmt, scope, 4, scope.project_id, format_day(window.day),
                static_cast<std::int64_t>(window.compare_days)));
   std::vector<MarketRowOf> rows;
   while (TRY(stmt.step())) rows.push_back(TRY(map_market_row(stmt.row())));
-  HistoryByTerm history = TRY(load_history_points(conn, scope, window));
   const PopularityBySearch popularity = TRY(load_popularity(conn, scope));
+  HistoryByTerm history = TRY(history_of());
 
   std::unordered_map<std::int64_t, std::vector<BoardMarketRow>> by_keyword;
   for (MarketRowOf& m : rows) {
@@ -147,8 +234,9 @@ load_market_rows(Connection& conn, const BoardScope& scope, const BoardWindow& w
 std::expected<std::vector<BoardKeyword>, StorageError> read_board(Connection& conn,
                                                                   const BoardScope& scope,
                                                                   std::vector<Keyword> keywords,
-                                                                  const BoardWindow& window) {
-  auto markets = TRY(load_market_rows(conn, scope, window));
+                                                                  const BoardWindow& window,
+                                                                  const HistorySource& history_of) {
+  auto markets = TRY(load_market_rows(conn, scope, window, history_of));
   std::vector<BoardKeyword> board;
   board.reserve(keywords.size());
   for (Keyword& keyword : keywords) {
@@ -191,7 +279,25 @@ std::expected<std::vector<BoardKeyword>, StorageError> load_board_rows_with(
     Connection& conn, std::int64_t project_id, const BoardWindow& window,
     const BoardStatements& statements) {
   const BoardScope scope{statements, project_id, std::nullopt};
-  return read_board(conn, scope, TRY(list_keywords(conn, project_id)), window);
+  // Inside a caller's transaction the readers could not see its writes.
+  std::span<Connection> readers;
+  if (!statements.history_part.empty() && !conn.in_transaction()) {
+    readers = TRY(conn.readers(kHistoryParts));
+  }
+  if (readers.empty()) {
+    return read_board(conn, scope, TRY(list_keywords(conn, project_id)), window,
+                      [&] { return load_history_points(conn, scope, window); });
+  }
+  Transaction write_lock = TRY(Transaction::begin_immediate(conn));
+  std::vector<Keyword> keywords = TRY(list_keywords(conn, project_id));
+  auto running = TRY(start_history_parts(readers, scope, window, keywords));
+  // The writer's own statements run while the parts do; the write lock ends
+  // with them, the parts keep their snapshots.
+  return read_board(conn, scope, std::move(keywords), window,
+                    [&]() -> std::expected<HistoryByTerm, StorageError> {
+                      TRY(write_lock.commit());
+                      return join_history_parts(std::move(running));
+                    });
 }
 
 std::expected<std::optional<BoardKeyword>, StorageError> load_board_keyword(
@@ -201,7 +307,9 @@ std::expected<std::optional<BoardKeyword>, StorageError> load_board_keyword(
   const BoardScope scope{keyword_board_statements(), project_id, keyword_id};
   std::vector<Keyword> keywords;
   keywords.push_back(*std::move(keyword));
-  return std::move(TRY(read_board(conn, scope, std::move(keywords), window)).front());
+  return std::move(TRY(read_board(conn, scope, std::move(keywords), window, [&] {
+                     return load_history_points(conn, scope, window);
+                   })).front());
 }
 
 BoardExportRow board_export_row(const Keyword& keyword, const BoardMarketRow& market) {

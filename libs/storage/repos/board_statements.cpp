@@ -62,13 +62,15 @@ std::string point_columns(const std::string& alias, const std::string& rank) {
 }
 
 const BoardStatements& project_board_statements() {
-  static const BoardStatements statements{market_rows_sql(""), history_sql(""), popularity_sql("")};
+  static const BoardStatements statements{market_rows_sql(""), history_sql(""),
+                                          history_sql(" AND k.id BETWEEN ?4 AND ?5"),
+                                          popularity_sql("")};
   return statements;
 }
 
 const BoardStatements& keyword_board_statements() {
   static const BoardStatements statements{market_rows_sql(" AND k.id = ?4"),
-                                          history_sql(" AND k.id = ?4"),
+                                          history_sql(" AND k.id = ?4"), "",
                                           popularity_sql(" WHERE k.id = ?2")};
   return statements;
 }

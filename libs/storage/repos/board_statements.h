@@ -16,6 +16,9 @@ struct BoardStatements {
   // Every page of the terms in the window, by keyword, country, day: ?1
   // project id, ?2 first day, ?3 last day.
   std::string history;
+  // The same for the keywords with ids from ?4 to ?5, so that parts of the
+  // history can be read at once; empty when the read runs whole.
+  std::string history_part;
   // The stored popularity of the terms' searches: ?1 project id.
   std::string popularity;
 };

@@ -2,9 +2,15 @@
 // (board_reference.h), on seeded databases.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <thread>
+
 #include "libs/storage/tests/board_reference.h"
 #include "libs/storage/tests/snapshot_rows.h"
 #include "libs/storage/tests/storage_fixture.h"
+#include "storage/db.h"
 #include "storage/repos/board.h"
 #include "storage/repos/project_markets.h"
 #include "storage/repos/projects.h"
@@ -159,6 +165,44 @@ TEST_F(BoardReadTest, HistoryExportRowsAreThoseOfThePlainStatement) {
       EXPECT_EQ(fast[i].point, plain[i].point) << fast[i].label << " " << i;
     }
   }
+}
+
+// The history is read in parts over several connections; a write committed
+// by another connection while the board is read shows in all of them or in
+// none. The writer sets one volume on every page of the first and of the
+// last keyword at once.
+TEST_F(BoardReadTest, AWriteRacingTheReadShowsWhollyOrNotAtAll) {
+  auto opened = Connection::open(database_file(dir_.path()));
+  ASSERT_TRUE(opened);
+  Connection& writer = *opened;
+  ASSERT_TRUE(writer.set_busy_timeout(kBusyTimeout));
+  const auto set_volume = [&writer](std::int64_t volume) {
+    return writer.execute(
+        "UPDATE serp_snapshots SET volume = ?1 WHERE store = 'apple' AND country = 'us' AND "
+        "phrase IN ('sleep', 'mixed case')",
+        volume);
+  };
+  ASSERT_TRUE(set_volume(0));
+  std::atomic<bool> done = false;
+  std::thread racing([&] {
+    for (std::int64_t volume = 1; volume <= 100; ++volume) EXPECT_TRUE(set_volume(volume));
+    done = true;
+  });
+  int reads = 0;
+  std::size_t volumes_seen = 1;  // in the two keywords' pages of one read
+  while (volumes_seen == 1 && (!done || reads == 0)) {
+    const auto board = ok(load_board_rows(conn(), mine_, {kBoardDay}));
+    std::set<std::optional<std::uint8_t>> volumes;
+    for (const BoardKeyword* keyword : {&board.at(0), &board.at(4)}) {
+      for (const RankPoint& point : keyword->markets.at(0).history) volumes.insert(point.volume);
+    }
+    ++reads;
+    volumes_seen = volumes.size();
+    // Room for the writer, which the back-to-back reads would starve.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  racing.join();
+  EXPECT_EQ(volumes_seen, 1u) << "read " << reads;
 }
 
 TEST_F(BoardReadTest, MalformedStoredValuesFailEveryRead) {

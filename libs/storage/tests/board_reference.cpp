@@ -30,6 +30,7 @@ const repos::BoardStatements& reference_board_statements() {
           " CROSS JOIN serp_snapshots s ON s.store = p.store AND s.country = t.country AND "
           "s.phrase = t.phrase AND s.day BETWEEN ?2 AND ?3 WHERE p.id = ?1 ORDER BY "
           "t.keyword_id, t.country, s.day",
+      "",
       repos::project_board_statements().popularity,
   };
   return statements;

@@ -30,6 +30,11 @@ bool spin_until(Done done) {
 
 struct FileDialog : testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)); }
+  // Lets GTK unmap the closed dialog; without it the window stays on the
+  // virtual screen under the other window tests.
+  void TearDown() override {
+    while (gtk_events_pending()) gtk_main_iteration();
+  }
 
   GtkWidget* show() {
     return webview::show_open_dialog(
@@ -47,9 +52,12 @@ TEST_F(FileDialog, CancellingAnswersNothingAndClosesTheDialog) {
   EXPECT_STREQ(gtk_file_filter_get_name(filter), "CSV or Astro export");
   EXPECT_FALSE(gtk_file_chooser_get_select_multiple(GTK_FILE_CHOOSER(dialog)));
 
+  gpointer alive = dialog;
+  g_object_add_weak_pointer(G_OBJECT(dialog), &alive);
   gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0], std::nullopt);
+  EXPECT_EQ(alive, nullptr) << "the dialog is destroyed once answered";
 }
 
 TEST_F(FileDialog, OpeningAnswersTheChosenFilesLocation) {
