@@ -18,9 +18,9 @@ namespace platform {
 class ChildProcess {
  public:
   // Starts `spec.program` with posix_spawn. Standard output and error are
-  // pipes; standard input is a pipe when the spec has a text, else the null
-  // device. Descriptors of ours above 2 are closed in the child and every
-  // signal starts at its default. Fails with NotFound or StartFailed.
+  // pipes; standard input is a pipe when the request carries input text,
+  // else the null device. Descriptors of ours above 2 are closed in the
+  // child and every signal starts at its default. Fails with NotFound or StartFailed.
   static std::expected<ChildProcess, ProcessError> spawn(const ProcessSpec& spec);
 
   ChildProcess(ChildProcess&& other) noexcept;
@@ -32,7 +32,7 @@ class ChildProcess {
   pid_t pid() const { return pid_; }
   // Readable once the child has exited.
   int exit_fd() const { return pidfd_.get(); }
-  // Non-blocking; empty when the spec had no standard input text.
+  // Non-blocking; empty when the request carried no input text.
   UniqueFd& stdin_fd() { return stdin_; }
   UniqueFd& stdout_fd() { return stdout_; }
   UniqueFd& stderr_fd() { return stderr_; }
