@@ -5,15 +5,6 @@ namespace popularity::apple_ads {
 namespace json = quor_core::json;
 using json::Presence;
 
-const json::RecordDescriptor& json_record(json::Tag<TokenResponse>) {
-  static constexpr json::Field kFields[] = {
-      json::field<&TokenResponse::access_token>("access_token"),
-      json::field<&TokenResponse::expires_in>("expires_in"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct TokenResponse", kFields};
-  return kRecord;
-}
-
 const json::RecordDescriptor& json_record(json::Tag<AclAccount>) {
   static constexpr json::Field kFields[] = {
       json::field<&AclAccount::id>("id"),

@@ -1,8 +1,7 @@
 #pragma once
 
-// The replies of Apple's token endpoint and of the Apple Ads API, as far as
-// this client reads them. Keys not listed are ignored; a value of the wrong
-// JSON type fails the whole reply.
+// The replies of the Apple Ads API, as far as this client reads them. Keys not listed are ignored;
+// a value of the wrong JSON type fails the whole reply.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,11 +10,6 @@
 #include "quor-core/json/record.h"
 
 namespace popularity::apple_ads {
-
-struct TokenResponse {
-  std::string access_token;
-  std::optional<std::uint64_t> expires_in;  // seconds; none when absent or null
-};
 
 // GET /acls: the ad accounts the API user may reach.
 struct AclAccount {
@@ -58,7 +52,6 @@ struct InsightsResponse {
   std::optional<PaginationResult> pagination{};
 };
 
-const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<TokenResponse>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<AclAccount>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<AclEntry>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<AclResult>);
