@@ -18,6 +18,9 @@
 namespace ai {
 class AiError;
 }
+namespace popularity {
+class PopularityError;
+}
 
 namespace engine {
 
@@ -41,6 +44,7 @@ enum class ErrorCode : std::uint8_t {
   AiError,
   ConsoleError,
   DeliveryFailed,
+  PopularityError,
 };
 
 // The snake_case wire text: "invalid_input", "not_found", ...
@@ -78,6 +82,11 @@ struct ApiError {
   // "ai_error" with the error's sentence, and the hint setup_ai where the
   // user can fix it in the AI settings (install, sign in, model, update).
   static ApiError from_ai(const ai::AiError& error);
+
+  // A popularity source's failure with its own text: "rate_limited",
+  // "invalid_input" and "unsupported" for those kinds, "popularity_error"
+  // for the others.
+  static ApiError from_popularity(const popularity::PopularityError& error);
 
   bool is(ErrorCode other) const { return code == other; }
 

@@ -3,6 +3,7 @@
 #include "engine/db_call.h"
 #include "engine/engine.h"
 #include "engine/secret_store.h"
+#include "engine/workflows/apple_ads_source.h"
 #include "popularity/import/imported_provider.h"
 #include "quor-core/json/text_source.h"
 #include "quor-core/log.h"
@@ -37,9 +38,12 @@ std::expected<popularity::ProviderList, ApiError> imported_providers(const Engin
 }  // namespace
 
 std::expected<popularity::ProviderList, ApiError> build_ads_popularity_provider(
-    const Engine& /*engine*/, popularity::ProviderList providers,
+    const Engine& engine, popularity::ProviderList providers,
     const api::PopularityCredentials& credentials) {
   if (std::holds_alternative<api::ImportedCredentials>(credentials)) return providers;
+  if (const auto* apple = std::get_if<api::AppleAdsCredentials>(&credentials)) {
+    return popularity::with_provider(providers, TRY(build_apple_ads_provider(engine, *apple)));
+  }
   // The advertising platforms' clients come with their own providers.
   return std::unexpected(ApiError(ErrorCode::Unsupported,
                                   "unsupported: this popularity source cannot be connected yet"));

@@ -21,7 +21,7 @@ std::string_view period_of(const SearchTermRow& row) {
   return {};
 }
 
-bool finite(const std::optional<double>& value) {
+bool has_finite_value(const std::optional<double>& value) {
   return value && std::isfinite(*value);
 }
 
@@ -30,9 +30,9 @@ bool finite(const std::optional<double>& value) {
 std::optional<RowScore> score_of_row(const SearchTermRow& row) {
   double value = 0;
   double raw = 0;
-  if (finite(row.popularity_1to100)) {
+  if (has_finite_value(row.popularity_1to100)) {
     value = raw = *row.popularity_1to100;
-  } else if (finite(row.popularity_1to5)) {
+  } else if (has_finite_value(row.popularity_1to5)) {
     raw = *row.popularity_1to5;
     value = raw * 20;  // may overflow to infinity, which scores 0
   } else {

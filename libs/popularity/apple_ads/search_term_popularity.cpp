@@ -35,7 +35,8 @@ nlohmann::ordered_json search_term_query(std::string_view country,
   return body;
 }
 
-std::string with_page(nlohmann::ordered_json body, std::uint64_t offset, std::uint32_t page_size) {
+std::string with_pagination(nlohmann::ordered_json body, std::uint64_t offset,
+                            std::uint32_t page_size) {
   nlohmann::ordered_json page;
   page["offset"] = offset;
   page["pageSize"] = page_size;
@@ -59,8 +60,9 @@ std::expected<std::vector<SearchTermRow>, PopularityError> AppleAdsClient::searc
     const auto chunk = phrases.subspan(start, std::min(chunk_size, phrases.size() - start));
     const nlohmann::ordered_json query = search_term_query(country, chunk, weeks);
     for (std::uint64_t offset = 0;;) {
-      const std::string body = TRY(api_request(Method::Post, kSearchTermPopularityPath, ad_account,
-                                               with_page(query, offset, settings_.page_size)));
+      const std::string body =
+          TRY(api_request(Method::Post, kSearchTermPopularityPath, ad_account,
+                          with_pagination(query, offset, settings_.page_size)));
       InsightsResponse page = TRY(decode_reply<InsightsResponse>(body));
       const std::size_t received = page.result ? page.result->rows.size() : 0;
       if (page.result) {

@@ -20,11 +20,11 @@ constexpr std::string_view kUnreadableKeyText =
     "authentication failed: Apple Ads private key is not a valid P-256 PEM (expected EC "
     "PRIVATE KEY or PRIVATE KEY)";
 
-std::span<const unsigned char> bytes_of(std::string_view text) {
+std::span<const unsigned char> text_bytes(std::string_view text) {
   return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
 }
 
-SigningKey rfc_key() {
+SigningKey rfc_signing_key() {
   return parse_apple_ads_signing_key(keys::kRfcKeySec1Pem).value();
 }
 
@@ -45,7 +45,7 @@ TEST(Base64Url, UsesTheUrlAlphabetWithoutPadding) {
       {"", ""},           {"f", "Zg"},          {"fo", "Zm8"},          {"foo", "Zm9v"},
       {"foob", "Zm9vYg"}, {"fooba", "Zm9vYmE"}, {"foobar", "Zm9vYmFy"}, {"\xfb\xff\xbf", "-_-_"}};
   for (const auto& c : kCases) {
-    EXPECT_EQ(encode_base64url(bytes_of(c.input)), c.encoded) << c.input;
+    EXPECT_EQ(encode_base64url(text_bytes(c.input)), c.encoded) << c.input;
   }
 }
 
@@ -62,7 +62,7 @@ TEST(Es256, MatchesTheDeterministicNonceVectors) {
        "019f4113742a2b14bd25926b49c649155f267e60d3814b4c0cc84250e46f0083"},
   };
   for (const auto& v : kVectors) {
-    const Es256Signature signature = sign_es256(rfc_key(), v.message).value();
+    const Es256Signature signature = sign_es256(rfc_signing_key(), v.message).value();
     EXPECT_EQ(keys::hex(std::span(signature).first(32)), v.r) << v.message;
     EXPECT_EQ(keys::hex(std::span(signature).last(32)), v.s) << v.message;
   }
@@ -130,7 +130,7 @@ TEST(AppleAdsSigningKey, RefusesEverythingButAPlainP256PrivateKeyWithOneText) {
 TEST(AppleAdsClientSecret, WritesTheHeaderAndClaimsAndSignsThemWithTheUsersKey) {
   const quor_core::TimePoint now = quor_core::from_unix_millis(1'700'000'000'750);
   const ClientSecretClaims claims{"SEARCHADS.client-1", "TEAM-1", "KEY\"1", 86400s};
-  const std::string token = make_apple_ads_client_secret(claims, rfc_key(), now).value();
+  const std::string token = make_apple_ads_client_secret(claims, rfc_signing_key(), now).value();
 
   const std::vector<std::string> parts = split_token(token);
   ASSERT_EQ(parts.size(), 3u);
@@ -154,8 +154,8 @@ TEST(AppleAdsClientSecret, RefusesALifetimeOutsideOneSecondTo180Days) {
     bool accepted;
   } kCases[] = {{0s, false}, {1s, true}, {15'551'999s, true}, {15'552'000s, false}};
   for (const auto& c : kCases) {
-    const auto token = make_apple_ads_client_secret({"client", "team", "key", c.lifetime},
-                                                    rfc_key(), quor_core::from_unix_millis(0));
+    const auto token = make_apple_ads_client_secret(
+        {"client", "team", "key", c.lifetime}, rfc_signing_key(), quor_core::from_unix_millis(0));
     EXPECT_EQ(token.has_value(), c.accepted) << c.lifetime.count();
     if (!token) {
       EXPECT_EQ(token.error().message(),

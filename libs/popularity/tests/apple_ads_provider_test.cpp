@@ -10,7 +10,7 @@ namespace {
 
 using namespace test_keys;
 
-const quor_core::Market kUnitedStates{quor_core::Store::Apple, "us"};
+const quor_core::Market kAppleUs{quor_core::Store::Apple, "us"};
 
 TEST(AppleAdsProvider, RefusesGooglePlayMarketsWithoutAskingOrChangingItsStatus) {
   AppleAdsServers servers;
@@ -37,11 +37,11 @@ TEST(AppleAdsProvider, ScoresEachDistinctPhraseOnceAndNamesTheMissingOnes) {
   // Read before the pacing between requests moves the clock on.
   const auto fetched_at = servers.clock->now();
   const auto outcome =
-      provider.fetch({kUnitedStates, {"Photo Editor", "photo  editor", "   ", "camera", "notes"}});
+      provider.fetch({kAppleUs, {"Photo Editor", "photo  editor", "   ", "camera", "notes"}});
   ASSERT_TRUE(outcome.has_value()) << outcome.error().message();
   const FetchOutcome expected{
-      {{kUnitedStates, "Photo Editor", quor_core::PopularitySource::AppleAds, 58, 57.5, fetched_at},
-       {kUnitedStates, "camera", quor_core::PopularitySource::AppleAds, 60, 3, fetched_at}},
+      {{kAppleUs, "Photo Editor", quor_core::PopularitySource::AppleAds, 58, 57.5, fetched_at},
+       {kAppleUs, "camera", quor_core::PopularitySource::AppleAds, 60, 3, fetched_at}},
       {"notes"}};
   EXPECT_EQ(*outcome, expected);
   EXPECT_EQ(provider.status(), ProviderStatus{ProviderStatus::Connected{"Apple Ads"}});
@@ -55,7 +55,7 @@ TEST(AppleAdsProvider, ScoresEachDistinctPhraseOnceAndNamesTheMissingOnes) {
 TEST(AppleAdsProvider, BlankPhrasesAloneSendNothingAndCountAsSuccess) {
   AppleAdsServers servers;
   const AppleAdsProvider provider(servers.client());
-  const auto outcome = provider.fetch({kUnitedStates, {"", "  "}});
+  const auto outcome = provider.fetch({kAppleUs, {"", "  "}});
   ASSERT_TRUE(outcome.has_value());
   EXPECT_EQ(*outcome, FetchOutcome{});
   EXPECT_EQ(provider.status(), ProviderStatus{ProviderStatus::Connected{"Apple Ads"}});
@@ -67,7 +67,7 @@ TEST(AppleAdsProvider, AFailedFetchIsRecordedAndReturnsNoScores) {
   servers.grant_tokens();
   servers.api_server.on("POST", std::string(kQueryPath), {{500, "down"}});
   const AppleAdsProvider provider(servers.client(1));
-  const auto outcome = provider.fetch({kUnitedStates, {"camera"}});
+  const auto outcome = provider.fetch({kAppleUs, {"camera"}});
   ASSERT_FALSE(outcome.has_value());
   EXPECT_EQ(provider.status(), ProviderStatus{ProviderStatus::Failing{"upstream error 500: down"}});
 }

@@ -12,7 +12,7 @@ using namespace test_keys;
 using std::chrono::May;
 using std::chrono::year;
 
-const std::chrono::sys_days kWednesday = year(2024) / May / 15;
+const std::chrono::sys_days kQueryDay = year(2024) / May / 15;
 
 std::vector<std::string> numbered_phrases(std::size_t count) {
   std::vector<std::string> phrases;
@@ -21,7 +21,8 @@ std::vector<std::string> numbered_phrases(std::size_t count) {
 }
 
 // A page of `count` rows, with a total count when given.
-std::string rows_reply(std::size_t count, std::optional<std::uint64_t> total = std::nullopt) {
+std::string search_term_rows_reply(std::size_t count,
+                                   std::optional<std::uint64_t> total = std::nullopt) {
   nlohmann::json rows = nlohmann::json::array();
   for (std::size_t i = 0; i < count; ++i) {
     rows.push_back({{"searchTerm", "phrase " + std::to_string(i)},
@@ -45,7 +46,7 @@ TEST(AppleAdsQuery, NoPhrasesSendNothingEvenWithUnusableCredentials) {
   AppleAdsServers servers;
   AppleAdsSettings settings = servers.settings();
   settings.private_key_pem = "not a key";
-  const auto rows = servers.client(settings)->search_term_popularity("us", {}, kWednesday);
+  const auto rows = servers.client(settings)->search_term_popularity("us", {}, kQueryDay);
   ASSERT_TRUE(rows.has_value());
   EXPECT_TRUE(rows->empty());
   EXPECT_TRUE(servers.token_server.requests().empty());
@@ -55,9 +56,9 @@ TEST(AppleAdsQuery, NoPhrasesSendNothingEvenWithUnusableCredentials) {
 TEST(AppleAdsQuery, AsksForAHundredPhrasesAtATimeInTheAccountsName) {
   AppleAdsServers servers;
   servers.grant_tokens();
-  servers.api_server.on("POST", std::string(kQueryPath), {{200, rows_reply(3)}});
+  servers.api_server.on("POST", std::string(kQueryPath), {{200, search_term_rows_reply(3)}});
   const auto rows =
-      servers.client(77)->search_term_popularity("gb", numbered_phrases(250), kWednesday);
+      servers.client(77)->search_term_popularity("gb", numbered_phrases(250), kQueryDay);
   ASSERT_TRUE(rows.has_value()) << rows.error().message();
   EXPECT_EQ(rows->size(), 9u);
 
@@ -91,10 +92,14 @@ TEST(AppleAdsQuery, AsksForFurtherPagesWhileAPageIsFullAndTheTotalIsNotReached) 
     std::vector<std::uint64_t> offsets;
     std::size_t rows;
   } kCases[] = {
-      {{{200, rows_reply(2, 2)}}, {0}, 2},
-      {{{200, rows_reply(2)}, {200, rows_reply(1)}}, {0, 2}, 3},
-      {{{200, rows_reply(2, 5)}, {200, rows_reply(2, 5)}, {200, rows_reply(1, 5)}}, {0, 2, 4}, 5},
-      {{{200, rows_reply(2, 9)}, {200, rows_reply(1, 9)}}, {0, 2}, 3},
+      {{{200, search_term_rows_reply(2, 2)}}, {0}, 2},
+      {{{200, search_term_rows_reply(2)}, {200, search_term_rows_reply(1)}}, {0, 2}, 3},
+      {{{200, search_term_rows_reply(2, 5)},
+        {200, search_term_rows_reply(2, 5)},
+        {200, search_term_rows_reply(1, 5)}},
+       {0, 2, 4},
+       5},
+      {{{200, search_term_rows_reply(2, 9)}, {200, search_term_rows_reply(1, 9)}}, {0, 2}, 3},
       {{{200, R"({"result":null,"pagination":{"totalCount":9}})"}}, {0}, 0},
   };
   for (const auto& c : kCases) {
@@ -104,7 +109,7 @@ TEST(AppleAdsQuery, AsksForFurtherPagesWhileAPageIsFullAndTheTotalIsNotReached) 
     AppleAdsSettings settings = servers.settings(1);
     settings.page_size = 2;
     const std::vector<std::string> phrases = {"a"};
-    const auto rows = servers.client(settings)->search_term_popularity("us", phrases, kWednesday);
+    const auto rows = servers.client(settings)->search_term_popularity("us", phrases, kQueryDay);
     ASSERT_TRUE(rows.has_value()) << rows.error().message();
     EXPECT_EQ(rows->size(), c.rows);
     std::vector<std::uint64_t> offsets;
@@ -122,14 +127,14 @@ TEST(AppleAdsQuery, AnyFailedRequestFailsTheWholeQuery) {
       {{{200, R"({"result":{"rows":[{"searchTerm":"a"}]}})"}},
        "unexpected response: Apple Ads response: missing field `countryOrRegion` at line 1 "
        "column 37"},
-      {{{200, rows_reply(1)}, {500, "gone"}}, "upstream error 500: gone"},
+      {{{200, search_term_rows_reply(1)}, {500, "gone"}}, "upstream error 500: gone"},
   };
   for (const auto& c : kCases) {
     AppleAdsServers servers;
     servers.grant_tokens();
     servers.api_server.on("POST", std::string(kQueryPath), c.replies);
     const auto rows =
-        servers.client(1)->search_term_popularity("us", numbered_phrases(150), kWednesday);
+        servers.client(1)->search_term_popularity("us", numbered_phrases(150), kQueryDay);
     ASSERT_FALSE(rows.has_value());
     EXPECT_EQ(rows.error().message(), c.message);
   }
