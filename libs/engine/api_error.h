@@ -18,6 +18,7 @@
 namespace ai {
 class AiError;
 }
+
 namespace popularity {
 class PopularityError;
 }
@@ -44,7 +45,7 @@ enum class ErrorCode : std::uint8_t {
   AiError,
   ConsoleError,
   DeliveryFailed,
-  PopularityError,
+  PopularityError,  // a popularity source failed or refused the credentials
 };
 
 // The snake_case wire text: "invalid_input", "not_found", ...
@@ -85,7 +86,7 @@ struct ApiError {
 
   // A popularity source's failure with its own text: "rate_limited",
   // "invalid_input" and "unsupported" for those kinds, "popularity_error"
-  // for the others.
+  // for every other.
   static ApiError from_popularity(const popularity::PopularityError& error);
 
   bool is(ErrorCode other) const { return code == other; }

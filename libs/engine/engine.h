@@ -67,8 +67,6 @@ class Engine {
   // store requests, and every wait (job pauses, the bridge's), so a test
   // that moves it moves them all.
   const quor_core::Clock& clock() const { return *clock_; }
-  // The same clock, for the parts that keep it (the popularity clients).
-  const std::shared_ptr<const quor_core::Clock>& shared_clock() const { return clock_; }
   const store_http::PacedHttpClient& http() const { return http_; }
   // The App Store and Google Play clients, over http().
   const StoreClients& store_clients() const { return *store_clients_; }

@@ -34,8 +34,8 @@ struct StoreEndpoints {
   std::optional<std::string> play_base;              // Google Play web pages
 };
 
-// Other endpoints for an advertising platform's popularity client (test
-// servers); both replace the platform's own together.
+// Another OAuth token endpoint and API base for an advertising platform's
+// client (test servers); the two replace the platform's own together.
 struct AdPlatformEndpoints {
   std::string token_url;
   std::string api_base_url;
@@ -56,7 +56,10 @@ struct EngineConfig {
   // Popularity sources every rebuild of the registry adds after the
   // connected ones (test doubles); the desktop program gives none.
   std::vector<std::shared_ptr<const popularity::PopularityProvider>> popularity_providers;
-  std::optional<AdPlatformEndpoints> apple_ads_endpoints;  // the desktop program gives none
+  // Absent: Google's own. The desktop program gives none.
+  std::optional<AdPlatformEndpoints> google_ads_endpoints;
+  // Absent: Apple's own. The desktop program gives none.
+  std::optional<AdPlatformEndpoints> apple_ads_endpoints;
 };
 
 }  // namespace engine

@@ -5,16 +5,11 @@ namespace engine {
 
 ApiError ApiError::from_popularity(const popularity::PopularityError& error) {
   using popularity::PopularityError;
-  if (error.is<PopularityError::RateLimited>()) {
-    return ApiError(ErrorCode::RateLimited, error.message());
-  }
-  if (error.is<PopularityError::InvalidInput>()) {
-    return ApiError(ErrorCode::InvalidInput, error.message());
-  }
-  if (error.is<PopularityError::Unsupported>()) {
-    return ApiError(ErrorCode::Unsupported, error.message());
-  }
-  return ApiError(ErrorCode::PopularityError, error.message());
+  ErrorCode code = ErrorCode::PopularityError;
+  if (error.is<PopularityError::RateLimited>()) code = ErrorCode::RateLimited;
+  if (error.is<PopularityError::InvalidInput>()) code = ErrorCode::InvalidInput;
+  if (error.is<PopularityError::Unsupported>()) code = ErrorCode::Unsupported;
+  return ApiError(code, error.message());
 }
 
 }  // namespace engine

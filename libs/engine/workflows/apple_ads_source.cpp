@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <string_view>
-#include <vector>
 
 #include "engine/engine.h"
+#include "engine/workflows/blank_texts.h"
 #include "popularity/apple_ads/provider.h"
 #include "popularity/apple_ads/signing_key.h"
 #include "quor-core/text/utf8.h"
@@ -31,24 +31,17 @@ std::expected<std::optional<std::uint64_t>, ApiError> read_apple_ads_org_id(
   return value;
 }
 
-// The names of the required texts left blank, in the order the user sees
-// them.
 std::expected<void, ApiError> require_apple_ads_texts(const api::AppleAdsCredentials& c) {
-  const std::pair<std::string_view, const std::string*> kRequired[] = {
+  const NamedText required[] = {
       {"client_id", &c.client_id},
       {"team_id", &c.team_id},
       {"key_id", &c.key_id},
       {"private_key_pem", &c.private_key_pem},
   };
-  std::string missing;
-  for (const auto& [name, value] : kRequired) {
-    if (!trim_white_space(*value).empty()) continue;
-    if (!missing.empty()) missing += ", ";
-    missing += name;
-  }
-  if (missing.empty()) return {};
+  const std::string blank = blank_text_names(required);
+  if (blank.empty()) return {};
   return std::unexpected(ApiError::from_popularity(
-      popularity::PopularityError::NotConfigured{"Apple Ads credentials missing: " + missing}));
+      popularity::PopularityError::NotConfigured{"Apple Ads credentials missing: " + blank}));
 }
 
 }  // namespace
@@ -58,7 +51,7 @@ std::expected<popularity::ProviderHandle, ApiError> build_apple_ads_provider(
   namespace apple_ads = popularity::apple_ads;
   const std::optional<std::uint64_t> org_id = TRY(read_apple_ads_org_id(credentials.org_id));
   auto http =
-      popularity::http::make_provider_http(apple_ads::kAppleAdsPacing, engine.shared_clock());
+      popularity::http::make_provider_http(apple_ads::kAppleAdsPacing, engine.http().clock());
   if (!http) return std::unexpected(ApiError::from_popularity(http.error()));
   TRY(require_apple_ads_texts(credentials));
   // Read once here only to refuse an unusable key now rather than at the

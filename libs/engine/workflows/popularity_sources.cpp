@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "engine/secret_store.h"
 #include "engine/workflows/apple_ads_source.h"
+#include "engine/workflows/google_ads_source.h"
 #include "popularity/import/imported_provider.h"
 #include "quor-core/json/text_source.h"
 #include "quor-core/log.h"
@@ -43,6 +44,11 @@ std::expected<popularity::ProviderList, ApiError> build_ads_popularity_provider(
   if (std::holds_alternative<api::ImportedCredentials>(credentials)) return providers;
   if (const auto* apple = std::get_if<api::AppleAdsCredentials>(&credentials)) {
     return popularity::with_provider(providers, TRY(build_apple_ads_provider(engine, *apple)));
+  }
+  if (const auto* google = std::get_if<api::GoogleAdsPlannerCredentials>(&credentials)) {
+    auto provider = google_ads_provider(engine, *google);
+    if (!provider) return std::unexpected(ApiError::from_popularity(provider.error()));
+    return popularity::with_provider(providers, *std::move(provider));
   }
   // The advertising platforms' clients come with their own providers.
   return std::unexpected(ApiError(ErrorCode::Unsupported,

@@ -1,5 +1,8 @@
 #include "popularity/google_ads/google_ads_client.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include <nlohmann/json.hpp>
 
 #include "popularity/http/request_decorations.h"

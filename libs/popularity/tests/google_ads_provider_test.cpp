@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "libs/popularity/tests/fake_google_ads.h"
+#include "popularity/google_ads/customer_id.h"
 #include "popularity/google_ads/google_ads_provider.h"
 #include "popularity/google_ads/planner_markets.h"
 #include "quor-core/clock.h"
@@ -204,6 +205,17 @@ TEST(ScoreFromMonthlySearches, FollowsTheVolumeScale) {
   };
   for (const auto& [searches, score] : cases) {
     EXPECT_EQ(score_from_monthly_searches(searches), score) << searches;
+  }
+}
+
+TEST(NormalizeCustomerId, KeepsTenDigitsOnly) {
+  EXPECT_EQ(normalize_customer_id("123-456-7890"), "1234567890");
+  EXPECT_EQ(normalize_customer_id("123 456 7890"), "1234567890");
+  for (const std::string bad : {"12345", "123.456.7890", "", "123\t456\t7890", "12345678901"}) {
+    const auto id = normalize_customer_id(bad);
+    ASSERT_FALSE(id) << bad;
+    EXPECT_EQ(id.error().message(),
+              "invalid input: Google Ads customer id must be 10 digits (e.g. 123-456-7890)");
   }
 }
 

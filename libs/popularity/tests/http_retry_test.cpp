@@ -10,6 +10,7 @@
 #include "quor-core/clock.h"
 #include "tests/fakes/closed_port.h"
 #include "tests/fakes/fake_server.h"
+#include "tests/fakes/log_capture.h"
 
 namespace popularity::http {
 namespace {
@@ -38,7 +39,16 @@ struct RetryFixture {
   }
 };
 
+// Lets the retry loop's debug events through while alive.
+class RetryDebugLog {
+ public:
+  RetryDebugLog() { quor_core::log::set_filter("popularity::http=debug"); }
+  ~RetryDebugLog() { quor_core::log::set_filter("info"); }
+};
+
 TEST(SendWithRetry, SixOverloadedRepliesDoubleTheBackoffThenGiveUp) {
+  const RetryDebugLog debug;
+  const fakes::LogCapture log;
   fakes::FakeServer server;
   server.on("GET", "/busy", {{503, "busy"}});
   RetryFixture fixture;
@@ -49,6 +59,11 @@ TEST(SendWithRetry, SixOverloadedRepliesDoubleTheBackoffThenGiveUp) {
   EXPECT_EQ(reply.error().message(), "rate limited (retry after None)");
   EXPECT_EQ(server.requests().size(), 6u);
   EXPECT_EQ(fixture.clock->sleeps(), (std::vector<nanoseconds>{2s, 4s, 8s, 16s, 16s}));
+  const auto retries = log.with_message("retrying after backoff");
+  ASSERT_EQ(retries.size(), 5u);
+  EXPECT_EQ(retries[4].target, "popularity::http");
+  EXPECT_EQ(retries[4].fields, (std::vector<std::pair<std::string, std::string>>{
+                                   {"status", "503"}, {"wait", "16s"}, {"attempt", "4"}}));
 }
 
 TEST(SendWithRetry, ServerDelaysDecideTheWaitUpToTheCap) {
