@@ -1,0 +1,99 @@
+#include "ai/providers/claude_reading.h"
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "ai/classify.h"
+#include "quor-core/text/lower_case.h"
+#include "quor-core/text/utf8.h"
+
+namespace ai::providers {
+namespace {
+
+using nlohmann::json;
+
+const std::string* claude_string_member(const json& value, const char* name) {
+  if (!value.is_object()) return nullptr;
+  auto member = value.find(name);
+  return member != value.end() && member->is_string() ? member->get_ptr<const std::string*>()
+                                                      : nullptr;
+}
+
+bool claude_is_true(const json& value, const char* name) {
+  if (!value.is_object()) return false;
+  auto member = value.find(name);
+  return member != value.end() && member->is_boolean() && member->get<bool>();
+}
+
+SignInMethod claude_method(const json& status) {
+  const auto* api_provider = claude_string_member(status, "apiProvider");
+  // Any cloud other than the vendor's own service bills per use.
+  if (api_provider && *api_provider != "firstParty") return SignInMethod::ApiKey;
+  const auto* auth_method = claude_string_member(status, "authMethod");
+  const std::string method = auth_method ? quor_core::to_lower_case(*auth_method) : "";
+  if (method.contains("api")) return SignInMethod::ApiKey;
+  if (method.contains("claude.ai") || method.contains("oauth") || method.contains("subscription"))
+    return SignInMethod::Subscription;
+  return SignInMethod::Unknown;
+}
+
+AiError claude_failure(const RunOutput& output, std::string_view answer_text) {
+  auto error = classify_failure(AiProviderId::ClaudeCode, output.code, answer_text, output.stderr);
+  if (answer_text.empty() && error.kind() == AiErrorKind::Failed) {
+    return classify_failure(AiProviderId::ClaudeCode, output.code, output.stdout, output.stderr);
+  }
+  return error;
+}
+
+}  // namespace
+
+SignInStatus read_claude_status(std::string_view stdout_text) {
+  const auto text = quor_core::utf8::trim_white_space(stdout_text);
+  if (!text.starts_with('{')) {
+    return SignInStatus{.detail = "this Claude Code version cannot report sign-in status",
+                        .signed_in = true};
+  }
+  const json status = json::parse(text, nullptr, false);
+  if (status.is_discarded()) {
+    return SignInStatus{.detail = "could not read `claude auth status` output"};
+  }
+  if (!claude_is_true(status, "loggedIn")) {
+    return SignInStatus{.detail = "Run `claude auth login` to sign in."};
+  }
+  SignInStatus signed_in{.signed_in = true, .method = claude_method(status)};
+  if (const auto* email = claude_string_member(status, "email")) {
+    const auto* plan = claude_string_member(status, "subscriptionType");
+    signed_in.account = plan ? *email + " (" + *plan + ")" : *email;
+  }
+  return signed_in;
+}
+
+std::expected<Completion, AiError> read_claude_envelope(const RunOutput& output) {
+  const bool exited_ok = output.code == 0;
+  const json envelope =
+      json::parse(quor_core::utf8::trim_white_space(output.stdout), nullptr, false);
+  if (envelope.is_discarded()) {
+    if (exited_ok) return Completion{.text = output.stdout};
+    return std::unexpected(
+        classify_failure(AiProviderId::ClaudeCode, output.code, output.stdout, output.stderr));
+  }
+  const auto* result = claude_string_member(envelope, "result");
+  std::string text = result ? *result : std::string();
+  const auto* subtype = claude_string_member(envelope, "subtype");
+  const bool succeeded = !claude_is_true(envelope, "is_error") && exited_ok &&
+                         (subtype == nullptr || *subtype == "success");
+  if (!succeeded) return std::unexpected(claude_failure(output, text));
+
+  Completion completion{.text = std::move(text)};
+  if (envelope.is_object()) {
+    auto structured = envelope.find("structured_output");
+    if (structured != envelope.end() && structured->is_object()) {
+      completion.structured = std::make_shared<const json>(*structured);
+    }
+  }
+  return completion;
+}
+
+}  // namespace ai::providers
