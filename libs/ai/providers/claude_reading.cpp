@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ai/classify.h"
+#include "ai/cli/json_member.h"
 #include "quor-core/text/lower_case.h"
 #include "quor-core/text/utf8.h"
 
@@ -14,24 +15,18 @@ namespace {
 
 using nlohmann::json;
 
-const std::string* claude_string_member(const json& value, const char* name) {
-  if (!value.is_object()) return nullptr;
-  auto member = value.find(name);
-  return member != value.end() && member->is_string() ? member->get_ptr<const std::string*>()
-                                                      : nullptr;
-}
+using cli::string_member;
 
-bool claude_is_true(const json& value, const char* name) {
-  if (!value.is_object()) return false;
-  auto member = value.find(name);
-  return member != value.end() && member->is_boolean() && member->get<bool>();
+bool claude_is_true(const json& value, std::string_view name) {
+  const auto* member = cli::json_member(value, name);
+  return member && member->is_boolean() && member->get<bool>();
 }
 
 SignInMethod claude_method(const json& status) {
-  const auto* api_provider = claude_string_member(status, "apiProvider");
+  const auto* api_provider = string_member(status, "apiProvider");
   // Any cloud other than the vendor's own service bills per use.
   if (api_provider && *api_provider != "firstParty") return SignInMethod::ApiKey;
-  const auto* auth_method = claude_string_member(status, "authMethod");
+  const auto* auth_method = string_member(status, "authMethod");
   const std::string method = auth_method ? quor_core::to_lower_case(*auth_method) : "";
   if (method.contains("api")) return SignInMethod::ApiKey;
   if (method.contains("claude.ai") || method.contains("oauth") || method.contains("subscription"))
@@ -63,8 +58,8 @@ SignInStatus read_claude_status(std::string_view stdout_text) {
     return SignInStatus{.detail = "Run `claude auth login` to sign in."};
   }
   SignInStatus signed_in{.signed_in = true, .method = claude_method(status)};
-  if (const auto* email = claude_string_member(status, "email")) {
-    const auto* plan = claude_string_member(status, "subscriptionType");
+  if (const auto* email = string_member(status, "email")) {
+    const auto* plan = string_member(status, "subscriptionType");
     signed_in.account = plan ? *email + " (" + *plan + ")" : *email;
   }
   return signed_in;
@@ -79,19 +74,17 @@ std::expected<Completion, AiError> read_claude_envelope(const RunOutput& output)
     return std::unexpected(
         classify_failure(AiProviderId::ClaudeCode, output.code, output.stdout, output.stderr));
   }
-  const auto* result = claude_string_member(envelope, "result");
+  const auto* result = string_member(envelope, "result");
   std::string text = result ? *result : std::string();
-  const auto* subtype = claude_string_member(envelope, "subtype");
+  const auto* subtype = string_member(envelope, "subtype");
   const bool succeeded = !claude_is_true(envelope, "is_error") && exited_ok &&
                          (subtype == nullptr || *subtype == "success");
   if (!succeeded) return std::unexpected(claude_failure(output, text));
 
   Completion completion{.text = std::move(text)};
-  if (envelope.is_object()) {
-    auto structured = envelope.find("structured_output");
-    if (structured != envelope.end() && structured->is_object()) {
-      completion.structured = std::make_shared<const json>(*structured);
-    }
+  if (const auto* structured = cli::json_member(envelope, "structured_output");
+      structured && structured->is_object()) {
+    completion.structured = std::make_shared<const json>(*structured);
   }
   return completion;
 }
