@@ -2,10 +2,6 @@
 
 namespace ai::tasks {
 
-AiError decode_error(AiProviderId provider, const quor_core::json::JsonError& error) {
-  return AiError("decode: " + error.message(), provider, AiErrorKind::InvalidOutput);
-}
-
 std::expected<void, quor_core::json::JsonError> refuse_surplus_fields(
     const nlohmann::json& value, std::size_t fields) {
   namespace json = quor_core::json;

@@ -1,8 +1,6 @@
 #pragma once
 
-// What every task's answer reader shares: the record read with the strict
-// JSON reader, the domain problems found in it, and the error of an answer
-// that does not read.
+// How the task readers read an answer's records with the strict JSON reader.
 #include <expected>
 #include <string>
 #include <vector>
@@ -11,23 +9,13 @@
 
 #include "ai/error.h"
 #include "ai/provider_id.h"
+#include "ai/tasks/run.h"
 #include "quor-core/json/record.h"
 
 namespace ai::tasks {
 
-// A read answer and what is wrong with it; no problems means a good answer.
 template <typename Record>
-struct Checked {
-  Record record;
-  std::vector<std::string> problems;
-};
-
-template <typename Record>
-using CheckedAnswer = std::expected<Checked<Record>, AiError>;
-
-// An answer that does not read: InvalidOutput, "decode: " and the reader's
-// message.
-AiError decode_error(AiProviderId provider, const quor_core::json::JsonError& error);
+using CheckedAnswer = std::expected<TaskReading<Record>, AiError>;
 
 // The parsed reader words surplus elements of its own; the array form of an
 // answer record refuses them as "fewer elements in array", counting them all.
@@ -71,7 +59,7 @@ std::expected<std::vector<Record>, quor_core::json::JsonError> read_nested_recor
 template <typename Record>
 std::expected<Record, AiError> decode_answer(const nlohmann::json& answer, AiProviderId provider) {
   auto record = read_answer_record<Record>(answer);
-  if (!record) return std::unexpected(decode_error(provider, record.error()));
+  if (!record) return std::unexpected(decode_error(record.error().message(), provider));
   return std::move(*record);
 }
 

@@ -84,6 +84,19 @@ TaskRequest compose_request(const prompt::PromptPack& pack, const prompt::Prompt
           compose_schema(context.store, wanted)};
 }
 
+std::expected<ComposeResult, AiError> compose_options(const AiRunner& runner,
+                                                      const AiCallScope& scope,
+                                                      const prompt::PromptContext& context,
+                                                      const ComposeInput& input,
+                                                      const DraftCheck& check) {
+  const std::uint64_t wanted = compose_options_wanted(input.count);
+  return run_task(runner, scope, compose_request(*runner.pack, context, input),
+                  [&](const nlohmann::json& answer, AiProviderId provider) {
+                    return decode_compose_result(answer, provider, context.store, wanted,
+                                                 input.brand, check);
+                  });
+}
+
 CheckedAnswer<ComposeResult> decode_compose_result(const nlohmann::json& answer,
                                                    AiProviderId provider, quor_core::Store store,
                                                    std::uint64_t wanted,
@@ -97,7 +110,7 @@ CheckedAnswer<ComposeResult> decode_compose_result(const nlohmann::json& answer,
   if (record.recommended >= got)
     problems.push_back(
         fmt::format("recommended index {} does not point to an option", record.recommended));
-  if (got == 0) return Checked<ComposeResult>{std::move(record), std::move(problems)};
+  if (got == 0) return TaskReading<ComposeResult>{std::move(record), std::move(problems)};
   for (std::size_t k = 0; k < got; ++k)
     check_compose_option(k + 1, record.options[k], brand, check, problems);
   std::vector<std::string> keys;
@@ -107,7 +120,7 @@ CheckedAnswer<ComposeResult> decode_compose_result(const nlohmann::json& answer,
       problems.push_back(fmt::format("option {} is identical to an earlier option", k + 1));
     keys.push_back(std::move(key));
   }
-  return Checked<ComposeResult>{std::move(record), std::move(problems)};
+  return TaskReading<ComposeResult>{std::move(record), std::move(problems)};
 }
 
 }  // namespace ai::tasks

@@ -50,6 +50,13 @@ std::uint64_t compose_options_wanted(std::uint64_t count);
 TaskRequest compose_request(const prompt::PromptPack& pack, const prompt::PromptContext& context,
                             const ComposeInput& input);
 
+// The options as the answer gives them, checked with `check`.
+std::expected<ComposeResult, AiError> compose_options(const AiRunner& runner,
+                                                      const AiCallScope& scope,
+                                                      const prompt::PromptContext& context,
+                                                      const ComposeInput& input,
+                                                      const DraftCheck& check);
+
 // The option count, the recommended index, each option's draft problems and
 // brand terms, then options identical to an earlier one.
 CheckedAnswer<ComposeResult> decode_compose_result(const nlohmann::json& answer,

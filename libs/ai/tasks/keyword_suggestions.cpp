@@ -58,6 +58,21 @@ TaskRequest keyword_suggestions_request(const prompt::PromptPack& pack,
           keyword_suggestions_schema(max_ideas)};
 }
 
+std::expected<KeywordSuggestions, AiError> suggest_listing_keywords(
+    const AiRunner& runner, const AiCallScope& scope, const prompt::PromptContext& context,
+    const KeywordSuggestionInput& input) {
+  const std::vector<std::string> tracked = normalized_phrases(input.tracked_keywords);
+  auto result = run_task(runner, scope, keyword_suggestions_request(*runner.pack, context, input),
+                         [&tracked](const nlohmann::json& answer, AiProviderId provider) {
+                           return decode_keyword_suggestions(answer, provider, tracked);
+                         });
+  if (result) {
+    normalize_idea_phrases(result->from_listing);
+    normalize_idea_phrases(result->ideas);
+  }
+  return result;
+}
+
 CheckedAnswer<KeywordSuggestions> decode_keyword_suggestions(
     const nlohmann::json& answer, AiProviderId provider,
     std::span<const std::string> normalized_tracked) {
@@ -68,7 +83,7 @@ CheckedAnswer<KeywordSuggestions> decode_keyword_suggestions(
   std::ranges::move(
       known_phrase_problems(record.ideas, normalized_tracked, "ideas: \"{}\" is already tracked"),
       std::back_inserter(problems));
-  return Checked<KeywordSuggestions>{std::move(record), std::move(problems)};
+  return TaskReading<KeywordSuggestions>{std::move(record), std::move(problems)};
 }
 
 }  // namespace ai::tasks

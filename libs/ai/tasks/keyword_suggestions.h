@@ -39,6 +39,11 @@ TaskRequest keyword_suggestions_request(const prompt::PromptPack& pack,
                                         const prompt::PromptContext& context,
                                         const KeywordSuggestionInput& input);
 
+// The suggestions with every phrase in normal form.
+std::expected<KeywordSuggestions, AiError> suggest_listing_keywords(
+    const AiRunner& runner, const AiCallScope& scope, const prompt::PromptContext& context,
+    const KeywordSuggestionInput& input);
+
 // Repeated or empty phrases across both lists, and ideas already tracked.
 CheckedAnswer<KeywordSuggestions> decode_keyword_suggestions(
     const nlohmann::json& answer, AiProviderId provider,

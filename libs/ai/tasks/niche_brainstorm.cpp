@@ -44,13 +44,23 @@ TaskRequest niche_brainstorm_request(const prompt::PromptPack& pack,
           niche_brainstorm_schema(context.store)};
 }
 
+std::expected<NicheBrainstorm, AiError> brainstorm_niche(const AiRunner& runner,
+                                                         const AiCallScope& scope,
+                                                         const prompt::PromptContext& context,
+                                                         const NicheBrainstormInput& input) {
+  auto result = run_task(runner, scope, niche_brainstorm_request(*runner.pack, context, input),
+                         &decode_niche_brainstorm);
+  if (result) normalize_idea_phrases(result->phrases);
+  return result;
+}
+
 CheckedAnswer<NicheBrainstorm> decode_niche_brainstorm(const nlohmann::json& answer,
                                                        AiProviderId provider) {
   NicheBrainstorm record = TRY(decode_answer<NicheBrainstorm>(answer, provider));
   std::vector<std::string> problems = prompt::check_phrase_list(idea_phrases(record.phrases));
   if (quor_core::utf8::trim_white_space(record.title).empty())
     problems.emplace_back("title is empty");
-  return Checked<NicheBrainstorm>{std::move(record), std::move(problems)};
+  return TaskReading<NicheBrainstorm>{std::move(record), std::move(problems)};
 }
 
 }  // namespace ai::tasks

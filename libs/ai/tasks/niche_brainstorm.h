@@ -31,6 +31,13 @@ TaskRequest niche_brainstorm_request(const prompt::PromptPack& pack,
                                      const prompt::PromptContext& context,
                                      const NicheBrainstormInput& input);
 
+// The brainstorm with its phrases in normal form; title and tagline as
+// written.
+std::expected<NicheBrainstorm, AiError> brainstorm_niche(const AiRunner& runner,
+                                                         const AiCallScope& scope,
+                                                         const prompt::PromptContext& context,
+                                                         const NicheBrainstormInput& input);
+
 // Repeated or empty phrases, then a blank title.
 CheckedAnswer<NicheBrainstorm> decode_niche_brainstorm(const nlohmann::json& answer,
                                                        AiProviderId provider);

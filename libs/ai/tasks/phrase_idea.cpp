@@ -28,6 +28,13 @@ void normalize_idea_phrases(std::vector<PhraseIdea>& ideas) {
   for (PhraseIdea& idea : ideas) idea.phrase = quor_core::normalize_phrase(idea.phrase);
 }
 
+std::vector<std::string> normalized_phrases(std::span<const std::string> phrases) {
+  std::vector<std::string> normalized;
+  normalized.reserve(phrases.size());
+  for (const std::string& phrase : phrases) normalized.push_back(quor_core::normalize_phrase(phrase));
+  return normalized;
+}
+
 std::vector<std::string> idea_phrases(std::span<const PhraseIdea> ideas) {
   std::vector<std::string> phrases;
   phrases.reserve(ideas.size());

@@ -25,7 +25,10 @@ std::expected<std::vector<PhraseIdea>, quor_core::json::JsonError> read_phrase_i
 // Every phrase in its normal form, in place; reasons stay.
 void normalize_idea_phrases(std::vector<PhraseIdea>& ideas);
 
-// The phrases of the lists, in order.
+// The normal form of each phrase, in order.
+std::vector<std::string> normalized_phrases(std::span<const std::string> phrases);
+
+// The phrases of the ideas, in order.
 std::vector<std::string> idea_phrases(std::span<const PhraseIdea> ideas);
 
 // One problem per idea whose normal form is one of `normalized_known`:

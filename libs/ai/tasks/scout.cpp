@@ -44,6 +44,20 @@ TaskRequest scout_request(const prompt::PromptPack& pack, const prompt::PromptCo
           scout_schema(wanted)};
 }
 
+std::expected<ScoutWire, AiError> scout_phrases(const AiRunner& runner, const AiCallScope& scope,
+                                                const prompt::PromptContext& context,
+                                                const ScoutInput& input) {
+  std::vector<std::string> measured;
+  for (const prompt::PhraseMetric& metric : input.measured) measured.push_back(metric.phrase);
+  measured = normalized_phrases(measured);
+  auto result = run_task(runner, scope, scout_request(*runner.pack, context, input),
+                         [&measured](const nlohmann::json& answer, AiProviderId provider) {
+                           return decode_scout_wire(answer, provider, measured);
+                         });
+  if (result) normalize_idea_phrases(result->phrases);
+  return result;
+}
+
 CheckedAnswer<ScoutWire> decode_scout_wire(const nlohmann::json& answer, AiProviderId provider,
                                            std::span<const std::string> normalized_measured) {
   ScoutWire record = TRY(decode_answer<ScoutWire>(answer, provider));
@@ -51,7 +65,7 @@ CheckedAnswer<ScoutWire> decode_scout_wire(const nlohmann::json& answer, AiProvi
   std::ranges::move(
       known_phrase_problems(record.phrases, normalized_measured, "\"{}\" was already measured"),
       std::back_inserter(problems));
-  return Checked<ScoutWire>{std::move(record), std::move(problems)};
+  return TaskReading<ScoutWire>{std::move(record), std::move(problems)};
 }
 
 }  // namespace ai::tasks

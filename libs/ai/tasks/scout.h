@@ -36,6 +36,11 @@ std::uint64_t scout_phrases_wanted(std::uint64_t count);
 TaskRequest scout_request(const prompt::PromptPack& pack, const prompt::PromptContext& context,
                           const ScoutInput& input);
 
+// The new phrases in normal form.
+std::expected<ScoutWire, AiError> scout_phrases(const AiRunner& runner, const AiCallScope& scope,
+                                                const prompt::PromptContext& context,
+                                                const ScoutInput& input);
+
 // Repeated or empty phrases, then phrases already measured.
 CheckedAnswer<ScoutWire> decode_scout_wire(const nlohmann::json& answer, AiProviderId provider,
                                            std::span<const std::string> normalized_measured);
