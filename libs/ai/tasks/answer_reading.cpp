@@ -2,8 +2,8 @@
 
 namespace ai::tasks {
 
-std::expected<void, quor_core::json::JsonError> refuse_surplus_fields(
-    const nlohmann::json& value, std::size_t fields) {
+std::expected<void, quor_core::json::JsonError> refuse_surplus_fields(const nlohmann::json& value,
+                                                                      std::size_t fields) {
   namespace json = quor_core::json;
   if (!value.is_array() || value.size() <= fields) return {};
   return std::unexpected(

@@ -19,8 +19,8 @@ using CheckedAnswer = std::expected<TaskReading<Record>, AiError>;
 
 // The parsed reader words surplus elements of its own; the array form of an
 // answer record refuses them as "fewer elements in array", counting them all.
-std::expected<void, quor_core::json::JsonError> refuse_surplus_fields(
-    const nlohmann::json& value, std::size_t fields);
+std::expected<void, quor_core::json::JsonError> refuse_surplus_fields(const nlohmann::json& value,
+                                                                      std::size_t fields);
 
 // A record of an answer, read from its object or array form.
 template <typename Record>
@@ -45,7 +45,8 @@ std::expected<std::vector<Record>, quor_core::json::JsonError> read_nested_recor
     quor_core::json::Source& source) {
   namespace json = quor_core::json;
   const json::Kind kind = TRY(source.peek());
-  if (kind != json::Kind::kArray) return std::unexpected(json::wrong_type(source, kind, "a sequence"));
+  if (kind != json::Kind::kArray)
+    return std::unexpected(json::wrong_type(source, kind, "a sequence"));
   nlohmann::json list;
   TRY(json::read_any(source, list));
   std::vector<Record> records;

@@ -63,14 +63,14 @@ TaskRequest locale_candidates_request(const prompt::PromptPack& pack,
        {"target_locale", request.target_locale},
        {"market", localize_market_label(pack, request.market)},
        {"phrases", prompt::data_block("core_phrases", prompt::bullet_list(request.core_phrases))},
-       {"hint", std::string(pack.text(request.market.english
-                                          ? "localize.candidates.hint.english"
-                                          : "localize.candidates.hint.local"))}});
+       {"hint",
+        std::string(pack.text(request.market.english ? "localize.candidates.hint.english"
+                                                     : "localize.candidates.hint.local"))}});
   using namespace ai::schema;
-  const nlohmann::json set = object_schema(
-      {{"source", string_schema()},
-       {"candidates",
-        array_schema(bounded_string_schema(kMaxPhraseChars), kMinCandidates, kMaxCandidates)}});
+  const nlohmann::json set =
+      object_schema({{"source", string_schema()},
+                     {"candidates", array_schema(bounded_string_schema(kMaxPhraseChars),
+                                                 kMinCandidates, kMaxCandidates)}});
   return {pack.system_prompt(context, "localize.candidates.role"), std::move(prompt),
           object_schema({{"sets", array_schema(set, 1, kMaxCandidateSets)}})};
 }
@@ -83,8 +83,7 @@ std::vector<std::string> candidate_set_problems(std::span<const std::string> cor
     const bool answered = std::ranges::any_of(sets, [&wanted](const CandidateSet& set) {
       return quor_core::normalize_phrase(set.source) == wanted;
     });
-    if (!answered)
-      problems.push_back(fmt::format("no candidate set for core phrase \"{}\"", core));
+    if (!answered) problems.push_back(fmt::format("no candidate set for core phrase \"{}\"", core));
   }
   for (const CandidateSet& set : sets) {
     if (candidates_repeat(set))
@@ -94,7 +93,8 @@ std::vector<std::string> candidate_set_problems(std::span<const std::string> cor
 }
 
 CheckedAnswer<std::vector<CandidateSet>> decode_candidates_wire(
-    const nlohmann::json& answer, AiProviderId provider, std::span<const std::string> core_phrases) {
+    const nlohmann::json& answer, AiProviderId provider,
+    std::span<const std::string> core_phrases) {
   CandidatesWire wire = TRY(decode_answer<CandidatesWire>(answer, provider));
   std::vector<std::string> problems = candidate_set_problems(core_phrases, wire.sets);
   return TaskReading<std::vector<CandidateSet>>{std::move(wire.sets), std::move(problems)};

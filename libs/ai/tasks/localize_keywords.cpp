@@ -35,7 +35,8 @@ const json::RecordDescriptor& json_record(json::Tag<LocalizeWire>) {
 }
 
 bool item_answers_pair(const LocalizeWireItem& item, const KeywordMarketPair& pair) {
-  return item.keyword == pair.first && quor_core::equals_ignoring_ascii_case(item.country, pair.second) &&
+  return item.keyword == pair.first &&
+         quor_core::equals_ignoring_ascii_case(item.country, pair.second) &&
          !quor_core::utf8::trim_white_space(item.phrase).empty();
 }
 

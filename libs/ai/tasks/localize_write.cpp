@@ -37,9 +37,9 @@ TaskRequest localize_write_request(const prompt::PromptPack& pack,
        {"winners", prompt::data_block("winners", prompt::bullet_list(winner_lines))},
        {"brand", brand_line(request.brand)}});
   using namespace ai::schema;
-  return {pack.system_prompt(context, "localize.write.role"), std::move(prompt),
-          object_schema({{"draft", listing_fields_schema(context.store)},
-                         {"notes", string_schema()}})};
+  return {
+      pack.system_prompt(context, "localize.write.role"), std::move(prompt),
+      object_schema({{"draft", listing_fields_schema(context.store)}, {"notes", string_schema()}})};
 }
 
 CheckedAnswer<LocaleListing> decode_locale_listing(const nlohmann::json& answer,

@@ -32,14 +32,14 @@ TaskRequest niche_brainstorm_request(const prompt::PromptPack& pack,
   const bool apple = context.store == quor_core::Store::Apple;
   const quor_core::ListingField tagline =
       apple ? quor_core::ListingField::Subtitle : quor_core::ListingField::ShortDescription;
-  std::string prompt = pack.render(
-      "keywords.niche.prompt",
-      {{"market", prompt::render_market_context(pack, input.market)},
-       {"idea", prompt::data_block("app_idea", first_chars(input.idea, kIdeaMaxChars))},
-       {"tag_max", std::to_string(quor_core::field_limit(tagline))},
-       {"tag_label", apple ? "subtitle" : "short description"},
-       {"min", "15"},
-       {"max", "25"}});
+  std::string prompt =
+      pack.render("keywords.niche.prompt",
+                  {{"market", prompt::render_market_context(pack, input.market)},
+                   {"idea", prompt::data_block("app_idea", first_chars(input.idea, kIdeaMaxChars))},
+                   {"tag_max", std::to_string(quor_core::field_limit(tagline))},
+                   {"tag_label", apple ? "subtitle" : "short description"},
+                   {"min", "15"},
+                   {"max", "25"}});
   return {pack.system_prompt(context, "keywords.niche.role"), std::move(prompt),
           niche_brainstorm_schema(context.store)};
 }

@@ -31,7 +31,8 @@ void normalize_idea_phrases(std::vector<PhraseIdea>& ideas) {
 std::vector<std::string> normalized_phrases(std::span<const std::string> phrases) {
   std::vector<std::string> normalized;
   normalized.reserve(phrases.size());
-  for (const std::string& phrase : phrases) normalized.push_back(quor_core::normalize_phrase(phrase));
+  for (const std::string& phrase : phrases)
+    normalized.push_back(quor_core::normalize_phrase(phrase));
   return normalized;
 }
 

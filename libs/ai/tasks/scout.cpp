@@ -37,8 +37,8 @@ TaskRequest scout_request(const prompt::PromptPack& pack, const prompt::PromptCo
        {"country", quor_core::ascii_upper(input.country)},
        {"listing", prompt::data_block("current_listing",
                                       prompt::format_listing_fields(input.listing, context.store))},
-       {"measured", prompt::data_block("measured_phrases",
-                                       prompt::format_keyword_lines(input.measured))},
+       {"measured",
+        prompt::data_block("measured_phrases", prompt::format_keyword_lines(input.measured))},
        {"max", std::to_string(wanted)}});
   return {pack.system_prompt(context, "optimizer.scout.role"), std::move(prompt),
           scout_schema(wanted)};

@@ -17,8 +17,8 @@ struct TaskRequest {
 
 template <typename Reader>
 std::expected<ReaderRecord<Reader>, AiError> run_task(const AiRunner& runner,
-                                                      const AiCallScope& scope,
-                                                      TaskRequest request, Reader&& read) {
+                                                      const AiCallScope& scope, TaskRequest request,
+                                                      Reader&& read) {
   return run_task_with_repair(runner, scope, std::move(request.system), std::move(request.prompt),
                               std::move(request.schema), std::forward<Reader>(read));
 }
