@@ -13,7 +13,9 @@
 #include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
+#include "ai/tasks/assistant_answer.h"
 #include "ai/tasks/compose.h"
+#include "ai/tasks/copy_answer.h"
 #include "ai/tasks/keyword_suggestions.h"
 #include "ai/tasks/localize_candidates.h"
 #include "ai/tasks/localize_keywords.h"
@@ -197,6 +199,54 @@ TaskCall candidates_call() {
   };
 }
 
+std::vector<std::string> bang_check(const CopyDraft& draft) {
+  ListingDraft as_title;
+  as_title.title = draft.description;
+  return title_check(as_title);
+}
+
+// The copy and assistant workflows run their readers themselves; here with
+// a schema that only asks for an object.
+TaskCall copy_call() {
+  return [](const AiRunner& runner, const AiCallScope& scope) {
+    return outcome_of<CopyDraft>(
+        run_task_with_repair(
+            runner, scope, "system", "prompt", json{{"type", "object"}},
+            [](const json& answer, AiProviderId provider) {
+              return decode_copy_draft(answer, provider, {true, true}, &bang_check);
+            }),
+        [](const CopyDraft& d) { return d.description + "/" + d.promotional_text; });
+  };
+}
+
+TaskCall assistant_call() {
+  return [](const AiRunner& runner, const AiCallScope& scope) {
+    const AssistantActionContext context{{"us"}, 0, false};
+    return outcome_of<WireReply>(
+        run_task_with_repair(runner, scope, "system", "prompt", json{{"type", "object"}},
+                             [&context](const json& answer, AiProviderId provider) {
+                               return decode_assistant_reply(answer, provider, Store::Apple,
+                                                             context);
+                             }),
+        [](const WireReply& r) { return r.reply + "/" + std::to_string(r.actions.size()); });
+  };
+}
+
+std::string assistant_answer(std::string type, std::vector<std::string> keywords) {
+  return json{{"reply", "ok"},
+              {"actions",
+               {{{"type", type},
+                 {"keywords", keywords},
+                 {"from", ""},
+                 {"to", ""},
+                 {"phrases", json::array()},
+                 {"countries", json::array()},
+                 {"option_index", 0},
+                 {"field", ""},
+                 {"value", ""}}}}}
+      .dump();
+}
+
 struct RunCase {
   std::string name;
   TaskCall call;
@@ -343,6 +393,33 @@ const RunCase kRunCases[] = {
      "error: no candidate set for core phrase \"collage maker\"; candidates for \"photo editor\" "
      "repeat each other",
      2},
+    {"CopyGood",
+     copy_call(),
+     {R"({"description":"Long","promotional_text":"Short"})"},
+     "Long/Short",
+     1},
+    {"CopyRepaired",
+     copy_call(),
+     {R"({"description":" ","promotional_text":"Short","rationale":"r"})",
+      R"({"description":"Long","promotional_text":"Short"})"},
+     "Long/Short",
+     2},
+    {"CopyStaysWrong",
+     copy_call(),
+     {R"({"description":"!"})", R"({"description":"! "})"},
+     "error: promotional_text is empty; title has a \"!\"",
+     2},
+    {"AssistantGood", assistant_call(), {assistant_answer("run_check", {})}, "ok/1", 1},
+    {"AssistantRepaired",
+     assistant_call(),
+     {assistant_answer("add_keywords", {" "}), assistant_answer("add_keywords", {"rain"})},
+     "ok/1",
+     2},
+    {"AssistantStaysWrong",
+     assistant_call(),
+     {assistant_answer("add_keyword", {"rain"}), assistant_answer("hide_keywords", {""})},
+     "error: action 1 (hide_keywords): needs at least one keyword",
+     2},
 };
 
 class TaskRunCases : public ::testing::TestWithParam<RunCase> {};
@@ -414,6 +491,20 @@ Reader candidates_reader() {
   return [](const json& answer) {
     const std::vector<std::string> core = {"a"};
     return reading_of(decode_candidates_wire(answer, AiProviderId::Codex, core));
+  };
+}
+
+Reader copy_reader() {
+  return [](const json& answer) {
+    return reading_of(
+        decode_copy_draft(answer, AiProviderId::Codex, {true, false},
+                          [](const CopyDraft&) { return std::vector<std::string>{}; }));
+  };
+}
+
+Reader assistant_reader() {
+  return [](const json& answer) {
+    return reading_of(decode_assistant_reply(answer, AiProviderId::Codex, Store::Apple, {}));
   };
 }
 
@@ -496,6 +587,39 @@ const ReadCase kReadCases[] = {
      "error: decode: missing field `candidates`"},
     {"CandidatesNotAnObject", candidates_reader(), "null",
      "error: decode: invalid type: null, expected struct CandidatesWire"},
+    {"CopyOnlyDescription", copy_reader(), R"({"description":"d"})", "problems: "},
+    {"CopyArrayOfOne", copy_reader(), R"(["d"])", "problems: "},
+    {"CopyBlankDescription", copy_reader(), R"(["  ","p"])", "problems: description is empty"},
+    {"CopyFourElements", copy_reader(), R"(["a","b","c","d"])",
+     "error: decode: invalid length 4, expected fewer elements in array"},
+    {"CopyNullField", copy_reader(), R"({"rationale":null})",
+     "error: decode: invalid type: null, expected a string"},
+    {"CopyNotAnObject", copy_reader(), "1.5",
+     "error: decode: invalid type: floating point `1.5`, expected struct CopyDraft"},
+    {"AssistantMissingActions", assistant_reader(), R"({"reply":"hi"})",
+     "error: decode: missing field `actions`"},
+    {"AssistantShortArray", assistant_reader(), R"(["hi"])",
+     "error: decode: invalid length 1, expected struct WireReply with 2 elements"},
+    {"AssistantLongArray", assistant_reader(), R"(["hi",[],1])",
+     "error: decode: invalid length 3, expected fewer elements in array"},
+    {"AssistantActionsNotAList", assistant_reader(), R"({"reply":"hi","actions":{}})",
+     "error: decode: invalid type: map, expected a sequence"},
+    {"AssistantActionMissingType", assistant_reader(),
+     R"({"reply":"","actions":[{"keywords":[]}]})", "error: decode: missing field `type`"},
+    {"AssistantActionShortArray", assistant_reader(),
+     R"({"reply":"","actions":[["run_check",[]]]})",
+     "error: decode: invalid length 2, expected struct WireAction with 9 elements"},
+    {"AssistantFractionIndex", assistant_reader(),
+     R"({"reply":"","actions":[["edit_option",[],"","",[],[],1.5,"title","x"]]})",
+     "error: decode: invalid type: floating point `1.5`, expected i64"},
+    {"AssistantHugeIndex", assistant_reader(),
+     R"({"reply":"","actions":[["edit_option",[],"","",[],[],9223372036854775808,"title","x"]]})",
+     "error: decode: invalid value: integer `9223372036854775808`, expected i64"},
+    {"AssistantShortOverride", assistant_reader(),
+     R"({"reply":"","actions":[["set_phrases",[],"","",[["a","us"]],[],0,"",""]]})",
+     "error: decode: invalid length 2, expected struct PhraseOverride with 3 elements"},
+    {"AssistantArrayForm", assistant_reader(),
+     R"(["hi",[["remove_markets",[],"","",[],["DE "],0,"",""]]])", "problems: "},
 };
 
 class TaskReadCases : public ::testing::TestWithParam<ReadCase> {};
