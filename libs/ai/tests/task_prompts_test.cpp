@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "ai/prompt/shipped.h"
 #include "ai/tasks/compose.h"
 #include "ai/tasks/creative.h"
 #include "ai/tasks/keyword_suggestions.h"
@@ -87,23 +89,24 @@ void PrintTo(const PromptCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-TaskRequest suggestions(std::uint64_t count, std::optional<std::string> description) {
+TaskRequest suggestions(const prompt::PromptPack& pack, std::uint64_t count,
+                        std::optional<std::string> description) {
   KeywordSuggestionInput input;
   input.listing = notes_listing();
   input.market = german();
   input.description = std::move(description);
   input.count = count;
-  return keyword_suggestions_request(echo_pack(), context_for(Store::Google), input);
+  return keyword_suggestions_request(pack, context_for(Store::Google), input);
 }
 
 const std::string kGoogleNotes =
     "<data name=\"listing\">\nTitle (5/30 chars): Notes\nShort description (0/80 chars):\n</data>";
 
 const PromptCase kPromptCases[] = {
-    {"SuggestionsWithoutDescription", [](auto&) { return suggestions(0, std::nullopt); },
+    {"SuggestionsWithoutDescription", [](auto& pack) { return suggestions(pack, 0, std::nullopt); },
      "market=DE in German|listing=" + kGoogleNotes +
          "|description=|existing=<data name=\"tracked_keywords\">\n(none)\n</data>|max_ideas=5"},
-    {"SuggestionsWithDescription", [](auto&) { return suggestions(100, "  Write.  "); },
+    {"SuggestionsWithDescription", [](auto& pack) { return suggestions(pack, 100, "  Write.  "); },
      "market=DE in German|listing=" + kGoogleNotes +
          "|description=D[<data name=\"description\">\nWrite.\n</data>]|existing=<data "
          "name=\"tracked_keywords\">\n(none)\n</data>|max_ideas=40"},
@@ -210,6 +213,16 @@ class TaskPromptCases : public ::testing::TestWithParam<PromptCase> {};
 
 TEST_P(TaskPromptCases, RendersEveryVariable) {
   EXPECT_EQ(GetParam().build(echo_pack()).prompt, GetParam().prompt);
+}
+
+// The shipped templates get every variable they name: nothing that looks
+// like a placeholder is left in the texts sent.
+TEST_P(TaskPromptCases, ShippedTemplatesAreFullyRendered) {
+  const TaskRequest request = GetParam().build(*prompt::shipped_prompt_pack());
+  const std::regex placeholder(R"(\{[a-z_]+\})");
+  EXPECT_FALSE(std::regex_search(request.prompt, placeholder)) << request.prompt;
+  EXPECT_FALSE(std::regex_search(request.system, placeholder)) << request.system;
+  EXPECT_FALSE(request.prompt.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tasks, TaskPromptCases, ::testing::ValuesIn(kPromptCases),
