@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,11 +11,12 @@
 
 #include "engine/views/competitors.h"
 #include "libs/engine/tests/api_decl_json.h"
+#include "storage/repos/snapshots.h"
 
 namespace engine::views {
 namespace {
 
-using storage::repos::ProjectSnapshot;
+using storage::repos::ProjectPage;
 
 quor_core::AppSummary app(std::string id, std::uint64_t ratings = 0) {
   quor_core::AppSummary a;
@@ -24,22 +26,20 @@ quor_core::AppSummary app(std::string id, std::uint64_t ratings = 0) {
   return a;
 }
 
-// A page whose first results are `ids` in order; the full result list holds
-// them too, and the project's app "me" at `me_at` (1-based) when given.
-ProjectSnapshot page(std::int64_t keyword_id, std::string phrase, std::vector<std::string> ids,
-                     std::optional<std::uint8_t> volume = std::nullopt, std::string country = "us",
-                     std::optional<std::size_t> me_at = std::nullopt) {
-  ProjectSnapshot p;
+// A page whose first results are `ids` in order, with the project's app "me"
+// at `me_at` (1-based) when given, else where `ids` holds it.
+ProjectPage page(std::int64_t keyword_id, std::string phrase, std::vector<std::string> ids,
+                 std::optional<std::uint8_t> volume = std::nullopt, std::string country = "us",
+                 std::optional<std::uint32_t> me_at = std::nullopt) {
+  ProjectPage p;
   p.keyword_id = keyword_id;
   p.country = country;
-  p.snapshot.phrase = std::move(phrase);
-  p.snapshot.volume = volume;
-  for (const std::string& id : ids) p.snapshot.top.push_back(app(id));
-  p.snapshot.result_ids = ids;
-  if (me_at) {
-    while (p.snapshot.result_ids.size() + 1 < *me_at) p.snapshot.result_ids.push_back("filler");
-    p.snapshot.result_ids.insert(p.snapshot.result_ids.begin() + (*me_at - 1), "me");
+  p.phrase = std::move(phrase);
+  p.volume = volume;
+  for (const std::string& id : ids) {
+    p.top.push_back(std::make_shared<const quor_core::AppSummary>(app(id)));
   }
+  p.app_rank = me_at ? me_at : storage::repos::own_rank("me", ids);
   return p;
 }
 
@@ -103,7 +103,9 @@ TEST(MarketCompetitors, UnrankedOrNoAppMeansEveryoneIsAhead) {
   EXPECT_EQ(ids_of(rows, CompetitorRelation::LosingTo), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(ids_of(rows, CompetitorRelation::AheadOf).empty());
 
-  const auto brainstorm = market_competitors(project(false), "us", kIdeas, ranked_low);
+  // A project without an app reads no rank on its pages.
+  const LatestPages unranked({page(1, "alpha", {"a", "b"}, 40), page(2, "beta", {"a", "b"}, 40)});
+  const auto brainstorm = market_competitors(project(false), "us", kIdeas, unranked);
   ASSERT_EQ(brainstorm.size(), 2u);
   for (const CompetitorRow& row : brainstorm) {
     EXPECT_EQ(row.relation, CompetitorRelation::Top);
@@ -150,7 +152,7 @@ TEST(MarketCompetitors, RepeatsCountOnce) {
 TEST(MarketCompetitors, OrderTiesAndCap) {
   std::vector<std::string> ids;
   for (int i = 0; i < 10; ++i) ids.push_back("app" + std::to_string(i));
-  std::vector<ProjectSnapshot> list;
+  std::vector<ProjectPage> list;
   // Twenty phrases in two groups with different apps: twenty candidates.
   for (int p = 0; p < 20; ++p) {
     std::vector<std::string> group = ids;
@@ -165,9 +167,10 @@ TEST(MarketCompetitors, OrderTiesAndCap) {
   EXPECT_EQ(capped.size(), 15u);
 
   // Equal scores: more ratings first, then the smaller id.
-  ProjectSnapshot one = page(1, "alpha", {"c", "b"});
-  ProjectSnapshot two = page(2, "beta", {"b", "c"});
-  one.snapshot.top[0].rating_count = 5;  // c's card: the first page that counts it
+  ProjectPage one = page(1, "alpha", {"c", "b"});
+  ProjectPage two = page(2, "beta", {"b", "c"});
+  // c's card: the first page that counts it.
+  one.top[0] = std::make_shared<const quor_core::AppSummary>(app("c", 5));
   const auto by_ratings = market_competitors(project(false), "us", kIdeas, LatestPages({one, two}));
   EXPECT_EQ(ids_of(by_ratings, CompetitorRelation::Top), (std::vector<std::string>{"c", "b"}));
   const auto by_id =

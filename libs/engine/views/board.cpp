@@ -12,8 +12,8 @@
 #include "quor-core/time.h"
 #include "storage/repos/optimizer_state.h"
 #include "storage/repos/project_markets.h"
+#include "storage/repos/project_pages.h"
 #include "storage/repos/projects.h"
-#include "storage/repos/snapshots.h"
 #include "storage/repos/terms.h"
 
 namespace engine::views {
@@ -34,7 +34,7 @@ struct ProjectRows {
   repos::Project project;
   std::vector<repos::BoardKeyword> keywords;
   std::vector<std::string> countries;  // in market order
-  std::vector<repos::ProjectSnapshot> pages;
+  std::vector<repos::ProjectPage> pages;
   std::vector<repos::MarketPhrase> phrases;
   std::optional<repos::StoredOptimizerState> optimizer;
 };
@@ -48,7 +48,7 @@ std::expected<ProjectRows, ApiError> load_project_rows(const Engine& engine,
         ProjectRows rows{TRY(repos::get_project(conn, project_id)), {}, {}, {}, {}, {}};
         rows.keywords = TRY(repos::load_board_rows(conn, project_id, window));
         rows.countries = TRY(repos::list_project_markets(conn, project_id));
-        rows.pages = TRY(repos::latest_project_snapshots(conn, project_id));
+        rows.pages = TRY(repos::latest_project_pages(conn, project_id));
         rows.phrases = TRY(repos::list_project_market_phrases(conn, project_id));
         rows.optimizer = TRY(repos::get_optimizer_state(conn, project_id));
         return rows;

@@ -30,10 +30,10 @@ std::optional<double> mean_of(const CellsByCountry& cells, Projection value_of) 
 
 std::optional<std::uint64_t> reviews_median(const LatestPages& pages, std::int64_t keyword_id) {
   std::vector<std::uint64_t> counts;
-  for (const storage::repos::ProjectSnapshot& p : pages.of_keyword(keyword_id)) {
-    const auto& top = p.snapshot.top;
+  for (const storage::repos::ProjectPage& p : pages.of_keyword(keyword_id)) {
+    const auto& top = p.top;
     for (std::size_t i = 0; i < std::min(top.size(), kReviewedResults); ++i) {
-      counts.push_back(top[i].rating_count);
+      counts.push_back(top[i]->rating_count);
     }
   }
   if (counts.empty()) return std::nullopt;

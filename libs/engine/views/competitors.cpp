@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <compare>
 #include <iterator>
-#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +13,7 @@ namespace engine::views {
 namespace {
 
 using quor_core::AppSummary;
-using storage::repos::SerpSnapshot;
+using storage::repos::ProjectPage;
 
 constexpr std::size_t kTopResults = 10;
 constexpr double kWeightFloor = 5;
@@ -24,7 +23,7 @@ constexpr std::size_t kMaxRows = 15;
 
 // One distinct phrase of a market, carried by its first keyword's page.
 struct PhraseEntry {
-  const SerpSnapshot* page = nullptr;
+  const ProjectPage* page = nullptr;
   bool listing = false;  // any keyword of the phrase is in the listing section
   std::optional<std::uint32_t> own_rank;
   double weight = 0;
@@ -39,21 +38,20 @@ struct Tally {
 };
 
 // The market's phrases in byte order of their text.
-std::map<std::string_view, PhraseEntry> market_phrases(const std::optional<std::string>& app_id,
-                                                       std::string_view country,
+std::map<std::string_view, PhraseEntry> market_phrases(std::string_view country,
                                                        const ListingFlags& listing,
                                                        const LatestPages& pages) {
   std::map<std::string_view, PhraseEntry> phrases;
-  for (const storage::repos::ProjectSnapshot& p : pages.all()) {
+  for (const ProjectPage& p : pages.all()) {
     if (p.country != country) continue;
     const auto flag = listing.find(p.keyword_id);
     if (flag == listing.end()) continue;
-    PhraseEntry& entry = phrases[p.snapshot.phrase];
-    if (!entry.page) entry.page = &p.snapshot;
+    PhraseEntry& entry = phrases[p.phrase];
+    if (!entry.page) entry.page = &p;
     entry.listing = entry.listing || flag->second;
   }
   for (auto& [phrase, entry] : phrases) {
-    entry.own_rank = own_rank(app_id, entry.page->result_ids);
+    entry.own_rank = entry.page->app_rank;
     const double volume = entry.page->volume.value_or(0);
     entry.weight = std::max(volume, kWeightFloor) * (entry.listing ? kListingFactor : 1);
   }
@@ -77,10 +75,10 @@ bool takes(CompetitorRelation relation, std::optional<std::uint32_t> own, std::u
 void count_phrase(const PhraseEntry& phrase, CompetitorRelation relation,
                   const std::optional<std::string>& app_id,
                   std::unordered_map<std::string_view, Tally>& tallies) {
-  const std::vector<AppSummary>& top = phrase.page->top;
+  const auto& top = phrase.page->top;
   std::vector<std::string_view> seen;
   for (std::size_t i = 0; i < std::min(top.size(), kTopResults); ++i) {
-    const AppSummary& app = top[i];
+    const AppSummary& app = *top[i];
     const auto position = static_cast<std::uint32_t>(i + 1);
     if (std::find(seen.begin(), seen.end(), app.id) != seen.end()) continue;
     seen.push_back(app.id);
@@ -147,22 +145,11 @@ nlohmann::json competitor_rows_to_value(std::span<const CompetitorRow> rows) {
   return array;
 }
 
-std::optional<std::uint32_t> own_rank(const std::optional<std::string>& store_app_id,
-                                      std::span<const std::string> result_ids) {
-  if (!store_app_id) return std::nullopt;
-  const auto it = std::find(result_ids.begin(), result_ids.end(), *store_app_id);
-  const auto index = static_cast<std::size_t>(it - result_ids.begin());
-  if (it == result_ids.end() || index >= std::numeric_limits<std::uint32_t>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<std::uint32_t>(index + 1);
-}
-
 std::vector<CompetitorRow> market_competitors(const storage::repos::Project& project,
                                               std::string_view country, const ListingFlags& listing,
                                               const LatestPages& pages) {
   const std::optional<std::string>& app_id = project.store_app_id;
-  const auto phrases = market_phrases(app_id, country, listing, pages);
+  const auto phrases = market_phrases(country, listing, pages);
   std::vector<CompetitorRelation> relations = {CompetitorRelation::Top};
   if (app_id)
     relations = {CompetitorRelation::LosingTo, CompetitorRelation::AheadOf,

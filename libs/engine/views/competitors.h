@@ -49,11 +49,6 @@ using ListingFlags = std::unordered_map<std::int64_t, bool>;
 
 using CompetitorsByMarket = std::map<std::string, std::vector<CompetitorRow>>;
 
-// The 1-based position of the app in a page's result ids (first exact
-// match); none for no app or an app not in the list.
-std::optional<std::uint32_t> own_rank(const std::optional<std::string>& store_app_id,
-                                      std::span<const std::string> result_ids);
-
 // The rows of one market: losing_to, then ahead_of, then top (top only for a
 // project without a store app), at most 15 of each, best score first. An app
 // needs two shared phrases to count.

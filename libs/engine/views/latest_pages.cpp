@@ -4,11 +4,11 @@
 
 namespace engine::views {
 
-using storage::repos::ProjectSnapshot;
+using storage::repos::ProjectPage;
 
-LatestPages::LatestPages(std::vector<ProjectSnapshot> pages) : pages_(std::move(pages)) {}
+LatestPages::LatestPages(std::vector<ProjectPage> pages) : pages_(std::move(pages)) {}
 
-std::span<const ProjectSnapshot> LatestPages::of_keyword(std::int64_t keyword_id) const {
+std::span<const ProjectPage> LatestPages::of_keyword(std::int64_t keyword_id) const {
   const auto first = std::partition_point(pages_.begin(), pages_.end(),
                                           [&](const auto& p) { return p.keyword_id < keyword_id; });
   const auto last = std::partition_point(first, pages_.end(),

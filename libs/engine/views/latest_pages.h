@@ -7,23 +7,23 @@
 #include <span>
 #include <vector>
 
-#include "storage/repos/snapshots.h"
+#include "storage/repos/project_pages.h"
 
 namespace engine::views {
 
 class LatestPages {
  public:
-  // The pages as latest_project_snapshots lists them: by keyword id, then
+  // The pages as latest_project_pages lists them: by keyword id, then
   // market position.
-  explicit LatestPages(std::vector<storage::repos::ProjectSnapshot> pages);
+  explicit LatestPages(std::vector<storage::repos::ProjectPage> pages);
 
   // Every page, by keyword id; a keyword's pages in market order.
-  std::span<const storage::repos::ProjectSnapshot> all() const { return pages_; }
+  std::span<const storage::repos::ProjectPage> all() const { return pages_; }
   // The pages of one keyword, in market order.
-  std::span<const storage::repos::ProjectSnapshot> of_keyword(std::int64_t keyword_id) const;
+  std::span<const storage::repos::ProjectPage> of_keyword(std::int64_t keyword_id) const;
 
  private:
-  std::vector<storage::repos::ProjectSnapshot> pages_;
+  std::vector<storage::repos::ProjectPage> pages_;
 };
 
 }  // namespace engine::views

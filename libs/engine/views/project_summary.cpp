@@ -15,7 +15,7 @@
 #include "storage/repos/keywords.h"
 #include "storage/repos/optimizer_state.h"
 #include "storage/repos/project_markets.h"
-#include "storage/repos/snapshots.h"
+#include "storage/repos/project_pages.h"
 #include "storage/repos/terms.h"
 
 namespace engine::views {
@@ -28,12 +28,12 @@ using storage::StorageError;
 constexpr std::array<std::string_view, 6> kOptimizerSteps = {"idle",   "scouting",   "options",
                                                              "chosen", "localizing", "ready"};
 
-constexpr std::size_t kTopRanks = 10;
+constexpr std::uint32_t kTopRanks = 10;
 
 // The card's rows as one lock reads them.
 struct SummaryRows {
   CardRows card;
-  std::vector<repos::ProjectSnapshot> pages;  // the newest per keyword and market
+  std::vector<repos::ProjectPage> pages;  // the newest per keyword and market
 };
 
 std::string audit_step(const std::optional<repos::StoredOptimizerState>& stored) {
@@ -59,10 +59,8 @@ std::string search_key(std::string_view country, std::string_view phrase) {
   return key;
 }
 
-bool ranks_in_top10(const repos::SerpSnapshot& page, std::string_view app_id) {
-  const auto found = std::find(page.result_ids.begin(), page.result_ids.end(), app_id);
-  return found != page.result_ids.end() &&
-         static_cast<std::size_t>(found - page.result_ids.begin()) < kTopRanks;
+bool ranks_in_top10(const repos::ProjectPage& page) {
+  return page.app_rank && *page.app_rank <= kTopRanks;
 }
 
 std::unordered_set<std::int64_t> visible_keywords(std::span<const repos::Keyword> keywords) {
@@ -98,22 +96,21 @@ std::expected<ProjectSummary, ApiError> build_project_summary(const Engine& engi
         read.card.visible = visible_keywords(TRY(repos::list_keywords(conn, id)));
         read.card.phrases = TRY(repos::list_project_market_phrases(conn, id));
         read.card.optimizer = TRY(repos::get_optimizer_state(conn, id));
-        read.pages = TRY(repos::latest_project_snapshots(conn, id));
+        read.pages = TRY(repos::latest_project_pages(conn, id));
         return read;
       }));
   return summarize_project(project, std::move(rows.card), rows.pages, busy.contains(id));
 }
 
 ProjectSummary summarize_project(const repos::Project& project, CardRows rows,
-                                 std::span<const repos::ProjectSnapshot> pages, bool busy) {
+                                 std::span<const repos::ProjectPage> pages, bool busy) {
   const std::int64_t id = project.id;
   std::unordered_set<std::int64_t> top10;
   std::unordered_set<std::string> checked;
-  for (const repos::ProjectSnapshot& page : pages) {
+  for (const repos::ProjectPage& page : pages) {
     if (!rows.visible.contains(page.keyword_id)) continue;
-    checked.insert(search_key(page.country, page.snapshot.phrase));
-    if (project.store_app_id && page.country == project.main_country &&
-        ranks_in_top10(page.snapshot, *project.store_app_id)) {
+    checked.insert(search_key(page.country, page.phrase));
+    if (page.country == project.main_country && ranks_in_top10(page)) {
       top10.insert(page.keyword_id);
     }
   }

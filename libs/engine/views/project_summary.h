@@ -18,8 +18,8 @@
 #include "quor-core/vocab.h"
 #include "storage/repos/jobs.h"
 #include "storage/repos/optimizer_state.h"
+#include "storage/repos/project_pages.h"
 #include "storage/repos/projects.h"
-#include "storage/repos/snapshots.h"
 #include "storage/repos/terms.h"
 
 namespace engine::views {
@@ -69,10 +69,9 @@ struct CardRows {
 std::expected<ProjectSummary, ApiError> build_project_summary(
     const Engine& engine, const storage::repos::Project& project, const BusyProjectIds& busy);
 
-// The card of rows already read; `pages` as latest_project_snapshots lists
-// them.
+// The card of rows already read; `pages` as latest_project_pages lists them.
 ProjectSummary summarize_project(const storage::repos::Project& project, CardRows rows,
-                                 std::span<const storage::repos::ProjectSnapshot> pages, bool busy);
+                                 std::span<const storage::repos::ProjectPage> pages, bool busy);
 
 nlohmann::json to_value(const ProjectSummary& summary);
 

@@ -24,7 +24,7 @@ std::vector<CompetitorRow> term_competitor_rows(const storage::repos::Project& p
                                                 bool listing,
                                                 const storage::repos::SerpSnapshot& page) {
   const std::optional<std::string>& app_id = project.store_app_id;
-  const std::optional<std::uint32_t> own = own_rank(app_id, page.result_ids);
+  const std::optional<std::uint32_t> own = storage::repos::own_rank(app_id, page.result_ids);
   const double weight =
       std::max<double>(page.volume.value_or(0), 1) * (listing ? kTermListingFactor : 1);
   std::vector<std::pair<quor_core::Store, std::string_view>> seen;

@@ -1,5 +1,8 @@
 #include "storage/repos/snapshots.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "quor-core/json/record.h"
 #include "quor-core/json/writer.h"
 #include "quor-core/try.h"
@@ -130,25 +133,15 @@ std::expected<void, StorageError> set_snapshot_metrics(Connection& conn, std::in
   return changed_or_not_found(TRY(stmt.execute(id, volume, difficulty)), "snapshot", id);
 }
 
-std::expected<std::vector<ProjectSnapshot>, StorageError> latest_project_snapshots(
-    Connection& conn, std::int64_t project_id) {
-  static const std::string sql =
-      "SELECT t.keyword_id, t.country, s." + prefix_column_list(kSnapshotColumns, "s") +
-      " FROM projects p JOIN keywords k ON k.project_id = p.id JOIN terms t ON t.keyword_id = "
-      "k.id JOIN project_markets m ON m.project_id = p.id AND m.country = t.country JOIN "
-      "serp_snapshots s ON s.id = (SELECT s2.id FROM serp_snapshots s2 WHERE s2.store = p.store "
-      "AND s2.country = t.country AND s2.phrase = t.phrase ORDER BY s2.day DESC LIMIT 1) "
-      "WHERE p.id = ?1 ORDER BY t.keyword_id, m.position";
-  auto stmt = TRY(conn.prepare_cached(sql));
-  return stmt.query_all(
-      [](const Row& row) -> std::expected<ProjectSnapshot, StorageError> {
-        ProjectSnapshot p;
-        p.keyword_id = TRY(row.get<std::int64_t>(0));
-        p.country = TRY(row.get<std::string>(1));
-        p.snapshot = TRY(map_snapshot_row(row, 2));
-        return p;
-      },
-      project_id);
+std::optional<std::uint32_t> own_rank(const std::optional<std::string>& store_app_id,
+                                      std::span<const std::string> result_ids) {
+  if (!store_app_id) return std::nullopt;
+  const auto it = std::find(result_ids.begin(), result_ids.end(), *store_app_id);
+  const auto index = static_cast<std::size_t>(it - result_ids.begin());
+  if (it == result_ids.end() || index >= std::numeric_limits<std::uint32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(index + 1);
 }
 
 }  // namespace storage::repos

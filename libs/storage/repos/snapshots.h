@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,16 +85,9 @@ std::expected<void, StorageError> set_snapshot_metrics(Connection& conn, std::in
                                                        std::optional<std::uint8_t> volume,
                                                        std::optional<std::uint8_t> difficulty);
 
-struct ProjectSnapshot {
-  std::int64_t keyword_id = 0;
-  std::string country;
-  SerpSnapshot snapshot;  // the newest of the term's search in the project's store
-};
-
-// One entry per term of the project (hidden keywords included) whose
-// country is a project market and whose search was ever stored; by keyword
-// id, then market position.
-std::expected<std::vector<ProjectSnapshot>, StorageError> latest_project_snapshots(
-    Connection& conn, std::int64_t project_id);
+// The 1-based position of the app in a page's result ids (first exact
+// match); none for no app or an app not in the list.
+std::optional<std::uint32_t> own_rank(const std::optional<std::string>& store_app_id,
+                                      std::span<const std::string> result_ids);
 
 }  // namespace storage::repos

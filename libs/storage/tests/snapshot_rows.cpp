@@ -18,4 +18,15 @@ std::int64_t store_snapshot(Connection& conn, const StoredSnapshot& s) {
   return conn.last_insert_rowid();
 }
 
+std::vector<StoredSnapshot> unreadable_snapshots() {
+  return {
+      {.phrase = "day", .day = "2024-5-1"},
+      {.phrase = "ids", .day = "2024-05-01", .result_ids = "[\"1\"] x"},
+      {.phrase = "id types", .day = "2024-05-01", .result_ids = "[1]"},
+      {.phrase = "cards", .day = "2024-05-01", .top = R"([{"id":"1"}])"},
+      {.phrase = "volume", .day = "2024-05-01", .volume = 256},
+      {.phrase = "difficulty", .day = "2024-05-01", .difficulty = -1},
+  };
+}
+
 }  // namespace storage::testing

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "quor-core/vocab.h"
 #include "storage/connection.h"
@@ -34,5 +35,10 @@ inline std::string board_day_before(int days) {
 
 // The new row's id.
 std::int64_t store_snapshot(Connection& conn, const StoredSnapshot& snapshot);
+
+// Rows that every snapshot read refuses, each its own phrase in "us" (stored
+// with the check constraints off): a bad day, unreadable result ids, a card
+// without its fields, metrics out of range.
+std::vector<StoredSnapshot> unreadable_snapshots();
 
 }  // namespace storage::testing

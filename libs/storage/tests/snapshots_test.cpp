@@ -2,11 +2,7 @@
 
 #include "libs/storage/tests/snapshot_rows.h"
 #include "libs/storage/tests/storage_fixture.h"
-#include "storage/repos/keywords.h"
-#include "storage/repos/project_markets.h"
-#include "storage/repos/projects.h"
 #include "storage/repos/snapshots.h"
-#include "storage/repos/terms.h"
 
 namespace storage::repos {
 namespace {
@@ -87,13 +83,7 @@ TEST_F(SnapshotsTest, MetricsAreSetClearedAndChecked) {
 
 TEST_F(SnapshotsTest, UnreadableRowsFailTheRead) {
   ASSERT_TRUE(conn().execute("PRAGMA ignore_check_constraints = ON"));
-  const std::vector<StoredSnapshot> bad = {
-      {.phrase = "day", .day = "2024-5-1"},
-      {.phrase = "ids", .day = "2024-05-01", .result_ids = "[\"1\"] x"},
-      {.phrase = "id types", .day = "2024-05-01", .result_ids = "[1]"},
-      {.phrase = "volume", .day = "2024-05-01", .volume = 256},
-      {.phrase = "difficulty", .day = "2024-05-01", .difficulty = -1},
-  };
+  const std::vector<StoredSnapshot> bad = storage::testing::unreadable_snapshots();
   for (const StoredSnapshot& s : bad) {
     store_snapshot(conn(), s);
     auto read = latest_snapshot(conn(), Store::Apple, "us", s.phrase);
@@ -123,42 +113,6 @@ TEST_F(SnapshotsTest, TopCardsAreReadInTheirStorageForm) {
   ASSERT_FALSE(read);
   EXPECT_NE(read.error().message().find("missing field `rating_count`"), std::string::npos)
       << read.error().message();
-}
-
-TEST_F(SnapshotsTest, LatestProjectSnapshotsCoverSearchedTermsInProjectMarkets) {
-  const Project p = ok(insert_project(
-      conn(), NewProject(Store::Apple, ProjectKind::Mine, "App", "us").with_store_app_id("1"), {}));
-  const std::vector<std::string> markets = {"us", "de"};
-  ASSERT_TRUE(replace_project_markets(conn(), p.id, markets));
-  const Keyword sleep = ok(insert_keyword(conn(), p.id, "sleep", KeywordSource::Manual,
-                                          quor_core::KeywordSection::Listing, {}));
-  const Keyword timer = ok(insert_keyword(conn(), p.id, "timer", KeywordSource::Manual,
-                                          quor_core::KeywordSection::Listing, {}));
-  ASSERT_TRUE(set_keyword_hidden(conn(), timer.id, true, {}));
-  for (auto [k, country, phrase] : {std::tuple{sleep.id, "de", "schlaf"},
-                                    {sleep.id, "us", "sleep"},
-                                    {timer.id, "us", "Timer"},
-                                    {timer.id, "de", "zeit"},
-                                    {timer.id, "fr", "minuteur"}}) {
-    ASSERT_TRUE(upsert_term(conn(), k, country, phrase, TermSource::Verbatim, {}));
-  }
-  store_snapshot(conn(), {.phrase = "sleep", .day = "2024-05-01"});
-  const auto newest_sleep = store_snapshot(conn(), {.phrase = "sleep", .day = "2024-05-02"});
-  const auto schlaf =
-      store_snapshot(conn(), {.phrase = "schlaf", .day = "2024-05-01", .country = "de"});
-  const auto timer_us = store_snapshot(conn(), {.phrase = "timer", .day = "2024-04-01"});
-  store_snapshot(conn(), {.phrase = "minuteur", .day = "2024-05-01", .country = "fr"});
-  store_snapshot(conn(),
-                 {.phrase = "zeit", .day = "2024-05-01", .country = "de", .store = Store::Google});
-
-  std::vector<std::tuple<std::int64_t, std::string, std::int64_t>> got;
-  for (const ProjectSnapshot& s : ok(latest_project_snapshots(conn(), p.id))) {
-    got.emplace_back(s.keyword_id, s.country, s.snapshot.id);
-  }
-  EXPECT_EQ(
-      got,
-      (std::vector<std::tuple<std::int64_t, std::string, std::int64_t>>{
-          {sleep.id, "us", newest_sleep}, {sleep.id, "de", schlaf}, {timer.id, "us", timer_us}}));
 }
 
 TEST_F(SnapshotsTest, UpsertRefusesBadValuesBeforeAnyWrite) {
