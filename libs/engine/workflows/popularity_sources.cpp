@@ -3,6 +3,7 @@
 #include "engine/db_call.h"
 #include "engine/engine.h"
 #include "engine/secret_store.h"
+#include "engine/workflows/ads_credential_checks.h"
 #include "popularity/import/imported_provider.h"
 #include "quor-core/json/text_source.h"
 #include "quor-core/log.h"
@@ -40,6 +41,12 @@ std::expected<popularity::ProviderList, ApiError> build_ads_popularity_provider(
     const Engine& /*engine*/, popularity::ProviderList providers,
     const api::PopularityCredentials& credentials) {
   if (std::holds_alternative<api::ImportedCredentials>(credentials)) return providers;
+  if (const auto* apple = std::get_if<api::AppleAdsCredentials>(&credentials)) {
+    TRY(check_apple_ads_credentials(*apple));
+  }
+  if (const auto* google = std::get_if<api::GoogleAdsPlannerCredentials>(&credentials)) {
+    TRY(check_google_ads_credentials(*google));
+  }
   // The advertising platforms' clients come with their own providers.
   return std::unexpected(ApiError(ErrorCode::Unsupported,
                                   "unsupported: this popularity source cannot be connected yet"));
