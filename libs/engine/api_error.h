@@ -45,7 +45,7 @@ enum class ErrorCode : std::uint8_t {
   AiError,
   ConsoleError,
   DeliveryFailed,
-  PopularityError,
+  PopularityError,  // a popularity source failed or refused the credentials
 };
 
 // The snake_case wire text: "invalid_input", "not_found", ...
@@ -84,9 +84,9 @@ struct ApiError {
   // user can fix it in the AI settings (install, sign in, model, update).
   static ApiError from_ai(const ai::AiError& error);
 
-  // The popularity source's sentence; the code follows the kind: refusals
-  // of the request are "invalid_input" or "unsupported", a throttle
-  // "rate_limited", anything else "popularity_error".
+  // A popularity source's failure with its own text: "rate_limited",
+  // "invalid_input" and "unsupported" for those kinds, "popularity_error"
+  // for every other.
   static ApiError from_popularity(const popularity::PopularityError& error);
 
   bool is(ErrorCode other) const { return code == other; }

@@ -34,8 +34,10 @@ HttpError HttpError::timeout(std::string detail) {
   return with_detail(Kind::Timeout, std::move(detail));
 }
 
-HttpError HttpError::transport(std::string detail) {
-  return with_detail(Kind::Transport, std::move(detail));
+HttpError HttpError::transport(std::string detail, Stage stage) {
+  HttpError error = with_detail(Kind::Transport, std::move(detail));
+  error.stage = stage;
+  return error;
 }
 
 HttpError HttpError::invalid_request(std::string detail) {

@@ -20,6 +20,13 @@ struct HttpError {
     Cancelled,       // the caller's stop token fired
   };
 
+  // Where a Transport failure happened, for callers that report only that.
+  enum class Stage {
+    Other,
+    Connect,  // resolving the host, connecting, the TLS handshake
+    Decode,   // decoding the answer's content encoding
+  };
+
   explicit HttpError(Kind kind) : kind(kind) {}
 
   Kind kind;
@@ -27,11 +34,12 @@ struct HttpError {
   std::chrono::seconds pause{0};
   std::string url;     // the final URL of the answer, with its query
   std::string detail;  // message of the kinds that carry one
+  Stage stage = Stage::Other;
 
   static HttpError throttled(std::uint16_t status, std::chrono::seconds pause);
   static HttpError status_error(std::uint16_t status, std::string url);
   static HttpError timeout(std::string detail);
-  static HttpError transport(std::string detail);
+  static HttpError transport(std::string detail, Stage stage = Stage::Other);
   static HttpError invalid_request(std::string detail);
   static HttpError config(std::string detail);
   static HttpError cancelled();

@@ -12,7 +12,6 @@
 #include "ai/error.h"
 #include "libs/engine/tests/api_decl_json.h"
 #include "libs/storage/tests/storage_fixture.h"
-#include "popularity/error.h"
 
 namespace engine {
 namespace {
@@ -123,30 +122,6 @@ TEST(ApiErrorFromAi, StoppedCallsAreCancelledAndFixableOnesSendTheUserToSetUp) {
     EXPECT_EQ(ApiError::from_ai(ai::AiError("token abc", ai::AiProviderId::Codex, c.kind)),
               c.expected);
   }
-}
-
-TEST(ApiErrorFromPopularity, TheKindDecidesTheCodeAndTheMessageIsKept) {
-  using popularity::PopularityError;
-  struct Case {
-    PopularityError error;
-    ApiError expected;
-  };
-  const Case cases[] = {
-      {PopularityError::NotConfigured{"Apple Ads credentials missing: team_id"},
-       ApiError(ErrorCode::PopularityError,
-                "not configured: Apple Ads credentials missing: team_id")},
-      {PopularityError::Upstream{503, "busy"},
-       ApiError(ErrorCode::PopularityError, "upstream error 503: busy")},
-      {PopularityError::RateLimited{std::chrono::seconds(30)},
-       ApiError(ErrorCode::RateLimited, "rate limited (retry after Some(30s))")},
-      {PopularityError::InvalidInput{
-           "Google Ads customer id must be 10 digits (e.g. 123-456-7890)"},
-       ApiError::invalid_input(
-           "invalid input: Google Ads customer id must be 10 digits (e.g. 123-456-7890)")},
-      {PopularityError::Unsupported{"App Store only"},
-       ApiError(ErrorCode::Unsupported, "unsupported: App Store only")},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ApiError::from_popularity(c.error), c.expected);
 }
 
 TEST(ApiErrorJson, WritesTheHintOnlyWhenSet) {

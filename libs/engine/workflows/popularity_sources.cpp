@@ -3,7 +3,8 @@
 #include "engine/db_call.h"
 #include "engine/engine.h"
 #include "engine/secret_store.h"
-#include "engine/workflows/ads_credential_checks.h"
+#include "engine/workflows/apple_ads_credentials.h"
+#include "engine/workflows/google_ads_source.h"
 #include "popularity/import/imported_provider.h"
 #include "quor-core/json/text_source.h"
 #include "quor-core/log.h"
@@ -38,14 +39,16 @@ std::expected<popularity::ProviderList, ApiError> imported_providers(const Engin
 }  // namespace
 
 std::expected<popularity::ProviderList, ApiError> build_ads_popularity_provider(
-    const Engine& /*engine*/, popularity::ProviderList providers,
+    const Engine& engine, popularity::ProviderList providers,
     const api::PopularityCredentials& credentials) {
   if (std::holds_alternative<api::ImportedCredentials>(credentials)) return providers;
   if (const auto* apple = std::get_if<api::AppleAdsCredentials>(&credentials)) {
     TRY(check_apple_ads_credentials(*apple));
   }
   if (const auto* google = std::get_if<api::GoogleAdsPlannerCredentials>(&credentials)) {
-    TRY(check_google_ads_credentials(*google));
+    auto provider = google_ads_provider(engine, *google);
+    if (!provider) return std::unexpected(ApiError::from_popularity(provider.error()));
+    return popularity::with_provider(providers, *std::move(provider));
   }
   // The advertising platforms' clients come with their own providers.
   return std::unexpected(ApiError(ErrorCode::Unsupported,
