@@ -34,6 +34,8 @@ std::optional<std::string>* url_slot(HostOptions& options, std::string_view name
 
 std::expected<HostOptions, std::string> parse_options(std::span<const std::string_view> args) {
   HostOptions options;
+  std::optional<std::string> google_ads_token_url;
+  std::optional<std::string> google_ads_api_base;
   for (std::size_t i = 0; i < args.size(); i += 2) {
     const std::string_view name = args[i];
     if (i + 1 == args.size()) return std::unexpected(fmt::format("{} wants a value", name));
@@ -44,6 +46,10 @@ std::expected<HostOptions, std::string> parse_options(std::span<const std::strin
       auto scale = read_scale(value);
       if (!scale) return std::unexpected(scale.error());
       options.throttle_pause_scale = *scale;
+    } else if (name == "--google-ads-token-url") {
+      google_ads_token_url = value;
+    } else if (name == "--google-ads-api-base") {
+      google_ads_api_base = value;
     } else if (auto* slot = url_slot(options, name)) {
       *slot = std::string(value);
     } else {
@@ -51,6 +57,12 @@ std::expected<HostOptions, std::string> parse_options(std::span<const std::strin
     }
   }
   if (options.data_dir.empty()) return std::unexpected("--data-dir is required");
+  if (google_ads_token_url.has_value() != google_ads_api_base.has_value()) {
+    return std::unexpected("--google-ads-token-url and --google-ads-api-base go together");
+  }
+  if (google_ads_token_url) {
+    options.google_ads_endpoints = {*google_ads_token_url, *google_ads_api_base};
+  }
   return options;
 }
 
