@@ -8,6 +8,7 @@
 #include "popularity/error.h"
 #include "storage/repos/popularity.h"
 #include "tests/fakes/fake_server.h"
+#include "tests/fakes/scoped_env.h"
 
 namespace engine::workflows {
 namespace {
@@ -30,12 +31,15 @@ api::PopularityCredentials google_credentials(
 class GoogleAdsSource : public testing::EngineTest {
  protected:
   GoogleAdsSource() {
+    // The planner client follows the environment's proxy; the fake is local.
+    no_proxy_.set("no_proxy", "127.0.0.1").set("NO_PROXY", "127.0.0.1");
     google_.on("POST", "/token", {{200, R"({"access_token":"token-1","expires_in":3600})"}});
     EngineConfig config;
     config.google_ads_endpoints = AdPlatformEndpoints{google_.url("/token"), google_.base_url()};
     open_engine(std::move(config));
   }
 
+  fakes::ScopedEnv no_proxy_;
   fakes::FakeServer google_;
 };
 

@@ -13,6 +13,7 @@
 #include "popularity/google_ads/google_ads_client.h"
 #include "quor-core/clock.h"
 #include "tests/fakes/fake_server.h"
+#include "tests/fakes/scoped_env.h"
 
 namespace popularity::google_ads {
 
@@ -20,12 +21,23 @@ namespace popularity::google_ads {
 // "refresh-token-1", developer token "dev-token-1", customer 1234567890.
 GoogleAdsAccount fake_google_account();
 
+// Requests to 127.0.0.1 bypass any proxy of the machine's environment,
+// which the advertising clients otherwise follow.
+class NoProxyForFakes {
+ public:
+  NoProxyForFakes() { env_.set("no_proxy", "127.0.0.1").set("NO_PROXY", "127.0.0.1"); }
+
+ private:
+  fakes::ScopedEnv env_;
+};
+
 struct FakeGoogleAds {
   static constexpr std::string_view kPlannerPath =
       "/v26/customers/1234567890:generateKeywordHistoricalMetrics";
   // What the token endpoint answers unless told otherwise.
   static constexpr std::string_view kToken = R"({"access_token":"ya29.token-1","expires_in":3599})";
 
+  NoProxyForFakes no_proxy;
   fakes::FakeServer server;
   std::shared_ptr<quor_core::ManualClock> clock =
       std::make_shared<quor_core::ManualClock>(1'700'000'000'000);

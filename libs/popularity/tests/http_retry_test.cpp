@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "libs/popularity/tests/fake_google_ads.h"
 #include "netkit/http_client.h"
 #include "popularity/http/provider_http.h"
 #include "popularity/http/send_with_retry.h"
@@ -204,6 +205,7 @@ TEST(RequestPacer, AQuotaReplyThroughTheLoopDelaysTheNextRequest) {
 }
 
 TEST(ProviderHttp, RepliesAreReadAsTextWithoutTheSecrets) {
+  const google_ads::NoProxyForFakes no_proxy;
   fakes::FakeServer server;
   server.on("GET", "/x", {{401, "bad token sekret-123 for abc \xff"}});
   auto http = make_provider_http(nanoseconds::zero(), std::make_shared<quor_core::ManualClock>());
