@@ -10,6 +10,7 @@
 #include "libs/popularity/tests/apple_ads_servers.h"
 #include "storage/repos/popularity.h"
 #include "tests/fakes/fake_server.h"
+#include "tests/fakes/scoped_env.h"
 
 namespace engine::workflows {
 namespace {
@@ -28,6 +29,8 @@ api::AppleAdsCredentials apple_ads_credentials(std::optional<std::string> org_id
 class AppleAdsSource : public testing::EngineTest {
  protected:
   AppleAdsSource() {
+    // The Apple Ads client follows the environment's proxy; the fakes are local.
+    no_proxy_.set("no_proxy", "127.0.0.1").set("NO_PROXY", "127.0.0.1");
     EngineConfig config;
     config.apple_ads_endpoints = AdPlatformEndpoints{token_.url(keys::kTokenPath), api_.url("/v1")};
     open_engine(std::move(config));
@@ -50,6 +53,7 @@ class AppleAdsSource : public testing::EngineTest {
                                                           {"label", ref}, clock_->now()));
   }
 
+  fakes::ScopedEnv no_proxy_;
   fakes::FakeServer token_;
   fakes::FakeServer api_;
 };

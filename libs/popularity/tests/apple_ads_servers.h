@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "libs/popularity/tests/fake_google_ads.h"
 #include "popularity/apple_ads/client.h"
 #include "quor-core/clock.h"
 #include "tests/fakes/fake_server.h"
@@ -37,6 +38,7 @@ class AppleAdsServers {
   std::vector<fakes::Request> requests_to(const fakes::FakeServer& server,
                                           std::string_view path) const;
 
+  google_ads::NoProxyForFakes no_proxy;  // the clients follow the environment's proxy
   fakes::FakeServer token_server;
   fakes::FakeServer api_server;
   // Wednesday 2024-05-15, 05:13:20 UTC; pacing and retry waits pass on it
