@@ -12,6 +12,7 @@
 #include "engine/workflows/ai_select.h"
 #include "engine/workflows/folders.h"
 #include "engine/workflows/keywords.h"
+#include "engine/workflows/popularity_connect.h"
 #include "engine/workflows/popularity_sources.h"
 #include "engine/workflows/project_create.h"
 #include "engine/workflows/projects.h"
@@ -60,11 +61,10 @@ concept NotBuiltYet =
            api::OptimizerClear, api::OptimizerPublish, api::OptimizerCopySet,
            api::OptimizerCopyRewrite, api::OptimizerExport, api::AssistantAsk, api::AssistantClear,
            api::AssistantApply, api::AssistantDismiss, api::ConsoleConnect, api::ConsoleTest,
-           api::ConsoleDisconnect, api::PopularityConnect, api::ImportFile, api::ExportBoard,
-           api::ExportHistory, api::AiTest, api::AlertsRead, api::AlertsClear,
-           api::AlertChannelsSave, api::AlertChannelsTest, api::AnalyticsRefresh,
-           api::AnalyticsConnect, api::CreativeSave, api::CreativeGenerate, api::McpInstall,
-           api::McpUninstall>;
+           api::ConsoleDisconnect, api::ImportFile, api::ExportBoard, api::ExportHistory,
+           api::AiTest, api::AlertsRead, api::AlertsClear, api::AlertChannelsSave,
+           api::AlertChannelsTest, api::AnalyticsRefresh, api::AnalyticsConnect, api::CreativeSave,
+           api::CreativeGenerate, api::McpInstall, api::McpUninstall>;
 
 // The arms of dispatch_command, one per kind. The bundle goes to the arms
 // that build an AI runner; `from_agent` to the publish and import arms.
@@ -178,6 +178,11 @@ class CommandArms {
 
   Result operator()(const api::PopularityFetch& fetch) const {
     return finish_arm(engine_, changed_project(jobs::queue_popularity_fetch(engine_, fetch)));
+  }
+
+  Result operator()(const api::PopularityConnect& connect) const {
+    return finish_arm(engine_, changed_no_project(workflows::connect_popularity_source(
+                                   engine_, connect.source, connect.credentials)));
   }
 
   Result operator()(const api::PopularityDisconnect& disconnect) const {

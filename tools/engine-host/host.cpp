@@ -12,6 +12,8 @@ std::expected<std::unique_ptr<engine::Runtime>, std::string> start_host(
   runtime_options.config.data_dir = options.data_dir;
   runtime_options.config.store_endpoints = options.store_endpoints;
   runtime_options.config.throttle_pause_scale = options.throttle_pause_scale;
+  runtime_options.config.apple_ads_endpoints = options.apple_ads_endpoints;
+  runtime_options.config.google_ads_endpoints = options.google_ads_endpoints;
   runtime_options.http = store_http::PacedHttpConfig::from_env();
   // No credential store of the desktop here: secrets live as long as the run.
   runtime_options.secrets = std::make_shared<platform::MemorySecretStore>();

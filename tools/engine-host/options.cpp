@@ -1,5 +1,6 @@
 #include "tools/engine-host/options.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -30,10 +31,59 @@ std::optional<std::string>* url_slot(HostOptions& options, std::string_view name
   return nullptr;
 }
 
+// The token endpoint and API base of an advertising platform's client, as
+// the options "<prefix>-token-url" and "<prefix>-api-base".
+struct AdPlatformOption {
+  std::string_view prefix;
+  std::optional<engine::AdPlatformEndpoints> HostOptions::*endpoints;
+};
+
+constexpr AdPlatformOption kAdPlatformOptions[] = {
+    {"--apple-ads", &HostOptions::apple_ads_endpoints},
+    {"--google-ads", &HostOptions::google_ads_endpoints},
+};
+
+// What was given of each platform's pair, in kAdPlatformOptions' order.
+struct GivenEndpoints {
+  std::optional<std::string> token_url;
+  std::optional<std::string> api_base_url;
+};
+using GivenAdEndpoints = std::array<GivenEndpoints, std::size(kAdPlatformOptions)>;
+
+// Where the value of `name` goes when it is an advertising platform's
+// endpoint; nothing otherwise.
+std::optional<std::string>* ad_endpoint_slot(GivenAdEndpoints& given, std::string_view name) {
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    const std::string_view prefix = kAdPlatformOptions[i].prefix;
+    if (!name.starts_with(prefix)) continue;
+    const std::string_view rest = name.substr(prefix.size());
+    if (rest == "-token-url") return &given[i].token_url;
+    if (rest == "-api-base") return &given[i].api_base_url;
+  }
+  return nullptr;
+}
+
+std::expected<void, std::string> set_ad_endpoints(HostOptions& options,
+                                                  const GivenAdEndpoints& given) {
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    const auto& [token_url, api_base_url] = given[i];
+    const std::string_view prefix = kAdPlatformOptions[i].prefix;
+    if (token_url.has_value() != api_base_url.has_value()) {
+      return std::unexpected(fmt::format("{0}-token-url and {0}-api-base go together", prefix));
+    }
+    if (token_url) {
+      options.*kAdPlatformOptions[i].endpoints =
+          engine::AdPlatformEndpoints{*token_url, *api_base_url};
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 std::expected<HostOptions, std::string> parse_options(std::span<const std::string_view> args) {
   HostOptions options;
+  GivenAdEndpoints given_ad_endpoints;
   for (std::size_t i = 0; i < args.size(); i += 2) {
     const std::string_view name = args[i];
     if (i + 1 == args.size()) return std::unexpected(fmt::format("{} wants a value", name));
@@ -46,11 +96,16 @@ std::expected<HostOptions, std::string> parse_options(std::span<const std::strin
       options.throttle_pause_scale = *scale;
     } else if (auto* slot = url_slot(options, name)) {
       *slot = std::string(value);
+    } else if (auto* ad_slot = ad_endpoint_slot(given_ad_endpoints, name)) {
+      *ad_slot = std::string(value);
     } else {
       return std::unexpected(fmt::format("unknown option \"{}\"", name));
     }
   }
   if (options.data_dir.empty()) return std::unexpected("--data-dir is required");
+  if (auto set = set_ad_endpoints(options, given_ad_endpoints); !set) {
+    return std::unexpected(set.error());
+  }
   return options;
 }
 

@@ -5,8 +5,11 @@
 //   engine-host --data-dir DIR [--apple-search-base URL]
 //               [--apple-lookup-base URL] [--apple-web-base URL]
 //               [--play-base URL] [--throttle-pause-scale X]
+//               [--apple-ads-token-url URL --apple-ads-api-base URL]
+//               [--google-ads-token-url URL --google-ads-api-base URL]
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,12 +20,17 @@ namespace engine_host {
 
 inline constexpr std::string_view kUsage =
     "usage: engine-host --data-dir DIR [--apple-search-base URL] [--apple-lookup-base URL] "
-    "[--apple-web-base URL] [--play-base URL] [--throttle-pause-scale X]";
+    "[--apple-web-base URL] [--play-base URL] [--throttle-pause-scale X] "
+    "[--apple-ads-token-url URL --apple-ads-api-base URL] "
+    "[--google-ads-token-url URL --google-ads-api-base URL]";
 
 struct HostOptions {
   std::filesystem::path data_dir;
   engine::StoreEndpoints store_endpoints;  // the stores' own hosts where absent
   double throttle_pause_scale = 1.0;
+  // Each given whole or not at all: the platform's own where absent.
+  std::optional<engine::AdPlatformEndpoints> apple_ads_endpoints;
+  std::optional<engine::AdPlatformEndpoints> google_ads_endpoints;
 };
 
 // The options of `args` (the program name left out), or what is wrong with

@@ -332,6 +332,14 @@ TEST_F(PageCommandsTest, RefusesBadArgumentsWithTheArgumentsName) {
       << unknown.error();
 }
 
+TEST_F(PageCommandsTest, PopularityStatusAnswersARowPerSourceWhateverThePageSends) {
+  const nlohmann::json statuses = result("popularity_status", {{"ignored", 1}});
+  EXPECT_TRUE(matches_declaration("Array<PopularityProviderStatus>", statuses));
+  ASSERT_EQ(statuses.size(), 3u);
+  EXPECT_EQ(statuses[2]["source"], "imported");
+  EXPECT_EQ(statuses[2]["connected"], false);
+}
+
 TEST_F(PageCommandsTest, DispatchedCheckRunsAsAJobWhoseProgressReachesThePage) {
   desktop_tests::FakeApp app;
   std::jthread forwarder([&](std::stop_token stop) {

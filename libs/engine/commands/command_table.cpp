@@ -13,6 +13,7 @@
 #include "engine/views/board_json.h"
 #include "engine/views/check_estimate.h"
 #include "engine/views/markets.h"
+#include "engine/views/popularity_status.h"
 #include "engine/views/rank_alerts.h"
 #include "engine/views/snapshot.h"
 #include "engine/views/term.h"
@@ -87,6 +88,10 @@ CommandReply list_alerts(const Engine& engine, const CommandArgs&, const Caller&
   return views::rank_alerts_to_value(TRY(views::collect_rank_alerts(engine)));
 }
 
+CommandReply popularity_status(const Engine& engine, const CommandArgs&, const Caller&) {
+  return views::popularity_status_to_value(TRY(views::popularity_status(engine)));
+}
+
 CommandReply update_status(const Engine& engine, const CommandArgs&, const Caller&) {
   return to_json(engine.host().update_status());
 }
@@ -107,7 +112,7 @@ constexpr Command kCommands[] = {
     {"console_apps", kStoreArgs, "ConsoleApp[]"},
     {"console_accounts", {}, "ConsoleAccount[]"},
     {"ai_status", {}, "AiProviderStatus[]"},
-    {"popularity_status", {}, "PopularityProviderStatus[]"},
+    {"popularity_status", {}, "PopularityProviderStatus[]", &popularity_status},
     {"next_version", kProjectArgs, "NextVersion"},
     {"list_alerts", {}, "RankAlert[]", &list_alerts},
     {"get_assistant", kAssistantArgs, "AssistantThread"},

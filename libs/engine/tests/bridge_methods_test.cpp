@@ -140,6 +140,19 @@ TEST_F(BridgeMethods, ListAlertsShowsTheNewestAlertsSinceTheLastClear) {
   EXPECT_TRUE(api::matches_declaration("Array<RankAlert>", alerts));
 }
 
+TEST_F(BridgeMethods, PopularityStatusNamesEverySourceEvenWithNothingConnected) {
+  const json statuses = connect_authenticated()->call("popularity_status")["result"];
+  EXPECT_EQ(statuses, json::parse(R"json([
+      {"source": "apple_ads", "store": "apple", "label": "Apple Ads popularity",
+       "connected": false, "account": null, "lastFetchedAt": null, "error": null},
+      {"source": "google_ads_planner", "store": "google",
+       "label": "Google Ads (web search demand)", "connected": false, "account": null,
+       "lastFetchedAt": null, "error": null},
+      {"source": "imported", "store": null, "label": "Imported file", "connected": false,
+       "account": null, "lastFetchedAt": null, "error": null}])json"));
+  EXPECT_TRUE(api::matches_declaration("Array<PopularityProviderStatus>", statuses));
+}
+
 TEST_F(BridgeMethods, MethodsWhoseEngineOperationIsStillToComeAnswerUnsupported) {
   struct Case {
     std::string method;
@@ -150,7 +163,6 @@ TEST_F(BridgeMethods, MethodsWhoseEngineOperationIsStillToComeAnswerUnsupported)
       {"console_apps", {{"store", "apple"}}},
       {"console_accounts", "any params"},
       {"ai_status", nullptr},
-      {"popularity_status", nullptr},
       {"next_version", {{"projectId", "1"}}},
       {"mcp_clients", nullptr},
       {"get_assistant", {{"scope", "optimizer"}, {"projectId", "1"}}},

@@ -45,14 +45,10 @@ std::expected<popularity::ProviderList, ApiError> build_ads_popularity_provider(
   if (const auto* apple = std::get_if<api::AppleAdsCredentials>(&credentials)) {
     return popularity::with_provider(providers, TRY(build_apple_ads_provider(engine, *apple)));
   }
-  if (const auto* google = std::get_if<api::GoogleAdsPlannerCredentials>(&credentials)) {
-    auto provider = google_ads_provider(engine, *google);
-    if (!provider) return std::unexpected(ApiError::from_popularity(provider.error()));
-    return popularity::with_provider(providers, *std::move(provider));
-  }
-  // The advertising platforms' clients come with their own providers.
-  return std::unexpected(ApiError(ErrorCode::Unsupported,
-                                  "unsupported: this popularity source cannot be connected yet"));
+  auto provider =
+      google_ads_provider(engine, std::get<api::GoogleAdsPlannerCredentials>(credentials));
+  if (!provider) return std::unexpected(ApiError::from_popularity(provider.error()));
+  return popularity::with_provider(providers, *std::move(provider));
 }
 
 std::expected<void, ApiError> reload_popularity_registry(const Engine& engine) {

@@ -4,6 +4,7 @@
 #include "engine/dispatch_frame.h"
 #include "engine/workflows/console_listing.h"
 #include "engine/workflows/localize_job.h"
+#include "engine/workflows/popularity_fetch_job.h"
 #include "engine/workflows/rank_check.h"
 #include "engine/workflows/setup_project_job.h"
 
@@ -40,6 +41,10 @@ std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Locali
 
 std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Check& check) {
   return run_rank_check(run.ctx, *run.project, check.markets, check.force);
+}
+
+std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Popularity& task) {
+  return fetch_popularity_job(run.ctx, *run.project, task);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "shell/commands/engine_cmds.h"
 #include "shell/commands/open_external.h"
 #include "shell/commands/pick_import_file.h"
+#include "shell/commands/popularity_status.h"
 #include "shell/commands/reveal_path.h"
 
 namespace vantorium_desktop_lib {
@@ -25,7 +26,7 @@ constexpr Command kCommands[] = {
     {"console_apps", nullptr},
     {"console_accounts", nullptr},
     {"ai_status", nullptr},
-    {"popularity_status", nullptr},
+    {"popularity_status", &commands::popularity_status},
     {"next_version", nullptr},
     {"list_alerts", nullptr},
     {"get_assistant", nullptr},

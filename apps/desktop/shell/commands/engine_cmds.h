@@ -6,13 +6,19 @@
 // user in the page, never as an agent: the same read the bridge's method
 // of that name runs.
 #include <stop_token>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/commands/command_args.h"
 #include "shell/commands/command_result.h"
 #include "shell/desktop_state.h"
 
 namespace vantorium_desktop_lib::commands {
+
+// The engine's command `name` with the arguments the page gave, read.
+CommandResult run_engine_command(const DesktopState& state, std::string_view name,
+                                 const engine::commands::CommandArgs& args, std::stop_token stop);
 
 CommandResult get_snapshot(const DesktopState& state, const nlohmann::json& args,
                            std::stop_token stop);

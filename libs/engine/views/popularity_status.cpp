@@ -1,0 +1,138 @@
+#include "engine/views/popularity_status.h"
+
+#include <future>
+#include <memory>
+#include <thread>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/db_call.h"
+#include "engine/json_writers.h"
+#include "popularity/provider.h"
+#include "storage/repos/imports.h"
+#include "storage/repos/popularity.h"
+
+namespace engine::views {
+namespace {
+
+namespace repos = storage::repos;
+using popularity::ProviderStatus;
+using quor_core::PopularitySource;
+using SourceStatuses = std::vector<popularity::ProviderResult<ProviderStatus>>;
+
+// One provider after the other, on a thread of their own so that a
+// provider still answering when the budget ends is abandoned, not awaited;
+// it finishes on its own and its answer is dropped.
+SourceStatuses statuses_within(popularity::ProviderList providers,
+                               std::chrono::milliseconds budget) {
+  if (providers.empty()) return {};
+  auto answer = std::make_shared<std::promise<SourceStatuses>>();
+  std::future<SourceStatuses> statuses = answer->get_future();
+  std::thread([providers = std::move(providers), answer] {
+    answer->set_value(popularity::collect_provider_statuses(providers));
+  }).detach();
+  if (statuses.wait_for(budget) != std::future_status::ready) return {};
+  return statuses.get();
+}
+
+// The failure a provider reports: credentials refused, or failing.
+std::optional<std::string> provider_failure(const ProviderStatus& status) {
+  if (const auto* refused = std::get_if<ProviderStatus::NotConnected>(&status.state)) {
+    return refused->reason;
+  }
+  if (const auto* failing = std::get_if<ProviderStatus::Failing>(&status.state)) {
+    return failing->reason;
+  }
+  return std::nullopt;
+}
+
+PopularitySourceStatus source_status(PopularitySource source,
+                                     const std::optional<repos::PopularityAccount>& account,
+                                     const std::optional<ProviderStatus>& state,
+                                     const std::optional<std::string>& import_path) {
+  PopularitySourceStatus row{.source = source};
+  if (account && account->status && account->status->starts_with("error")) {
+    row.error = account->status;
+  } else if (state) {
+    row.error = provider_failure(*state);
+  }
+  const std::optional<std::string> file =
+      source == PopularitySource::Imported ? import_path : std::nullopt;
+  if (account) {
+    row.connected = !row.error;
+    row.account = account->identity ? account->identity : file;
+    row.last_fetched_at = account->last_tested_at;
+  } else if (state || file) {
+    row.connected = !row.error;
+    row.account = file;
+  }
+  return row;
+}
+
+struct SourceText {
+  std::optional<quor_core::Store> store;
+  std::string_view label;
+};
+
+SourceText source_text(PopularitySource source) {
+  switch (source) {
+    case PopularitySource::AppleAds:
+      return {quor_core::Store::Apple, "Apple Ads popularity"};
+    case PopularitySource::GoogleAdsPlanner:
+      return {quor_core::Store::Google, "Google Ads (web search demand)"};
+    case PopularitySource::Imported:
+      break;
+  }
+  return {std::nullopt, "Imported file"};
+}
+
+}  // namespace
+
+std::expected<std::vector<PopularitySourceStatus>, ApiError> popularity_status(
+    const Engine& engine, std::chrono::milliseconds budget) {
+  const auto accounts = TRY(with_db(engine.db(), [](storage::Connection& conn) {
+    return repos::list_popularity_accounts(conn);
+  }));
+  const SourceStatuses states = statuses_within(engine.popularity().snapshot(), budget);
+  const auto newest = TRY(
+      with_db(engine.db(), [](storage::Connection& conn) { return repos::list_imports(conn, 1); }));
+  const std::optional<std::string> import_path =
+      newest.empty() ? std::nullopt : std::optional(newest.front().path);
+
+  std::vector<PopularitySourceStatus> rows;
+  for (const PopularitySource source : quor_core::kPopularitySources) {
+    std::optional<repos::PopularityAccount> account;
+    if (const auto found = std::ranges::find(accounts, source, &repos::PopularityAccount::source);
+        found != accounts.end()) {
+      account = *found;
+    }
+    std::optional<ProviderStatus> state;
+    if (const auto found =
+            std::ranges::find(states, source, &popularity::ProviderResult<ProviderStatus>::source);
+        found != states.end()) {
+      state = found->result;
+    }
+    rows.push_back(source_status(source, account, state, import_path));
+  }
+  return rows;
+}
+
+nlohmann::json popularity_status_to_value(std::span<const PopularitySourceStatus> statuses) {
+  nlohmann::json array = nlohmann::json::array();
+  for (const PopularitySourceStatus& status : statuses) {
+    const SourceText text = source_text(status.source);
+    nlohmann::json row = {
+        {"label", text.label},
+        {"connected", status.connected},
+        {"account", or_null(status.account)},
+        {"lastFetchedAt", or_null(status.last_fetched_at.transform(quor_core::rfc3339_seconds))},
+        {"error", or_null(status.error)}};
+    serialize_source_field(row, status.source);
+    serialize_store_field(row, text.store);
+    array.push_back(std::move(row));
+  }
+  return array;
+}
+
+}  // namespace engine::views
