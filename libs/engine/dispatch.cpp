@@ -10,6 +10,7 @@
 #include "engine/jobs/queue_commands.h"
 #include "engine/jobs/stop_job.h"
 #include "engine/workflows/ai_select.h"
+#include "engine/workflows/ai_test.h"
 #include "engine/workflows/folders.h"
 #include "engine/workflows/keywords.h"
 #include "engine/workflows/popularity_sources.h"
@@ -61,7 +62,7 @@ concept NotBuiltYet =
            api::OptimizerCopyRewrite, api::OptimizerExport, api::AssistantAsk, api::AssistantClear,
            api::AssistantApply, api::AssistantDismiss, api::ConsoleConnect, api::ConsoleTest,
            api::ConsoleDisconnect, api::PopularityConnect, api::ImportFile, api::ExportBoard,
-           api::ExportHistory, api::AiTest, api::AlertsRead, api::AlertsClear,
+           api::ExportHistory, api::AlertsRead, api::AlertsClear,
            api::AlertChannelsSave, api::AlertChannelsTest, api::AnalyticsRefresh,
            api::AnalyticsConnect, api::CreativeSave, api::CreativeGenerate, api::McpInstall,
            api::McpUninstall>;
@@ -191,6 +192,11 @@ class CommandArms {
 
   Result operator()(const api::AiSelect& select) const {
     return finish_arm(engine_, changed_no_project(workflows::select_ai_provider(engine_, select)));
+  }
+
+  Result operator()(const api::AiTest& test) const {
+    return finish_arm(engine_,
+                      changed_no_project(workflows::test_ai_provider(engine_, test.provider)));
   }
 
   Result operator()(const api::SettingsSave& save) const {

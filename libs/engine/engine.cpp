@@ -20,7 +20,8 @@ Engine::Engine(EngineConfig config, storage::SharedConnection db, store_http::Pa
       assets_(compiled_asset_bundle()),
       host_(overrides.host ? std::move(overrides.host) : std::make_shared<DefaultHost>()),
       alerts_(overrides.alerts ? std::move(overrides.alerts)
-                               : std::make_shared<UndeliverableAlerts>(db_)) {}
+                               : std::make_shared<UndeliverableAlerts>(db_)),
+      ai_providers_(std::move(overrides.ai_providers)) {}
 
 std::expected<std::shared_ptr<Engine>, ApiError> Engine::create(
     EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,

@@ -12,6 +12,8 @@
 #include <span>
 #include <stop_token>
 
+#include "engine/ai_latencies.h"
+#include "engine/ai_providers.h"
 #include "engine/alerts/alert_sender.h"
 #include "engine/api_error.h"
 #include "engine/asset_bundle.h"
@@ -38,6 +40,7 @@ inline constexpr std::size_t kEventSlots = 512;
 struct EngineOverrides {
   std::shared_ptr<HostServices> host;   // default: DefaultHost
   std::shared_ptr<AlertSender> alerts;  // default: UndeliverableAlerts
+  AiProviderMaker ai_providers;         // default: none in this build yet
 };
 
 class Engine {
@@ -84,6 +87,11 @@ class Engine {
   Notifier& pump_wake() const { return pump_wake_; }
   // The connected popularity sources; filled before the engine is handed out.
   PopularityRegistry& popularity() const { return popularity_; }
+  // Builds one AI provider from the settings; empty while this build has
+  // no providers to make.
+  const AiProviderMaker& ai_providers() const { return ai_providers_; }
+  // The latency of each provider's last connection test.
+  AiLatencies& ai_latencies() const { return ai_latencies_; }
 
  private:
   Engine(EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,
@@ -105,6 +113,8 @@ class Engine {
   mutable std::stop_source shutdown_;
   mutable Notifier pump_wake_;
   mutable PopularityRegistry popularity_;
+  const AiProviderMaker ai_providers_;
+  mutable AiLatencies ai_latencies_;
 };
 
 // Tells every listener that these projects changed: StateChanged with their

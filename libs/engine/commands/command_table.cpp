@@ -16,6 +16,7 @@
 #include "engine/views/rank_alerts.h"
 #include "engine/views/snapshot.h"
 #include "engine/views/term.h"
+#include "engine/workflows/ai_status.h"
 #include "quor-core/app_summary.h"
 #include "quor-core/try.h"
 
@@ -87,6 +88,10 @@ CommandReply list_alerts(const Engine& engine, const CommandArgs&, const Caller&
   return views::rank_alerts_to_value(TRY(views::collect_rank_alerts(engine)));
 }
 
+CommandReply ai_status(const Engine& engine, const CommandArgs&, const Caller&) {
+  return JsonText{workflows::ai_status_to_value(TRY(workflows::ai_status(engine))).dump()};
+}
+
 CommandReply update_status(const Engine& engine, const CommandArgs&, const Caller&) {
   return to_json(engine.host().update_status());
 }
@@ -106,7 +111,7 @@ constexpr Command kCommands[] = {
     {"search_store", kSearchArgs, "AppSummary[]", &search_store},
     {"console_apps", kStoreArgs, "ConsoleApp[]"},
     {"console_accounts", {}, "ConsoleAccount[]"},
-    {"ai_status", {}, "AiProviderStatus[]"},
+    {"ai_status", {}, "AiProviderStatus[]", &ai_status},
     {"popularity_status", {}, "PopularityProviderStatus[]"},
     {"next_version", kProjectArgs, "NextVersion"},
     {"list_alerts", {}, "RankAlert[]", &list_alerts},

@@ -23,14 +23,6 @@ constexpr std::string_view kCommandsLog = "vantorium_desktop_lib::commands::engi
 // Searches from the page are cut at this many characters.
 constexpr std::size_t kSearchTermLimit = 300;
 
-CommandResult run_engine_command(const DesktopState& state, std::string_view name,
-                                 const CommandArgs& args, std::stop_token stop) {
-  const engine::commands::Command* command = engine::commands::find_command(name);
-  if (!command) return std::unexpected(engine::unsupported_action(name));
-  return engine::commands::run_command(state.engine(), *command, args,
-                                       {.agent = false, .stop = std::move(stop)});
-}
-
 std::expected<void, ApiError> check_mcp_install(const DesktopState& state) {
   if (!state.engine().config().home_dir) {
     return std::unexpected(ApiError(ErrorCode::Unsupported, "home directory unknown"));
@@ -43,6 +35,14 @@ std::expected<void, ApiError> check_mcp_install(const DesktopState& state) {
 }
 
 }  // namespace
+
+CommandResult run_engine_command(const DesktopState& state, std::string_view name,
+                                 const CommandArgs& args, std::stop_token stop) {
+  const engine::commands::Command* command = engine::commands::find_command(name);
+  if (!command) return std::unexpected(engine::unsupported_action(name));
+  return engine::commands::run_command(state.engine(), *command, args,
+                                       {.agent = false, .stop = std::move(stop)});
+}
 
 CommandResult get_snapshot(const DesktopState& state, const nlohmann::json&, std::stop_token stop) {
   quor_core::log::debug(kCommandsLog, "ipc get_snapshot");

@@ -6,6 +6,7 @@
 // user in the page, never as an agent: the same read the bridge's method
 // of that name runs.
 #include <stop_token>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -13,6 +14,10 @@
 #include "shell/desktop_state.h"
 
 namespace vantorium_desktop_lib::commands {
+
+// The engine's command `name` with arguments already read, as the user.
+CommandResult run_engine_command(const DesktopState& state, std::string_view name,
+                                 const engine::commands::CommandArgs& args, std::stop_token stop);
 
 CommandResult get_snapshot(const DesktopState& state, const nlohmann::json& args,
                            std::stop_token stop);
