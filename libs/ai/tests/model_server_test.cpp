@@ -1,4 +1,4 @@
-#include "ai/model_server.h"
+#include "ai/providers/model_server.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "tests/fakes/closed_port.h"
 #include "tests/fakes/fake_server.h"
 
-namespace ai {
+namespace ai::providers {
 namespace {
 
 using std::chrono::milliseconds;
@@ -100,4 +100,4 @@ TEST(ModelServerSend, AMalformedAddressFailsWhenSent) {
 }
 
 }  // namespace
-}  // namespace ai
+}  // namespace ai::providers

@@ -1,4 +1,4 @@
-#include "ai/ollama_provider.h"
+#include "ai/providers/ollama.h"
 
 #include <fmt/format.h>
 
@@ -6,13 +6,13 @@
 
 #include "ai/connectivity.h"
 #include "ai/discovery.h"
-#include "ai/model_server.h"
+#include "ai/providers/model_server.h"
 #include "ai/problem.h"
 #include "ai/schema/strip.h"
 #include "netkit/status_text.h"
 #include "quor-core/text/ascii.h"
 
-namespace ai {
+namespace ai::providers {
 namespace {
 
 using nlohmann::json;
@@ -209,4 +209,4 @@ ConnectivityReport OllamaProvider::test(std::stop_token token) const {
   return run_connectivity_test(*this, std::move(token));
 }
 
-}  // namespace ai
+}  // namespace ai::providers

@@ -1,4 +1,4 @@
-#include "ai/model_server.h"
+#include "ai/providers/model_server.h"
 
 #include <fmt/format.h>
 
@@ -9,7 +9,7 @@
 
 #include "quor-core/text/utf8.h"
 
-namespace ai {
+namespace ai::providers {
 namespace {
 
 constexpr std::chrono::seconds kLongestModelServerTimeout{946'080'000};
@@ -101,4 +101,4 @@ netkit::HttpClient model_server_client() {
   return netkit::HttpClient::build(netkit::HttpConfig{}).value();
 }
 
-}  // namespace ai
+}  // namespace ai::providers

@@ -13,7 +13,7 @@
 #include "ai/provider.h"
 #include "netkit/http_client.h"
 
-namespace ai {
+namespace ai::providers {
 
 struct OllamaConfig {
   // The server's address, "http://127.0.0.1:11434" in the product.
@@ -54,4 +54,4 @@ class OllamaProvider final : public AiProvider {
   netkit::HttpClient client_;
 };
 
-}  // namespace ai
+}  // namespace ai::providers

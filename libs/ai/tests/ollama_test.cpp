@@ -1,4 +1,4 @@
-#include "ai/ollama_provider.h"
+#include "ai/providers/ollama.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ai/model_server.h"
+#include "ai/providers/model_server.h"
 #include "ai/schema/builders.h"
 #include "ai/schema/strip.h"
 #include "ai/structured/complete.h"
@@ -17,7 +17,7 @@
 #include "tests/fakes/fake_server.h"
 #include "tests/fakes/temp_dir.h"
 
-namespace ai {
+namespace ai::providers {
 namespace {
 
 using nlohmann::json;
@@ -233,4 +233,4 @@ TEST_F(OllamaProviderTest, AnswersAStructuredRequestAfterOneRepair) {
 }
 
 }  // namespace
-}  // namespace ai
+}  // namespace ai::providers

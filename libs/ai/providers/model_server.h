@@ -16,7 +16,7 @@
 #include "netkit/http_error.h"
 #include "netkit/http_request.h"
 
-namespace ai {
+namespace ai::providers {
 
 struct ModelServerRequest {
   netkit::HttpRequest request;  // a malformed URL shows up when it is sent
@@ -46,4 +46,4 @@ AiError map_transport_error(AiProviderId provider, const netkit::HttpError& erro
 // brings its own.
 netkit::HttpClient model_server_client();
 
-}  // namespace ai
+}  // namespace ai::providers
