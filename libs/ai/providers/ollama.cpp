@@ -4,10 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ai/cli/json_member.h"
 #include "ai/connectivity.h"
 #include "ai/discovery.h"
-#include "ai/providers/model_server.h"
 #include "ai/problem.h"
+#include "ai/providers/model_server.h"
 #include "ai/schema/strip.h"
 #include "netkit/status_text.h"
 #include "quor-core/text/ascii.h"
@@ -27,14 +28,6 @@ std::vector<std::string> ollama_efforts() {
 
 ModelInfo ollama_model_info(const std::string& name) {
   return ModelInfo{.id = name, .label = name, .efforts = ollama_efforts()};
-}
-
-// The member `name` when it is a string.
-std::optional<std::string> string_member(const json& object, std::string_view name) {
-  if (!object.is_object()) return std::nullopt;
-  const auto it = object.find(name);
-  if (it == object.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
 }
 
 AiError ollama_error(std::string_view detail, AiErrorKind kind) {
@@ -95,7 +88,8 @@ std::expected<json, AiError> OllamaProvider::get_json(std::string_view path,
 std::expected<std::string, AiError> OllamaProvider::server_version(std::stop_token token) const {
   auto version = get_json("/api/version", std::move(token));
   if (!version) return std::unexpected(std::move(version.error()));
-  return string_member(*version, "version").value_or("unknown");
+  const std::string* version_text = cli::string_member(*version, "version");
+  return version_text ? *version_text : "unknown";
 }
 
 std::vector<FoundInstallation> OllamaProvider::installations() const {
@@ -121,12 +115,12 @@ std::expected<std::vector<ModelInfo>, AiError> OllamaProvider::models(std::stop_
   auto tags = get_json("/api/tags", std::move(token));
   if (!tags) return std::unexpected(std::move(tags.error()));
   std::vector<ModelInfo> models;
-  const auto list = tags->is_object() ? tags->find("models") : tags->end();
-  if (list == tags->end() || !list->is_array()) return models;
+  const json* list = cli::json_member(*tags, "models");
+  if (list == nullptr || !list->is_array()) return models;
   for (const json& entry : *list) {
-    auto name = string_member(entry, "name");
-    if (!name) name = string_member(entry, "model");
-    if (name) models.push_back(ollama_model_info(*name));
+    const std::string* name = cli::string_member(entry, "name");
+    if (name == nullptr) name = cli::string_member(entry, "model");
+    if (name != nullptr) models.push_back(ollama_model_info(*name));
   }
   return models;
 }
@@ -183,13 +177,12 @@ std::expected<Completion, AiError> OllamaProvider::complete(const CompletionRequ
     return std::unexpected(ollama_error(fmt::format("bad JSON envelope: {}", error.what()),
                                         AiErrorKind::InvalidOutput));
   }
-  if (auto failure = string_member(envelope, "error")) {
+  if (const std::string* failure = cli::string_member(envelope, "error")) {
     return std::unexpected(ollama_error(*failure, AiErrorKind::Failed));
   }
-  const auto message = envelope.is_object() ? envelope.find("message") : envelope.end();
-  std::string text =
-      message != envelope.end() ? string_member(*message, "content").value_or("") : "";
-  return Completion{.text = std::move(text), .structured = nullptr};
+  const json* message = cli::json_member(envelope, "message");
+  const std::string* content = message ? cli::string_member(*message, "content") : nullptr;
+  return Completion{.text = content ? *content : std::string(), .structured = nullptr};
 }
 
 ProviderReadiness OllamaProvider::resolve_installation(std::stop_token token) const {
