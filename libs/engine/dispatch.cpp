@@ -9,6 +9,7 @@
 #include "engine/dispatch_frame.h"
 #include "engine/jobs/queue_commands.h"
 #include "engine/jobs/stop_job.h"
+#include "engine/workflows/ai_select.h"
 #include "engine/workflows/folders.h"
 #include "engine/workflows/keywords.h"
 #include "engine/workflows/popularity_sources.h"
@@ -60,7 +61,7 @@ concept NotBuiltYet =
            api::OptimizerCopyRewrite, api::OptimizerExport, api::AssistantAsk, api::AssistantClear,
            api::AssistantApply, api::AssistantDismiss, api::ConsoleConnect, api::ConsoleTest,
            api::ConsoleDisconnect, api::PopularityConnect, api::ImportFile, api::ExportBoard,
-           api::ExportHistory, api::AiSelect, api::AiTest, api::AlertsRead, api::AlertsClear,
+           api::ExportHistory, api::AiTest, api::AlertsRead, api::AlertsClear,
            api::AlertChannelsSave, api::AlertChannelsTest, api::AnalyticsRefresh,
            api::AnalyticsConnect, api::CreativeSave, api::CreativeGenerate, api::McpInstall,
            api::McpUninstall>;
@@ -186,6 +187,10 @@ class CommandArms {
 
   Result operator()(const api::JobStop& stop) const {
     return finish_arm(engine_, changed_no_project(jobs::stop_job(engine_, stop.job_id)));
+  }
+
+  Result operator()(const api::AiSelect& select) const {
+    return finish_arm(engine_, changed_no_project(workflows::select_ai_provider(engine_, select)));
   }
 
   Result operator()(const api::SettingsSave& save) const {

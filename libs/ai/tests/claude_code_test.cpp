@@ -161,14 +161,7 @@ case "$*" in *"--model sonnet --effort high --json-schema"*) ;; *) exit 3 ;; esa
 [ "$DISABLE_AUTOUPDATER$CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC" = 11 ] || exit 4
 [ "$prompt" = "What is 2 + 3?" ] || exit 5
 echo '{"type":"result","subtype":"success","is_error":false,"result":"five","structured_output":{"answer":"5"}}')");
-  const CompletionRequest request{
-      .system = "Reply with JSON.",
-      .prompt = "What is 2 + 3?",
-      .schema = std::make_shared<const json>(json::parse(
-          R"({"type":"object","properties":{"answer":{"type":"string"}},"required":["answer"]})")),
-      .timeout = 10s};
-
-  auto answer = structured::complete_structured(provider(), request, {});
+  auto answer = structured::complete_structured(provider(), testing::answer_request(), {});
   ASSERT_TRUE(answer) << answer.error().detail();
   EXPECT_EQ(*answer, json::parse(R"({"answer":"5"})"));
 }
@@ -184,6 +177,17 @@ TEST_F(ClaudeCodeProviderTest, APayPerUseSignInIsRefusedUnlessAllowed) {
   auto allowed = provider(true).complete({.prompt = "q", .timeout = 10s}, {});
   ASSERT_TRUE(allowed) << allowed.error().detail();
   EXPECT_EQ(allowed->text, "fine");
+}
+
+TEST_F(ClaudeCodeProviderTest, AVersionThatCannotSwitchItsToolsOffIsNeverStarted) {
+  auto fake = fakes_.install(AiProviderId::ClaudeCode, {.status = R"(echo '{"loggedIn":true}')",
+                                                        .help = "echo '--print --tools-list'",
+                                                        .run = R"(echo '{"result":"ran"}')"});
+  auto refused = provider().complete({.prompt = "q", .timeout = 10s}, {});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind(), AiErrorKind::Failed);
+  EXPECT_EQ(testing::fake_cli_calls(fake),
+            (std::vector<std::string>{"auth status --json", "--help"}));
 }
 
 TEST_F(ClaudeCodeProviderTest, AStatusCommandThatCannotRunFailsTheCallAndTheStatus) {

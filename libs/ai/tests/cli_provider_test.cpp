@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "ai/providers/claude_code.h"
+#include "ai/providers/codex.h"
+#include "ai/providers/opencode.h"
 #include "libs/ai/tests/fake_cli_host.h"
 
 namespace ai {
@@ -123,24 +125,44 @@ TEST_F(CliFrameTest, ANegativeStatusIsAskedAgainEveryTime) {
   EXPECT_EQ(calls_of(fake, "--help"), 0);
 }
 
-TEST_F(CliFrameTest, AHangingRunEndsByItsTimeOutOrByTheJobsStopWithThisProvider) {
-  install({.status = std::string(kSignedIn), .help = std::string(kHelp), .run = "/bin/sleep 30"});
-  auto frame = provider();
+TEST_F(CliFrameTest, AHangingAgentEndsByItsTimeOutOrByTheJobsStopWithItsProvider) {
+  struct Agent {
+    AiProviderId id;
+    std::string status;
+    std::shared_ptr<const AiProvider> (*make)(cli::CliHost);
+  };
+  const Agent agents[] = {
+      {AiProviderId::ClaudeCode, std::string(kSignedIn),
+       [](cli::CliHost host) -> std::shared_ptr<const AiProvider> {
+         return std::make_shared<providers::ClaudeCodeProvider>(cli::CliConfig{}, std::move(host));
+       }},
+      {AiProviderId::Codex, "echo 'Logged in using ChatGPT'",
+       [](cli::CliHost host) -> std::shared_ptr<const AiProvider> {
+         return std::make_shared<providers::CodexProvider>(cli::CliConfig{}, std::move(host));
+       }},
+      {AiProviderId::OpenCode, "echo 'OpenAI oauth'",
+       [](cli::CliHost host) -> std::shared_ptr<const AiProvider> {
+         return std::make_shared<providers::OpenCodeProvider>(cli::CliConfig{}, std::move(host));
+       }},
+  };
+  for (const auto& agent : agents) {
+    fakes_.install(agent.id,
+                   {.status = agent.status, .help = std::string(kHelp), .run = "/bin/sleep 30"});
+    auto provider = agent.make(fakes_.host());
 
-  auto timed_out = frame.complete({.prompt = "hello", .timeout = 300ms}, {});
-  ASSERT_FALSE(timed_out);
-  EXPECT_EQ(timed_out.error().kind(), AiErrorKind::TimedOut);
-  EXPECT_EQ(timed_out.error().provider(), AiProviderId::ClaudeCode);
+    auto timed_out = provider->complete({.prompt = "hello", .timeout = 300ms}, {});
+    ASSERT_FALSE(timed_out);
+    EXPECT_EQ(timed_out.error(), AiError("no answer within 0s", agent.id, AiErrorKind::TimedOut));
 
-  std::stop_source stop;
-  std::jthread stopper([&] {
-    std::this_thread::sleep_for(300ms);
-    stop.request_stop();
-  });
-  auto cancelled = frame.complete({.prompt = "hello", .timeout = 30s}, stop.get_token());
-  ASSERT_FALSE(cancelled);
-  EXPECT_EQ(cancelled.error(),
-            AiError("cancelled", AiProviderId::ClaudeCode, AiErrorKind::Cancelled));
+    std::stop_source stop;
+    std::jthread stopper([&stop] {
+      std::this_thread::sleep_for(300ms);
+      stop.request_stop();
+    });
+    auto cancelled = provider->complete({.prompt = "hello", .timeout = 30s}, stop.get_token());
+    ASSERT_FALSE(cancelled);
+    EXPECT_EQ(cancelled.error(), AiError("cancelled", agent.id, AiErrorKind::Cancelled));
+  }
 }
 
 }  // namespace

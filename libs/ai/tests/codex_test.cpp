@@ -132,25 +132,16 @@ printf '%s' ')sh" +
          std::string(answer) + "' > \"$out\"";
 }
 
-CompletionRequest codex_request() {
-  return CompletionRequest{
-      .system = "Reply with JSON.",
-      .prompt = "What is 2 + 3?",
-      .schema = std::make_shared<const json>(json::parse(
-          R"({"type":"object","properties":{"answer":{"type":"string"}},"required":["answer"]})")),
-      .timeout = 10s};
-}
-
 TEST_F(CodexProviderTest, AnswersAStructuredRequestFromTheLastMessageFile) {
   install(codex_run_writing(R"({"answer":"5"})"));
-  auto answer = structured::complete_structured(provider(), codex_request(), {});
+  auto answer = structured::complete_structured(provider(), testing::answer_request(), {});
   ASSERT_TRUE(answer) << answer.error().detail();
   EXPECT_EQ(*answer, json::parse(R"({"answer":"5"})"));
 }
 
 TEST_F(CodexProviderTest, ABlankLastMessageGivesTheStandardOutput) {
   install(codex_run_writing(" \n "));
-  auto answer = provider().complete(codex_request(), {});
+  auto answer = provider().complete(testing::answer_request(), {});
   ASSERT_TRUE(answer) << answer.error().detail();
   EXPECT_EQ(answer->text, "progress on standard output\n");
 }

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 namespace ai::testing {
 namespace {
 
@@ -19,6 +21,15 @@ std::string_view fake_program_name(AiProviderId provider) {
 }
 
 }  // namespace
+
+CompletionRequest answer_request() {
+  return CompletionRequest{
+      .system = "Reply with JSON.",
+      .prompt = "What is 2 + 3?",
+      .schema = std::make_shared<const nlohmann::json>(nlohmann::json::parse(
+          R"({"type":"object","properties":{"answer":{"type":"string"}},"required":["answer"]})")),
+      .timeout = std::chrono::seconds(10)};
+}
 
 std::filesystem::path FakeCliHost::install(AiProviderId provider, const FakeCli& fake,
                                            std::string_view folder) const {

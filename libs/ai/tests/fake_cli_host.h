@@ -7,10 +7,16 @@
 #include <string_view>
 
 #include "ai/cli/cli_provider.h"
+#include "ai/completion.h"
 #include "libs/ai/tests/fake_agent.h"
 #include "tests/fakes/temp_dir.h"
 
 namespace ai::testing {
+
+// A structured request the fakes answer: system "Reply with JSON.", prompt
+// "What is 2 + 3?", an object schema with the string member "answer", 10
+// seconds.
+CompletionRequest answer_request();
 
 class FakeCliHost {
  public:

@@ -1,13 +1,17 @@
 #include "engine/workflows/settings_actions.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/settings/settings_store.h"
+#include "engine/workflows/ai_select.h"
 
 namespace engine::workflows {
 
 std::expected<void, ApiError> save_and_apply_settings(const Engine& engine,
                                                       const nlohmann::json& incoming) {
+  const nlohmann::json checked = TRY(checked_pinned_copy(engine, incoming));
   const settings::Settings saved =
-      TRY(settings::settings_save(engine.db(), incoming, engine.clock().now()));
+      TRY(settings::settings_save(engine.db(), checked, engine.clock().now()));
   engine.apply_runtime_settings(saved.check_speed == settings::CheckSpeed::Fast);
   engine.pump_wake().notify();
   return {};

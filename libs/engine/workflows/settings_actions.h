@@ -12,7 +12,8 @@ namespace engine::workflows {
 
 // Saves the settings object (settings_store.h) and applies at once what
 // steers running parts: the store pacing and, by waking the job pump, the
-// parallel limit. A refused value applies nothing.
+// parallel limit. A refused value applies nothing; a new pinned agent copy
+// must be one that discovery found.
 std::expected<void, ApiError> save_and_apply_settings(const Engine& engine,
                                                       const nlohmann::json& incoming);
 
