@@ -28,13 +28,14 @@ std::expected<std::shared_ptr<Engine>, ApiError> Engine::create(
   std::shared_ptr<Engine> engine(new Engine(std::move(config), std::move(db), std::move(http),
                                             std::move(secrets), std::move(overrides)));
   const settings::Settings current = TRY(settings::load_app_settings(engine->db()));
-  engine->apply_runtime_settings(current.check_speed == settings::CheckSpeed::Fast);
+  engine->apply_runtime_settings(current);
   TRY(workflows::reload_popularity_registry(*engine));
   return engine;
 }
 
-void Engine::apply_runtime_settings(bool fast_checks) const {
-  http_.limiter().set_fast(fast_checks);
+void Engine::apply_runtime_settings(const settings::Settings& current) const {
+  http_.limiter().set_fast(current.check_speed == settings::CheckSpeed::Fast);
+  ai_pool_->resize(current.ai_concurrency);
 }
 
 void emit_projects_changed(const Engine& engine, std::span<const std::int64_t> project_ids) {

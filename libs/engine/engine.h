@@ -12,6 +12,7 @@
 #include <span>
 #include <stop_token>
 
+#include "ai/pool.h"
 #include "engine/alerts/alert_sender.h"
 #include "engine/api_error.h"
 #include "engine/asset_bundle.h"
@@ -22,6 +23,7 @@
 #include "engine/notifier.h"
 #include "engine/popularity_registry.h"
 #include "engine/registries.h"
+#include "engine/settings/settings.h"
 #include "platform/secret_store.h"
 #include "quor-core/clock.h"
 #include "storage/shared_connection.h"
@@ -58,8 +60,9 @@ class Engine {
   std::shared_ptr<const AssetBundle> asset_bundle() const { return assets_; }
 
   // Sets the store requests' fast pacing (the "fast" check speed) on the
-  // shared rate limiter. Called at start and after every settings save.
-  void apply_runtime_settings(bool fast_checks) const;
+  // shared rate limiter and the AI pool's size. Called at start and after
+  // every settings save.
+  void apply_runtime_settings(const settings::Settings& current) const;
 
   const storage::SharedConnection& db() const { return db_; }
   const EngineConfig& config() const { return config_; }
@@ -84,6 +87,8 @@ class Engine {
   Notifier& pump_wake() const { return pump_wake_; }
   // The connected popularity sources; filled before the engine is handed out.
   PopularityRegistry& popularity() const { return popularity_; }
+  // Bounds the AI calls of all jobs at once; shared by every AI runner.
+  const std::shared_ptr<ai::AiPool>& ai_pool() const { return ai_pool_; }
 
  private:
   Engine(EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,
@@ -105,6 +110,7 @@ class Engine {
   mutable std::stop_source shutdown_;
   mutable Notifier pump_wake_;
   mutable PopularityRegistry popularity_;
+  const std::shared_ptr<ai::AiPool> ai_pool_ = ai::AiPool::create();
 };
 
 // Tells every listener that these projects changed: StateChanged with their
