@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/ai_runner.h"
 #include "engine/json_writers.h"
 #include "quor-core/text/utf8.h"
 
@@ -71,7 +72,7 @@ AiProviderStatus provider_status(ai::AiProviderId id, const settings::Settings& 
   status.installed = id == ai::AiProviderId::Ollama ? status.ready : readiness.chosen.has_value();
   status.signed_in = readiness.sign_in && readiness.sign_in->signed_in;
   if (readiness.chosen) status.version = readiness.chosen->version;
-  if (settings.ai_provider && agent_id(*settings.ai_provider) == id)
+  if (settings.ai_provider && ai_provider_of(*settings.ai_provider) == id)
     status.model = settings.ai_model;
   status.installations = installation_statuses(id, readiness);
   status.steps = ai::ai_setup_steps(id, status.installed, status.signed_in);

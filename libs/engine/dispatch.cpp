@@ -5,7 +5,7 @@
 #include <utility>
 #include <variant>
 
-#include "engine/ai_gate.h"
+#include "engine/ai_runner.h"
 #include "engine/dispatch_frame.h"
 #include "engine/jobs/queue_commands.h"
 #include "engine/jobs/stop_job.h"
@@ -167,7 +167,7 @@ class CommandArms {
 
   // The AI provider is checked before the project.
   Result operator()(const api::KeywordsSuggest& suggest) const {
-    if (auto ready = check_ai_runner(engine_, *bundle_, std::nullopt); !ready) {
+    if (auto ready = build_ai_runner(engine_, *bundle_, std::nullopt); !ready) {
       return std::unexpected(std::move(ready).error());
     }
     return finish_arm(engine_, changed_project(jobs::queue_keywords_suggest(engine_, suggest)));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <string_view>
 #include <utility>
 
@@ -133,9 +134,13 @@ long timeout_millis(std::chrono::nanoseconds timeout) {
   return static_cast<long>(std::max<std::int64_t>(millis, 1));
 }
 
-HttpError from_transport(CURLcode code, const char* error_buffer) {
+// os_errno: the system's error of the transfer's last connection attempt.
+HttpError from_transport(CURLcode code, long os_errno, const char* error_buffer) {
   std::string message = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
   if (code == CURLE_OPERATION_TIMEDOUT) return HttpError::timeout(std::move(message));
+  if (code == CURLE_COULDNT_CONNECT && os_errno == ECONNREFUSED) {
+    return HttpError::refused(std::move(message));
+  }
   return HttpError::transport(std::move(message));
 }
 
@@ -268,7 +273,8 @@ CURL* CurlTransport::new_handle() const {
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
   curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // cookie engine on, in memory only
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_millis(config_.request_timeout));
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout_millis(config_.request_timeout));
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                   timeout_millis(config_.connect_timeout.value_or(config_.request_timeout)));
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &on_header);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &on_body);
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
@@ -347,12 +353,14 @@ std::expected<HttpResponse, HttpError> CurlTransport::perform(const PreparedRequ
   char* final_url = nullptr;
   curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &final_url);
   answer.url = final_url != nullptr ? final_url : request.url;
+  long os_errno = 0;
+  curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &os_errno);
   return_handle(easy);
   if (code == CURLE_ABORTED_BY_CALLBACK && stop.stop_requested()) {
     return std::unexpected(HttpError::cancelled());
   }
   if (code != CURLE_OK && !skips_body(request, answer.status)) {
-    return std::unexpected(from_transport(code, error_buffer.data()));
+    return std::unexpected(from_transport(code, os_errno, error_buffer.data()));
   }
   return answer;
 }

@@ -2,6 +2,7 @@
 
 // The settings of an HTTP client, fixed when it is built.
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "netkit/headers.h"
@@ -13,8 +14,10 @@ struct HttpConfig {
   std::string user_agent;   // the User-Agent of every request; none when empty
   Headers default_headers;  // sent with every request
   ProxyMode proxy;
-  // Limit for a whole request, and for connecting.
+  // Limit for a whole request, and for connecting unless connect_timeout
+  // is set.
   std::chrono::nanoseconds request_timeout = std::chrono::seconds(20);
+  std::optional<std::chrono::nanoseconds> connect_timeout;
 
   HttpConfig with_proxy(ProxyMode mode) &&;
 };

@@ -38,6 +38,12 @@ HttpError HttpError::transport(std::string detail) {
   return with_detail(Kind::Transport, std::move(detail));
 }
 
+HttpError HttpError::refused(std::string detail) {
+  HttpError error = with_detail(Kind::Transport, std::move(detail));
+  error.connection_refused = true;
+  return error;
+}
+
 HttpError HttpError::invalid_request(std::string detail) {
   return with_detail(Kind::InvalidRequest, std::move(detail));
 }

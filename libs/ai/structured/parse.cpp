@@ -40,10 +40,12 @@ std::expected<nlohmann::json, Problems> parse_structured_answer(const Completion
 }
 
 std::string answer_text_for_repair(const Completion& completion) {
-  const std::string text =
-      completion.structured
-          ? completion.structured->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-          : completion.text;
+  if (completion.structured) return answer_object_for_repair(*completion.structured);
+  return std::string(first_chars(completion.text, kMaxRepairQuoteChars));
+}
+
+std::string answer_object_for_repair(const nlohmann::json& answer) {
+  const std::string text = answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return std::string(first_chars(text, kMaxRepairQuoteChars));
 }
 

@@ -27,4 +27,8 @@ std::expected<nlohmann::json, std::vector<std::string>> parse_structured_answer(
 // compact JSON, else its text as it came, at most 6000 characters.
 std::string answer_text_for_repair(const Completion& completion);
 
+// The same quote of an answer object that was accepted and then failed a
+// task's own checks.
+std::string answer_object_for_repair(const nlohmann::json& answer);
+
 }  // namespace ai::structured

@@ -149,7 +149,6 @@ TEST_F(BridgeMethods, MethodsWhoseEngineOperationIsStillToComeAnswerUnsupported)
       {"get_optimizer", {{"projectId", "1"}}},
       {"console_apps", {{"store", "apple"}}},
       {"console_accounts", "any params"},
-      {"ai_status", nullptr},
       {"popularity_status", nullptr},
       {"next_version", {{"projectId", "1"}}},
       {"mcp_clients", nullptr},

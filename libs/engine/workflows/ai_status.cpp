@@ -1,13 +1,11 @@
 #include "engine/workflows/ai_status.h"
 
-#include "engine/dispatch_frame.h"
 #include "engine/settings/settings_store.h"
 #include "quor-core/try.h"
 
 namespace engine::workflows {
 
 std::expected<std::vector<ai_setup::AiProviderStatus>, ApiError> ai_status(const Engine& engine) {
-  if (!engine.ai_providers()) return std::unexpected(unsupported_action("ai_status"));
   const settings::Settings current = TRY(settings::load_app_settings(engine.db()));
   const AiLatencies::Table latencies = engine.ai_latencies().snapshot();
   std::vector<ai_setup::AiProviderStatus> statuses;

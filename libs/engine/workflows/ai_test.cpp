@@ -3,7 +3,7 @@
 #include <optional>
 #include <stop_token>
 
-#include "engine/dispatch_frame.h"
+#include "engine/ai_runner.h"
 #include "engine/settings/settings_store.h"
 #include "quor-core/try.h"
 
@@ -11,9 +11,8 @@ namespace engine::workflows {
 
 std::expected<void, ApiError> test_ai_provider(const Engine& engine,
                                                quor_core::AiProviderId provider) {
-  if (!engine.ai_providers()) return std::unexpected(unsupported_action("ai.test"));
   const settings::Settings current = TRY(settings::load_app_settings(engine.db()));
-  const ai::AiProviderId id = agent_id(provider);
+  const ai::AiProviderId id = ai_provider_of(provider);
   const std::shared_ptr<const ai::AiProvider> tested = engine.ai_providers()(id, current);
   // No job owns the test, so nothing cancels it; the test bounds itself.
   const std::stop_source never_stopped;

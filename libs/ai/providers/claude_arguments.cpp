@@ -1,0 +1,71 @@
+#include "ai/providers/claude_arguments.h"
+
+#include "ai/cli/request_text.h"
+
+namespace ai::providers {
+namespace {
+
+constexpr std::string_view kDeniedTools =
+    "Bash,Edit,Write,MultiEdit,NotebookEdit,WebFetch,WebSearch,Task,Read,Glob,Grep";
+constexpr std::string_view kNoToolServers = R"({"mcpServers":{}})";
+
+}  // namespace
+
+ClaudeCapabilities ClaudeCapabilities::from_help(std::string_view help) {
+  auto has = [help](std::string_view text) { return help.find(text) != std::string_view::npos; };
+  return ClaudeCapabilities{
+      .print = has("--print"),
+      .json_schema = has("--json-schema"),
+      .effort = has("--effort"),
+      // The blank keeps longer switches that start with "--tools" out.
+      .tools_list = has("--tools "),
+      .tool_deny_list = has("--disallowedTools") || has("--disallowed-tools"),
+      .no_session_persistence = has("--no-session-persistence"),
+      .safe_mode = has("--safe-mode"),
+      .strict_mcp_config = has("--strict-mcp-config"),
+      .no_slash_commands = has("--disable-slash-commands"),
+      .dont_ask = has("dontAsk"),
+  };
+}
+
+std::expected<void, AiError> ensure_claude_can_run_without_tools(const ClaudeCapabilities& caps) {
+  if (!caps.print) {
+    return std::unexpected(AiError(
+        "could not verify the Claude Code CLI's capabilities (the `--help` probe failed or "
+        "returned unexpected output), so it will not be run without tools; update Claude Code "
+        "or choose another provider",
+        AiProviderId::ClaudeCode, AiErrorKind::Failed));
+  }
+  if (!caps.tools_list && !caps.tool_deny_list) {
+    return std::unexpected(
+        AiError("this Claude Code version cannot be run without tools (no `--tools` or "
+                "`--disallowedTools`); update Claude Code or choose another provider",
+                AiProviderId::ClaudeCode, AiErrorKind::Failed));
+  }
+  return {};
+}
+
+std::vector<std::string> claude_arguments(const ClaudeCapabilities& caps,
+                                          const CompletionRequest& request,
+                                          const std::optional<std::string>& model,
+                                          const std::optional<std::string>& effort) {
+  std::vector<std::string> args = {"-p", "--output-format", "json", "--system-prompt",
+                                   request.system};
+  auto add = [&args](bool condition, std::initializer_list<std::string_view> items) {
+    if (condition) args.insert(args.end(), items.begin(), items.end());
+  };
+  add(caps.tools_list, {"--tools", ""});
+  add(caps.tool_deny_list, {"--disallowedTools", kDeniedTools});
+  add(caps.no_session_persistence, {"--no-session-persistence"});
+  add(caps.safe_mode, {"--safe-mode"});
+  add(caps.no_slash_commands, {"--disable-slash-commands"});
+  add(caps.strict_mcp_config, {"--strict-mcp-config", "--mcp-config", kNoToolServers});
+  add(caps.dont_ask, {"--permission-mode", "dontAsk"});
+  if (model) add(true, {"--model", *model});
+  if (effort) add(caps.effort, {"--effort", *effort});
+  if (auto schema = cli::stripped_schema_text(request))
+    add(caps.json_schema, {"--json-schema", *schema});
+  return args;
+}
+
+}  // namespace ai::providers
