@@ -30,6 +30,9 @@ class ProviderChain final : public AiProvider {
                                               std::stop_token token) const override;
   ConnectivityReport test(std::stop_token token) const override;
 
+  // The providers in the order they are tried.
+  const std::vector<std::shared_ptr<const AiProvider>>& providers() const { return providers_; }
+
  private:
   const AiProvider& first() const { return *providers_.front(); }
 

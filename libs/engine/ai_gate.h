@@ -1,27 +1,18 @@
 #pragma once
 
-// Whether AI work can start. No AI provider can be set up in this build
-// yet, so every check answers that none is; the AI runner replaces these.
+// Keyword localisation by AI. The localisation task is not built yet, so
+// no phrase is translated.
 #include <expected>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "engine/api_error.h"
-#include "engine/asset_bundle.h"
 #include "engine/engine.h"
-#include "quor-core/choices.h"
 #include "quor-core/markets.h"
 #include "storage/repos/projects.h"
 
 namespace engine {
-
-// The check made before an AI job is queued or an AI project created:
-// ai_not_configured "No AI provider is set up. Choose one in Settings › AI."
-// with the hint setup_ai when no runner can be built.
-std::expected<void, ApiError> check_ai_runner(const Engine& engine, const AssetBundle& bundle,
-                                              std::optional<quor_core::AiProviderId> provider);
 
 // One translated search phrase of a keyword label in a country.
 struct LocalizedPhrase {

@@ -4,20 +4,15 @@
 // templates by key and the scoring tables. Compiled into the program and
 // read-only; every engine entry takes the bundle in force once and works
 // with it to the end.
-#include <functional>
-#include <map>
 #include <memory>
-#include <string>
 
+#include "ai/prompt/pack.h"
 #include "quor-core/scoring.h"
 
 namespace engine {
 
-// Prompt templates by key. Empty until the AI tasks bring theirs.
-using PromptPack = std::map<std::string, std::string, std::less<>>;
-
 struct AssetBundle {
-  PromptPack prompts;
+  std::shared_ptr<const ai::prompt::PromptPack> prompts;  // never null
   quor_core::ScoringTables scoring;
 };
 

@@ -5,11 +5,12 @@
 #include <utility>
 #include <variant>
 
-#include "engine/ai_gate.h"
+#include "engine/ai_runner.h"
 #include "engine/dispatch_frame.h"
 #include "engine/jobs/queue_commands.h"
 #include "engine/jobs/stop_job.h"
 #include "engine/workflows/ai_select.h"
+#include "engine/workflows/ai_test.h"
 #include "engine/workflows/folders.h"
 #include "engine/workflows/keywords.h"
 #include "engine/workflows/popularity_connect.h"
@@ -62,9 +63,9 @@ concept NotBuiltYet =
            api::OptimizerCopyRewrite, api::OptimizerExport, api::AssistantAsk, api::AssistantClear,
            api::AssistantApply, api::AssistantDismiss, api::ConsoleConnect, api::ConsoleTest,
            api::ConsoleDisconnect, api::ImportFile, api::ExportBoard, api::ExportHistory,
-           api::AiTest, api::AlertsRead, api::AlertsClear, api::AlertChannelsSave,
-           api::AlertChannelsTest, api::AnalyticsRefresh, api::AnalyticsConnect, api::CreativeSave,
-           api::CreativeGenerate, api::McpInstall, api::McpUninstall>;
+           api::AlertsRead, api::AlertsClear, api::AlertChannelsSave, api::AlertChannelsTest,
+           api::AnalyticsRefresh, api::AnalyticsConnect, api::CreativeSave, api::CreativeGenerate,
+           api::McpInstall, api::McpUninstall>;
 
 // The arms of dispatch_command, one per kind. The bundle goes to the arms
 // that build an AI runner; `from_agent` to the publish and import arms.
@@ -166,7 +167,7 @@ class CommandArms {
 
   // The AI provider is checked before the project.
   Result operator()(const api::KeywordsSuggest& suggest) const {
-    if (auto ready = check_ai_runner(engine_, *bundle_, std::nullopt); !ready) {
+    if (auto ready = build_ai_runner(engine_, *bundle_, std::nullopt); !ready) {
       return std::unexpected(std::move(ready).error());
     }
     return finish_arm(engine_, changed_project(jobs::queue_keywords_suggest(engine_, suggest)));
@@ -196,6 +197,11 @@ class CommandArms {
 
   Result operator()(const api::AiSelect& select) const {
     return finish_arm(engine_, changed_no_project(workflows::select_ai_provider(engine_, select)));
+  }
+
+  Result operator()(const api::AiTest& test) const {
+    return finish_arm(engine_,
+                      changed_no_project(workflows::test_ai_provider(engine_, test.provider)));
   }
 
   Result operator()(const api::SettingsSave& save) const {

@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include "engine/ai_runner.h"
 #include "engine/default_host.h"
 #include "engine/settings/settings_store.h"
 #include "engine/store_clients.h"
@@ -20,7 +21,9 @@ Engine::Engine(EngineConfig config, storage::SharedConnection db, store_http::Pa
       assets_(compiled_asset_bundle()),
       host_(overrides.host ? std::move(overrides.host) : std::make_shared<DefaultHost>()),
       alerts_(overrides.alerts ? std::move(overrides.alerts)
-                               : std::make_shared<UndeliverableAlerts>(db_)) {}
+                               : std::make_shared<UndeliverableAlerts>(db_)),
+      ai_providers_(overrides.ai_providers ? std::move(overrides.ai_providers)
+                                           : AiProviderMaker(&make_ai_provider)) {}
 
 std::expected<std::shared_ptr<Engine>, ApiError> Engine::create(
     EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,
@@ -28,13 +31,14 @@ std::expected<std::shared_ptr<Engine>, ApiError> Engine::create(
   std::shared_ptr<Engine> engine(new Engine(std::move(config), std::move(db), std::move(http),
                                             std::move(secrets), std::move(overrides)));
   const settings::Settings current = TRY(settings::load_app_settings(engine->db()));
-  engine->apply_runtime_settings(current.check_speed == settings::CheckSpeed::Fast);
+  engine->apply_runtime_settings(current);
   TRY(workflows::reload_popularity_registry(*engine));
   return engine;
 }
 
-void Engine::apply_runtime_settings(bool fast_checks) const {
-  http_.limiter().set_fast(fast_checks);
+void Engine::apply_runtime_settings(const settings::Settings& current) const {
+  http_.limiter().set_fast(current.check_speed == settings::CheckSpeed::Fast);
+  ai_pool_->resize(current.ai_concurrency);
 }
 
 void emit_projects_changed(const Engine& engine, std::span<const std::int64_t> project_ids) {

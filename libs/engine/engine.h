@@ -12,6 +12,9 @@
 #include <span>
 #include <stop_token>
 
+#include "ai/pool.h"
+#include "engine/ai_latencies.h"
+#include "engine/ai_providers.h"
 #include "engine/alerts/alert_sender.h"
 #include "engine/api_error.h"
 #include "engine/asset_bundle.h"
@@ -22,6 +25,7 @@
 #include "engine/notifier.h"
 #include "engine/popularity_registry.h"
 #include "engine/registries.h"
+#include "engine/settings/settings.h"
 #include "platform/secret_store.h"
 #include "quor-core/clock.h"
 #include "storage/shared_connection.h"
@@ -38,6 +42,7 @@ inline constexpr std::size_t kEventSlots = 512;
 struct EngineOverrides {
   std::shared_ptr<HostServices> host;   // default: DefaultHost
   std::shared_ptr<AlertSender> alerts;  // default: UndeliverableAlerts
+  AiProviderMaker ai_providers;         // default: make_ai_provider
 };
 
 class Engine {
@@ -58,8 +63,9 @@ class Engine {
   std::shared_ptr<const AssetBundle> asset_bundle() const { return assets_; }
 
   // Sets the store requests' fast pacing (the "fast" check speed) on the
-  // shared rate limiter. Called at start and after every settings save.
-  void apply_runtime_settings(bool fast_checks) const;
+  // shared rate limiter and the AI pool's size. Called at start and after
+  // every settings save.
+  void apply_runtime_settings(const settings::Settings& current) const;
 
   const storage::SharedConnection& db() const { return db_; }
   const EngineConfig& config() const { return config_; }
@@ -84,6 +90,12 @@ class Engine {
   Notifier& pump_wake() const { return pump_wake_; }
   // The connected popularity sources; filled before the engine is handed out.
   PopularityRegistry& popularity() const { return popularity_; }
+  // Builds one AI provider from the settings.
+  const AiProviderMaker& ai_providers() const { return ai_providers_; }
+  // The latency of each provider's last connection test.
+  AiLatencies& ai_latencies() const { return ai_latencies_; }
+  // Bounds the AI calls of all jobs at once; shared by every AI runner.
+  const std::shared_ptr<ai::AiPool>& ai_pool() const { return ai_pool_; }
 
  private:
   Engine(EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,
@@ -105,6 +117,9 @@ class Engine {
   mutable std::stop_source shutdown_;
   mutable Notifier pump_wake_;
   mutable PopularityRegistry popularity_;
+  const AiProviderMaker ai_providers_;
+  mutable AiLatencies ai_latencies_;
+  const std::shared_ptr<ai::AiPool> ai_pool_ = ai::AiPool::create();
 };
 
 // Tells every listener that these projects changed: StateChanged with their

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <string_view>
 #include <utility>
 
@@ -156,9 +157,13 @@ HttpError::Stage transport_stage(CURLcode code) {
   }
 }
 
-HttpError from_transport(CURLcode code, const char* error_buffer) {
+// os_errno: the system's error of the transfer's last connection attempt.
+HttpError from_transport(CURLcode code, long os_errno, const char* error_buffer) {
   std::string message = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
   if (code == CURLE_OPERATION_TIMEDOUT) return HttpError::timeout(std::move(message));
+  if (code == CURLE_COULDNT_CONNECT && os_errno == ECONNREFUSED) {
+    return HttpError::refused(std::move(message));
+  }
   return HttpError::transport(std::move(message), transport_stage(code));
 }
 
@@ -371,6 +376,8 @@ std::expected<HttpResponse, HttpError> CurlTransport::perform(const PreparedRequ
   char* final_url = nullptr;
   curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &final_url);
   answer.url = final_url != nullptr ? final_url : request.url;
+  long os_errno = 0;
+  curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &os_errno);
   return_handle(easy);
   if (code == CURLE_ABORTED_BY_CALLBACK && stop.stop_requested()) {
     return std::unexpected(HttpError::cancelled());
@@ -380,7 +387,7 @@ std::expected<HttpResponse, HttpError> CurlTransport::perform(const PreparedRequ
                                                 std::to_string(config_.max_body_bytes) + " bytes"));
   }
   if (code != CURLE_OK && !skips_body(request, answer.status)) {
-    return std::unexpected(from_transport(code, error_buffer.data()));
+    return std::unexpected(from_transport(code, os_errno, error_buffer.data()));
   }
   return answer;
 }

@@ -40,6 +40,12 @@ HttpError HttpError::transport(std::string detail, Stage stage) {
   return error;
 }
 
+HttpError HttpError::refused(std::string detail) {
+  HttpError error = transport(std::move(detail), Stage::Connect);
+  error.connection_refused = true;
+  return error;
+}
+
 HttpError HttpError::invalid_request(std::string detail) {
   return with_detail(Kind::InvalidRequest, std::move(detail));
 }

@@ -35,11 +35,15 @@ struct HttpError {
   std::string url;     // the final URL of the answer, with its query
   std::string detail;  // message of the kinds that carry one
   Stage stage = Stage::Other;
+  // Transport: nothing listened at the address, as the operating system
+  // reported it (a server that is not running, rather than a broken one).
+  bool connection_refused = false;
 
   static HttpError throttled(std::uint16_t status, std::chrono::seconds pause);
   static HttpError status_error(std::uint16_t status, std::string url);
   static HttpError timeout(std::string detail);
   static HttpError transport(std::string detail, Stage stage = Stage::Other);
+  static HttpError refused(std::string detail);
   static HttpError invalid_request(std::string detail);
   static HttpError config(std::string detail);
   static HttpError cancelled();

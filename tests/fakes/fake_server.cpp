@@ -87,7 +87,19 @@ struct FakeServer::State {
         res.set_header(name, value);
       }
     }
-    res.set_content(reply.body, content_type);
+    if (reply.body_pause == std::chrono::milliseconds::zero()) {
+      res.set_content(reply.body, content_type);
+      return;
+    }
+    res.set_chunked_content_provider(
+        content_type, [this, reply](std::size_t, httplib::DataSink& sink) {
+          const std::size_t half = reply.body.size() / 2;
+          sink.write(reply.body.data(), half);
+          wait(reply.body_pause);
+          sink.write(reply.body.data() + half, reply.body.size() - half);
+          sink.done();
+          return true;
+        });
   }
 };
 

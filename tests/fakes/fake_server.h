@@ -35,6 +35,10 @@ struct Reply {
   // Wait before answering, cut short when the server stops; a long delay
   // makes a reply that never comes within a client's time-out.
   std::chrono::milliseconds delay;
+  // When set, the head and the first half of the body go out at once and
+  // the rest after this pause (cut short when the server stops): a body
+  // that is still arriving.
+  std::chrono::milliseconds body_pause{};
 };
 
 // A request as the server received it.

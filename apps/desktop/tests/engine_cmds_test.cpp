@@ -10,7 +10,9 @@
 #include "apps/desktop/tests/run_now.h"
 
 #include "apps/desktop/tests/fake_app.h"
+#include "engine/ipc/command_methods.h"
 #include "libs/engine/tests/api_decl_json.h"
+#include "libs/engine/tests/scripted_ai_provider.h"
 #include "platform/memory_secret_store.h"
 #include "quor-core/time.h"
 #include "shell/commands/command_table.h"
@@ -42,6 +44,7 @@ class PageCommandsTest : public ::testing::Test {
     options.http = store_http::PacedHttpConfig().with_proxy(netkit::ProxyMode::direct());
     options.clock = clock_;
     options.secrets = std::make_shared<platform::MemorySecretStore>();
+    options.overrides.ai_providers = agents_.maker();
     auto runtime = engine::Runtime::start(std::move(options));
     if (!runtime) {
       ADD_FAILURE() << runtime.error().message();
@@ -118,6 +121,7 @@ class PageCommandsTest : public ::testing::Test {
 
   fakes::TempDir dir_;
   fakes::FakeServer server_;
+  engine::testing::ScriptedAiProviders agents_;
   std::shared_ptr<quor_core::ManualClock> clock_ =
       std::make_shared<quor_core::ManualClock>(1'700'000'000'000);
   std::shared_ptr<DesktopState> state_;
@@ -146,6 +150,17 @@ TEST_F(PageCommandsTest, SnapshotBoardAndTermAnswerTheEngineReadsInTheirDeclared
   EXPECT_EQ(term["label"], "sleep");
   EXPECT_EQ(term["market"]["country"], "us");
   EXPECT_EQ(term["cell"]["rank"], 2);
+}
+
+TEST_F(PageCommandsTest, AiStatusAnswersWhatTheBridgeMethodAnswers) {
+  agents_[ai::AiProviderId::Codex].found = {{.path = "/usr/bin/codex", .version = "1.0"}};
+  const nlohmann::json page = result("ai_status");
+  const auto bridge = engine::ipc::run_bridge_method(engine(), "ai_status", nullptr, {});
+  ASSERT_TRUE(bridge);
+  EXPECT_EQ(page, nlohmann::json::parse(std::get<engine::JsonText>(*bridge).text));
+  EXPECT_TRUE(matches_declaration("Array<AiProviderStatus>", page));
+  ASSERT_EQ(page.size(), 4u);
+  EXPECT_EQ(page[1]["installed"], true);
 }
 
 TEST_F(PageCommandsTest, MarketsListTheStoresTable) {

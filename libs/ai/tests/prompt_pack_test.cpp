@@ -8,7 +8,6 @@
 
 #include "ai/prompt/blocks.h"
 #include "ai/prompt/context.h"
-#include "storage/repos/projects.h"
 
 namespace ai::prompt {
 namespace {
@@ -92,24 +91,18 @@ TEST(PromptBlocks, DataBlockAndBulletList) {
   EXPECT_EQ(bullet_list(std::vector<std::string>{"one", "two"}), "- one\n- two");
 }
 
-TEST(PromptContextTest, FromProjectAndDirections) {
-  storage::repos::Project project;
-  project.name = "Notes";
-  project.store = quor_core::Store::Google;
-  PromptContext plain = PromptContext::for_project(project);
-  EXPECT_EQ(plain.app_name, "Notes");
-  EXPECT_EQ(plain.brief, std::nullopt);
-  EXPECT_EQ(plain.store, quor_core::Store::Google);
-
-  EXPECT_EQ(PromptContext::with_directions(project, "  Be playful. ").brief,
+TEST(PromptContextTest, DirectionsJoinTheBrief) {
+  PromptContext context{
+      .app_name = "Notes", .brief = std::nullopt, .store = quor_core::Store::Google};
+  EXPECT_EQ(context.with_directions(std::nullopt).brief, std::nullopt);
+  EXPECT_EQ(context.with_directions("  Be playful. ").brief,
             "\n\nDirections for this listing: Be playful.");
-  project.brief = "For students.";
-  EXPECT_EQ(PromptContext::with_directions(project, "   ").brief, "For students.");
-  EXPECT_EQ(PromptContext::with_directions(project, "Short.").brief,
-            "For students.\n\nDirections for this listing: Short.");
-
-  project.kind = storage::repos::ProjectKind::Brainstorm;
-  EXPECT_EQ(PromptContext::for_project(project).app_name, std::nullopt);
+  context.brief = "For students.";
+  EXPECT_EQ(context.with_directions("   ").brief, "For students.");
+  const PromptContext directed = context.with_directions("Short.");
+  EXPECT_EQ(directed.brief, "For students.\n\nDirections for this listing: Short.");
+  EXPECT_EQ(directed.app_name, "Notes");
+  EXPECT_EQ(directed.store, quor_core::Store::Google);
 }
 
 TEST(PromptPackKeys, RequiredKeysAreFiftyFourInByteOrder) {

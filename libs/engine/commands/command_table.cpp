@@ -17,6 +17,7 @@
 #include "engine/views/rank_alerts.h"
 #include "engine/views/snapshot.h"
 #include "engine/views/term.h"
+#include "engine/workflows/ai_status.h"
 #include "quor-core/app_summary.h"
 #include "quor-core/try.h"
 
@@ -92,6 +93,10 @@ CommandReply popularity_status(const Engine& engine, const CommandArgs&, const C
   return views::popularity_status_to_value(TRY(views::popularity_status(engine)));
 }
 
+CommandReply ai_status(const Engine& engine, const CommandArgs&, const Caller&) {
+  return JsonText{workflows::ai_status_to_value(TRY(workflows::ai_status(engine))).dump()};
+}
+
 CommandReply update_status(const Engine& engine, const CommandArgs&, const Caller&) {
   return to_json(engine.host().update_status());
 }
@@ -111,8 +116,6 @@ constexpr Command kCommands[] = {
     {"search_store", kSearchArgs, "AppSummary[]", &search_store},
     {"console_apps", kStoreArgs, "ConsoleApp[]"},
     {"console_accounts", {}, "ConsoleAccount[]"},
-    {"ai_status", {}, "AiProviderStatus[]"},
-    {"popularity_status", {}, "PopularityProviderStatus[]", &popularity_status},
     {"next_version", kProjectArgs, "NextVersion"},
     {"list_alerts", {}, "RankAlert[]", &list_alerts},
     {"get_assistant", kAssistantArgs, "AssistantThread"},

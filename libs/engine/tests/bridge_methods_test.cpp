@@ -162,7 +162,6 @@ TEST_F(BridgeMethods, MethodsWhoseEngineOperationIsStillToComeAnswerUnsupported)
       {"get_optimizer", {{"projectId", "1"}}},
       {"console_apps", {{"store", "apple"}}},
       {"console_accounts", "any params"},
-      {"ai_status", nullptr},
       {"next_version", {{"projectId", "1"}}},
       {"mcp_clients", nullptr},
       {"get_assistant", {{"scope", "optimizer"}, {"projectId", "1"}}},

@@ -44,6 +44,8 @@ class EngineTest : public ::testing::Test {
   std::shared_ptr<HostServices> host_override_;
   // Replaces the engine's alert sender at the next open_engine.
   std::shared_ptr<AlertSender> alerts_override_;
+  // Makes the engine's AI providers from the next open_engine on.
+  AiProviderMaker ai_providers_override_;
   // The credential store of every engine the test opens; it outlives a
   // restart, as the user's keyring does.
   std::shared_ptr<platform::SecretStore> secrets_ = std::make_shared<platform::MemorySecretStore>();

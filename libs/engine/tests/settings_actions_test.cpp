@@ -28,11 +28,13 @@ bool paces_fast(const store_http::PacedHttpClient& http) {
 }
 
 TEST_F(EngineTest, SavingSettingsAppliesThemAndWakesTheJobPump) {
-  ASSERT_TRUE(save(*engine_, R"({"parallelApps": 3, "checkSpeed": "fast"})"));
+  EXPECT_EQ(engine_->ai_pool()->stats().capacity, 2u);
+  ASSERT_TRUE(save(*engine_, R"({"parallelApps": 3, "checkSpeed": "fast", "aiConcurrency": 3})"));
 
   EXPECT_EQ(drain_events(), std::vector<EngineEvent>{StateChanged{}});
   EXPECT_TRUE(engine_->pump_wake().wait_for(0s));
   EXPECT_TRUE(paces_fast(engine_->http()));
+  EXPECT_EQ(engine_->ai_pool()->stats().capacity, 3u);
   EXPECT_EQ(settings::load_app_settings(engine_->db())->parallel_apps, 3u);
 
   // A later start paces as the stored settings say.
@@ -43,6 +45,7 @@ TEST_F(EngineTest, SavingSettingsAppliesThemAndWakesTheJobPump) {
                                   std::make_shared<platform::MemorySecretStore>());
   ASSERT_TRUE(restarted);
   EXPECT_TRUE(paces_fast((*restarted)->http()));
+  EXPECT_EQ((*restarted)->ai_pool()->stats().capacity, 3u);
 }
 
 TEST_F(EngineTest, ARefusedSaveAppliesNothing) {

@@ -8,6 +8,7 @@
 
 #include "ai/discovery.h"
 #include "ai/known_installation.h"
+#include "engine/ai_runner.h"
 #include "engine/settings/settings_store.h"
 #include "quor-core/text/utf8.h"
 #include "quor-core/try.h"
@@ -15,15 +16,10 @@
 namespace engine::workflows {
 namespace {
 
-ai::AiProviderId agent_of(quor_core::AiProviderId id) {
-  // Both enumerations list the providers in the same order.
-  return static_cast<ai::AiProviderId>(static_cast<std::uint8_t>(id));
-}
-
 std::expected<std::string, ApiError> discovered_copy(quor_core::AiProviderId provider,
                                                      std::string_view picked) {
   auto known =
-      ai::ensure_known_installation(picked, ai::find_installation_paths(agent_of(provider)));
+      ai::ensure_known_installation(picked, ai::find_installation_paths(ai_provider_of(provider)));
   if (!known) return std::unexpected(ApiError::invalid_input(std::string(known.error().kMessage)));
   return *known;
 }
@@ -76,7 +72,7 @@ std::expected<void, ApiError> select_ai_provider(const Engine& engine,
       {"aiBinaryPath", std::move(binary_path)}};
   const settings::Settings saved =
       TRY(settings::settings_save(engine.db(), patch, engine.clock().now()));
-  engine.apply_runtime_settings(saved.check_speed == settings::CheckSpeed::Fast);
+  engine.apply_runtime_settings(saved);
   return {};
 }
 

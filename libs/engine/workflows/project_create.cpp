@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/ai_gate.h"
+#include "engine/ai_runner.h"
 #include "engine/args.h"
 #include "engine/db_call.h"
 #include "engine/jobs/enqueue.h"
@@ -130,7 +130,8 @@ std::expected<std::int64_t, ApiError> insert_brainstorm_project(
 std::expected<std::int64_t, ApiError> brainstorm_project(
     const Engine& engine, const AssetBundle& bundle, quor_core::Store store, std::string_view brief,
     const std::optional<std::vector<std::string>>& markets) {
-  TRY(check_ai_runner(engine, bundle, std::nullopt));
+  // Only whether a runner can be built matters here; the job builds its own.
+  TRY(build_ai_runner(engine, bundle, std::nullopt));
   std::int64_t id = TRY(insert_brainstorm_project(engine, store, brief, markets));
   TRY(jobs::enqueue_job(engine, jobs::task::Brainstorm{id}, /*manual=*/true));
   emit_projects_changed(engine, {});

@@ -12,7 +12,7 @@ std::expected<void, ApiError> save_and_apply_settings(const Engine& engine,
   const nlohmann::json checked = TRY(checked_pinned_copy(engine, incoming));
   const settings::Settings saved =
       TRY(settings::settings_save(engine.db(), checked, engine.clock().now()));
-  engine.apply_runtime_settings(saved.check_speed == settings::CheckSpeed::Fast);
+  engine.apply_runtime_settings(saved);
   engine.pump_wake().notify();
   return {};
 }

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/fakes/closed_port.h"
 #include "tests/fakes/fake_server.h"
 
 namespace netkit {
@@ -111,6 +113,23 @@ TEST(PlainHttpClientTest, SendsAUserAgentOnlyWhenGivenOne) {
   ASSERT_TRUE(make_client(named).send(HttpRequest(server.url("/who"))));
   EXPECT_EQ(server.requests().at(0).header("User-Agent"), "");
   EXPECT_EQ(server.requests().at(1).header("User-Agent"), "Vantorium/0.1.2");
+}
+
+TEST(PlainHttpClientTest, TellsARefusedConnectionFromOtherFailures) {
+  fakes::ClosedPort closed;
+  auto refused = make_client().send(HttpRequest(closed.base_url() + "/"));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, HttpError::Kind::Transport);
+  EXPECT_TRUE(refused.error().connection_refused);
+
+  fakes::FakeServer server;
+  server.on("GET", "/hang", {{200, "late", {}, std::chrono::seconds(30)}});
+  HttpConfig brief;
+  brief.request_timeout = std::chrono::milliseconds(200);
+  auto late = make_client(brief).send(HttpRequest(server.url("/hang")));
+  ASSERT_FALSE(late);
+  EXPECT_EQ(late.error().kind, HttpError::Kind::Timeout);
+  EXPECT_FALSE(late.error().connection_refused);
 }
 
 }  // namespace

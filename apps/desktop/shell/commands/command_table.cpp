@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/dispatch_frame.h"
+#include "shell/commands/ai_status.h"
 #include "shell/commands/app_info.h"
 #include "shell/commands/engine_cmds.h"
 #include "shell/commands/open_external.h"
@@ -25,7 +26,7 @@ constexpr Command kCommands[] = {
     {"search_store", &commands::search_store},
     {"console_apps", nullptr},
     {"console_accounts", nullptr},
-    {"ai_status", nullptr},
+    {"ai_status", &commands::ai_status},
     {"popularity_status", &commands::popularity_status},
     {"next_version", nullptr},
     {"list_alerts", nullptr},

@@ -1,0 +1,104 @@
+#include "ai/providers/model_server.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "quor-core/text/utf8.h"
+
+namespace ai::providers {
+namespace {
+
+constexpr std::chrono::seconds kLongestModelServerTimeout{946'080'000};
+
+// "240", "2.5": the time-out in seconds as the error detail writes it.
+std::string seconds_text(std::chrono::nanoseconds timeout) {
+  return fmt::format("{}", std::chrono::duration<float>(timeout).count());
+}
+
+// Stops `transfer` when the deadline passes or `job` stops, whichever comes
+// first, until destroyed. Remembers whether the deadline did it.
+class TransferWatch {
+ public:
+  TransferWatch(std::chrono::steady_clock::time_point deadline, std::stop_token job,
+                std::stop_source transfer)
+      : thread_([this, deadline, transfer](std::stop_token done) mutable {
+          std::mutex mutex;
+          std::condition_variable_any wake;
+          std::unique_lock lock(mutex);
+          if (!wake.wait_until(lock, done, deadline, [] { return false; }) &&
+              !done.stop_requested()) {
+            deadline_passed_ = true;
+          }
+          transfer.request_stop();
+        }),
+        on_job_stop_(std::move(job), [this] { thread_.request_stop(); }) {}
+
+  // Ends the watch; afterwards deadline_passed() is final.
+  void finish() {
+    thread_.request_stop();
+    if (thread_.joinable()) thread_.join();
+  }
+  bool deadline_passed() const { return deadline_passed_; }
+
+ private:
+  bool deadline_passed_ = false;
+  std::jthread thread_;
+  std::stop_callback<std::function<void()>> on_job_stop_;
+};
+
+}  // namespace
+
+std::expected<ModelServerReply, AiError> model_server_send(const netkit::HttpClient& client,
+                                                           ModelServerRequest request) {
+  const auto timeout =
+      std::min<std::chrono::nanoseconds>(request.timeout, kLongestModelServerTimeout);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::stop_source transfer;
+  TransferWatch watch(deadline, request.token, transfer);
+  auto response = client.send(request.request, transfer.get_token());
+  watch.finish();
+  if (response) {
+    return ModelServerReply{.status = response->status,
+                            .body = quor_core::utf8::to_lossy(response->body)};
+  }
+  if (request.token.stop_requested()) {
+    return std::unexpected(AiError("cancelled", request.provider, AiErrorKind::Cancelled));
+  }
+  if (watch.deadline_passed()) {
+    return std::unexpected(AiError(fmt::format("no answer within {}s", seconds_text(timeout)),
+                                   request.provider, AiErrorKind::TimedOut));
+  }
+  return std::unexpected(map_transport_error(request.provider, response.error()));
+}
+
+AiError map_transport_error(AiProviderId provider, const netkit::HttpError& error) {
+  const std::string text = error.message();
+  if (error.kind == netkit::HttpError::Kind::Timeout) {
+    return AiError(text, provider, AiErrorKind::TimedOut);
+  }
+  if (error.connection_refused && provider == AiProviderId::Ollama) {
+    return AiError(fmt::format("cannot reach the Ollama server: {}", text), provider,
+                   AiErrorKind::NotInstalled);
+  }
+  return AiError(text, provider, AiErrorKind::Failed);
+}
+
+netkit::HttpClient model_server_client() {
+  netkit::HttpConfig config{
+      .user_agent = "Vantorium/0.1.2",
+      .default_headers = {},
+      .proxy = netkit::ProxyMode::direct(),
+      .request_timeout = kLongestModelServerTimeout,
+      .connect_timeout = std::chrono::seconds(10),
+  };
+  if (auto client = netkit::HttpClient::build(std::move(config))) return std::move(*client);
+  // The settings above are fixed and valid; should the transport still
+  // refuse them, the plain defaults are better than no client.
+  return netkit::HttpClient::build(netkit::HttpConfig{}).value();
+}
+
+}  // namespace ai::providers

@@ -1,0 +1,75 @@
+#pragma once
+
+// An AI provider whose installations, sign-in, models and connection test
+// are set by the test, and a maker that hands out one of them per id.
+#include <array>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "ai/provider.h"
+#include "engine/ai_providers.h"
+
+namespace engine::testing {
+
+class ScriptedAiProvider final : public ai::AiProvider {
+ public:
+  explicit ScriptedAiProvider(ai::AiProviderId id) : id_(id) {}
+
+  std::vector<ai::FoundInstallation> found;
+  std::expected<ai::SignInStatus, ai::AiError> sign_in = ai::SignInStatus{.signed_in = true};
+  std::expected<std::vector<ai::ModelInfo>, ai::AiError> offered = std::vector<ai::ModelInfo>{};
+  // Replaces the shared readiness steps (a model server answers without a copy).
+  std::optional<ai::ProviderReadiness> readiness;
+  ai::ConnectivityReport report;
+  mutable int models_calls = 0;
+
+  ai::AiProviderId id() const override { return id_; }
+  bool accepts_schema() const override { return true; }
+  std::vector<ai::FoundInstallation> installations() const override { return found; }
+  std::expected<ai::SignInStatus, ai::AiError> sign_in_status(std::stop_token) const override {
+    return sign_in;
+  }
+  std::expected<std::vector<ai::ModelInfo>, ai::AiError> models(std::stop_token) const override {
+    ++models_calls;
+    return offered;
+  }
+  std::vector<std::string> effort_levels(std::optional<std::string_view>) const override {
+    return {};
+  }
+  std::expected<ai::Completion, ai::AiError> complete(const ai::CompletionRequest&,
+                                                      std::stop_token) const override {
+    return std::unexpected(ai::AiError("not scripted", id_, ai::AiErrorKind::Failed));
+  }
+  ai::ProviderReadiness resolve_installation(std::stop_token token) const override {
+    return readiness ? *readiness : AiProvider::resolve_installation(std::move(token));
+  }
+  ai::ConnectivityReport test(std::stop_token) const override { return report; }
+
+ private:
+  ai::AiProviderId id_;
+};
+
+// One scripted provider per id, nothing installed until the test says so.
+struct ScriptedAiProviders {
+  std::array<std::shared_ptr<ScriptedAiProvider>, 4> providers = {
+      std::make_shared<ScriptedAiProvider>(ai::AiProviderId::ClaudeCode),
+      std::make_shared<ScriptedAiProvider>(ai::AiProviderId::Codex),
+      std::make_shared<ScriptedAiProvider>(ai::AiProviderId::OpenCode),
+      std::make_shared<ScriptedAiProvider>(ai::AiProviderId::Ollama)};
+
+  ScriptedAiProvider& operator[](ai::AiProviderId id) {
+    return *providers[static_cast<std::size_t>(id)];
+  }
+
+  // The engine's maker; it keeps the providers alive.
+  AiProviderMaker maker() const {
+    return [providers = providers](ai::AiProviderId id, const settings::Settings&) {
+      return std::shared_ptr<const ai::AiProvider>(providers[static_cast<std::size_t>(id)]);
+    };
+  }
+};
+
+}  // namespace engine::testing

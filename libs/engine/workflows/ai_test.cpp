@@ -1,0 +1,31 @@
+#include "engine/workflows/ai_test.h"
+
+#include <optional>
+#include <stop_token>
+
+#include "engine/ai_runner.h"
+#include "engine/settings/settings_store.h"
+#include "quor-core/try.h"
+
+namespace engine::workflows {
+
+std::expected<void, ApiError> test_ai_provider(const Engine& engine,
+                                               quor_core::AiProviderId provider) {
+  const settings::Settings current = TRY(settings::load_app_settings(engine.db()));
+  const ai::AiProviderId id = ai_provider_of(provider);
+  const std::shared_ptr<const ai::AiProvider> tested = engine.ai_providers()(id, current);
+  // No job owns the test, so nothing cancels it; the test bounds itself.
+  const std::stop_source never_stopped;
+  const ai::ConnectivityReport report = tested->test(never_stopped.get_token());
+  engine.ai_latencies().record(id, report.latency_ms);
+  // The status view shows the new latency whatever the outcome.
+  emit_project_changed(engine, std::nullopt);
+  if (report.ok) return {};
+  if (report.problem) {
+    return std::unexpected(
+        ApiError(ErrorCode::AiError, report.problem->message, ErrorAction::SetupAi));
+  }
+  return std::unexpected(ApiError(ErrorCode::AiError, "the test answer was wrong"));
+}
+
+}  // namespace engine::workflows
