@@ -54,6 +54,8 @@ std::string_view to_text(ErrorCode code) {
       return "console_error";
     case ErrorCode::DeliveryFailed:
       return "delivery_failed";
+    case ErrorCode::PopularityError:
+      return "popularity_error";
   }
   return "internal";
 }

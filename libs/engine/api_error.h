@@ -19,6 +19,10 @@ namespace ai {
 class AiError;
 }
 
+namespace popularity {
+class PopularityError;
+}
+
 namespace engine {
 
 // What went wrong, for the code that decides what to do next. A code is
@@ -41,6 +45,7 @@ enum class ErrorCode : std::uint8_t {
   AiError,
   ConsoleError,
   DeliveryFailed,
+  PopularityError,  // a popularity source failed or refused the credentials
 };
 
 // The snake_case wire text: "invalid_input", "not_found", ...
@@ -78,6 +83,11 @@ struct ApiError {
   // "ai_error" with the error's sentence, and the hint setup_ai where the
   // user can fix it in the AI settings (install, sign in, model, update).
   static ApiError from_ai(const ai::AiError& error);
+
+  // A popularity source's failure with its own text: "rate_limited",
+  // "invalid_input" and "unsupported" for those kinds, "popularity_error"
+  // for every other.
+  static ApiError from_popularity(const popularity::PopularityError& error);
 
   bool is(ErrorCode other) const { return code == other; }
 

@@ -34,6 +34,13 @@ struct StoreEndpoints {
   std::optional<std::string> play_base;              // Google Play web pages
 };
 
+// Another OAuth token endpoint and API base for an advertising platform's
+// client (test servers); the two replace the platform's own together.
+struct AdPlatformEndpoints {
+  std::string token_url;
+  std::string api_base_url;
+};
+
 struct EngineConfig {
   std::filesystem::path data_dir;  // exports go below it
   ConsoleEndpoints console_endpoints;
@@ -49,6 +56,8 @@ struct EngineConfig {
   // Popularity sources every rebuild of the registry adds after the
   // connected ones (test doubles); the desktop program gives none.
   std::vector<std::shared_ptr<const popularity::PopularityProvider>> popularity_providers;
+  // Absent: Google's own. The desktop program gives none.
+  std::optional<AdPlatformEndpoints> google_ads_endpoints;
 };
 
 }  // namespace engine

@@ -27,6 +27,8 @@ struct Transfer {
   const PreparedRequest* request;
   HttpResponse* answer;
   std::stop_token stop;
+  std::size_t max_body_bytes;
+  bool body_too_large = false;
 };
 
 std::uint16_t response_code(CURL* easy) {
@@ -98,6 +100,12 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   // A body the caller does not want is dropped unread: stopping here ends
   // the transfer.
   if (skips_body(*transfer->request, response_code(transfer->easy))) return 0;
+  // So is one past the cap, before it takes the memory.
+  const std::size_t cap = transfer->max_body_bytes;
+  if (cap != 0 && size * count > cap - transfer->answer->body.size()) {
+    transfer->body_too_large = true;
+    return 0;
+  }
   transfer->answer->body.append(data, size * count);
   return size * count;
 }
@@ -134,6 +142,21 @@ long timeout_millis(std::chrono::nanoseconds timeout) {
   return static_cast<long>(std::max<std::int64_t>(millis, 1));
 }
 
+HttpError::Stage transport_stage(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return HttpError::Stage::Connect;
+    case CURLE_BAD_CONTENT_ENCODING:
+      return HttpError::Stage::Decode;
+    default:
+      return HttpError::Stage::Other;
+  }
+}
+
 // os_errno: the system's error of the transfer's last connection attempt.
 HttpError from_transport(CURLcode code, long os_errno, const char* error_buffer) {
   std::string message = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
@@ -141,7 +164,7 @@ HttpError from_transport(CURLcode code, long os_errno, const char* error_buffer)
   if (code == CURLE_COULDNT_CONNECT && os_errno == ECONNREFUSED) {
     return HttpError::refused(std::move(message));
   }
-  return HttpError::transport(std::move(message));
+  return HttpError::transport(std::move(message), transport_stage(code));
 }
 
 // The proxy URL libcurl gets, or the reason it is refused. A text without a
@@ -344,7 +367,7 @@ std::expected<HttpResponse, HttpError> CurlTransport::perform(const PreparedRequ
   if (easy == nullptr) return std::unexpected(HttpError::transport("cannot create a transfer"));
   const Slist headers = header_list(request);
   HttpResponse answer;
-  Transfer transfer{easy, &request, &answer, stop};
+  Transfer transfer{easy, &request, &answer, stop, config_.max_body_bytes};
   std::array<char, CURL_ERROR_SIZE> error_buffer{};
   configure(easy, request, headers.get(), &transfer, error_buffer.data());
 
@@ -358,6 +381,10 @@ std::expected<HttpResponse, HttpError> CurlTransport::perform(const PreparedRequ
   return_handle(easy);
   if (code == CURLE_ABORTED_BY_CALLBACK && stop.stop_requested()) {
     return std::unexpected(HttpError::cancelled());
+  }
+  if (transfer.body_too_large) {
+    return std::unexpected(HttpError::transport("answer body larger than " +
+                                                std::to_string(config_.max_body_bytes) + " bytes"));
   }
   if (code != CURLE_OK && !skips_body(request, answer.status)) {
     return std::unexpected(from_transport(code, os_errno, error_buffer.data()));

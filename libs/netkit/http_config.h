@@ -2,6 +2,7 @@
 
 // The settings of an HTTP client, fixed when it is built.
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -14,10 +15,13 @@ struct HttpConfig {
   std::string user_agent;   // the User-Agent of every request; none when empty
   Headers default_headers;  // sent with every request
   ProxyMode proxy;
-  // Limit for a whole request, and for connecting unless connect_timeout
-  // is set.
+  // Limit for a whole request, and for connecting unless `connect_timeout`
+  // sets its own.
   std::chrono::nanoseconds request_timeout = std::chrono::seconds(20);
-  std::optional<std::chrono::nanoseconds> connect_timeout;
+  std::optional<std::chrono::nanoseconds> connect_timeout{};
+  // A larger answer body ends the transfer with a Transport error; 0 reads
+  // bodies of any size.
+  std::size_t max_body_bytes = 0;
 
   HttpConfig with_proxy(ProxyMode mode) &&;
 };

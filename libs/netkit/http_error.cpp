@@ -34,12 +34,14 @@ HttpError HttpError::timeout(std::string detail) {
   return with_detail(Kind::Timeout, std::move(detail));
 }
 
-HttpError HttpError::transport(std::string detail) {
-  return with_detail(Kind::Transport, std::move(detail));
+HttpError HttpError::transport(std::string detail, Stage stage) {
+  HttpError error = with_detail(Kind::Transport, std::move(detail));
+  error.stage = stage;
+  return error;
 }
 
 HttpError HttpError::refused(std::string detail) {
-  HttpError error = with_detail(Kind::Transport, std::move(detail));
+  HttpError error = transport(std::move(detail), Stage::Connect);
   error.connection_refused = true;
   return error;
 }

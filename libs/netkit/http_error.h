@@ -20,6 +20,13 @@ struct HttpError {
     Cancelled,       // the caller's stop token fired
   };
 
+  // Where a Transport failure happened, for callers that report only that.
+  enum class Stage {
+    Other,
+    Connect,  // resolving the host, connecting, the TLS handshake
+    Decode,   // decoding the answer's content encoding
+  };
+
   explicit HttpError(Kind kind) : kind(kind) {}
 
   Kind kind;
@@ -27,6 +34,7 @@ struct HttpError {
   std::chrono::seconds pause{0};
   std::string url;     // the final URL of the answer, with its query
   std::string detail;  // message of the kinds that carry one
+  Stage stage = Stage::Other;
   // Transport: nothing listened at the address, as the operating system
   // reported it (a server that is not running, rather than a broken one).
   bool connection_refused = false;
@@ -34,7 +42,8 @@ struct HttpError {
   static HttpError throttled(std::uint16_t status, std::chrono::seconds pause);
   static HttpError status_error(std::uint16_t status, std::string url);
   static HttpError timeout(std::string detail);
-  static HttpError transport(std::string detail);
+  static HttpError transport(std::string detail, Stage stage = Stage::Other);
+  // A Transport failure at the Connect stage with connection_refused set.
   static HttpError refused(std::string detail);
   static HttpError invalid_request(std::string detail);
   static HttpError config(std::string detail);

@@ -74,6 +74,7 @@ TEST(ApiErrorCode, EachCodeIsWrittenAsItsWireTextInADeclaredApiError) {
       {ErrorCode::AiError, "ai_error"},
       {ErrorCode::ConsoleError, "console_error"},
       {ErrorCode::DeliveryFailed, "delivery_failed"},
+      {ErrorCode::PopularityError, "popularity_error"},
   };
   for (const auto& [code, text] : cases) {
     const nlohmann::json json = to_json(ApiError(code, "m"));

@@ -3,6 +3,7 @@
 #include "engine/db_call.h"
 #include "engine/engine.h"
 #include "engine/secret_store.h"
+#include "engine/workflows/google_ads_source.h"
 #include "popularity/import/imported_provider.h"
 #include "quor-core/json/text_source.h"
 #include "quor-core/log.h"
@@ -37,9 +38,14 @@ std::expected<popularity::ProviderList, ApiError> imported_providers(const Engin
 }  // namespace
 
 std::expected<popularity::ProviderList, ApiError> build_ads_popularity_provider(
-    const Engine& /*engine*/, popularity::ProviderList providers,
+    const Engine& engine, popularity::ProviderList providers,
     const api::PopularityCredentials& credentials) {
   if (std::holds_alternative<api::ImportedCredentials>(credentials)) return providers;
+  if (const auto* google = std::get_if<api::GoogleAdsPlannerCredentials>(&credentials)) {
+    auto provider = google_ads_provider(engine, *google);
+    if (!provider) return std::unexpected(ApiError::from_popularity(provider.error()));
+    return popularity::with_provider(providers, *std::move(provider));
+  }
   // The advertising platforms' clients come with their own providers.
   return std::unexpected(ApiError(ErrorCode::Unsupported,
                                   "unsupported: this popularity source cannot be connected yet"));

@@ -1,0 +1,36 @@
+#include "popularity/http/request_pacer.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "popularity/http/delay_headers.h"
+
+namespace popularity::http {
+
+RequestPacer::RequestPacer(std::chrono::nanoseconds interval,
+                           std::shared_ptr<const quor_core::Clock> clock)
+    : interval_(interval), clock_(std::move(clock)) {}
+
+void RequestPacer::wait_turn() {
+  std::chrono::nanoseconds wait{0};
+  {
+    std::lock_guard lock(mutex_);
+    const auto now = clock_->monotonic_now();
+    const auto start = next_start_ ? std::max(*next_start_, now) : now;
+    next_start_ = start + interval_;
+    wait = start - now;
+  }
+  if (wait > std::chrono::nanoseconds::zero()) clock_->sleep(wait);
+}
+
+void RequestPacer::note_quota(const RetrySettings& settings, const netkit::Headers& headers) {
+  const auto remaining = remaining_quota(headers);
+  if (!remaining || *remaining >= settings.quota_threshold) return;
+  const auto reset = header_seconds(headers, "ratelimit-reset");
+  if (!reset) return;
+  std::lock_guard lock(mutex_);
+  const auto held_until = clock_->monotonic_now() + std::min(*reset, settings.max_wait);
+  next_start_ = next_start_ ? std::max(*next_start_, held_until) : held_until;
+}
+
+}  // namespace popularity::http
