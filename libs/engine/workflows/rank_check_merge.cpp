@@ -11,8 +11,6 @@ namespace {
 
 namespace repos = storage::repos;
 
-constexpr std::string_view kMergeCountry = "us";
-
 std::expected<void, storage::StorageError> store_metrics(
     storage::Connection& conn, const std::vector<repos::SerpSnapshot>& pages, double density,
     quor_core::Store store) {
@@ -30,13 +28,7 @@ std::expected<void, ApiError> merge_check_results(const Engine& engine, const Th
                                                   const repos::Project& project,
                                                   const PagesByMarket& pages, bool stopped) {
   const std::vector<std::string> us_phrases = TRY(list_us_reference_phrases(engine, project.id));
-  // The US page of the day, as the run itself would check it.
-  const UsPageFetcher fetch_us_page =
-      [&](std::string_view phrase) -> std::expected<repos::SerpSnapshot, ApiError> {
-    CheckedPhrase checked =
-        TRY(check_phrase_rank(engine, job, project.store, kMergeCountry, phrase, false, {}));
-    return std::move(checked.snapshot);
-  };
+  const UsPageFetcher fetch_us_page = us_page_check(engine, job, project.store);
   for (const auto& [country, market_pages] : pages) {
     const DensityInputs inputs{
         .store = project.store,

@@ -80,4 +80,13 @@ std::expected<CheckedPhrase, ApiError> check_phrase_rank(const Engine& engine,
   return store_fresh_page(engine, job, std::move(page), notify_ids);
 }
 
+UsPageFetcher us_page_check(const Engine& engine, const ThrottlePauser& job,
+                            quor_core::Store store) {
+  return [&engine, &job,
+          store](std::string_view phrase) -> std::expected<repos::SerpSnapshot, ApiError> {
+    CheckedPhrase checked = TRY(check_phrase_rank(engine, job, store, "us", phrase, false, {}));
+    return std::move(checked.snapshot);
+  };
+}
+
 }  // namespace engine::workflows

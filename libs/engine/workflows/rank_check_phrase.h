@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/throttle_pauser.h"
 #include "engine/workflows/fetch_serp.h"
+#include "engine/workflows/market_density.h"
 #include "quor-core/vocab.h"
 #include "storage/repos/snapshots.h"
 
@@ -50,5 +51,10 @@ std::expected<CheckedPhrase, ApiError> check_phrase_rank(const Engine& engine,
                                                          std::string_view country,
                                                          std::string_view phrase, bool force,
                                                          std::span<const std::int64_t> notify_ids);
+
+// Today's US page of a phrase for a density update, checked as a rank check
+// would check it (unforced, announced to nobody).
+UsPageFetcher us_page_check(const Engine& engine, const ThrottlePauser& job,
+                            quor_core::Store store);
 
 }  // namespace engine::workflows

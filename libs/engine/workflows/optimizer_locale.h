@@ -1,0 +1,26 @@
+#pragma once
+
+// What the optimizer's scout workflow reads for one listing locale: the
+// market it is tested in and the project's stored listing of that locale.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string_view>
+
+#include "engine/api_error.h"
+#include "engine/engine.h"
+#include "quor-core/markets.h"
+#include "quor-core/metrics/listing.h"
+
+namespace engine::workflows {
+
+// The market, or invalid_input "no test market for locale \"{locale}\"".
+std::expected<quor_core::MarketInfo, ApiError> require_market_for_locale(
+    const quor_core::MarketInfo* market, std::string_view locale);
+
+// The project's stored listing in the locale (as given), if any; the
+// database is locked for the read only.
+std::expected<std::optional<quor_core::Listing>, ApiError> load_listing_locked(
+    const Engine& engine, std::int64_t project_id, std::string_view locale);
+
+}  // namespace engine::workflows
