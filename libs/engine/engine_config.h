@@ -58,6 +58,8 @@ struct EngineConfig {
   std::vector<std::shared_ptr<const popularity::PopularityProvider>> popularity_providers;
   // Absent: Google's own. The desktop program gives none.
   std::optional<AdPlatformEndpoints> google_ads_endpoints;
+  // Absent: Apple's own. The desktop program gives none.
+  std::optional<AdPlatformEndpoints> apple_ads_endpoints;
 };
 
 }  // namespace engine

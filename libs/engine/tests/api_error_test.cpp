@@ -12,6 +12,7 @@
 #include "ai/error.h"
 #include "libs/engine/tests/api_decl_json.h"
 #include "libs/storage/tests/storage_fixture.h"
+#include "popularity/error.h"
 
 namespace engine {
 namespace {
@@ -88,6 +89,23 @@ TEST(ApiErrorFromJson, AddsThePositionOnlyWhenKnown) {
             ApiError::invalid_input("expected value at line 3 column 7"));
   EXPECT_EQ(ApiError::from_json({"missing field `type`", 0, 0}),
             ApiError::invalid_input("missing field `type`"));
+}
+
+TEST(ApiErrorFromPopularity, KeepsTheTextAndPicksTheCodeByKind) {
+  using popularity::PopularityError;
+  const std::pair<PopularityError, ApiError> cases[] = {
+      {PopularityError::NotConfigured{"x"},
+       ApiError(ErrorCode::PopularityError, "not configured: x")},
+      {PopularityError::Upstream{503, "busy"},
+       ApiError(ErrorCode::PopularityError, "upstream error 503: busy")},
+      {PopularityError::RateLimited{std::nullopt},
+       ApiError(ErrorCode::RateLimited, "rate limited (retry after None)")},
+      {PopularityError::InvalidInput{"x"}, ApiError(ErrorCode::InvalidInput, "invalid input: x")},
+      {PopularityError::Unsupported{"x"}, ApiError(ErrorCode::Unsupported, "unsupported: x")},
+  };
+  for (const auto& [error, expected] : cases) {
+    EXPECT_EQ(ApiError::from_popularity(error), expected);
+  }
 }
 
 TEST(ApiErrorFromAi, StoppedCallsAreCancelledAndFixableOnesSendTheUserToSetUp) {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/workflows/blank_texts.h"
 #include "popularity/google_ads/customer_id.h"
 #include "popularity/google_ads/google_ads_provider.h"
-#include "quor-core/text/utf8.h"
 #include "quor-core/try.h"
 
 namespace engine::workflows {
@@ -24,17 +24,12 @@ constexpr auto kGoogleAdsPacing = std::chrono::seconds(1);
 // NotConfigured naming the blank ones in order.
 std::expected<void, popularity::PopularityError> check_google_ads_texts(
     const api::GoogleAdsPlannerCredentials& c) {
-  const std::pair<std::string_view, const std::string*> required[] = {
+  const NamedText required[] = {
       {"oauth_client_id", &c.oauth_client_id}, {"oauth_client_secret", &c.oauth_client_secret},
       {"refresh_token", &c.refresh_token},     {"developer_token", &c.developer_token},
       {"customer_id", &c.customer_id},
   };
-  std::string blank;
-  for (const auto& [name, text] : required) {
-    if (!quor_core::utf8::trim_white_space(*text).empty()) continue;
-    if (!blank.empty()) blank += ", ";
-    blank += name;
-  }
+  const std::string blank = blank_text_names(required);
   if (blank.empty()) return {};
   return std::unexpected(
       popularity::PopularityError::NotConfigured{"Google Ads credentials missing: " + blank});

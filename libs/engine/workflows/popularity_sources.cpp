@@ -3,6 +3,7 @@
 #include "engine/db_call.h"
 #include "engine/engine.h"
 #include "engine/secret_store.h"
+#include "engine/workflows/apple_ads_source.h"
 #include "engine/workflows/google_ads_source.h"
 #include "popularity/import/imported_provider.h"
 #include "quor-core/json/text_source.h"
@@ -41,6 +42,9 @@ std::expected<popularity::ProviderList, ApiError> build_ads_popularity_provider(
     const Engine& engine, popularity::ProviderList providers,
     const api::PopularityCredentials& credentials) {
   if (std::holds_alternative<api::ImportedCredentials>(credentials)) return providers;
+  if (const auto* apple = std::get_if<api::AppleAdsCredentials>(&credentials)) {
+    return popularity::with_provider(providers, TRY(build_apple_ads_provider(engine, *apple)));
+  }
   if (const auto* google = std::get_if<api::GoogleAdsPlannerCredentials>(&credentials)) {
     auto provider = google_ads_provider(engine, *google);
     if (!provider) return std::unexpected(ApiError::from_popularity(provider.error()));

@@ -5,25 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "popularity/http/reply_text.h"
 #include "popularity/http/request_decorations.h"
 #include "popularity/http/token_response.h"
 #include "quor-core/try.h"
 
 namespace popularity::google_ads {
 namespace {
-
-using namespace std::chrono_literals;
-
-// Handed out until a minute before Google's own expiry; an hour less that
-// minute when Google names none.
-std::chrono::nanoseconds google_token_lifetime(std::optional<std::uint64_t> expires_in) {
-  if (!expires_in) return 3540s;
-  if (*expires_in < 60) return 0s;
-  const std::uint64_t seconds = *expires_in - 60;
-  constexpr std::uint64_t kLongest = 100ULL * 365 * 24 * 3600;  // stays inside the clock's range
-  return std::chrono::seconds(static_cast<std::int64_t>(std::min(seconds, kLongest)));
-}
 
 std::string planner_body(std::span<const std::string> phrases, std::uint32_t language_id,
                          std::uint32_t geo_target_id) {
@@ -70,20 +57,7 @@ std::expected<http::FreshToken, PopularityError> GoogleAdsClient::request_token(
   const auto reply = TRY(http::send_for_text(
       http_, request,
       {account_.oauth_client_secret, account_.refresh_token, account_.developer_token}));
-  if (reply.status == 400 || reply.status == 401) {
-    return std::unexpected(PopularityError::AuthFailed{"Google rejected the OAuth refresh token (" +
-                                                       std::to_string(reply.status) +
-                                                       "): " + http::body_excerpt(reply.text)});
-  }
-  if (!reply.is_success()) {
-    return std::unexpected(PopularityError::Upstream{reply.status, http::body_excerpt(reply.text)});
-  }
-  auto token = http::read_token_response(reply.text);
-  if (!token) {
-    return std::unexpected(
-        PopularityError::UnexpectedResponse{"token response missing access_token"});
-  }
-  return http::FreshToken{std::move(token->access_token), google_token_lifetime(token->expires_in)};
+  return http::fresh_token_from(reply, "Google rejected the OAuth refresh token");
 }
 
 std::string GoogleAdsClient::planner_url() const {

@@ -1,0 +1,47 @@
+#include "popularity/apple_ads/client_secret.h"
+
+#include <nlohmann/json.hpp>
+
+#include "popularity/apple_ads/base64url.h"
+#include "popularity/apple_ads/es256.h"
+#include "quor-core/try.h"
+
+namespace popularity::apple_ads {
+namespace {
+
+constexpr std::chrono::seconds kLongestClientSecretLifetime{180 * 24 * 3600 - 1};
+
+// Compact JSON with the members in insertion order.
+std::string base64url_json(const nlohmann::ordered_json& value) {
+  const std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return encode_base64url({reinterpret_cast<const unsigned char*>(text.data()), text.size()});
+}
+
+}  // namespace
+
+std::expected<std::string, PopularityError> make_apple_ads_client_secret(
+    const ClientSecretClaims& claims, const SigningKey& key, quor_core::TimePoint now) {
+  const std::int64_t issued_at =
+      std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count();
+  if (claims.lifetime < std::chrono::seconds(1) || claims.lifetime > kLongestClientSecretLifetime) {
+    return std::unexpected(PopularityError::InvalidInput{
+        "client secret lifetime must be between 1 second and 180 days"});
+  }
+  nlohmann::ordered_json header;
+  header["alg"] = "ES256";
+  header["kid"] = claims.key_id;
+  nlohmann::ordered_json body;
+  body["aud"] = kAppleIdAudience;
+  body["exp"] = issued_at + claims.lifetime.count();
+  body["iat"] = issued_at;
+  body["iss"] = claims.team_id;
+  body["sub"] = claims.client_id;
+
+  std::string token = base64url_json(header) + "." + base64url_json(body);
+  const Es256Signature signature = TRY(sign_es256(key, token));
+  token += '.';
+  token += encode_base64url(signature);
+  return token;
+}
+
+}  // namespace popularity::apple_ads
