@@ -43,6 +43,7 @@ struct HttpError {
   static HttpError status_error(std::uint16_t status, std::string url);
   static HttpError timeout(std::string detail);
   static HttpError transport(std::string detail, Stage stage = Stage::Other);
+  // A Transport failure at the Connect stage with connection_refused set.
   static HttpError refused(std::string detail);
   static HttpError invalid_request(std::string detail);
   static HttpError config(std::string detail);

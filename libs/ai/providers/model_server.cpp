@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -20,7 +21,7 @@ std::string seconds_text(std::chrono::nanoseconds timeout) {
 }
 
 // Stops `transfer` when the deadline passes or `job` stops, whichever comes
-// first, until destroyed. Remembers whether the deadline did it.
+// first, until finished. Remembers whether the deadline did it.
 class TransferWatch {
  public:
   TransferWatch(std::chrono::steady_clock::time_point deadline, std::stop_token job,

@@ -121,6 +121,7 @@ TEST(PlainHttpClientTest, TellsARefusedConnectionFromOtherFailures) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind, HttpError::Kind::Transport);
   EXPECT_TRUE(refused.error().connection_refused);
+  EXPECT_EQ(refused.error().stage, HttpError::Stage::Connect);
 
   fakes::FakeServer server;
   server.on("GET", "/hang", {{200, "late", {}, std::chrono::seconds(30)}});
