@@ -116,6 +116,8 @@ constexpr Command kCommands[] = {
     {"search_store", kSearchArgs, "AppSummary[]", &search_store},
     {"console_apps", kStoreArgs, "ConsoleApp[]"},
     {"console_accounts", {}, "ConsoleAccount[]"},
+    {"ai_status", {}, "AiProviderStatus[]", &ai_status},
+    {"popularity_status", {}, "PopularityProviderStatus[]", &popularity_status},
     {"next_version", kProjectArgs, "NextVersion"},
     {"list_alerts", {}, "RankAlert[]", &list_alerts},
     {"get_assistant", kAssistantArgs, "AssistantThread"},
