@@ -4,18 +4,16 @@
 
 #include "quor-core/text/ascii.h"
 #include "quor-core/text/utf8.h"
-#include "storage/repos/projects.h"
 
 namespace ai::tasks {
 
-std::vector<std::string> brand_from_app_name(const storage::repos::Project& project) {
-  if (project.kind != storage::repos::ProjectKind::Mine) return {};
+std::vector<std::string> brand_from_app_name(std::string_view name, bool own_app) {
+  if (!own_app) return {};
   static constexpr std::array<std::string_view, 4> kSeparators = {":", " - ", " \u2013 ", " | "};
   for (const std::string_view separator : kSeparators) {
-    const std::size_t at = project.name.find(separator);
-    if (at == std::string::npos) continue;
-    const std::string_view brand =
-        quor_core::utf8::trim_white_space(std::string_view(project.name).substr(0, at));
+    const std::size_t at = name.find(separator);
+    if (at == std::string_view::npos) continue;
+    const std::string_view brand = quor_core::utf8::trim_white_space(name.substr(0, at));
     if (brand.empty()) return {};
     return {std::string(brand)};
   }

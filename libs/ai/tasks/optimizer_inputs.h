@@ -13,16 +13,13 @@
 #include "quor-core/markets.h"
 #include "quor-core/metrics/listing.h"
 
-namespace storage::repos {
-struct Project;
-}
-
 namespace ai::tasks {
 
 // The text before the first separator (":", " - ", " – ", " | ", tried in
-// that order) of the name of the user's own app; none for other projects,
-// a name without a separator or an empty brand.
-std::vector<std::string> brand_from_app_name(const storage::repos::Project& project);
+// that order) of the project's name when the project is the user's own
+// app; none for other projects, a name without a separator or an empty
+// brand.
+std::vector<std::string> brand_from_app_name(std::string_view name, bool own_app);
 
 // The listing when its locale is the market's primary one (its first
 // listing locale, else its search language), ignoring ASCII case.

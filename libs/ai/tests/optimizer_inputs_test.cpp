@@ -2,33 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/repos/projects.h"
-
 namespace ai::tasks {
 namespace {
-
-using storage::repos::ProjectKind;
 
 TEST(OptimizerInputs, BrandIsTheNameBeforeTheFirstSeparatorTried) {
   struct Case {
     std::string name;
-    ProjectKind kind;
+    bool own_app;
     std::vector<std::string> brand;
   };
   const Case cases[] = {
-      {"Acme: Notes - Journal", ProjectKind::Mine, {"Acme"}},
-      {"Notes - Journal: Daily", ProjectKind::Mine, {"Notes - Journal"}},
-      {"Acme \u2013 Notes", ProjectKind::Mine, {"Acme"}},
-      {" Acme | Notes", ProjectKind::Mine, {"Acme"}},
-      {"Acme-Notes", ProjectKind::Mine, {}},
-      {" : Notes", ProjectKind::Mine, {}},
-      {"Acme: Notes", ProjectKind::Competitor, {}},
+      {"Acme: Notes - Journal", true, {"Acme"}},
+      {"Notes - Journal: Daily", true, {"Notes - Journal"}},
+      {"Acme \u2013 Notes", true, {"Acme"}},
+      {" Acme | Notes", true, {"Acme"}},
+      {"Acme-Notes", true, {}},
+      {" : Notes", true, {}},
+      {"Acme: Notes", false, {}},
   };
   for (const Case& c : cases) {
-    storage::repos::Project project;
-    project.name = c.name;
-    project.kind = c.kind;
-    EXPECT_EQ(brand_from_app_name(project), c.brand) << c.name;
+    EXPECT_EQ(brand_from_app_name(c.name, c.own_app), c.brand) << c.name;
   }
 }
 
