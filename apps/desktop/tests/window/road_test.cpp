@@ -82,19 +82,21 @@ TEST_F(RoadWindow, AddsAnAppAndAKeywordChecksItAndShowsTheRank) {
 
   ASSERT_TRUE(click(nav_button("Rankings")));
   ASSERT_TRUE(click(button("Run check")));
-  ASSERT_TRUE(wait_until(shown(".jobStatus [role=\"progressbar\"]")));
-  screenshot("window-road-check-light-1360x860");
-
-  // The check ends with the app's rank in the heat map.
-  const std::string ranked =
+  // The check ends with the app's rank in the heat map. Its progress shows
+  // while the slow search runs; on a busy machine a poll can miss that, so
+  // the rank counts too.
+  const std::string ranked_cell =
       "//*[@role='gridcell'][starts-with(@aria-label, 'focus timer in US: rank 2')]";
-  ASSERT_TRUE(wait_until("document.evaluate(\"" + ranked +
-                         "\", document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null)"
-                         ".singleNodeValue !== null"));
+  const std::string ranked = "document.evaluate(\"" + ranked_cell +
+                             "\", document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null)"
+                             ".singleNodeValue !== null";
+  ASSERT_TRUE(wait_until(shown(".jobStatus [role=\"progressbar\"]") + " || " + ranked));
+  screenshot("window-road-check-light-1360x860");
+  ASSERT_TRUE(wait_until(ranked));
   EXPECT_TRUE(wait_until("document.querySelector('.jobStatus') === null"));
   screenshot("window-road-heatmap-light-1360x860");
 
-  ASSERT_TRUE(click(ranked));
+  ASSERT_TRUE(click(ranked_cell));
   ASSERT_TRUE(wait_until(shown(".popover [role=\"img\"][aria-label^=\"Rank history\"]")));
   screenshot("window-road-popover-light-1360x860");
 
