@@ -4,6 +4,7 @@
 // no phrase is translated.
 #include <expected>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ struct LocalizedPhrase {
 // Search phrases of the labels in the markets, where an AI provider is set
 // up; none (and no error) where it is not.
 std::expected<std::vector<LocalizedPhrase>, ApiError> localize_keywords(
-    const Engine& engine, const storage::repos::Project& project,
+    const Engine& engine, std::stop_token stop, const storage::repos::Project& project,
     std::span<const quor_core::MarketInfo* const> markets, std::span<const std::string> labels);
 
 }  // namespace engine

@@ -42,7 +42,7 @@ TEST_F(AddPhrasesTest, WithoutAnAiProviderEveryMarketGetsTheLabelAndManualPhrase
     ASSERT_TRUE(repos::upsert_term(**lock, keyword_, "de", "schlafgeräusche",
                                    repos::TermSource::Manual, clock_->now()));
   }
-  ASSERT_TRUE(add_phrases(*engine_, project_, std::nullopt, std::nullopt));
+  ASSERT_TRUE(add_phrases(*engine_, {}, project_, std::nullopt, std::nullopt));
   auto stored = terms();
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(stored[0].country, "de");
@@ -55,12 +55,12 @@ TEST_F(AddPhrasesTest, WithoutAnAiProviderEveryMarketGetsTheLabelAndManualPhrase
 
 TEST_F(AddPhrasesTest, NamedKeywordsAndCountriesNarrowTheWriteAndNothingLeftMeansNoEvent) {
   ASSERT_TRUE(
-      add_phrases(*engine_, project_, std::vector<std::int64_t>{keyword_ + 100}, std::nullopt));
-  ASSERT_TRUE(add_phrases(*engine_, project_, std::nullopt, std::vector<std::string>{"fr"}));
+      add_phrases(*engine_, {}, project_, std::vector<std::int64_t>{keyword_ + 100}, std::nullopt));
+  ASSERT_TRUE(add_phrases(*engine_, {}, project_, std::nullopt, std::vector<std::string>{"fr"}));
   EXPECT_TRUE(terms().empty());
   EXPECT_TRUE(drain_events().empty());
 
-  ASSERT_TRUE(add_phrases(*engine_, project_, std::vector<std::int64_t>{keyword_},
+  ASSERT_TRUE(add_phrases(*engine_, {}, project_, std::vector<std::int64_t>{keyword_},
                           std::vector<std::string>{"de", "fr"}));
   auto stored = terms();
   ASSERT_EQ(stored.size(), 1u);

@@ -66,7 +66,7 @@ std::expected<void, StorageError> write_phrases(
 }  // namespace
 
 std::expected<void, ApiError> add_phrases(
-    const Engine& engine, const repos::Project& project,
+    const Engine& engine, std::stop_token stop, const repos::Project& project,
     const std::optional<std::vector<std::int64_t>>& keyword_ids,
     const std::optional<std::vector<std::string>>& markets) {
   auto countries = TRY(with_db(engine.db(), [&](Connection& conn) {
@@ -94,7 +94,7 @@ std::expected<void, ApiError> add_phrases(
   if (!to_translate.empty()) {
     std::vector<std::string> labels;
     for (const repos::Keyword& keyword : keywords) labels.push_back(keyword.label);
-    answers = TRY(localize_keywords(engine, project, to_translate, labels));
+    answers = TRY(localize_keywords(engine, stop, project, to_translate, labels));
     for (LocalizedPhrase& answer : answers) answer.country = quor_core::ascii_lower(answer.country);
   }
   auto now = engine.clock().now();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,10 @@ namespace engine::workflows {
 // of the project). Countries the project does not track and ids of other
 // projects' keywords are ignored; with nothing left nothing is written or
 // announced. The translations are asked for before the transaction that
-// writes every phrase; on success the project's change is announced.
+// writes every phrase; on success the project's change is announced. The
+// stop token is the calling job's; it ends a running translation.
 std::expected<void, ApiError> add_phrases(
-    const Engine& engine, const storage::repos::Project& project,
+    const Engine& engine, std::stop_token stop, const storage::repos::Project& project,
     const std::optional<std::vector<std::int64_t>>& keyword_ids,
     const std::optional<std::vector<std::string>>& markets);
 

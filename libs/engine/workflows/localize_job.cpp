@@ -9,7 +9,7 @@ std::expected<void, ApiError> localize_job(const jobs::JobCtx& ctx,
                                            const storage::repos::Project& project,
                                            const jobs::task::Localize& task) {
   TRY(ctx.report_progress(0, 1, "Localizing"));
-  TRY(add_phrases(ctx.engine(), project, task.keyword_ids, task.markets));
+  TRY(add_phrases(ctx.engine(), ctx.stop_token(), project, task.keyword_ids, task.markets));
   TRY(ctx.report_progress(1, 1, std::nullopt));
   if (task.check_after) TRY(jobs::queue_follow_up_check(ctx.engine(), project.id, task.markets));
   return {};

@@ -50,7 +50,7 @@ std::expected<void, ApiError> setup_project_job(const jobs::JobCtx& ctx,
   TRY(ctx.report_progress(1, kSteps, "Finding keywords"));
   if (task.brainstorm) TRY(add_first_keywords(engine, filled));
   TRY(ctx.report_progress(2, kSteps, "Localizing"));
-  TRY(add_phrases(engine, filled, std::nullopt, std::nullopt));
+  TRY(add_phrases(engine, ctx.stop_token(), filled, std::nullopt, std::nullopt));
   TRY(ctx.report_progress(kSteps, kSteps, std::nullopt));
 
   TRY(jobs::queue_follow_up_check(engine, filled.id));
