@@ -1,11 +1,14 @@
 #pragma once
 
-// An AI provider whose installations, sign-in, models and connection test
-// are set by the test, and a maker that hands out one of them per id.
+// An AI provider whose installations, sign-in, models, connection test and
+// answers are set by the test, and a maker that hands out one of them per id.
 #include <array>
+#include <deque>
 #include <expected>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +29,24 @@ class ScriptedAiProvider final : public ai::AiProvider {
   ai::ConnectivityReport report;
   mutable int models_calls = 0;
 
+  using Answer = std::expected<ai::Completion, ai::AiError>;
+
+  // The next complete() calls answer these, in order; jobs ask from their
+  // own threads, so the queue and the record are locked.
+  void script(std::vector<Answer> answers) {
+    std::lock_guard lock(mutex_);
+    answers_.assign(answers.begin(), answers.end());
+  }
+  void script_texts(const std::vector<std::string>& texts) {
+    std::vector<Answer> answers;
+    for (const std::string& text : texts) answers.push_back(ai::Completion{.text = text});
+    script(std::move(answers));
+  }
+  std::vector<ai::CompletionRequest> requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+
   ai::AiProviderId id() const override { return id_; }
   bool accepts_schema() const override { return true; }
   std::vector<ai::FoundInstallation> installations() const override { return found; }
@@ -39,9 +60,16 @@ class ScriptedAiProvider final : public ai::AiProvider {
   std::vector<std::string> effort_levels(std::optional<std::string_view>) const override {
     return {};
   }
-  std::expected<ai::Completion, ai::AiError> complete(const ai::CompletionRequest&,
+  std::expected<ai::Completion, ai::AiError> complete(const ai::CompletionRequest& request,
                                                       std::stop_token) const override {
-    return std::unexpected(ai::AiError("not scripted", id_, ai::AiErrorKind::Failed));
+    std::lock_guard lock(mutex_);
+    requests_.push_back(request);
+    if (answers_.empty()) {
+      return std::unexpected(ai::AiError("not scripted", id_, ai::AiErrorKind::Failed));
+    }
+    Answer answer = std::move(answers_.front());
+    answers_.pop_front();
+    return answer;
   }
   ai::ProviderReadiness resolve_installation(std::stop_token token) const override {
     return readiness ? *readiness : AiProvider::resolve_installation(std::move(token));
@@ -50,6 +78,9 @@ class ScriptedAiProvider final : public ai::AiProvider {
 
  private:
   ai::AiProviderId id_;
+  mutable std::mutex mutex_;
+  mutable std::deque<Answer> answers_;
+  mutable std::vector<ai::CompletionRequest> requests_;
 };
 
 // One scripted provider per id, nothing installed until the test says so.
