@@ -1,0 +1,48 @@
+#include "engine/workflows/optimizer/copy_targets.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace engine::workflows::optimizer {
+namespace {
+
+using ai::prompt::PhraseMetric;
+using Strings = std::vector<std::string>;
+
+PhraseMetric metric(std::string phrase, std::optional<std::uint8_t> popularity,
+                    std::optional<std::uint8_t> volume) {
+  PhraseMetric m;
+  m.phrase = std::move(phrase);
+  m.volume = volume;
+  m.popularity = popularity;
+  return m;
+}
+
+TEST(CopyTargetPhrases, TheUsersThenTheCorePhrasesThenTheBestMeasured) {
+  const std::vector<PhraseMetric> measured = {
+      metric("none", std::nullopt, 90), metric("forty low", 40, 10), metric("forty high", 40, 20),
+      metric("seventy", 70, std::nullopt)};
+  const Strings targets = {"sleep"};
+  const Strings core = {"budget planner"};
+
+  EXPECT_EQ(copy_target_phrases(targets, core, measured), targets);
+  EXPECT_EQ(copy_target_phrases({}, core, measured), core);
+  EXPECT_EQ(copy_target_phrases({}, {}, measured),
+            (Strings{"seventy", "forty high", "forty low", "none"}));
+  EXPECT_TRUE(copy_target_phrases({}, {}, {}).empty());
+}
+
+TEST(CopyTargetPhrases, AtMostEightMeasuredPhrasesStableOnTies) {
+  std::vector<PhraseMetric> measured;
+  for (int i = 0; i < 10; ++i) measured.push_back(metric(fmt::format("p{}", i), 50, 50));
+  measured[9].popularity = 60;
+  EXPECT_EQ(copy_target_phrases({}, {}, measured),
+            (Strings{"p9", "p0", "p1", "p2", "p3", "p4", "p5", "p6"}));
+}
+
+}  // namespace
+}  // namespace engine::workflows::optimizer

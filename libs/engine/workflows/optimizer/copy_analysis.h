@@ -1,0 +1,57 @@
+#pragma once
+
+// Long copy (a description or a promotional text) measured against the
+// phrases the listing should rank for: counts, how often each phrase occurs
+// and how much of the text it takes, keyword stuffing, coverage, and the
+// warnings shown to the user.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/api/action_enums.h"
+#include "quor-core/vocab.h"
+
+namespace engine::workflows::optimizer {
+
+using api::CopyField;
+
+struct PhraseDensity {
+  std::string phrase;  // as the target list holds it
+  std::uint32_t occurrences = 0;
+  double density = 0;  // percent of the text's words, to one decimal
+  bool stuffed = false;
+
+  friend bool operator==(const PhraseDensity&, const PhraseDensity&) = default;
+};
+
+struct CopyAnalysis {
+  CopyField field = CopyField::Description;
+  bool indexed = false;  // the store searches this field (Google Play's description)
+  std::uint32_t chars = 0;
+  std::uint32_t limit = 0;
+  std::uint32_t words = 0;
+  double coverage = 0;  // share of the target phrases found, 0 to 1
+  std::vector<PhraseDensity> phrases;
+  std::vector<std::string> warnings;
+
+  friend bool operator==(const CopyAnalysis&, const CopyAnalysis&) = default;
+};
+
+// The field's limit in characters: 4000 for the description, 170 for the
+// promotional text.
+std::uint32_t copy_field_limit(CopyField field);
+
+// How messages name the field: Google Play calls its description the full
+// description.
+std::string_view copy_field_label(quor_core::Store store, CopyField field);
+
+// Phrases match by whole folded words, without overlapping. A phrase is
+// stuffed at 7 occurrences, or at 2 when it takes more than 3 % of the
+// words. Warnings, in order: a blank text, over the limit, each stuffed
+// phrase, then (Google Play's description only) each missing phrase.
+CopyAnalysis analyze_copy_field(quor_core::Store store, CopyField field, std::string_view text,
+                                std::span<const std::string> targets);
+
+}  // namespace engine::workflows::optimizer

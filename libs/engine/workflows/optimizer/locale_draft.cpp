@@ -1,0 +1,157 @@
+#include "engine/workflows/optimizer/locale_draft.h"
+
+#include <array>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/api/action_records.h"
+#include "engine/json_writers.h"
+#include "engine/workflows/optimizer/listing_json.h"
+
+namespace engine::workflows::optimizer {
+
+namespace json = quor_core::json;
+using ai::tasks::LocaleCandidate;
+using ai::tasks::LocaleCandidates;
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kLocaleStatusNames = {"pending", "ready", "edited"};
+
+// The candidate records belong to the AI layer; their stored form is read
+// here, by readers named in the field tables.
+template <typename T, auto ReadOne>
+std::expected<std::vector<T>, json::JsonError> read_locale_list(json::Source& source) {
+  const json::Kind kind = TRY(source.peek());
+  if (kind != json::Kind::kArray)
+    return std::unexpected(json::wrong_type(source, kind, "a sequence"));
+  TRY(source.enter_array());
+  std::vector<T> out;
+  while (TRY(source.next_element())) out.push_back(TRY(ReadOne(source)));
+  TRY(source.leave_array());
+  return out;
+}
+
+std::expected<LocaleCandidate, json::JsonError> read_locale_candidate(json::Source& source) {
+  using R = LocaleCandidate;
+  static constexpr json::Field kFields[] = {
+      json::field<&R::phrase>("phrase"),
+      json::field<&R::volume>("volume"),
+      json::field<&R::difficulty>("difficulty"),
+      json::field<&R::rank>("rank"),
+      // The key must be there; null says the candidate was not measured.
+      json::field<&R::score>("score", json::Presence::kRequired),
+      json::field<&R::picked>("picked"),
+  };
+  static constexpr json::RecordDescriptor kRecord{"struct LocaleCandidate", kFields};
+  R candidate;
+  TRY(json::read_record(source, kRecord, &candidate));
+  return candidate;
+}
+
+std::expected<LocaleCandidates, json::JsonError> read_locale_candidates(json::Source& source) {
+  using R = LocaleCandidates;
+  static constexpr json::Field kFields[] = {
+      json::field<&R::keyword>("keyword"),
+      json::field<&R::options, &read_locale_list<LocaleCandidate, &read_locale_candidate>>(
+          "options"),
+  };
+  static constexpr json::RecordDescriptor kRecord{"struct LocaleCandidates", kFields};
+  R candidates;
+  TRY(json::read_record(source, kRecord, &candidates));
+  return candidates;
+}
+
+std::expected<std::optional<quor_core::Listing>, json::JsonError> read_live_listing(
+    json::Source& source) {
+  if (TRY(source.peek()) == json::Kind::kNull) {
+    TRY(source.take_scalar());
+    return std::nullopt;
+  }
+  return TRY(api::read_listing(source));
+}
+
+nlohmann::json whole_or_null(const std::optional<double>& value) {
+  return value ? nlohmann::json(whole_number(*value)) : nlohmann::json(nullptr);
+}
+
+nlohmann::json candidate_to_value(const LocaleCandidate& candidate) {
+  return {{"phrase", candidate.phrase},
+          {"volume", or_null(candidate.volume)},
+          {"difficulty", or_null(candidate.difficulty)},
+          {"rank", or_null(candidate.rank)},
+          {"score", whole_or_null(candidate.score)},
+          {"picked", candidate.picked}};
+}
+
+nlohmann::json metrics_to_value(const LocaleMetrics& metrics) {
+  return {{"current", metrics.current ? listing_to_value(*metrics.current) : nullptr},
+          {"reach", whole_or_null(metrics.reach)},
+          {"currentReach", whole_or_null(metrics.current_reach)},
+          {"reachDelta", whole_or_null(metrics.reach_delta)},
+          {"changes", metrics.changes},
+          {"changedFields", metrics.changed_fields},
+          {"keywordsAdded", metrics.keywords_added},
+          {"keywordsRemoved", metrics.keywords_removed}};
+}
+
+}  // namespace
+
+std::span<const std::string_view> json_enum_names(json::Tag<LocaleStatus>) {
+  return kLocaleStatusNames;
+}
+
+const json::RecordDescriptor& json_record(json::Tag<LocaleMetrics>) {
+  using R = LocaleMetrics;
+  constexpr auto kDefaulted = json::Presence::kDefaulted;
+  static constexpr json::Field kFields[] = {
+      json::field<&R::current, &read_live_listing>("current", kDefaulted),
+      json::field<&R::reach>("reach", kDefaulted),
+      json::field<&R::current_reach>("currentReach", kDefaulted),
+      json::field<&R::reach_delta>("reachDelta", kDefaulted),
+      json::field<&R::changes>("changes", kDefaulted),
+      json::field<&R::changed_fields>("changedFields", kDefaulted),
+      json::field<&R::keywords_added>("keywordsAdded", kDefaulted),
+      json::field<&R::keywords_removed>("keywordsRemoved", kDefaulted),
+  };
+  static constexpr json::RecordDescriptor kRecord{"struct LocaleMetrics", kFields};
+  return kRecord;
+}
+
+const json::RecordDescriptor& json_record(json::Tag<LocaleDraft>) {
+  using R = LocaleDraft;
+  static constexpr json::Field kFields[] = {
+      json::field<&R::locale>("locale"),
+      json::field<&R::market>("market"),
+      json::field<&R::listing, &api::read_listing>("listing"),
+      json::field<&R::candidates, &read_locale_list<LocaleCandidates, &read_locale_candidates>>(
+          "candidates"),
+      json::field<&R::status>("status"),
+      json::field<&R::stale>("stale"),
+      json::field<&R::notes>("notes"),
+      // Absent reads as the empty metrics; null does not read.
+      json::field<&R::metrics>("metrics", json::Presence::kDefaulted),
+  };
+  static constexpr json::RecordDescriptor kRecord{"struct LocaleDraft", kFields};
+  return kRecord;
+}
+
+nlohmann::json to_value(const LocaleDraft& draft) {
+  nlohmann::json candidates = nlohmann::json::array();
+  for (const LocaleCandidates& entry : draft.candidates) {
+    nlohmann::json options = nlohmann::json::array();
+    for (const LocaleCandidate& option : entry.options)
+      options.push_back(candidate_to_value(option));
+    candidates.push_back({{"keyword", entry.keyword}, {"options", std::move(options)}});
+  }
+  return {{"locale", draft.locale},
+          {"market", draft.market},
+          {"listing", listing_to_value(draft.listing)},
+          {"candidates", std::move(candidates)},
+          {"status", kLocaleStatusNames[static_cast<std::size_t>(draft.status)]},
+          {"stale", draft.stale},
+          {"notes", or_null(draft.notes)},
+          {"metrics", metrics_to_value(draft.metrics)}};
+}
+
+}  // namespace engine::workflows::optimizer
