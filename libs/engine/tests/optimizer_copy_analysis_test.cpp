@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/workflows/optimizer/copy_analysis_json.h"
+#include "libs/engine/tests/api_decl_json.h"
+
 namespace engine::workflows::optimizer {
 namespace {
 
@@ -172,6 +177,55 @@ TEST(CopyAnalysisLimits, CharactersAsPassedAgainstTheFieldLimit) {
   EXPECT_EQ(promo.limit, 170u);
   EXPECT_EQ(promo.warnings,
             (std::vector<std::string>{"the promotional text is 171 characters (max 170)"}));
+}
+
+TEST(CopyAnalysisJson, PercentagesToOneDecimalAndTheCoverageReadBackAsAFraction) {
+  const CopyAnalysis analysis{
+      .field = CopyField::PromotionalText,
+      .chars = 5000,
+      .limit = 170,
+      .words = 9,
+      .coverage = 2.0 / 3.0,
+      .phrases = {{"rain", 1, 2.25, false}, {"calm", 1, 0.05, false}, {"odd", 0, NAN, true}},
+      .warnings = {"w"}};
+  const nlohmann::json value = to_value(analysis);
+  EXPECT_TRUE(api::matches_declaration("CopyAnalysis", value));
+  EXPECT_EQ(value["field"], "promotional_text");
+  EXPECT_EQ(value["coveragePct"], 66.7);
+  EXPECT_EQ(value["phrases"][0]["density"], 2.3);
+  EXPECT_EQ(value["phrases"][1]["density"], 0.1);
+  EXPECT_EQ(value["phrases"][2]["density"], 0.0);
+
+  const auto back = quor_core::json::read_parsed<CopyAnalysis>(value);
+  ASSERT_TRUE(back) << back.error().message();
+  EXPECT_DOUBLE_EQ(back->coverage, 0.667);
+  EXPECT_EQ(back->chars, 5000u);
+  EXPECT_EQ(back->phrases[0].density, 2.3);
+}
+
+TEST(CopyAnalysisJson, OnlyTheCoverageMayBeMissing) {
+  nlohmann::json value = to_value(CopyAnalysis{});
+  value.erase("coveragePct");
+  value["phrases"] = {{{"phrase", "p"}, {"occurrences", 1}, {"density", 3}, {"stuffed", false}}};
+  const auto read = quor_core::json::read_parsed<CopyAnalysis>(value);
+  ASSERT_TRUE(read) << read.error().message();
+  EXPECT_EQ(read->coverage, 0.0);
+  EXPECT_EQ(read->phrases[0].density, 3.0);
+
+  using Change = void (*)(nlohmann::json&);
+  const std::pair<Change, std::string> broken[] = {
+      {[](nlohmann::json& v) { v.erase("warnings"); }, "missing field `warnings`"},
+      {[](nlohmann::json& v) { v["chars"] = -1; }, "invalid value: integer `-1`, expected u32"},
+      {[](nlohmann::json& v) { v["field"] = "Description"; },
+       "unknown variant `Description`, expected `description` or `promotional_text`"},
+  };
+  for (const auto& [change, error] : broken) {
+    nlohmann::json copy = to_value(CopyAnalysis{});
+    change(copy);
+    const auto result = quor_core::json::read_parsed<CopyAnalysis>(copy);
+    ASSERT_FALSE(result) << error;
+    EXPECT_EQ(result.error().message(), error);
+  }
 }
 
 }  // namespace
