@@ -180,8 +180,9 @@ std::expected<std::string, ai::AiError> run_writer(const ai::AiRunner& runner,
 // stuffed, plays no part.
 std::expected<std::string, ai::AiError> run_copy(const ai::AiRunner& runner,
                                                  const ai::AiCallScope& scope) {
-  const ai::tasks::CopyCheck check = copy_field_problems(
-      {CopyField::Description}, {"rain", "ocean waves", "a", "b", "filler"}, Store::Google);
+  const std::vector<std::string> targets = {"rain", "ocean waves", "a", "b", "filler"};
+  const ai::tasks::CopyCheck check =
+      copy_field_problems({CopyField::Description}, targets, Store::Google);
   const ai::tasks::CopyWants wants{.description = true};
   return short_outcome(ai::tasks::run_task_with_repair(
                            runner, scope, "system", "prompt", json{{"type", "object"}},

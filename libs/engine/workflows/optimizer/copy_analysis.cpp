@@ -15,7 +15,7 @@ namespace {
 constexpr std::uint32_t kStuffingRepeats = 7;
 constexpr double kStuffingDensity = 3.0;
 
-std::uint32_t capped_count(std::size_t n) {
+std::uint32_t cap_copy_count(std::size_t n) {
   return static_cast<std::uint32_t>(
       std::min<std::size_t>(n, std::numeric_limits<std::uint32_t>::max()));
 }
@@ -44,7 +44,7 @@ PhraseDensity measure_target_phrase(std::span<const std::string> words, const st
                        static_cast<double>(std::max<std::size_t>(words.size(), 1)) * 100.0;
   const bool stuffed =
       occurrences >= kStuffingRepeats || (occurrences >= 2 && exact > kStuffingDensity);
-  return {target, capped_count(occurrences), quor_core::json::round_to_tenth(exact), stuffed};
+  return {target, cap_copy_count(occurrences), quor_core::json::round_to_tenth(exact), stuffed};
 }
 
 }  // namespace
@@ -64,9 +64,9 @@ CopyAnalysis analyze_copy_field(quor_core::Store store, CopyField field, std::st
   CopyAnalysis analysis;
   analysis.field = field;
   analysis.indexed = store == quor_core::Store::Google && field == CopyField::Description;
-  analysis.chars = capped_count(quor_core::utf8::count_chars(text));
+  analysis.chars = cap_copy_count(quor_core::utf8::count_chars(text));
   analysis.limit = copy_field_limit(field);
-  analysis.words = capped_count(words.size());
+  analysis.words = cap_copy_count(words.size());
 
   std::size_t found = 0;
   for (const std::string& target : targets) {

@@ -14,7 +14,8 @@ const std::string& copy_draft_text(const ai::tasks::CopyDraft& draft, CopyField 
 }  // namespace
 
 ai::tasks::CopyCheck copy_field_problems(std::vector<CopyField> fields,
-                                         std::vector<std::string> targets, quor_core::Store store) {
+                                         std::span<const std::string> targets,
+                                         quor_core::Store store) {
   return [fields = std::move(fields),
           targets = ai::tasks::clone_first_strings(targets, kCheckedTargets),
           store](const ai::tasks::CopyDraft& draft) {

@@ -2,6 +2,7 @@
 
 // The copy answer's own check: what the copy analysis finds wrong with the
 // texts the writer returned.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace engine::workflows::optimizer {
 // text against the first four target phrases, less those ending in
 // "is empty" (the answer's reader reports blank fields itself).
 ai::tasks::CopyCheck copy_field_problems(std::vector<CopyField> fields,
-                                         std::vector<std::string> targets, quor_core::Store store);
+                                         std::span<const std::string> targets,
+                                         quor_core::Store store);
 
 }  // namespace engine::workflows::optimizer

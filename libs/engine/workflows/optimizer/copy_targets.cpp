@@ -10,7 +10,7 @@ namespace {
 constexpr std::size_t kFallbackTargets = 8;
 
 // a before b: present before absent, then the greater value.
-bool ranks_before(std::optional<std::uint8_t> a, std::optional<std::uint8_t> b) {
+bool present_and_greater(std::optional<std::uint8_t> a, std::optional<std::uint8_t> b) {
   return a && (!b || *a > *b);
 }
 
@@ -19,8 +19,9 @@ bool ranks_before(std::optional<std::uint8_t> a, std::optional<std::uint8_t> b) 
 void sort_target_phrase_candidates(std::vector<const ai::prompt::PhraseMetric*>& candidates) {
   std::ranges::stable_sort(
       candidates, [](const ai::prompt::PhraseMetric* a, const ai::prompt::PhraseMetric* b) {
-        if (a->popularity != b->popularity) return ranks_before(a->popularity, b->popularity);
-        return ranks_before(a->volume, b->volume);
+        if (a->popularity != b->popularity)
+          return present_and_greater(a->popularity, b->popularity);
+        return present_and_greater(a->volume, b->volume);
       });
 }
 
