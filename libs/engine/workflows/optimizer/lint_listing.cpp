@@ -81,7 +81,8 @@ void lint_repeated_words(const quor_core::Listing& listing, std::vector<std::str
   for (const ListingField field : kFields) {
     const std::optional<std::string>& text = listing.field(field);
     if (!text) continue;
-    for (std::string& word : quor_core::fold_text(*text).tokens) {
+    quor_core::FoldedText folded = quor_core::fold_text(*text);
+    for (std::string& word : folded.tokens) {
       if (quor_core::is_generic_word(word)) continue;
       const auto seen = first_field.find(word);
       if (seen == first_field.end()) {
