@@ -58,7 +58,8 @@ std::expected<std::vector<std::int64_t>, ApiError> suggest_keywords(
       .description = suggestion_description(request.hint, listing.description),
       .count = request.count};
   // Hidden keywords count too: the AI should not bring them back.
-  for (const repos::Keyword& keyword : TRY(list_project_keywords(engine, project.id))) {
+  const std::vector<repos::Keyword> tracked = TRY(list_project_keywords(engine, project.id));
+  for (const repos::Keyword& keyword : tracked) {
     input.tracked_keywords.push_back(keyword.label);
   }
 
