@@ -88,10 +88,10 @@ std::expected<ai::AiRunner, ApiError> build_ai_runner(
   const ai::AiProviderId chosen = ai_provider_of(*named);
 
   std::vector<std::shared_ptr<const ai::AiProvider>> providers = {
-      make_ai_provider(chosen, settings)};
+      engine.ai_providers()(chosen, settings)};
   if (settings.ai_fallback) {
     for (ai::AiProviderId id : ai::kAiProviderIds) {
-      if (id != chosen) providers.push_back(make_ai_provider(id, settings));
+      if (id != chosen) providers.push_back(engine.ai_providers()(id, settings));
     }
   }
   return ai::AiRunner{.provider = std::make_shared<const ai::ProviderChain>(std::move(providers)),
