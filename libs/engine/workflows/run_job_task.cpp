@@ -2,6 +2,7 @@
 
 #include "engine/db_reads.h"
 #include "engine/dispatch_frame.h"
+#include "engine/workflows/brainstorm_job.h"
 #include "engine/workflows/console_listing.h"
 #include "engine/workflows/localize_job.h"
 #include "engine/workflows/popularity_fetch_job.h"
@@ -33,6 +34,10 @@ std::expected<void, ApiError> run_workflow(const JobRun&, const Task&) {
 std::expected<void, ApiError> run_workflow(const JobRun& run, const task::SetupProject& task) {
   const auto console = console_listing_reader(run.ctx.engine());
   return setup_project_job(run.ctx, *run.project, task, console.get());
+}
+
+std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Brainstorm&) {
+  return brainstorm_job(run.ctx, run.bundle, *run.project);
 }
 
 std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Localize& task) {
