@@ -87,11 +87,11 @@ std::expected<ai::AiRunner, ApiError> build_ai_runner(
   if (!named) return std::unexpected(ai_not_configured_error());
   const ai::AiProviderId chosen = ai_provider_of(*named);
 
-  std::vector<std::shared_ptr<const ai::AiProvider>> providers = {
-      make_ai_provider(chosen, settings)};
+  const AiProviderMaker& make = engine.ai_providers();
+  std::vector<std::shared_ptr<const ai::AiProvider>> providers = {make(chosen, settings)};
   if (settings.ai_fallback) {
     for (ai::AiProviderId id : ai::kAiProviderIds) {
-      if (id != chosen) providers.push_back(make_ai_provider(id, settings));
+      if (id != chosen) providers.push_back(make(id, settings));
     }
   }
   return ai::AiRunner{.provider = std::make_shared<const ai::ProviderChain>(std::move(providers)),
