@@ -41,6 +41,7 @@ std::shared_ptr<const ai::AiProvider> make_ai_provider(ai::AiProviderId id,
 // `provider` absent: the one chosen in the settings. Fails when the prompt
 // templates are incomplete (logged with the missing keys), the settings
 // cannot be read, or no provider is given or chosen (ai_not_configured).
+// The provider objects come from the engine's maker (Engine::ai_providers).
 std::expected<ai::AiRunner, ApiError> build_ai_runner(
     const Engine& engine, const AssetBundle& bundle,
     std::optional<quor_core::AiProviderId> provider);

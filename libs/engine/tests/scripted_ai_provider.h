@@ -5,6 +5,7 @@
 #include <array>
 #include <deque>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,6 +29,9 @@ class ScriptedAiProvider final : public ai::AiProvider {
   std::optional<ai::ProviderReadiness> readiness;
   ai::ConnectivityReport report;
   mutable int models_calls = 0;
+  // Runs at each complete() call before it answers: what changes while the
+  // agent is thinking.
+  std::function<void()> while_asked;
 
   using Answer = std::expected<ai::Completion, ai::AiError>;
 
@@ -62,6 +66,7 @@ class ScriptedAiProvider final : public ai::AiProvider {
   }
   std::expected<ai::Completion, ai::AiError> complete(const ai::CompletionRequest& request,
                                                       std::stop_token) const override {
+    if (while_asked) while_asked();
     std::lock_guard lock(mutex_);
     requests_.push_back(request);
     if (answers_.empty()) {

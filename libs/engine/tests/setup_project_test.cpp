@@ -270,7 +270,7 @@ TEST_F(SetupProjectTest, AnOwnAppIsLinkedToTheAccountReachingItAndReadFromItsCon
 
   const jobs::JobCtx ctx(engine_, {}, 0);
   const ConsoleStub console("asc-2");
-  ASSERT_TRUE(setup_project_job(ctx, project(id), {id, true}, &console));
+  ASSERT_TRUE(setup_project_job(ctx, *engine_->asset_bundle(), project(id), {id, true}, &console));
   EXPECT_EQ(project(id).console_account_id, reaching);
   const auto stored = listings(id);
   ASSERT_EQ(stored.size(), 2u);

@@ -7,6 +7,7 @@
 #include "engine/workflows/popularity_fetch_job.h"
 #include "engine/workflows/rank_check.h"
 #include "engine/workflows/setup_project_job.h"
+#include "engine/workflows/suggest_job.h"
 
 namespace engine::workflows {
 
@@ -32,7 +33,11 @@ std::expected<void, ApiError> run_workflow(const JobRun&, const Task&) {
 
 std::expected<void, ApiError> run_workflow(const JobRun& run, const task::SetupProject& task) {
   const auto console = console_listing_reader(run.ctx.engine());
-  return setup_project_job(run.ctx, *run.project, task, console.get());
+  return setup_project_job(run.ctx, run.bundle, *run.project, task, console.get());
+}
+
+std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Suggest& task) {
+  return suggest_job(run.ctx, run.bundle, *run.project, task);
 }
 
 std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Localize& task) {

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/ai_runner.h"
 #include "engine/db_reads.h"
 #include "engine/jobs/enqueue.h"
 #include "engine/workflows/add_phrases.h"
 #include "engine/workflows/keywords.h"
 #include "engine/workflows/setup_project.h"
+#include "engine/workflows/suggest_keywords.h"
 
 namespace engine::workflows {
 namespace {
@@ -16,13 +18,22 @@ namespace repos = storage::repos;
 
 constexpr std::uint32_t kSteps = 3;
 
-// A project without keywords gets the title of its main market's listing;
-// a blank or missing title adds none. (The AI keyword suggestion takes
-// this over once an AI provider can be set up.)
-std::expected<void, ApiError> add_first_keywords(const Engine& engine,
+constexpr std::uint64_t kFirstSuggestedIdeas = 15;
+
+// A project without keywords gets the AI's suggestions, the phrases its
+// listing already covers included; without an AI provider, the title of
+// its main market's listing (a blank or missing title adds none).
+std::expected<void, ApiError> add_first_keywords(const jobs::JobCtx& ctx, const AssetBundle& bundle,
                                                  const repos::Project& project) {
+  const Engine& engine = ctx.engine();
   const auto keywords = TRY(list_project_keywords(engine, project.id));
   if (!keywords.empty()) return {};
+  if (is_ai_configured(engine, bundle)) {
+    TRY(suggest_keywords(
+        engine, bundle, ctx.stop_token(), project,
+        {.count = kFirstSuggestedIdeas, .hint = std::nullopt, .include_listing = true}));
+    return {};
+  }
   const auto listing =
       TRY(load_market_listing(engine, project.id, project.store, project.main_country));
   if (!listing.title) return {};
@@ -34,7 +45,7 @@ std::expected<void, ApiError> add_first_keywords(const Engine& engine,
 
 }  // namespace
 
-std::expected<void, ApiError> setup_project_job(const jobs::JobCtx& ctx,
+std::expected<void, ApiError> setup_project_job(const jobs::JobCtx& ctx, const AssetBundle& bundle,
                                                 const repos::Project& project,
                                                 const jobs::task::SetupProject& task,
                                                 const ConsoleListingReader* console) {
@@ -48,7 +59,7 @@ std::expected<void, ApiError> setup_project_job(const jobs::JobCtx& ctx,
   const repos::Project filled = TRY(load_project(engine, project.id));
 
   TRY(ctx.report_progress(1, kSteps, "Finding keywords"));
-  if (task.brainstorm) TRY(add_first_keywords(engine, filled));
+  if (task.brainstorm) TRY(add_first_keywords(ctx, bundle, filled));
   TRY(ctx.report_progress(2, kSteps, "Localizing"));
   TRY(add_phrases(engine, ctx.stop_token(), filled, std::nullopt, std::nullopt));
   TRY(ctx.report_progress(kSteps, kSteps, std::nullopt));

@@ -7,6 +7,7 @@
 #include <expected>
 
 #include "engine/api_error.h"
+#include "engine/asset_bundle.h"
 #include "engine/jobs/job_ctx.h"
 #include "engine/jobs/job_task.h"
 #include "engine/workflows/console_listing.h"
@@ -15,9 +16,11 @@
 namespace engine::workflows {
 
 // `project` is the task's project as the job read it; `console` may be
-// null (no console link or read). The first failure ends the job and what
-// earlier steps wrote stays.
-std::expected<void, ApiError> setup_project_job(const jobs::JobCtx& ctx,
+// null (no console link or read). A project without keywords gets the
+// AI's suggestions when an AI provider is set up, else its listing's
+// title. The first failure ends the job and what earlier steps wrote
+// stays.
+std::expected<void, ApiError> setup_project_job(const jobs::JobCtx& ctx, const AssetBundle& bundle,
                                                 const storage::repos::Project& project,
                                                 const jobs::task::SetupProject& task,
                                                 const ConsoleListingReader* console);
