@@ -2,6 +2,7 @@
 
 #include "engine/db_reads.h"
 #include "engine/dispatch_frame.h"
+#include "engine/workflows/brainstorm_job.h"
 #include "engine/workflows/console_listing.h"
 #include "engine/workflows/localize_job.h"
 #include "engine/workflows/popularity_fetch_job.h"
@@ -38,6 +39,10 @@ std::expected<void, ApiError> run_workflow(const JobRun& run, const task::SetupP
 
 std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Suggest& task) {
   return suggest_job(run.ctx, run.bundle, *run.project, task);
+}
+
+std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Brainstorm&) {
+  return brainstorm_job(run.ctx, run.bundle, *run.project);
 }
 
 std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Localize& task) {
