@@ -2,6 +2,7 @@
 // seeded data folder, with the stores played by a local fake server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -448,6 +449,49 @@ TEST_F(PageAiJobsTest, DispatchedLocalizeStoresTheAgentsPhraseForTheGermanMarket
       {"sleep/us", {"sleep", repos::TermSource::Verbatim}},
       {"white noise/us", {"white noise", repos::TermSource::Verbatim}}};
   EXPECT_EQ(engine::testing::stored_phrases(engine().db(), 1), expected);
+}
+
+TEST_F(PageAiJobsTest, DispatchedSuggestionsBecomeKeywordsWithTheirPhrases) {
+  EXPECT_EQ(result("dispatch", {{"action", {{"type", "keywords.suggest"}, {"projectId", "1"}}}}),
+            nullptr);
+  EXPECT_EQ(finished_job("suggest"), "done");
+  using engine::testing::FakeClaude;
+  const auto stored = engine::testing::stored_phrases(engine().db(), 1);
+  for (const std::string& idea : FakeClaude::suggested_ideas()) {
+    EXPECT_EQ(stored.at(idea + "/de").phrase, FakeClaude::german(idea));
+    EXPECT_EQ(stored.at(idea + "/gb").phrase, idea);
+  }
+  const nlohmann::json board = result("get_board", {{"projectId", "1"}});
+  std::vector<std::string> labels;
+  for (const nlohmann::json& section : board["sections"]) {
+    for (const nlohmann::json& row : section["rows"]) labels.push_back(row["label"]);
+  }
+  for (const std::string& idea : FakeClaude::suggested_ideas()) {
+    EXPECT_NE(std::ranges::find(labels, idea), labels.end()) << idea;
+  }
+}
+
+TEST_F(PageAiJobsTest, ADispatchedBrainstormFillsTheNewProject) {
+  EXPECT_EQ(result("dispatch", {{"action",
+                                 {{"type", "project.brainstorm"},
+                                  {"store", "apple"},
+                                  {"brief", "calm sounds to fall asleep"},
+                                  {"markets", {"us", "de"}}}}}),
+            nullptr);
+  EXPECT_EQ(finished_job("brainstorm"), "done");
+  using engine::testing::FakeClaude;
+  const nlohmann::json board = result("get_board", {{"projectId", "2"}});
+  EXPECT_EQ(board["project"]["name"], FakeClaude::kBrainstormTitle);
+  {
+    auto lock = engine().db().lock();
+    EXPECT_EQ(repos::get_project(**lock, 2)->tagline, FakeClaude::kBrainstormTagline);
+  }
+  const auto stored = engine::testing::stored_phrases(engine().db(), 2);
+  EXPECT_EQ(stored.size(), 2 * FakeClaude::brainstormed_phrases().size());
+  for (const std::string& phrase : FakeClaude::brainstormed_phrases()) {
+    EXPECT_EQ(stored.at(phrase + "/de"),
+              (engine::testing::StoredPhrase{FakeClaude::german(phrase), repos::TermSource::Ai}));
+  }
 }
 
 }  // namespace

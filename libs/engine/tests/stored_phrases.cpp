@@ -8,11 +8,13 @@ std::map<std::string, StoredPhrase> stored_phrases(const storage::SharedConnecti
                                                    std::int64_t project_id) {
   auto lock = db.lock();
   std::map<std::int64_t, std::string> labels;
-  for (const auto& keyword : storage::repos::list_keywords(**lock, project_id).value()) {
+  const auto keywords = storage::repos::list_keywords(**lock, project_id).value();
+  for (const auto& keyword : keywords) {
     labels[keyword.id] = keyword.label;
   }
   std::map<std::string, StoredPhrase> found;
-  for (const auto& term : storage::repos::list_project_terms(**lock, project_id).value()) {
+  const auto terms = storage::repos::list_project_terms(**lock, project_id).value();
+  for (const auto& term : terms) {
     found[labels[term.keyword_id] + "/" + term.country] = {term.phrase, term.source};
   }
   return found;

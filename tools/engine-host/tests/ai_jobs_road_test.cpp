@@ -106,6 +106,14 @@ class AiJobsRoad : public ::testing::Test {
     body(*db);
   }
 
+  std::vector<repos::Keyword> keywords(std::int64_t project_id) {
+    std::vector<repos::Keyword> found;
+    on_database([&](const storage::SharedConnection& db) {
+      found = repos::list_keywords(**db.lock(), project_id).value();
+    });
+    return found;
+  }
+
   std::map<std::string, StoredPhrase> phrases(std::int64_t project_id) {
     std::map<std::string, StoredPhrase> found;
     on_database(
@@ -129,6 +137,55 @@ TEST_F(AiJobsRoad, KeywordLocalizeStoresTheAgentsPhraseWhereTheStoreIsNotSearche
       {"sleep/de", {FakeClaude::german("sleep"), repos::TermSource::Ai}},
       {"sleep/us", {"sleep", repos::TermSource::Verbatim}}};
   EXPECT_EQ(phrases(1), expected);
+}
+
+TEST_F(AiJobsRoad, KeywordsSuggestAddsTheAgentsIdeasWithTheirPhrases) {
+  seed(true);
+  with_bridge([](BridgeClient& client) {
+    EXPECT_EQ(client.call("keywords.suggest", {{"projectId", "1"}, {"count", 5}})["result"],
+              nullptr);
+    EXPECT_EQ(finished_job(client, "suggest"), "done");
+  });
+  std::vector<std::string> ideas;
+  for (const repos::Keyword& keyword : keywords(1)) {
+    if (keyword.source != repos::KeywordSource::Ai) continue;
+    EXPECT_EQ(keyword.section, quor_core::KeywordSection::Idea) << keyword.label;
+    ideas.push_back(keyword.label);
+  }
+  // The listing phrase it names ("sleep") is tracked already.
+  EXPECT_EQ(ideas, FakeClaude::suggested_ideas());
+  const auto stored = phrases(1);
+  EXPECT_EQ(stored.size(), 2 * ideas.size());
+  for (const std::string& idea : ideas) {
+    EXPECT_EQ(stored.at(idea + "/de"),
+              (StoredPhrase{FakeClaude::german(idea), repos::TermSource::Ai}));
+    EXPECT_EQ(stored.at(idea + "/us"), (StoredPhrase{idea, repos::TermSource::Verbatim}));
+  }
+}
+
+TEST_F(AiJobsRoad, ProjectBrainstormFillsTheNewProjectFromTheAgentsIdeas) {
+  seed(true);
+  with_bridge([](BridgeClient& client) {
+    EXPECT_EQ(client.call("project.brainstorm", {{"store", "apple"},
+                                                 {"brief", "calm sounds to fall asleep"},
+                                                 {"markets", {"us", "de"}}})["result"],
+              nullptr);
+    EXPECT_EQ(finished_job(client, "brainstorm"), "done");
+  });
+  on_database([](const storage::SharedConnection& db) {
+    const auto project = repos::get_project(**db.lock(), 2);
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->name, FakeClaude::kBrainstormTitle);
+    EXPECT_EQ(project->tagline, FakeClaude::kBrainstormTagline);
+  });
+  std::vector<std::string> labels;
+  for (const repos::Keyword& keyword : keywords(2)) labels.push_back(keyword.label);
+  EXPECT_EQ(labels, FakeClaude::brainstormed_phrases());
+  const auto stored = phrases(2);
+  for (const std::string& phrase : FakeClaude::brainstormed_phrases()) {
+    EXPECT_EQ(stored.at(phrase + "/de"),
+              (StoredPhrase{FakeClaude::german(phrase), repos::TermSource::Ai}));
+  }
 }
 
 TEST_F(AiJobsRoad, WithoutAChosenAgentTheAiActionsAreRefusedBeforeAnythingIsQueued) {
