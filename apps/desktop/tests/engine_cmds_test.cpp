@@ -424,7 +424,8 @@ class PageAiJobsTest : public PageCommandsTest {
   std::string finished_job(std::string_view kind) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
-      for (const nlohmann::json& job : result("get_snapshot")["jobs"]) {
+      const nlohmann::json snapshot = result("get_snapshot");
+      for (const nlohmann::json& job : snapshot["jobs"]) {
         if (job["kind"] != kind || job["status"] == "queued" || job["status"] == "running") {
           continue;
         }
