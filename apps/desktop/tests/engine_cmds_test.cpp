@@ -2,7 +2,10 @@
 // seeded data folder, with the stores played by a local fake server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
+#include <string>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -11,8 +14,11 @@
 
 #include "apps/desktop/tests/fake_app.h"
 #include "engine/ipc/command_methods.h"
+#include "engine/settings/settings_store.h"
 #include "libs/engine/tests/api_decl_json.h"
+#include "libs/engine/tests/fake_claude.h"
 #include "libs/engine/tests/scripted_ai_provider.h"
+#include "libs/engine/tests/stored_phrases.h"
 #include "platform/memory_secret_store.h"
 #include "quor-core/time.h"
 #include "shell/commands/command_table.h"
@@ -44,7 +50,11 @@ class PageCommandsTest : public ::testing::Test {
     options.http = store_http::PacedHttpConfig().with_proxy(netkit::ProxyMode::direct());
     options.clock = clock_;
     options.secrets = std::make_shared<platform::MemorySecretStore>();
-    options.overrides.ai_providers = agents_.maker();
+    // Each AI task makes its providers afresh, so a test may change them.
+    options.overrides.ai_providers = [this](ai::AiProviderId id,
+                                            const engine::settings::Settings& settings) {
+      return ai_providers_(id, settings);
+    };
     auto runtime = engine::Runtime::start(std::move(options));
     if (!runtime) {
       ADD_FAILURE() << runtime.error().message();
@@ -122,6 +132,7 @@ class PageCommandsTest : public ::testing::Test {
   fakes::TempDir dir_;
   fakes::FakeServer server_;
   engine::testing::ScriptedAiProviders agents_;
+  engine::AiProviderMaker ai_providers_ = agents_.maker();
   std::shared_ptr<quor_core::ManualClock> clock_ =
       std::make_shared<quor_core::ManualClock>(1'700'000'000'000);
   std::shared_ptr<DesktopState> state_;
@@ -378,6 +389,109 @@ TEST_F(PageCommandsTest, DispatchedCheckRunsAsAJobWhoseProgressReachesThePage) {
     EXPECT_TRUE(matches_declaration("Job", event.payload)) << event.payload;
     EXPECT_EQ(event.payload["projectId"], "1");
     EXPECT_EQ(event.payload["manual"], true);
+  }
+}
+
+TEST_F(PageCommandsTest, WithoutAnAgentChosenTheAiActionsAreRefusedBeforeAnythingIsQueued) {
+  const nlohmann::json actions[] = {
+      {{"type", "keywords.suggest"}, {"projectId", "1"}},
+      {{"type", "project.brainstorm"}, {"store", "apple"}, {"brief", "calm sounds to sleep"}}};
+  for (const nlohmann::json& action : actions) {
+    const auto outcome = invoke("dispatch", {{"action", action}});
+    ASSERT_FALSE(outcome) << action;
+    EXPECT_EQ(outcome.error()["code"], "ai_not_configured");
+  }
+  const nlohmann::json snapshot = result("get_snapshot");
+  EXPECT_EQ(snapshot["jobs"], nlohmann::json::array());
+  EXPECT_EQ(snapshot["projects"].size(), 1u);
+}
+
+// The AI jobs dispatched by the page, with a fake Claude Code program as
+// the chosen agent and de (searched in German) among the project's markets.
+class PageAiJobsTest : public PageCommandsTest {
+ protected:
+  PageAiJobsTest() {
+    ai_providers_ = claude_.maker();
+    EXPECT_TRUE(engine::settings::settings_save(engine().db(), {{"aiProvider", "claude_code"}},
+                                                clock_->now()));
+    auto lock = engine().db().lock();
+    EXPECT_TRUE(
+        repos::replace_project_markets(**lock, 1, std::vector<std::string>{"us", "gb", "de"}));
+  }
+
+  // The status of the first job of `kind` once it has finished (a rank
+  // check it queued may still run); "unfinished" if it never does.
+  std::string finished_job(std::string_view kind) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const nlohmann::json snapshot = result("get_snapshot");
+      for (const nlohmann::json& job : snapshot["jobs"]) {
+        if (job["kind"] != kind || job["status"] == "queued" || job["status"] == "running") {
+          continue;
+        }
+        EXPECT_EQ(job["error"], nullptr) << job.dump();
+        return job["status"];
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return "unfinished";
+  }
+
+  engine::testing::FakeClaude claude_;
+};
+
+TEST_F(PageAiJobsTest, DispatchedLocalizeStoresTheAgentsPhraseForTheGermanMarket) {
+  EXPECT_EQ(result("dispatch", {{"action", {{"type", "keyword.localize"}, {"id", "1"}}}}), nullptr);
+  EXPECT_EQ(finished_job("localize"), "done");
+  using engine::testing::StoredPhrase;
+  const std::map<std::string, StoredPhrase> expected = {
+      {"sleep/de", {engine::testing::FakeClaude::german("sleep"), repos::TermSource::Ai}},
+      {"sleep/gb", {"sleep", repos::TermSource::Verbatim}},
+      {"sleep/us", {"sleep", repos::TermSource::Verbatim}},
+      {"white noise/us", {"white noise", repos::TermSource::Verbatim}}};
+  EXPECT_EQ(engine::testing::stored_phrases(engine().db(), 1), expected);
+}
+
+TEST_F(PageAiJobsTest, DispatchedSuggestionsBecomeKeywordsWithTheirPhrases) {
+  EXPECT_EQ(result("dispatch", {{"action", {{"type", "keywords.suggest"}, {"projectId", "1"}}}}),
+            nullptr);
+  EXPECT_EQ(finished_job("suggest"), "done");
+  using engine::testing::FakeClaude;
+  const auto stored = engine::testing::stored_phrases(engine().db(), 1);
+  for (const std::string& idea : FakeClaude::suggested_ideas()) {
+    EXPECT_EQ(stored.at(idea + "/de").phrase, FakeClaude::german(idea));
+    EXPECT_EQ(stored.at(idea + "/gb").phrase, idea);
+  }
+  const nlohmann::json board = result("get_board", {{"projectId", "1"}});
+  std::vector<std::string> labels;
+  for (const nlohmann::json& section : board["sections"]) {
+    for (const nlohmann::json& row : section["rows"]) labels.push_back(row["label"]);
+  }
+  for (const std::string& idea : FakeClaude::suggested_ideas()) {
+    EXPECT_NE(std::ranges::find(labels, idea), labels.end()) << idea;
+  }
+}
+
+TEST_F(PageAiJobsTest, ADispatchedBrainstormFillsTheNewProject) {
+  EXPECT_EQ(result("dispatch", {{"action",
+                                 {{"type", "project.brainstorm"},
+                                  {"store", "apple"},
+                                  {"brief", "calm sounds to fall asleep"},
+                                  {"markets", {"us", "de"}}}}}),
+            nullptr);
+  EXPECT_EQ(finished_job("brainstorm"), "done");
+  using engine::testing::FakeClaude;
+  const nlohmann::json board = result("get_board", {{"projectId", "2"}});
+  EXPECT_EQ(board["project"]["name"], FakeClaude::kBrainstormTitle);
+  {
+    auto lock = engine().db().lock();
+    EXPECT_EQ(repos::get_project(**lock, 2)->tagline, FakeClaude::kBrainstormTagline);
+  }
+  const auto stored = engine::testing::stored_phrases(engine().db(), 2);
+  EXPECT_EQ(stored.size(), 2 * FakeClaude::brainstormed_phrases().size());
+  for (const std::string& phrase : FakeClaude::brainstormed_phrases()) {
+    EXPECT_EQ(stored.at(phrase + "/de"),
+              (engine::testing::StoredPhrase{FakeClaude::german(phrase), repos::TermSource::Ai}));
   }
 }
 

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "libs/engine/tests/engine_fixture.h"
+#include "libs/engine/tests/scripted_ai_provider.h"
+#include "storage/repos/keywords.h"
 #include "storage/repos/project_markets.h"
 #include "storage/repos/projects.h"
 #include "storage/repos/terms.h"
@@ -15,10 +19,13 @@ namespace {
 
 namespace repos = storage::repos;
 using testing::EngineTest;
+using testing::ScriptedAiProvider;
 
 class AddPhrasesTest : public EngineTest {
  protected:
   AddPhrasesTest() {
+    ai_providers_override_ = agents_.maker();
+    open_engine();
     std::tie(project_id_, keyword_) = add_project_with_keyword("1", "sleep sounds");
     auto lock = engine_->db().lock();
     std::vector<std::string> markets = {"us", "de"};
@@ -31,10 +38,29 @@ class AddPhrasesTest : public EngineTest {
     return *repos::list_project_terms(**lock, project_id_);
   }
 
+  ScriptedAiProvider& claude() { return agents_[ai::AiProviderId::ClaudeCode]; }
+  void choose_claude() {
+    ASSERT_TRUE(
+        dispatch(api::SettingsSave{api::JsonValue(nlohmann::json{{"aiProvider", "claude_code"}})}));
+    drain_events();
+  }
+  std::int64_t add_keyword(const std::string& label) {
+    auto lock = engine_->db().lock();
+    return repos::insert_keyword(**lock, project_id_, label, repos::KeywordSource::Manual,
+                                 quor_core::KeywordSection::Idea, clock_->now())
+        ->id;
+  }
+
+  testing::ScriptedAiProviders agents_;
   std::int64_t project_id_ = 0;
   std::int64_t keyword_ = 0;
   repos::Project project_{};
 };
+
+// The agent's answer for the translated markets.
+std::string localized(const nlohmann::json& items) {
+  return nlohmann::json{{"items", items}}.dump();
+}
 
 TEST_F(AddPhrasesTest, WithoutAnAiProviderEveryMarketGetsTheLabelAndManualPhrasesStay) {
   {
@@ -51,6 +77,81 @@ TEST_F(AddPhrasesTest, WithoutAnAiProviderEveryMarketGetsTheLabelAndManualPhrase
   EXPECT_EQ(stored[1].phrase, "sleep sounds");
   EXPECT_EQ(stored[1].source, repos::TermSource::Verbatim);
   EXPECT_EQ(drain_events().size(), 1u);
+  for (const auto& agent : agents_.providers) EXPECT_TRUE(agent->requests().empty());
+}
+
+TEST_F(AddPhrasesTest, TranslatedMarketsTakeTheAgentsPhraseAndEnglishOnesTheLabel) {
+  choose_claude();
+  const std::int64_t noise = add_keyword("white noise");
+  {
+    auto lock = engine_->db().lock();
+    ASSERT_TRUE(repos::upsert_term(**lock, noise, "de", "weißes rauschen",
+                                   repos::TermSource::Manual, clock_->now()));
+  }
+  claude().script_texts({localized({
+      {{"keyword", "sleep sounds"}, {"country", "DE"}, {"phrase", " Schlaf  Geräusche "}},
+      {{"keyword", "white noise"}, {"country", "de"}, {"phrase", "rauschen"}},
+  })});
+  ASSERT_TRUE(add_phrases(*engine_, {}, project_, std::nullopt, std::nullopt));
+
+  const auto requests = claude().requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_NE(requests[0].prompt.find("sleep sounds"), std::string::npos);
+  EXPECT_NE(requests[0].prompt.find("white noise"), std::string::npos);
+  struct Expected {
+    std::int64_t keyword;
+    std::string country, phrase;
+    repos::TermSource source;
+  };
+  const std::vector<Expected> expected = {
+      {keyword_, "de", "schlaf geräusche", repos::TermSource::Ai},
+      {keyword_, "us", "sleep sounds", repos::TermSource::Verbatim},
+      {noise, "de", "weißes rauschen", repos::TermSource::Manual},
+      {noise, "us", "white noise", repos::TermSource::Verbatim}};
+  const auto stored = terms();
+  ASSERT_EQ(stored.size(), expected.size());
+  for (const Expected& want : expected) {
+    auto found = std::find_if(stored.begin(), stored.end(), [&](const repos::Term& term) {
+      return term.keyword_id == want.keyword && term.country == want.country;
+    });
+    ASSERT_NE(found, stored.end()) << want.phrase;
+    EXPECT_EQ(found->phrase, want.phrase);
+    EXPECT_EQ(found->source, want.source);
+  }
+  EXPECT_EQ(drain_events().size(), 1u);
+}
+
+TEST_F(AddPhrasesTest, AFailedTranslationWritesNothing) {
+  choose_claude();
+  const std::string lacking =
+      localized({{{"keyword", "other"}, {"country", "de"}, {"phrase", "x"}}});
+  auto failed = [](ai::AiErrorKind kind) -> ScriptedAiProvider::Answer {
+    return std::unexpected(ai::AiError("agent ended", ai::AiProviderId::ClaudeCode, kind));
+  };
+  struct Case {
+    std::vector<ScriptedAiProvider::Answer> answers;
+    ErrorCode code;
+    std::string message_part;
+  };
+  const std::vector<Case> cases = {
+      // Asked once more for the missing pair, and still missing.
+      {{ai::Completion{.text = lacking}, ai::Completion{.text = lacking}},
+       ErrorCode::AiError,
+       "missing a phrase for keyword \"sleep sounds\" in market \"de\""},
+      {{failed(ai::AiErrorKind::Failed)}, ErrorCode::AiError, "Claude Code reported an error."},
+      // The agent's run ended by the job's stop.
+      {{failed(ai::AiErrorKind::Cancelled)}, ErrorCode::Cancelled, "stopped"},
+  };
+  for (const Case& c : cases) {
+    claude().script(c.answers);
+    auto result = add_phrases(*engine_, {}, project_, std::nullopt, std::nullopt);
+    ASSERT_FALSE(result) << c.message_part;
+    EXPECT_EQ(result.error().code, c.code);
+    EXPECT_NE(result.error().message.find(c.message_part), std::string::npos)
+        << result.error().message;
+    EXPECT_TRUE(terms().empty());
+    EXPECT_TRUE(drain_events().empty());
+  }
 }
 
 TEST_F(AddPhrasesTest, NamedKeywordsAndCountriesNarrowTheWriteAndNothingLeftMeansNoEvent) {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/ai_gate.h"
 #include "engine/db_call.h"
+#include "engine/workflows/localize_phrases.h"
 #include "quor-core/markets.h"
 #include "quor-core/text/ascii.h"
 #include "quor-core/text/phrase.h"
@@ -18,6 +18,7 @@ namespace engine::workflows {
 namespace {
 
 namespace repos = storage::repos;
+using ai::tasks::LocalizedKeyword;
 using storage::Connection;
 using storage::StorageError;
 
@@ -32,9 +33,9 @@ struct Phrase {
 };
 
 Phrase choose_phrase(const repos::Keyword& keyword, const quor_core::MarketInfo& market,
-                     const std::vector<LocalizedPhrase>& answers) {
+                     const std::vector<LocalizedKeyword>& answers) {
   if (!market.english_search) {
-    for (const LocalizedPhrase& answer : answers) {
+    for (const LocalizedKeyword& answer : answers) {
       if (answer.country != market.country ||
           !quor_core::equals_ignoring_ascii_case(answer.keyword, keyword.label)) {
         continue;
@@ -50,7 +51,7 @@ Phrase choose_phrase(const repos::Keyword& keyword, const quor_core::MarketInfo&
 std::expected<void, StorageError> write_phrases(
     Connection& conn, const std::vector<repos::Keyword>& keywords,
     const std::vector<const quor_core::MarketInfo*>& markets,
-    const std::vector<LocalizedPhrase>& answers, quor_core::TimePoint now) {
+    const std::vector<LocalizedKeyword>& answers, quor_core::TimePoint now) {
   auto transaction = TRY(storage::Transaction::begin(conn));
   for (const repos::Keyword& keyword : keywords) {
     for (const quor_core::MarketInfo* market : markets) {
@@ -90,12 +91,11 @@ std::expected<void, ApiError> add_phrases(
   std::vector<const quor_core::MarketInfo*> to_translate;
   std::copy_if(infos.begin(), infos.end(), std::back_inserter(to_translate),
                [](const quor_core::MarketInfo* market) { return !market->english_search; });
-  std::vector<LocalizedPhrase> answers;
+  std::vector<LocalizedKeyword> answers;
   if (!to_translate.empty()) {
     std::vector<std::string> labels;
     for (const repos::Keyword& keyword : keywords) labels.push_back(keyword.label);
-    answers = TRY(localize_keywords(engine, stop, project, to_translate, labels));
-    for (LocalizedPhrase& answer : answers) answer.country = quor_core::ascii_lower(answer.country);
+    answers = TRY(localize_phrases(engine, std::move(stop), project, to_translate, labels));
   }
   auto now = engine.clock().now();
   TRY(with_db(engine.db(), [&](Connection& conn) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string_view>
 
 extern char** environ;
@@ -14,7 +15,8 @@ extern char** environ;
 namespace engine_host::testing {
 
 HostProcess::HostProcess(std::vector<std::string> args, const std::filesystem::path& runtime_dir,
-                         const std::optional<std::filesystem::path>& error_file) {
+                         const std::optional<std::filesystem::path>& error_file,
+                         std::vector<std::string> env) {
   int in[2];
   int out[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
@@ -30,9 +32,16 @@ HostProcess::HostProcess(std::vector<std::string> args, const std::filesystem::p
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  std::vector<std::string> env_texts = {"XDG_RUNTIME_DIR=" + runtime_dir.string()};
+  std::vector<std::string> env_texts = std::move(env);
+  env_texts.push_back("XDG_RUNTIME_DIR=" + runtime_dir.string());
+  const std::vector<std::string> own = env_texts;
+  auto replaced = [&own](std::string_view entry) {
+    return std::ranges::any_of(own, [entry](const std::string& text) {
+      return entry.starts_with(text.substr(0, text.find('=') + 1));
+    });
+  };
   for (char** entry = environ; *entry; ++entry) {
-    if (!std::string_view(*entry).starts_with("XDG_RUNTIME_DIR=")) env_texts.push_back(*entry);
+    if (!replaced(*entry)) env_texts.push_back(*entry);
   }
   std::vector<char*> envp;
   for (std::string& text : env_texts) envp.push_back(text.data());

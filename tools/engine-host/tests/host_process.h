@@ -14,8 +14,11 @@ namespace engine_host::testing {
 class HostProcess {
  public:
   // Its standard error goes to `error_file` when given, else to the test's.
+  // `env` entries ("NAME=value") replace the test's own variables of that
+  // name; the rest of the test's environment is passed on.
   HostProcess(std::vector<std::string> args, const std::filesystem::path& runtime_dir,
-              const std::optional<std::filesystem::path>& error_file = std::nullopt);
+              const std::optional<std::filesystem::path>& error_file = std::nullopt,
+              std::vector<std::string> env = {});
   ~HostProcess();
   HostProcess(const HostProcess&) = delete;
   HostProcess& operator=(const HostProcess&) = delete;

@@ -1,0 +1,116 @@
+#include "libs/engine/tests/fake_claude.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "ai/providers/claude_code.h"
+#include "engine/ai_runner.h"
+#include "libs/engine/tests/scripted_ai_provider.h"
+
+namespace engine::testing {
+namespace {
+
+using nlohmann::json;
+
+// Picks the answer file by a property only that task's schema has; reads
+// the prompt first so the caller's write never meets a closed pipe.
+constexpr std::string_view kFakeClaudeRun = R"(case "$*" in
+  *'"from_listing"'*) answer=suggestions ;;
+  *'"tagline"'*) answer=brainstorm ;;
+  *'"items"'*) answer=localization ;;
+  *) echo '2.1.0 (Claude Code)'; exit 0 ;;
+esac
+/bin/cat > /dev/null
+/bin/cat "$0.$answer.json")";
+
+json fake_ideas(const std::vector<std::string>& phrases) {
+  json ideas = json::array();
+  for (const std::string& phrase : phrases) {
+    ideas.push_back({{"phrase", phrase}, {"reason", "people search for it"}});
+  }
+  return ideas;
+}
+
+json fake_localization() {
+  std::vector<std::string> labels = {"sleep", "white noise", "sleep sounds"};
+  for (const auto* list : {&FakeClaude::suggested_ideas(), &FakeClaude::brainstormed_phrases()}) {
+    labels.insert(labels.end(), list->begin(), list->end());
+  }
+  json items = json::array();
+  for (const std::string& label : labels) {
+    items.push_back({{"keyword", label}, {"country", "de"}, {"phrase", FakeClaude::german(label)}});
+  }
+  return {{"items", items}};
+}
+
+void write_envelope(const std::filesystem::path& path, const json& answer) {
+  std::ofstream(path) << json{
+      {"type", "result"},
+      {"subtype", "success"},
+      {"is_error", false},
+      {"result", ""},
+      {"structured_output",
+       answer}}.dump();
+}
+
+}  // namespace
+
+const std::vector<std::string>& FakeClaude::suggested_ideas() {
+  static const std::vector<std::string> ideas = {"rain sounds", "sleep timer",
+                                                 "white noise machine"};
+  return ideas;
+}
+
+const std::vector<std::string>& FakeClaude::brainstormed_phrases() {
+  static const std::vector<std::string> phrases = {
+      "sleep sounds", "ocean waves", "deep sleep",     "calm music",      "fall asleep fast",
+      "nap timer",    "fan noise",   "brown noise",    "sleep aid",       "relaxing sounds",
+      "night sounds", "baby sleep",  "meditation app", "forest ambience", "thunderstorm sounds"};
+  return phrases;
+}
+
+std::string FakeClaude::german(std::string_view label) {
+  return fmt::format("{} auf deutsch", label);
+}
+
+FakeClaude::FakeClaude()
+    : program_(
+          host_.install(ai::AiProviderId::ClaudeCode,
+                        {.status = R"(echo '{"loggedIn":true,"authMethod":"claude.ai"}')",
+                         .help = "echo '--print --tools <t> --json-schema <s> --disallowedTools'",
+                         .run = std::string(kFakeClaudeRun)})) {
+  std::filesystem::create_directories(host_.dir() / "home");
+  auto answer_file = [this](std::string_view task) {
+    return std::filesystem::path(fmt::format("{}.{}.json", program_.string(), task));
+  };
+  write_envelope(answer_file("suggestions"), {{"from_listing", fake_ideas({"sleep"})},
+                                              {"ideas", fake_ideas(suggested_ideas())}});
+  write_envelope(answer_file("brainstorm"), {{"title", kBrainstormTitle},
+                                             {"tagline", kBrainstormTagline},
+                                             {"phrases", fake_ideas(brainstormed_phrases())}});
+  write_envelope(answer_file("localization"), fake_localization());
+}
+
+std::vector<std::string> FakeClaude::environment() const {
+  return {"PATH=" + program_.parent_path().string(), "HOME=" + (host_.dir() / "home").string()};
+}
+
+AiProviderMaker FakeClaude::maker() const {
+  return [host = host_.host()](
+             ai::AiProviderId id,
+             const settings::Settings& settings) -> std::shared_ptr<const ai::AiProvider> {
+    if (id != ai::AiProviderId::ClaudeCode) return std::make_shared<ScriptedAiProvider>(id);
+    return std::make_shared<const ai::providers::ClaudeCodeProvider>(provider_config(id, settings),
+                                                                     host);
+  };
+}
+
+std::vector<std::string> FakeClaude::calls() const {
+  return ai::testing::fake_cli_calls(program_);
+}
+
+}  // namespace engine::testing

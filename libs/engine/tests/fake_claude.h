@@ -1,0 +1,45 @@
+#pragma once
+
+// A fake Claude Code program for whole-program tests of the AI jobs. It
+// sits alone on a private PATH with a home of its own, reports itself
+// signed in with a subscription, and answers each keyword task by the
+// answer schema it is handed: keyword suggestions, a niche brainstorm or
+// keyword localisation into German ("de"). No real agent is ever found.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ai_providers.h"
+#include "libs/ai/tests/fake_cli_host.h"
+
+namespace engine::testing {
+
+class FakeClaude {
+ public:
+  // The ideas of its suggestions (the listing phrase it names is "sleep").
+  static const std::vector<std::string>& suggested_ideas();
+  // The niche brainstorm: a title, a tagline of at most 30 characters and
+  // 15 phrases.
+  static constexpr std::string_view kBrainstormTitle = "Dream Tide";
+  static constexpr std::string_view kBrainstormTagline = "Calm sounds for deep sleep";
+  static const std::vector<std::string>& brainstormed_phrases();
+  // The German phrase it gives any label it knows: the ones above, "sleep",
+  // "white noise" and "sleep sounds".
+  static std::string german(std::string_view label);
+
+  FakeClaude();
+
+  // "PATH=…" and "HOME=…" for a program that should find only this agent.
+  std::vector<std::string> environment() const;
+  // Claude Code runs this program; the other providers answer nothing.
+  AiProviderMaker maker() const;
+  // Its calls, one line each (the first line of the arguments).
+  std::vector<std::string> calls() const;
+
+ private:
+  ai::testing::FakeCliHost host_;
+  std::filesystem::path program_;
+};
+
+}  // namespace engine::testing
