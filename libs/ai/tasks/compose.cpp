@@ -23,10 +23,10 @@ std::expected<std::vector<ListingOption>, json::JsonError> read_listing_options(
   return read_nested_records<ListingOption>(source);
 }
 
-void check_compose_option(std::size_t number, const ListingOption& option,
+void check_compose_option(std::size_t number, const ListingOption& option, quor_core::Store store,
                           std::span<const std::string> brand, const DraftCheck& check,
                           std::vector<std::string>& problems) {
-  for (const std::string& problem : check(option.draft))
+  for (const std::string& problem : check(store, option.draft))
     problems.push_back(fmt::format("option {}: {}", number, problem));
   const std::string title = quor_core::to_lower_case(option.draft.title);
   for (const std::string& term : brand) {
@@ -112,7 +112,7 @@ CheckedAnswer<ComposeResult> decode_compose_result(const nlohmann::json& answer,
         fmt::format("recommended index {} does not point to an option", record.recommended));
   if (got == 0) return TaskReading<ComposeResult>{std::move(record), std::move(problems)};
   for (std::size_t k = 0; k < got; ++k)
-    check_compose_option(k + 1, record.options[k], brand, check, problems);
+    check_compose_option(k + 1, record.options[k], store, brand, check, problems);
   std::vector<std::string> keys;
   for (std::size_t k = 0; k < got; ++k) {
     std::string key = draft_identity_key(record.options[k].draft, store);

@@ -41,9 +41,6 @@ struct ComposeInput {
   std::uint64_t count = 0;         // options wanted
 };
 
-// The problems of one draft as a listing of the run's locale.
-using DraftCheck = std::function<std::vector<std::string>(const ListingDraft&)>;
-
 // The options asked for: 0 means 3, at most 5.
 std::uint64_t compose_options_wanted(std::uint64_t count);
 

@@ -2,8 +2,10 @@
 
 // The short texts of one listing as a model writes them, and the stored
 // listing made from them.
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "quor-core/json/record.h"
 #include "quor-core/metrics/listing.h"
@@ -22,6 +24,10 @@ struct ListingDraft {
 };
 
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<ListingDraft>);
+
+// The caller's problems with a draft as a listing of the store; none when
+// it is acceptable. The optimizer lints it as a listing of the run's locale.
+using DraftCheck = std::function<std::vector<std::string>(quor_core::Store, const ListingDraft&)>;
 
 // Field reader of a draft inside an answer.
 std::expected<ListingDraft, quor_core::json::JsonError> read_listing_draft(

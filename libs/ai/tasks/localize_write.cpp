@@ -44,9 +44,9 @@ TaskRequest localize_write_request(const prompt::PromptPack& pack,
 
 CheckedAnswer<LocaleListing> decode_locale_listing(const nlohmann::json& answer,
                                                    AiProviderId provider, quor_core::Store store,
-                                                   const LocaleListingCheck& check) {
+                                                   const DraftCheck& check) {
   LocaleListing record = TRY(decode_answer<LocaleListing>(answer, provider));
-  std::vector<std::string> problems = check(store, record);
+  std::vector<std::string> problems = check(store, record.draft);
   return TaskReading<LocaleListing>{std::move(record), std::move(problems)};
 }
 
@@ -54,7 +54,7 @@ std::expected<LocaleListing, AiError> localize_write_task(const AiRunner& runner
                                                           const prompt::PromptContext& context,
                                                           const LocalizeWriteRequest& request,
                                                           const AiCallScope& scope,
-                                                          const LocaleListingCheck& check) {
+                                                          const DraftCheck& check) {
   return run_task(runner, scope, localize_write_request(*runner.pack, context, request),
                   [&](const nlohmann::json& answer, AiProviderId provider) {
                     return decode_locale_listing(answer, provider, context.store, check);

@@ -32,23 +32,19 @@ struct LocalizeWriteRequest {
   std::vector<std::string> brand;
 };
 
-// The caller's problems with a written listing; none when it is acceptable.
-using LocaleListingCheck =
-    std::function<std::vector<std::string>(quor_core::Store, const LocaleListing&)>;
-
 TaskRequest localize_write_request(const prompt::PromptPack& pack,
                                    const prompt::PromptContext& context,
                                    const LocalizeWriteRequest& request);
 
 CheckedAnswer<LocaleListing> decode_locale_listing(const nlohmann::json& answer,
                                                    AiProviderId provider, quor_core::Store store,
-                                                   const LocaleListingCheck& check);
+                                                   const DraftCheck& check);
 
 // The accepted listing, texts as written.
 std::expected<LocaleListing, AiError> localize_write_task(const AiRunner& runner,
                                                           const prompt::PromptContext& context,
                                                           const LocalizeWriteRequest& request,
                                                           const AiCallScope& scope,
-                                                          const LocaleListingCheck& check);
+                                                          const DraftCheck& check);
 
 }  // namespace ai::tasks

@@ -87,6 +87,10 @@ std::vector<std::string> title_check(const ListingDraft& draft) {
   return {"title has a \"!\""};
 }
 
+std::vector<std::string> store_title_check(Store, const ListingDraft& draft) {
+  return title_check(draft);
+}
+
 prompt::PromptContext apple_context() {
   prompt::PromptContext context;
   context.store = Store::Apple;
@@ -147,7 +151,7 @@ TaskCall compose_call() {
     input.brand = {"Acme"};
     input.count = 2;
     return outcome_of<ComposeResult>(
-        compose_options(runner, scope, apple_context(), input, &title_check),
+        compose_options(runner, scope, apple_context(), input, &store_title_check),
         [](const ComposeResult& r) {
           return r.options[0].draft.title + "," + r.options[1].draft.title + "/" +
                  std::to_string(r.recommended);
@@ -175,9 +179,7 @@ const std::vector<prompt::MarketContext> kGermanAndFrench = {market("de", "Germa
 
 TaskCall localize_write_call() {
   return [](const AiRunner& runner, const AiCallScope& scope) {
-    const LocaleListingCheck check = [](Store, const LocaleListing& listing) {
-      return title_check(listing.draft);
-    };
+    const DraftCheck check = &store_title_check;
     return outcome_of<LocaleListing>(
         localize_write_task(runner, apple_context(), LocalizeWriteRequest{}, scope, check),
         [](const LocaleListing& l) { return l.draft.title + "/" + l.notes; });
@@ -468,7 +470,7 @@ Reader compose_reader(Store store) {
   return [store](const json& answer) {
     const std::vector<std::string> brand = {"Acme"};
     return reading_of(
-        decode_compose_result(answer, AiProviderId::Codex, store, 3, brand, &title_check));
+        decode_compose_result(answer, AiProviderId::Codex, store, 3, brand, &store_title_check));
   };
 }
 
@@ -483,7 +485,7 @@ Reader write_reader() {
   return [](const json& answer) {
     return reading_of(decode_locale_listing(
         answer, AiProviderId::Codex, Store::Apple,
-        [](Store, const LocaleListing&) { return std::vector<std::string>{}; }));
+        [](Store, const ListingDraft&) { return std::vector<std::string>{}; }));
   };
 }
 

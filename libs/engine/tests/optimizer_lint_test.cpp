@@ -137,14 +137,13 @@ INSTANTIATE_TEST_SUITE_P(Lint, ListingLintCases, ::testing::ValuesIn(kLintCases)
                          [](const auto& info) { return info.param.name; });
 
 TEST(LocaleListingLint, LintsTheDraftAsAListingOfItsLocaleForTheStore) {
-  const ai::tasks::LocaleListingCheck check = lint_locale_listing("de-DE");
-  const ai::tasks::LocaleListing answer{{" Fotos für iPhone ", "Bilder", "", repeated("x", 90)},
-                                        ""};
+  const ai::tasks::DraftCheck check = lint_locale_listing("de-DE");
+  const ai::tasks::ListingDraft draft{" Fotos für iPhone ", "Bilder", "", repeated("x", 90)};
   // The App Store listing has no short description; Google Play's has no
   // subtitle, and its own names list lacks nothing here but "iphone".
-  EXPECT_EQ(check(Store::Apple, answer),
+  EXPECT_EQ(check(Store::Apple, draft),
             (std::vector<std::string>{"\"iphone\" is not allowed in the title"}));
-  EXPECT_EQ(check(Store::Google, answer),
+  EXPECT_EQ(check(Store::Google, draft),
             (std::vector<std::string>{"short description is 90 characters (max 80)",
                                       "\"iphone\" is not allowed in the title"}));
 }

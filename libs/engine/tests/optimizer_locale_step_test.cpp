@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ai/tasks/localize_write.h"
 #include "ai/tasks/run.h"
 #include "engine/workflows/optimizer/copy_check.h"
 #include "engine/workflows/optimizer/lint_listing.h"

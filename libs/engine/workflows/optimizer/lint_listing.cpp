@@ -131,10 +131,10 @@ std::vector<std::string> lint_listing(quor_core::Store store, const quor_core::L
   return problems;
 }
 
-ai::tasks::LocaleListingCheck lint_locale_listing(std::string locale) {
+ai::tasks::DraftCheck lint_locale_listing(std::string locale) {
   return
-      [locale = std::move(locale)](quor_core::Store store, const ai::tasks::LocaleListing& answer) {
-        return lint_listing(store, ai::tasks::build_locale_listing(locale, store, answer.draft));
+      [locale = std::move(locale)](quor_core::Store store, const ai::tasks::ListingDraft& draft) {
+        return lint_listing(store, ai::tasks::build_locale_listing(locale, store, draft));
       };
 }
 

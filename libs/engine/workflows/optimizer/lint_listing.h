@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ai/tasks/localize_write.h"
+#include "ai/tasks/listing_draft.h"
 #include "quor-core/metrics/listing.h"
 #include "quor-core/vocab.h"
 
@@ -17,8 +17,9 @@ namespace engine::workflows::optimizer {
 // promotional claims in the title.
 std::vector<std::string> lint_listing(quor_core::Store store, const quor_core::Listing& listing);
 
-// The check of a written locale listing: the lint of the draft made into a
-// listing of `locale` for the store. Keeps its own copy of the locale.
-ai::tasks::LocaleListingCheck lint_locale_listing(std::string locale);
+// The check of the drafts the AI writes (compose options, a localised
+// listing): the lint of the draft made into a listing of `locale` for the
+// store. Keeps its own copy of the locale.
+ai::tasks::DraftCheck lint_locale_listing(std::string locale);
 
 }  // namespace engine::workflows::optimizer
