@@ -1,10 +1,16 @@
 // The main road in the real window on the real engine, with the App Store
 // played by a fake host on 127.0.0.1: search for an app and add it, add a
 // keyword, run a check while its status line moves, and read the app's
-// rank in the heat map and the keyword's details with their chart.
+// rank in the heat map and the keyword's details with their chart. Then
+// the AI's road: with a fake Claude Code program as the user's agent, an
+// added app gets its first keywords from it.
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "libs/engine/tests/app_store_answers.h"
+#include "libs/engine/tests/fake_claude.h"
 #include "tests/fakes/fake_server.h"
 #include "tests/window/window_fixture.h"
 
@@ -49,25 +55,35 @@ class RoadWindow : public DesktopWindow {
     return {"VANTORIUM_TEST_STORE_HOST=" + stores_.base_url()};
   }
 
+  // Set-up is its own road; here it is finished through the bridge with
+  // `settings` besides.
+  void finish_setup(nlohmann::json settings) {
+    ASSERT_TRUE(wait_until(kSetupReady));
+    settings["onboarded"] = true;
+    ASSERT_EQ(send_through_bridge("settings.save", {{"settings", settings}})["result"], nullptr);
+    ASSERT_TRUE(wait_until(kFrameReady));
+  }
+
+  // Finds Focus Timer from the Apps view and adds it; `results_shot`, when
+  // given, names the screenshot of the search results.
+  void add_focus_timer(std::string_view results_shot) {
+    ASSERT_TRUE(click(nav_button("Apps")));
+    ASSERT_TRUE(click("(" + button("Add app") + ")[1]"));
+    ASSERT_TRUE(type_into("//input[@data-search-field]", "focus timer"));
+    ASSERT_TRUE(wait_until(shown("ul[aria-label=\"Search results\"]")));
+    if (!results_shot.empty()) screenshot(std::string(results_shot));
+    ASSERT_TRUE(click("//button[@aria-label='Add Focus Timer']"));
+    ASSERT_TRUE(wait_until("document.querySelector('[role=\"dialog\"]') === null"));
+  }
+
   fakes::FakeServer stores_;
 };
 
 TEST_F(RoadWindow, AddsAnAppAndAKeywordChecksItAndShowsTheRank) {
-  ASSERT_TRUE(wait_until(kSetupReady));
-  // Set-up is its own road; here it is finished through the bridge, with
-  // one market so the check stays short.
-  const nlohmann::json settings = {{"onboarded", true},
-                                   {"defaultMarkets", {{"apple", {"us"}}, {"google", {"us"}}}}};
-  ASSERT_EQ(send_through_bridge("settings.save", {{"settings", settings}})["result"], nullptr);
-  ASSERT_TRUE(wait_until(kFrameReady));
-
-  ASSERT_TRUE(click(nav_button("Apps")));
-  ASSERT_TRUE(click("(" + button("Add app") + ")[1]"));
-  ASSERT_TRUE(type_into("//input[@data-search-field]", "focus timer"));
-  ASSERT_TRUE(wait_until(shown("ul[aria-label=\"Search results\"]")));
-  screenshot("window-road-search-light-1360x860");
-  ASSERT_TRUE(click("//button[@aria-label='Add Focus Timer']"));
-  ASSERT_TRUE(wait_until("document.querySelector('[role=\"dialog\"]') === null"));
+  // One market, so the check stays short.
+  ASSERT_NO_FATAL_FAILURE(
+      finish_setup({{"defaultMarkets", {{"apple", {"us"}}, {"google", {"us"}}}}}));
+  ASSERT_NO_FATAL_FAILURE(add_focus_timer("window-road-search-light-1360x860"));
 
   ASSERT_TRUE(click(nav_button("Keywords")));
   ASSERT_TRUE(type_into("//input[@aria-label='New keyword']", "focus timer"));
@@ -106,6 +122,48 @@ TEST_F(RoadWindow, AddsAnAppAndAKeywordChecksItAndShowsTheRank) {
   screenshot("window-road-popover-dark-1360x860");
   ASSERT_TRUE(click("//button[@aria-label='Close details']"));
   screenshot("window-road-heatmap-dark-1360x860");
+}
+
+// The road with an AI agent: the fake Claude Code program is the only
+// agent the program can find.
+class AiRoadWindow : public RoadWindow {
+ protected:
+  std::vector<std::string> more_env() const override {
+    std::vector<std::string> env = RoadWindow::more_env();
+    std::ranges::copy(claude_.environment(), std::back_inserter(env));
+    return env;
+  }
+
+  engine::testing::FakeClaude claude_;
+};
+
+TEST_F(AiRoadWindow, AnAddedAppGetsItsFirstKeywordsFromTheAgent) {
+  ASSERT_NO_FATAL_FAILURE(
+      finish_setup({{"aiProvider", "claude_code"},
+                    {"defaultMarkets", {{"apple", {"us", "de"}}, {"google", {"us"}}}}}));
+  ASSERT_NO_FATAL_FAILURE(add_focus_timer(""));
+
+  // The app's set-up asks the agent for its first keywords: the phrases
+  // its listing covers and new ideas, each with its German phrase.
+  ASSERT_TRUE(click(nav_button("Keywords")));
+  for (const std::string& idea : engine::testing::FakeClaude::suggested_ideas()) {
+    ASSERT_TRUE(wait_until(shown("[data-keyword=\"" + idea + "\"]"))) << idea;
+  }
+  EXPECT_TRUE(wait_until("document.querySelector('.jobStatus') === null"));
+  const std::string idea = engine::testing::FakeClaude::suggested_ideas().front();
+  ASSERT_TRUE(click("//button[@aria-label='Expand " + idea + " by market']"));
+  const std::string german = engine::testing::FakeClaude::german(idea);
+  // Each market's phrase is an editable field.
+  ASSERT_TRUE(
+      wait_until("Array.from(document.querySelectorAll('.phraseEditor input'))"
+                 ".some((field) => field.value === '" +
+                 german + "')"))
+      << german;
+  screenshot("window-road-ai-keywords-light-1360x860");
+
+  ASSERT_TRUE(click(button("Suggest keywords")));
+  ASSERT_TRUE(wait_until(shown("[role=\"dialog\"]")));
+  screenshot("window-road-ai-suggest-light-1360x860");
 }
 
 }  // namespace

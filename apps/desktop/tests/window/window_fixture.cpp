@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <thread>
 
 #include "engine/ipc/endpoint.h"
@@ -31,6 +34,21 @@ int free_port() {
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
   ::close(fd);
   return ntohs(address.sin_port);
+}
+
+// The program's full path on the test's PATH, or the bare name when it is
+// not there (the spawn then fails visibly).
+std::string program_on_path(std::string_view name) {
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path ? path : "";
+  while (!dirs.empty()) {
+    const std::size_t colon = dirs.find(':');
+    const std::filesystem::path candidate =
+        std::filesystem::path(dirs.substr(0, colon)) / std::string(name);
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
+  }
+  return std::string(name);
 }
 
 // A child process with the test's environment plus `env`.
@@ -101,8 +119,11 @@ void DesktopWindow::SetUp() {
           "NO_COLOR=1"};
   std::ranges::copy(more_env(), std::back_inserter(env_));
   const int port = free_port();
-  driver_pid_ =
-      spawn({"WebKitWebDriver", "--host=127.0.0.1", "--port=" + std::to_string(port)}, env_);
+  // Found on the test's own PATH: a test may give the program a PATH of
+  // its own (fake agents only).
+  driver_pid_ = spawn(
+      {program_on_path("WebKitWebDriver"), "--host=127.0.0.1", "--port=" + std::to_string(port)},
+      env_);
   driver_ = std::make_unique<httplib::Client>("127.0.0.1", port);
   driver_->set_read_timeout(60, 0);
   const json capabilities = {{"capabilities",
