@@ -1,9 +1,8 @@
 #include "engine/workflows/add_phrases.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 
+#include "engine/args.h"
 #include "engine/db_call.h"
 #include "engine/workflows/localize_phrases.h"
 #include "quor-core/markets.h"
@@ -81,12 +80,7 @@ std::expected<void, ApiError> add_phrases(
 
   std::vector<const quor_core::MarketInfo*> infos;
   for (const std::string& country : countries) {
-    const quor_core::MarketInfo* market = quor_core::find_market(project.store, country);
-    if (!market) {
-      return std::unexpected(
-          ApiError::invalid_input(fmt::format("unknown market \"{}\"", country)));
-    }
-    infos.push_back(market);
+    infos.push_back(TRY(parse_market_arg(project.store, country)));
   }
   std::vector<const quor_core::MarketInfo*> to_translate;
   std::copy_if(infos.begin(), infos.end(), std::back_inserter(to_translate),

@@ -5,6 +5,7 @@
 #include "ai/call_scope.h"
 #include "ai/tasks/keyword_suggestions.h"
 #include "engine/ai_runner.h"
+#include "engine/args.h"
 #include "engine/db_reads.h"
 #include "engine/prompt_context.h"
 #include "engine/workflows/keywords.h"
@@ -46,11 +47,7 @@ std::expected<std::vector<std::int64_t>, ApiError> suggest_keywords(
   const ai::AiRunner runner = TRY(build_ai_runner(engine, bundle, std::nullopt));
   const quor_core::Listing listing =
       TRY(load_market_listing(engine, project.id, project.store, project.main_country));
-  const quor_core::MarketInfo* market = quor_core::find_market(project.store, project.main_country);
-  if (!market) {
-    return std::unexpected(
-        ApiError::invalid_input(fmt::format("unknown market \"{}\"", project.main_country)));
-  }
+  const quor_core::MarketInfo* market = TRY(parse_market_arg(project.store, project.main_country));
   ai::tasks::KeywordSuggestionInput input{
       .listing = ai::prompt::ListingFieldTexts::from_listing(listing),
       .market = ai::prompt::MarketContext::from_market(*market),

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "libs/engine/tests/bridge_client.h"
+#include "libs/popularity/tests/apple_ads_keys.h"
 #include "quor-core/clock.h"
 #include "storage/db.h"
 #include "storage/repos/keywords.h"
@@ -31,14 +32,6 @@ constexpr std::string_view kPlannerPath =
     "/v26/customers/1234567890:generateKeywordHistoricalMetrics";
 constexpr std::string_view kAppleTokenPath = "/auth/oauth2/token";
 constexpr std::string_view kApplePopularityPath = "/v1/insights/apps/search-term-popularity/query";
-
-// The P-256 key of RFC 6979's test vectors: a published test key.
-constexpr std::string_view kAppleAdsTestKey = R"(-----BEGIN EC PRIVATE KEY-----
-MHcCAQEEIMmvqdhFunUWa1whV2ex1pNOUMPbNuibEnuKYisSD2choAoGCCqGSM49
-AwEHoUQDQgAEYP7UuiVanTHJYet0xjVtaMBJuJI7Yfps5mliLmDyn7Z5A/4QCLi8
-maQa6elWKLxk8vGyDC1+n1F3o8KU1EYimQ==
------END EC PRIVATE KEY-----
-)";
 
 fakes::Reply json_reply(const json& body) {
   return {200, body.dump(), {{"Content-Type", "application/json"}}};
@@ -179,13 +172,14 @@ TEST_F(PopularityRoad, AConnectedAppleAdsAccountFillsTheBoardsPopularity) {
       {"searchTerm":"white noise","countryOrRegion":"US","week":"2024-05-05",
        "searchPopularity1to100":35,"searchPopularity1to5":2}]}})"))});
 
-  const auto popularity = connect_and_fetch({{"source", "apple_ads"},
-                                             {"clientId", "SEARCHADS.client-1"},
-                                             {"teamId", "SEARCHADS.team-1"},
-                                             {"keyId", "key-1"},
-                                             {"privateKeyPem", kAppleAdsTestKey},
-                                             {"orgId", "42"}},
-                                            0);
+  const auto popularity =
+      connect_and_fetch({{"source", "apple_ads"},
+                         {"clientId", "SEARCHADS.client-1"},
+                         {"teamId", "SEARCHADS.team-1"},
+                         {"keyId", "key-1"},
+                         {"privateKeyPem", popularity::apple_ads::test_keys::kRfcKeySec1Pem},
+                         {"orgId", "42"}},
+                        0);
   ASSERT_EQ(popularity.size(), 2u);
   EXPECT_EQ(popularity.at("sleep")["source"], "apple_ads");
   EXPECT_EQ(popularity.at("sleep")["score"], 80);
