@@ -5,9 +5,11 @@
 // destructor, when nobody uses it any more.
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <span>
 
 #include "platform/os_error.h"
@@ -40,8 +42,18 @@ class UnixStream {
   // The user id of the process at the other end, as it was when it connected.
   std::expected<uid_t, OsError> peer_uid() const;
 
+  // From now on a read or write_some that would still be waiting for the
+  // peer at `deadline` fails with ETIMEDOUT, so a peer that never sends or
+  // never reads cannot hold the caller. Set it before the stream is shared.
+  void set_deadline(std::chrono::steady_clock::time_point deadline) { deadline_ = deadline; }
+
  private:
+  // Waits until the socket is ready for `events`, or fails at the deadline;
+  // without a deadline it returns at once and the call itself waits.
+  std::expected<void, OsError> wait_ready(short events) const;
+
   UniqueFd fd_;
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
 };
 
 }  // namespace platform
