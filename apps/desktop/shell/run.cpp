@@ -37,7 +37,9 @@ void on_second_instance(const webview::Launch&) {
 }
 
 // Claims the single instance; ends the process with 0 after handing this
-// launch over. Without a runtime folder or lock the program runs alone.
+// launch over. Without a runtime folder or lock, or when the running
+// instance does not take the launch, the program runs alone (its engine's
+// start then tells the user when the other one still holds the data folder).
 std::unique_ptr<webview::SingleInstance> claim_instance(int argc, char** argv) {
   auto runtime = platform::runtime_dir();
   if (!runtime) {
