@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <span>
 
 #include "platform/os_error.h"
@@ -26,6 +27,10 @@ class UnixStream {
   // one; 0 means the peer closed its end (or the socket was shut down).
   std::expected<std::size_t, OsError> read(std::span<char> buffer);
 
+  // Reads what is there without waiting: nullopt when nothing is, else as
+  // read() above.
+  std::expected<std::optional<std::size_t>, OsError> read_now(std::span<char> buffer);
+
   // Writes some of `bytes`, waiting until the socket takes at least one.
   // A peer that has gone is an error (EPIPE), never a signal.
   std::expected<std::size_t, OsError> write_some(std::span<const char> bytes);
@@ -39,6 +44,9 @@ class UnixStream {
 
   // The user id of the process at the other end, as it was when it connected.
   std::expected<uid_t, OsError> peer_uid() const;
+
+  // For a poller (epoll) that watches the socket; it stays ours.
+  int fd() const { return fd_.get(); }
 
  private:
   UniqueFd fd_;
