@@ -33,6 +33,15 @@ std::expected<std::size_t, OsError> UnixStream::read(std::span<char> buffer) {
   }
 }
 
+std::expected<std::optional<std::size_t>, OsError> UnixStream::read_now(std::span<char> buffer) {
+  while (true) {
+    const ssize_t got = ::recv(fd_.get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return std::nullopt;
+    if (errno != EINTR) return std::unexpected(OsError::last());
+  }
+}
+
 namespace {
 
 // MSG_NOSIGNAL: a peer gone away fails the call with EPIPE instead of

@@ -10,6 +10,7 @@
 
 #include "platform/os_error.h"
 #include "platform/unix_stream.h"
+#include "quor-core/threads/start_thread.h"
 #include "quor-core/try.h"
 
 namespace webview {
@@ -108,8 +109,13 @@ std::expected<InstanceClaim, std::string> SingleInstance::claim(
   if (!listener)
     return std::unexpected("cannot listen on " + socket.string() + ": " +
                            listener.error().message());
-  return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(lock), *std::move(listener),
-                                                            std::move(on_launch), waits.launch));
+  std::unique_ptr<SingleInstance> instance(new SingleInstance(
+      std::move(lock), *std::move(listener), std::move(on_launch), waits.launch));
+  auto loop = quor_core::start_thread(
+      [raw = instance.get()](std::stop_token stop) { raw->accept_launches(stop); });
+  if (!loop) return std::unexpected("cannot wait for later launches: " + loop.error().message());
+  instance->accept_loop_ = *std::move(loop);
+  return instance;
 }
 
 SingleInstance::SingleInstance(platform::UniqueFd lock, platform::UnixListener listener,
@@ -118,14 +124,14 @@ SingleInstance::SingleInstance(platform::UniqueFd lock, platform::UnixListener l
     : lock_(std::move(lock)),
       listener_(std::move(listener)),
       on_launch_(std::move(on_launch)),
-      launch_wait_(launch_wait) {
-  accept_loop_ = std::jthread([this](std::stop_token stop) {
-    while (true) {
-      auto client = listener_.accept(stop);
-      if (!client || !*client) return;
-      serve(**client, stop);
-    }
-  });
+      launch_wait_(launch_wait) {}
+
+void SingleInstance::accept_launches(std::stop_token stop) {
+  while (true) {
+    auto client = listener_.accept(stop);
+    if (!client || !*client) return;
+    serve(**client, stop);
+  }
 }
 
 void SingleInstance::serve(platform::UnixStream& client, std::stop_token stop) const {
@@ -144,6 +150,7 @@ void SingleInstance::serve(platform::UnixStream& client, std::stop_token stop) c
 }
 
 SingleInstance::~SingleInstance() {
+  if (!accept_loop_.joinable()) return;
   accept_loop_.request_stop();
   accept_loop_.join();
 }

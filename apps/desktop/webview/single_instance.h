@@ -64,6 +64,7 @@ class SingleInstance {
                  std::function<void(Launch)> on_launch, std::chrono::milliseconds launch_wait);
 
   // Takes one client's launch and acknowledges it.
+  void accept_launches(std::stop_token stop);
   void serve(platform::UnixStream& client, std::stop_token stop) const;
 
   platform::UniqueFd lock_;
