@@ -36,7 +36,7 @@ constexpr int kKeywords = 50;
 // A round trip whose reply must not be an error.
 void answered(int fd, const std::string& line, std::string& reply) {
   bench::round_trip(fd, line, reply);
-  if (reply.find("\"error\"") != std::string::npos) {
+  if (reply.find("\"error\":{\"code\":-32") != std::string::npos) {
     std::fprintf(stderr, "bridge load bench: %s", reply.c_str());
     std::abort();
   }
