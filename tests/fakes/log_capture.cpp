@@ -3,8 +3,10 @@
 namespace fakes {
 
 LogCapture::LogCapture() {
-  quor_core::log::set_observer(
-      [this](const quor_core::log::Record& record) { records_.push_back(record); });
+  quor_core::log::set_observer([records = records_](const quor_core::log::Record& record) {
+    std::lock_guard lock(records->mutex);
+    records->list.push_back(record);
+  });
 }
 
 LogCapture::~LogCapture() {
@@ -13,7 +15,8 @@ LogCapture::~LogCapture() {
 
 std::vector<quor_core::log::Record> LogCapture::with_message(std::string_view message) const {
   std::vector<quor_core::log::Record> found;
-  for (const auto& record : records_) {
+  std::lock_guard lock(records_->mutex);
+  for (const auto& record : records_->list) {
     if (record.message == message) found.push_back(record);
   }
   return found;

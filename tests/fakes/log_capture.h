@@ -1,6 +1,10 @@
 #pragma once
 
 // Records every log event while alive, for tests that check what was logged.
+// Events come from any thread (a job's, a worker's), and one that was being
+// logged as the capture ended lands in its records, never in freed memory.
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +24,12 @@ class LogCapture {
   std::vector<quor_core::log::Record> with_message(std::string_view message) const;
 
  private:
-  std::vector<quor_core::log::Record> records_;
+  struct Records {
+    std::mutex mutex;
+    std::vector<quor_core::log::Record> list;
+  };
+
+  const std::shared_ptr<Records> records_ = std::make_shared<Records>();
 };
 
 // The value of a field of a log record, or "" when absent.
