@@ -2,9 +2,10 @@
 // request and reading its reply, over and over, all at once. "reads" turns
 // through get_snapshot, list_markets and get_board on a project of 50
 // keywords; "mixed" makes every fourth request a keyword.add through
-// dispatch. The counters give the rate of the whole, the median and 99th
-// percentile of one round trip, and the most threads the process had while
-// the clients ran (sampled every millisecond).
+// dispatch, into a second project so that the board read stays the same.
+// The counters give the rate of the whole, the median and 99th percentile
+// of one round trip, and the most threads the process had while the
+// clients ran (sampled every millisecond).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@
 namespace {
 
 constexpr int kClients = 50;
-constexpr int kRequests = 400;  // per client and run
+constexpr int kRequests = 200;  // per client and run
 constexpr int kKeywords = 50;
 
 // A round trip whose reply must not be an error.
@@ -53,43 +54,51 @@ int thread_count() {
 
 struct Server {
   bench::BridgeServer bridge;
-  std::string project_id;
+  std::string read_project;   // the board read
+  std::string write_project;  // where keywords are added
 };
 
-std::string seed(engine::Engine& engine) {
+std::int64_t add_project(storage::Connection& conn, const char* name, quor_core::TimePoint now) {
+  namespace repos = storage::repos;
+  repos::NewProject p(quor_core::Store::Apple, repos::ProjectKind::Mine, name, "us");
+  const auto project = bench::must_ok(
+      repos::insert_project(conn, p.with_store_app_id(std::string("app ") + name), now));
+  bench::must_ok(repos::replace_project_markets(conn, project.id, std::vector<std::string>{"us"}));
+  return project.id;
+}
+
+void seed(engine::Engine& engine, Server& s) {
   namespace repos = storage::repos;
   auto guard = bench::must_ok(engine.db().lock());
   storage::Connection& conn = *guard;
   const auto now = engine.clock().now();
-  repos::NewProject p(quor_core::Store::Apple, repos::ProjectKind::Mine, "Sleep App", "us");
-  const auto project = bench::must_ok(repos::insert_project(conn, p.with_store_app_id("1"), now));
-  bench::must_ok(repos::replace_project_markets(conn, project.id, std::vector<std::string>{"us"}));
+  const std::int64_t read_project = add_project(conn, "Sleep App", now);
   for (int i = 0; i < kKeywords; ++i) {
     const std::string label = "sleep sound " + std::to_string(i);
-    const auto keyword =
-        bench::must_ok(repos::insert_keyword(conn, project.id, label, repos::KeywordSource::Manual,
-                                             quor_core::KeywordSection::Listing, now));
+    const auto keyword = bench::must_ok(
+        repos::insert_keyword(conn, read_project, label, repos::KeywordSource::Manual,
+                              quor_core::KeywordSection::Listing, now));
     bench::must_ok(
         repos::upsert_term(conn, keyword.id, "us", label, repos::TermSource::Verbatim, now));
   }
-  return std::to_string(project.id);
+  s.read_project = std::to_string(read_project);
+  s.write_project = std::to_string(add_project(conn, "Focus App", now));
 }
 
 Server& server() {
   static Server built = [] {
     Server s;
-    s.bridge =
-        bench::start_bridge_server([&](engine::Engine& engine) { s.project_id = seed(engine); });
+    s.bridge = bench::start_bridge_server([&](engine::Engine& engine) { seed(engine, s); });
     return s;
   }();
   return built;
 }
 
-std::string request_line(int client, int n, bool mixed, const std::string& project) {
+std::string request_line(int client, int n, bool mixed, const Server& s) {
   if (mixed && n % 4 == 3) {
     static std::atomic<int> added = 0;
     return R"({"id":1,"method":"dispatch","params":{"action":{"type":"keyword.add","projectId":")" +
-           project + R"(","label":"added )" + std::to_string(added++) +
+           s.write_project + R"(","label":"added )" + std::to_string(added++) +
            R"(","localize":false,"section":"listing"}}})" + "\n";
   }
   switch ((client + n) % 3) {
@@ -98,7 +107,7 @@ std::string request_line(int client, int n, bool mixed, const std::string& proje
     case 1:
       return "{\"id\":1,\"method\":\"list_markets\",\"params\":{\"store\":\"apple\"}}\n";
     default:
-      return R"({"id":1,"method":"get_board","params":{"projectId":")" + project + "\"}}\n";
+      return R"({"id":1,"method":"get_board","params":{"projectId":")" + s.read_project + "\"}}\n";
   }
 }
 
@@ -128,7 +137,7 @@ void run_clients(benchmark::State& state, bool mixed) {
       clients.emplace_back([&, c] {
         std::string reply;
         for (int n = 0; n < kRequests; ++n) {
-          const std::string line = request_line(c, n, mixed, s.project_id);
+          const std::string line = request_line(c, n, mixed, s);
           const auto sent = std::chrono::steady_clock::now();
           answered(fds[c], line, reply);
           per_client[c].push_back(
