@@ -146,6 +146,24 @@ TEST_F(CodexProviderTest, ABlankLastMessageGivesTheStandardOutput) {
   EXPECT_EQ(answer->text, "progress on standard output\n");
 }
 
+TEST_F(CodexProviderTest, ALastMessageFilePastTheCapIsRefusedUnread) {
+  auto host = fakes_.host();
+  host.max_output_bytes = 1000;
+  const CodexProvider codex({}, host);
+  for (std::size_t size : {1000u, 1001u}) {
+    install(codex_run_writing(std::string(size, 'x')));
+    auto answer = codex.complete(testing::answer_request(), {});
+    if (size <= host.max_output_bytes) {
+      ASSERT_TRUE(answer) << answer.error().detail();
+      EXPECT_EQ(answer->text.size(), size);
+      continue;
+    }
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error(), AiError("answer file larger than 1000 bytes", AiProviderId::Codex,
+                                      AiErrorKind::Failed));
+  }
+}
+
 TEST_F(CodexProviderTest, AFailedRunIsSortedAndTheSignInIsCheckedAgain) {
   auto fake = install("echo 'You have hit your usage limit' >&2; exit 1");
   auto frame = provider();
