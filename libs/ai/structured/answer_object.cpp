@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ai/agent_json.h"
+#include "ai/structured/brace_spans.h"
 #include "quor-core/text/utf8.h"
 
 namespace ai::structured {
@@ -64,36 +65,11 @@ std::optional<nlohmann::json> from_fences(std::string_view text, CandidateReader
   }
 }
 
-// The position of the "}" that closes the "{" at `open`, or npos.
-std::size_t matching_brace(std::string_view text, std::size_t open) {
-  std::size_t depth = 0;
-  bool in_string = false;
-  for (std::size_t i = open; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '{') {
-      ++depth;
-    } else if (c == '}') {
-      if (depth == 1) return i;
-      --depth;
-    }
-  }
-  return std::string_view::npos;
-}
-
 std::optional<nlohmann::json> from_brace_spans(std::string_view text, CandidateReader& reader) {
-  for (std::size_t open = text.find('{'); open != std::string_view::npos;
-       open = text.find('{', open + 1)) {
-    const std::size_t close = matching_brace(text, open);
-    if (close == std::string_view::npos) continue;
-    if (auto object = reader.object_in(text.substr(open, close - open + 1))) return object;
+  for (const BraceSpan& span : find_brace_spans(text, kMaxAnswerNesting)) {
+    if (auto object = reader.object_in(text.substr(span.open, span.close - span.open + 1))) {
+      return object;
+    }
   }
   return std::nullopt;
 }

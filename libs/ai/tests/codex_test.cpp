@@ -146,6 +146,17 @@ TEST_F(CodexProviderTest, ABlankLastMessageGivesTheStandardOutput) {
   EXPECT_EQ(answer->text, "progress on standard output\n");
 }
 
+TEST_F(CodexProviderTest, TheObjectAfterAFloodOfBracesIsTheAnswer) {
+  install(R"sh(while [ $# -gt 0 ]; do
+  case "$1" in -o) out="$2" ;; esac
+  shift
+done
+{ /usr/bin/yes '{' | /usr/bin/head -n 200000 | /usr/bin/tr -d '\n'; printf '{"answer":"5"}'; } > "$out")sh");
+  auto answer = structured::complete_structured(provider(), testing::answer_request(), {});
+  ASSERT_TRUE(answer) << answer.error().detail();
+  EXPECT_EQ(*answer, json::parse(R"({"answer":"5"})"));
+}
+
 TEST_F(CodexProviderTest, ALastMessageFilePastTheCapIsRefusedUnread) {
   auto host = fakes_.host();
   host.max_output_bytes = 1000;

@@ -79,6 +79,8 @@ TEST(FindAnswerObject, BoundsTheNestingAndFindsTheObjectInHostileText) {
        std::unexpected(too_deep)},
       {"```\n" + std::string(100, '[') + std::string(100, ']') + "\n```\n{\"answer\": \"5\"}",
        five},
+      {std::string(200'000, '{') + R"({"answer": "5"})", five},
+      {R"(A 6" screen, so: {"answer": "5"})", five},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(find_answer_object(c.text), c.result) << c.text.substr(0, 80);
