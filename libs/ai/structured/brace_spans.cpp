@@ -25,6 +25,10 @@ BraceScanState state_after(BraceScanState state, char c) {
   return BraceScanState::kInString;
 }
 
+bool is_special(char c) {
+  return c == '{' || c == '}' || c == '"' || c == '\\';
+}
+
 // An open brace and the scans it started: the one from its own "{", and
 // those of lanes merged in at the same depth. Its "}" ends all their spans.
 struct BraceLevel {
@@ -64,6 +68,12 @@ class BraceScan {
     merge_lanes_in_one_state();
     if (c == '{') open_level(at);
     if (c == '}') close_level(at);
+  }
+
+  // True when only an is_special character can change a lane.
+  bool waits_for_special() const {
+    return std::ranges::none_of(
+        lanes_, [](const BraceLane& lane) { return lane.state == BraceScanState::kEscaped; });
   }
 
   std::vector<BraceSpan> spans() && {
@@ -116,7 +126,14 @@ class BraceScan {
 
 std::vector<BraceSpan> find_brace_spans(std::string_view text, std::size_t max_nesting) {
   BraceScan scan(max_nesting);
-  for (std::size_t at = 0; at < text.size(); ++at) scan.step(at, text[at]);
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    // Prose between the characters that matter is passed over at once.
+    if (scan.waits_for_special()) {
+      while (at < text.size() && !is_special(text[at])) ++at;
+      if (at == text.size()) break;
+    }
+    scan.step(at, text[at]);
+  }
   return std::move(scan).spans();
 }
 
