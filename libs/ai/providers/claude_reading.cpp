@@ -64,11 +64,11 @@ SignInStatus read_claude_status(std::string_view stdout_text) {
   return signed_in;
 }
 
-std::expected<Completion, AiError> read_claude_envelope(const RunOutput& output) {
+std::expected<Completion, AiError> read_claude_envelope(RunOutput output) {
   const bool exited_ok = output.code == 0;
   auto envelope = read_agent_json(quor_core::utf8::trim_white_space(output.stdout));
   if (!envelope) {
-    if (exited_ok) return Completion{.text = output.stdout};
+    if (exited_ok) return Completion{.text = std::move(output.stdout)};
     return std::unexpected(
         classify_failure(AiProviderId::ClaudeCode, output.code, output.stdout, output.stderr));
   }

@@ -107,7 +107,7 @@ std::vector<ModelInfo> read_opencode_models(std::string_view stdout_text) {
   return models;
 }
 
-std::expected<Completion, AiError> read_opencode_events(const RunOutput& output) {
+std::expected<Completion, AiError> read_opencode_events(RunOutput output) {
   std::string answer;
   bool event_seen = false;
   for (auto line : opencode_lines(output.stdout)) {
@@ -120,7 +120,7 @@ std::expected<Completion, AiError> read_opencode_events(const RunOutput& output)
     event_seen = true;
     if (const auto* piece = event_piece(*event)) answer += *piece;
   }
-  return Completion{.text = event_seen ? std::move(answer) : output.stdout};
+  return Completion{.text = event_seen ? std::move(answer) : std::move(output.stdout)};
 }
 
 }  // namespace ai::providers
