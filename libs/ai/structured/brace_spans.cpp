@@ -44,13 +44,14 @@ struct BraceLane {
   std::deque<BraceLevel> levels;
 };
 
-// `from`'s levels joined into `into`'s at the same depth from the innermost;
-// the lane with fewer levels is the one walked, so merging stays linear
-// over the whole scan.
+// `from`'s levels joined into `into`'s at the same depth from the innermost.
+// The shorter stack and the shorter list of scans are the ones walked, so
+// no scan is copied more than logarithmically often over the whole text.
 void join_levels(std::deque<BraceLevel>& into, std::deque<BraceLevel>& from) {
   if (into.size() < from.size()) std::swap(into, from);
   auto target = into.rbegin();
   for (auto source = from.rbegin(); source != from.rend(); ++source, ++target) {
+    if (target->joined.size() < source->joined.size()) std::swap(target->joined, source->joined);
     target->joined.push_back(source->open);
     target->joined.insert(target->joined.end(), source->joined.begin(), source->joined.end());
   }

@@ -19,9 +19,10 @@ struct BraceSpan {
 };
 
 // Every span in order of its "{". Left out: a "{" without a match, and one
-// around which more than `max_nesting` braces were ever open at once (it
-// included), which a reader bounded to that nesting could not read anyway.
-// Linear in the text, with memory for the spans and `max_nesting` levels.
+// in whose span more than `max_nesting` braces (its own counted) were open
+// at once, which a reader bounded to that nesting could not read anyway.
+// One pass over the text, holding the spans and at most `max_nesting` open
+// levels for each of the (at most three) string states.
 std::vector<BraceSpan> find_brace_spans(std::string_view text, std::size_t max_nesting);
 
 }  // namespace ai::structured
