@@ -45,11 +45,15 @@ const PhraseGroup kGroups[] = {
     {AiErrorKind::TimedOut, {"timed out", "timeout"}},
 };
 
-AiErrorKind kind_of(std::string_view report) {
-  const std::string lower = quor_core::to_lower_case(report);
+// Each stream is searched on its own, which finds what a search of the
+// report finds (no phrase holds a line break) without another copy of a
+// large output.
+AiErrorKind kind_of(std::string_view stdout_text, std::string_view stderr_text) {
+  const std::string lower_stderr = quor_core::to_lower_case(stderr_text);
+  const std::string lower_stdout = quor_core::to_lower_case(stdout_text);
   for (const PhraseGroup& group : kGroups) {
     for (std::string_view phrase : group.phrases) {
-      if (lower.find(phrase) != std::string::npos) return group.kind;
+      if (lower_stderr.contains(phrase) || lower_stdout.contains(phrase)) return group.kind;
     }
   }
   return AiErrorKind::Failed;
@@ -59,13 +63,12 @@ AiErrorKind kind_of(std::string_view report) {
 
 AiError classify_failure(AiProviderId provider, std::optional<std::int32_t> exit_code,
                          std::string_view stdout_text, std::string_view stderr_text) {
-  const std::string report = fmt::format("{}\n{}", stderr_text, stdout_text);
   const AiErrorKind kind =
-      exit_code == kCommandNotFound ? AiErrorKind::NotInstalled : kind_of(report);
+      exit_code == kCommandNotFound ? AiErrorKind::NotInstalled : kind_of(stdout_text, stderr_text);
+  const std::string report = fmt::format("{}\n{}", stderr_text, stdout_text);
   const std::string_view trimmed = quor_core::utf8::trim_white_space(report);
-  const std::string detail =
-      exit_code ? fmt::format("exit code {}: {}", *exit_code, trimmed) : std::string(trimmed);
-  return AiError(detail, provider, kind);
+  if (!exit_code) return AiError(trimmed, provider, kind);
+  return AiError(fmt::format("exit code {}: {}", *exit_code, trimmed), provider, kind);
 }
 
 }  // namespace ai

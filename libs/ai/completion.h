@@ -32,8 +32,9 @@ struct CompletionRequest {
 
 struct Completion {
   std::string text{};  // the answer text as the back end produced it
-  // An answer object the back end itself shaped by the schema; null when it
-  // gave none.
+  // An answer object the back end itself shaped by the schema, read with
+  // read_agent_json (so nested at most kMaxAnswerNesting deep); null when
+  // it gave none.
   std::shared_ptr<const nlohmann::json> structured{};
 };
 

@@ -18,6 +18,9 @@ AiError run_error(const platform::ProcessError& error, const RunSpec& spec) {
       return AiError("failed to start: " + error.os.message(), std::nullopt, AiErrorKind::Failed);
     case ProcessFailure::Io:
       return AiError("process I/O error: " + error.os.message(), std::nullopt, AiErrorKind::Failed);
+    case ProcessFailure::OutputTooLarge:
+      return AiError(fmt::format("output larger than {} bytes", spec.max_output_bytes),
+                     std::nullopt, AiErrorKind::Failed);
     case ProcessFailure::TimedOut:
       return AiError(
           fmt::format("no answer within {}s",
@@ -38,10 +41,10 @@ std::expected<RunOutput, AiError> SystemProcessRunner::run(RunSpec spec,
                                 .env = std::move(spec.env),
                                 .cwd = std::move(spec.cwd),
                                 .stdin_text = std::move(spec.stdin)};
-  auto exit = platform::run_process(process, spec.timeout, std::move(stop));
+  auto exit = platform::run_process(process, spec.timeout, std::move(stop), spec.max_output_bytes);
   if (!exit) return std::unexpected(run_error(exit.error(), spec));
-  return RunOutput{.stdout = quor_core::utf8::to_lossy(exit->stdout_bytes),
-                   .stderr = quor_core::utf8::to_lossy(exit->stderr_bytes),
+  return RunOutput{.stdout = quor_core::utf8::to_lossy(std::move(exit->stdout_bytes)),
+                   .stderr = quor_core::utf8::to_lossy(std::move(exit->stderr_bytes)),
                    .code = exit->code};
 }
 

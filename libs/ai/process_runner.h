@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ai/error.h"
+#include "platform/process_run.h"
 #include "platform/process_spec.h"
 
 namespace ai {
@@ -27,6 +28,8 @@ struct RunSpec {
   std::optional<std::filesystem::path> cwd{};  // absent: our own folder
   std::optional<std::string> stdin{};          // absent: the null device
   std::chrono::nanoseconds timeout{};
+  // Both output streams together; a child that prints more is killed.
+  std::size_t max_output_bytes = platform::kMaxProcessOutputBytes;
 };
 
 struct RunOutput {
@@ -40,11 +43,12 @@ struct RunOutput {
 class ProcessRunner {
  public:
   virtual ~ProcessRunner() = default;
-  // Blocks until the child ends, the time-out passes or `stop` fires; in the
-  // last two cases the child (and whatever it started) is killed first.
-  // Errors carry no provider: NotInstalled "{program} not found", Failed
-  // "failed to start: ..." or "process I/O error: ...", TimedOut "no answer
-  // within {whole seconds}s", Cancelled "cancelled".
+  // Blocks until the child ends, the time-out passes, `stop` fires or the
+  // output outgrows its cap; in the last three cases the child (and whatever
+  // it started) is killed first. Errors carry no provider: NotInstalled
+  // "{program} not found", Failed "failed to start: ...", "process I/O
+  // error: ..." or "output larger than {max_output_bytes} bytes", TimedOut
+  // "no answer within {whole seconds}s", Cancelled "cancelled".
   virtual std::expected<RunOutput, AiError> run(RunSpec spec, std::stop_token stop) const = 0;
 };
 

@@ -11,6 +11,11 @@
 
 namespace netkit {
 
+// A reply cap for clients of servers we do not run (advertising platforms,
+// local model servers): far above any reply they read, and a bound on what a
+// broken or hostile endpoint can make us hold in memory.
+inline constexpr std::size_t kMaxReplyBytes = 32 * 1024 * 1024;
+
 struct HttpConfig {
   std::string user_agent;   // the User-Agent of every request; none when empty
   Headers default_headers;  // sent with every request

@@ -72,11 +72,15 @@ ProcessError process_io_error(OsError error) {
   return ProcessError{ProcessFailure::Io, error};
 }
 
-// Appends what the stream has; true at its end.
-std::expected<bool, ProcessError> drain_stream(int fd, std::string& into) {
+// Appends what the stream has, refusing more than `room` bytes; true at its
+// end.
+std::expected<bool, ProcessError> drain_stream(int fd, std::string& into, std::size_t room) {
   char buffer[kProcessChunk];
   ssize_t count = ::read(fd, buffer, sizeof buffer);
   if (count > 0) {
+    if (static_cast<std::size_t>(count) > room) {
+      return std::unexpected(ProcessError{ProcessFailure::OutputTooLarge});
+    }
     into.append(buffer, static_cast<std::size_t>(count));
     return false;
   }
@@ -111,7 +115,8 @@ timespec until(std::chrono::steady_clock::time_point deadline) {
 
 std::expected<ProcessExit, ProcessError> run_process(const ProcessSpec& spec,
                                                      std::chrono::nanoseconds timeout,
-                                                     std::stop_token stop) {
+                                                     std::stop_token stop,
+                                                     std::size_t max_output_bytes) {
   SigpipeBlock sigpipe;
   auto child = TRY(ChildProcess::spawn(spec));
   // Capped at a century so the sum cannot overflow the clock.
@@ -153,7 +158,9 @@ std::expected<ProcessExit, ProcessError> run_process(const ProcessSpec& spec,
          {std::pair{kOut, &result.stdout_bytes}, std::pair{kErr, &result.stderr_bytes}}) {
       if (watched[slot].revents == 0) continue;
       UniqueFd& fd = slot == kOut ? child.stdout_fd() : child.stderr_fd();
-      if (TRY(drain_stream(fd.get(), *into))) fd.reset();
+      const std::size_t room =
+          max_output_bytes - result.stdout_bytes.size() - result.stderr_bytes.size();
+      if (TRY(drain_stream(fd.get(), *into, room))) fd.reset();
     }
     if (watched[kIn].revents != 0) feed_input(child.stdin_fd(), pending, sigpipe);
   }

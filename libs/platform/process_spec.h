@@ -44,6 +44,7 @@ enum class ProcessFailure : std::uint8_t {
   Io,           // waiting for the child or reading its output failed
   TimedOut,
   Cancelled,
+  OutputTooLarge,  // the child printed more than the run collects
 };
 
 struct ProcessError {

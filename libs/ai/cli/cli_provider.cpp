@@ -83,7 +83,8 @@ std::expected<RunOutput, AiError> CliProvider::run(CliRunRequest request,
                .env = child_env(host_.env, *program, request.env_extra),
                .cwd = std::move(request.cwd),
                .stdin = std::move(request.stdin),
-               .timeout = request.timeout};
+               .timeout = request.timeout,
+               .max_output_bytes = host_.max_output_bytes};
   auto output = host_.runner->run(std::move(spec), std::move(token));
   if (!output) return std::unexpected(output.error().with_provider(id_));
   return output;

@@ -37,6 +37,9 @@ struct CliConfig {
 struct CliHost {
   AgentEnv env{};  // our environment, captured when the provider is made
   std::shared_ptr<const ProcessRunner> runner{};
+  // The most a run may print (both streams together), and the most an
+  // answer file the agent writes may hold.
+  std::size_t max_output_bytes = platform::kMaxProcessOutputBytes;
 
   // A snapshot of our environment and the real process runner.
   static CliHost system();
@@ -93,6 +96,7 @@ class CliProvider : public AiProvider {
   std::optional<std::string> chosen_effort(const CompletionRequest& request) const;
 
   const CliConfig& config() const { return config_; }
+  std::size_t max_output_bytes() const { return host_.max_output_bytes; }
 
  private:
   std::expected<std::filesystem::path, AiError> resolve_program() const;

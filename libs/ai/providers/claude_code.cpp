@@ -44,7 +44,7 @@ std::expected<Completion, AiError> ClaudeCodeProvider::complete(const Completion
   const auto caps = ClaudeCapabilities::from_help(help_text({"--help"}));
   TRY(ensure_claude_can_run_without_tools(caps));
   const RunDir dir = TRY(make_run_dir(id()));
-  const RunOutput output = TRY(run_agent(
+  RunOutput output = TRY(run_agent(
       {.args = claude_arguments(caps, request, chosen_model(request), chosen_effort(request)),
        .env_extra = {{"DISABLE_AUTOUPDATER", "1"},
                      {"CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC", "1"}},
@@ -52,7 +52,7 @@ std::expected<Completion, AiError> ClaudeCodeProvider::complete(const Completion
        .cwd = dir.path(),
        .timeout = request.timeout},
       std::move(token)));
-  return read_claude_envelope(output);
+  return read_claude_envelope(std::move(output));
 }
 
 }  // namespace ai::providers

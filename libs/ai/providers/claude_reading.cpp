@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ai/agent_json.h"
 #include "ai/classify.h"
 #include "ai/cli/json_member.h"
 #include "quor-core/text/lower_case.h"
@@ -50,41 +51,39 @@ SignInStatus read_claude_status(std::string_view stdout_text) {
     return SignInStatus{.detail = "this Claude Code version cannot report sign-in status",
                         .signed_in = true};
   }
-  const json status = json::parse(text, nullptr, false);
-  if (status.is_discarded()) {
-    return SignInStatus{.detail = "could not read `claude auth status` output"};
-  }
-  if (!claude_is_true(status, "loggedIn")) {
+  const auto status = read_agent_json(text);
+  if (!status) return SignInStatus{.detail = "could not read `claude auth status` output"};
+  if (!claude_is_true(*status, "loggedIn")) {
     return SignInStatus{.detail = "Run `claude auth login` to sign in."};
   }
-  SignInStatus signed_in{.signed_in = true, .method = claude_method(status)};
-  if (const auto* email = string_member(status, "email")) {
-    const auto* plan = string_member(status, "subscriptionType");
+  SignInStatus signed_in{.signed_in = true, .method = claude_method(*status)};
+  if (const auto* email = string_member(*status, "email")) {
+    const auto* plan = string_member(*status, "subscriptionType");
     signed_in.account = plan ? *email + " (" + *plan + ")" : *email;
   }
   return signed_in;
 }
 
-std::expected<Completion, AiError> read_claude_envelope(const RunOutput& output) {
+std::expected<Completion, AiError> read_claude_envelope(RunOutput output) {
   const bool exited_ok = output.code == 0;
-  const json envelope =
-      json::parse(quor_core::utf8::trim_white_space(output.stdout), nullptr, false);
-  if (envelope.is_discarded()) {
-    if (exited_ok) return Completion{.text = output.stdout};
+  auto envelope = read_agent_json(quor_core::utf8::trim_white_space(output.stdout));
+  if (!envelope) {
+    if (exited_ok) return Completion{.text = std::move(output.stdout)};
     return std::unexpected(
         classify_failure(AiProviderId::ClaudeCode, output.code, output.stdout, output.stderr));
   }
-  const auto* result = string_member(envelope, "result");
+  const auto* result = string_member(*envelope, "result");
   std::string text = result ? *result : std::string();
-  const auto* subtype = string_member(envelope, "subtype");
-  const bool succeeded = !claude_is_true(envelope, "is_error") && exited_ok &&
+  const auto* subtype = string_member(*envelope, "subtype");
+  const bool succeeded = !claude_is_true(*envelope, "is_error") && exited_ok &&
                          (subtype == nullptr || *subtype == "success");
   if (!succeeded) return std::unexpected(claude_failure(output, text));
 
   Completion completion{.text = std::move(text)};
-  if (const auto* structured = cli::json_member(envelope, "structured_output");
-      structured && structured->is_object()) {
-    completion.structured = std::make_shared<const json>(*structured);
+  // Moved out: the envelope is dropped anyway.
+  if (auto structured = envelope->find("structured_output");
+      structured != envelope->end() && structured->is_object()) {
+    completion.structured = std::make_shared<const json>(std::move(*structured));
   }
   return completion;
 }

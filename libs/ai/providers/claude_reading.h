@@ -18,6 +18,6 @@ SignInStatus read_claude_status(std::string_view stdout_text);
 
 // The answer of a run with "--output-format json": the envelope's result
 // and structured_output, or the run's failure sorted into an error.
-std::expected<Completion, AiError> read_claude_envelope(const RunOutput& output);
+std::expected<Completion, AiError> read_claude_envelope(RunOutput output);
 
 }  // namespace ai::providers

@@ -1,7 +1,9 @@
 #include "ai/providers/codex.h"
 
+#include <fmt/format.h>
+
+#include <cstdint>
 #include <fstream>
-#include <iterator>
 
 #include "ai/classify.h"
 #include "ai/cli/request_text.h"
@@ -14,11 +16,22 @@
 namespace ai::providers {
 namespace {
 
-// The agent's last message, when it wrote a readable, non-blank one.
-std::optional<std::string> read_last_message(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// The agent's last message, when it wrote a readable, non-blank one. A file
+// past `max_bytes` is refused before it is read; one that grows meanwhile is
+// read only as far as it reached then.
+std::expected<std::optional<std::string>, AiError> read_last_message(
+    const std::filesystem::path& path, std::size_t max_bytes) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size < 0) return std::nullopt;
+  if (static_cast<std::uintmax_t>(size) > max_bytes) {
+    return std::unexpected(AiError(fmt::format("answer file larger than {} bytes", max_bytes),
+                                   AiProviderId::Codex, AiErrorKind::Failed));
+  }
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.seekg(0);
+  in.read(text.data(), size);
+  text.resize(static_cast<std::size_t>(in.gcount()));
   if (in.bad() || !quor_core::utf8::is_valid(text)) return std::nullopt;
   if (quor_core::utf8::trim_white_space(text).empty()) return std::nullopt;
   return text;
@@ -61,7 +74,7 @@ std::expected<Completion, AiError> CodexProvider::complete(const CompletionReque
           AiError("schema file: " + written.error().message(), id(), AiErrorKind::Failed));
     }
   }
-  const RunOutput output =
+  RunOutput output =
       TRY(run_agent({.args = codex_arguments(caps, dir.path(), schema.has_value(),
                                              chosen_model(request), chosen_effort(request)),
                      .stdin = cli::instructions_message(request),
@@ -71,8 +84,9 @@ std::expected<Completion, AiError> CodexProvider::complete(const CompletionReque
   if (output.code != 0) {
     return std::unexpected(classify_failure(id(), output.code, output.stdout, output.stderr));
   }
-  auto last_message = read_last_message(dir.path() / kCodexLastMessageFile);
-  return Completion{.text = last_message ? std::move(*last_message) : output.stdout};
+  auto last_message =
+      TRY(read_last_message(dir.path() / kCodexLastMessageFile, max_output_bytes()));
+  return Completion{.text = last_message ? std::move(*last_message) : std::move(output.stdout)};
 }
 
 }  // namespace ai::providers

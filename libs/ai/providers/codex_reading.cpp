@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ai/agent_json.h"
 #include "ai/cli/json_member.h"
 
 #include "quor-core/text/lower_case.h"
@@ -84,8 +85,9 @@ SignInStatus read_codex_status(const RunOutput& output) {
 
 std::vector<ModelInfo> read_codex_catalogue(const RunOutput& output) {
   if (output.code != 0) return {};
-  const json document = json::parse(output.stdout, nullptr, false);
-  const auto* entries = cli::json_member(document, "models");
+  const auto document = read_agent_json(output.stdout);
+  if (!document) return {};
+  const auto* entries = cli::json_member(*document, "models");
   if (!entries || !entries->is_array()) return {};
   std::vector<ModelInfo> models;
   for (const auto& entry : *entries) {

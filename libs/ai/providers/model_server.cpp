@@ -64,7 +64,7 @@ std::expected<ModelServerReply, AiError> model_server_send(const netkit::HttpCli
   watch.finish();
   if (response) {
     return ModelServerReply{.status = response->status,
-                            .body = quor_core::utf8::to_lossy(response->body)};
+                            .body = quor_core::utf8::to_lossy(std::move(response->body))};
   }
   if (request.token.stop_requested()) {
     return std::unexpected(AiError("cancelled", request.provider, AiErrorKind::Cancelled));
@@ -88,18 +88,21 @@ AiError map_transport_error(AiProviderId provider, const netkit::HttpError& erro
   return AiError(text, provider, AiErrorKind::Failed);
 }
 
-netkit::HttpClient model_server_client() {
+netkit::HttpClient model_server_client(std::size_t max_reply_bytes) {
   netkit::HttpConfig config{
       .user_agent = "Vantorium/0.1.2",
       .default_headers = {},
       .proxy = netkit::ProxyMode::direct(),
       .request_timeout = kLongestModelServerTimeout,
       .connect_timeout = std::chrono::seconds(10),
+      .max_body_bytes = max_reply_bytes,
   };
   if (auto client = netkit::HttpClient::build(std::move(config))) return std::move(*client);
   // The settings above are fixed and valid; should the transport still
-  // refuse them, the plain defaults are better than no client.
-  return netkit::HttpClient::build(netkit::HttpConfig{}).value();
+  // refuse them, the plain defaults (still capped) are better than no client.
+  netkit::HttpConfig plain;
+  plain.max_body_bytes = max_reply_bytes;
+  return netkit::HttpClient::build(std::move(plain)).value();
 }
 
 }  // namespace ai::providers

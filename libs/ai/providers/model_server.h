@@ -13,6 +13,7 @@
 #include "ai/error.h"
 #include "ai/provider_id.h"
 #include "netkit/http_client.h"
+#include "netkit/http_config.h"
 #include "netkit/http_error.h"
 #include "netkit/http_request.h"
 
@@ -41,9 +42,10 @@ std::expected<ModelServerReply, AiError> model_server_send(const netkit::HttpCli
 AiError map_transport_error(AiProviderId provider, const netkit::HttpError& error);
 
 // The client model-server providers share: connects within 10 seconds,
-// names the program, and never goes through a proxy (the server is on this
-// computer). Requests have no time limit of the client's own; each call
-// brings its own.
-netkit::HttpClient model_server_client();
+// names the program, never goes through a proxy (the server is on this
+// computer) and refuses a reply body past `max_reply_bytes` (Failed
+// "transport error: answer body larger than {} bytes"). Requests have no
+// time limit of the client's own; each call brings its own.
+netkit::HttpClient model_server_client(std::size_t max_reply_bytes = netkit::kMaxReplyBytes);
 
 }  // namespace ai::providers

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ai/agent_json.h"
 #include "ai/cli/json_member.h"
 #include "ai/connectivity.h"
 #include "ai/discovery.h"
@@ -77,12 +78,12 @@ std::expected<json, AiError> OllamaProvider::get_json(std::string_view path,
                                           });
   if (!reply) return std::unexpected(std::move(reply.error()));
   if (!is_success(*reply)) return std::unexpected(ollama_status_error(*reply));
-  try {
-    return json::parse(reply->body);
-  } catch (const json::parse_error& error) {
+  auto parsed = read_agent_json(reply->body);
+  if (!parsed) {
     return std::unexpected(
-        ollama_error(fmt::format("bad JSON: {}", error.what()), AiErrorKind::Failed));
+        ollama_error(fmt::format("bad JSON: {}", parsed.error().message()), AiErrorKind::Failed));
   }
+  return std::move(*parsed);
 }
 
 std::expected<std::string, AiError> OllamaProvider::server_version(std::stop_token token) const {
@@ -170,17 +171,16 @@ std::expected<Completion, AiError> OllamaProvider::complete(const CompletionRequ
     }
     return std::unexpected(ollama_status_error(*reply));
   }
-  json envelope;
-  try {
-    envelope = json::parse(reply->body);
-  } catch (const json::parse_error& error) {
-    return std::unexpected(ollama_error(fmt::format("bad JSON envelope: {}", error.what()),
-                                        AiErrorKind::InvalidOutput));
+  const auto envelope = read_agent_json(reply->body);
+  if (!envelope) {
+    return std::unexpected(
+        ollama_error(fmt::format("bad JSON envelope: {}", envelope.error().message()),
+                     AiErrorKind::InvalidOutput));
   }
-  if (const std::string* failure = cli::string_member(envelope, "error")) {
+  if (const std::string* failure = cli::string_member(*envelope, "error")) {
     return std::unexpected(ollama_error(*failure, AiErrorKind::Failed));
   }
-  const json* message = cli::json_member(envelope, "message");
+  const json* message = cli::json_member(*envelope, "message");
   const std::string* content = message ? cli::string_member(*message, "content") : nullptr;
   return Completion{.text = content ? *content : std::string(), .structured = nullptr};
 }

@@ -33,7 +33,7 @@ std::expected<Completion, AiError> OpenCodeProvider::complete(const CompletionRe
                                  opencode_model_spec(chosen_model(request), chosen_effort(request)),
                                  cli::instructions_message(request));
   const RunDir dir = TRY(make_run_dir(id()));
-  const RunOutput output =
+  RunOutput output =
       TRY(run_agent({.args = std::move(args),
                      .env_extra = {{"OPENCODE_CONFIG_CONTENT", std::string(kOpenCodeConfig)},
                                    {"OPENCODE_DISABLE_AUTOUPDATE", "1"}},
@@ -43,7 +43,7 @@ std::expected<Completion, AiError> OpenCodeProvider::complete(const CompletionRe
   if (output.code != 0) {
     return std::unexpected(classify_failure(id(), output.code, output.stdout, output.stderr));
   }
-  return read_opencode_events(output);
+  return read_opencode_events(std::move(output));
 }
 
 }  // namespace ai::providers

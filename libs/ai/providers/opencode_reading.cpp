@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ai/agent_json.h"
 #include "ai/classify.h"
 #include "ai/cli/json_member.h"
 #include "quor-core/text/lower_case.h"
@@ -106,20 +107,20 @@ std::vector<ModelInfo> read_opencode_models(std::string_view stdout_text) {
   return models;
 }
 
-std::expected<Completion, AiError> read_opencode_events(const RunOutput& output) {
+std::expected<Completion, AiError> read_opencode_events(RunOutput output) {
   std::string answer;
   bool event_seen = false;
   for (auto line : opencode_lines(output.stdout)) {
-    const json event = json::parse(line, nullptr, false);
-    if (event.is_discarded()) continue;
-    if (is_error_event(event)) {
+    const auto event = read_agent_json(line);
+    if (!event) continue;
+    if (is_error_event(*event)) {
       return std::unexpected(classify_failure(AiProviderId::OpenCode, output.code,
-                                              error_event_message(event), output.stderr));
+                                              error_event_message(*event), output.stderr));
     }
     event_seen = true;
-    if (const auto* piece = event_piece(event)) answer += *piece;
+    if (const auto* piece = event_piece(*event)) answer += *piece;
   }
-  return Completion{.text = event_seen ? std::move(answer) : output.stdout};
+  return Completion{.text = event_seen ? std::move(answer) : std::move(output.stdout)};
 }
 
 }  // namespace ai::providers

@@ -42,6 +42,6 @@ std::vector<ModelInfo> read_opencode_models(std::string_view stdout_text);
 // The answer pieces of the event stream joined; the first error event ends
 // the reading with its sorted message. Output without any JSON line is the
 // answer as it came.
-std::expected<Completion, AiError> read_opencode_events(const RunOutput& output);
+std::expected<Completion, AiError> read_opencode_events(RunOutput output);
 
 }  // namespace ai::providers

@@ -1,8 +1,13 @@
 #include "ai/structured/answer_object.h"
 
+#include <fmt/format.h>
+
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
-#include "quor-core/json/record.h"
+#include "ai/agent_json.h"
+#include "ai/structured/brace_spans.h"
 #include "quor-core/text/utf8.h"
 
 namespace ai::structured {
@@ -10,11 +15,29 @@ namespace {
 
 constexpr std::string_view kFence = "```";
 
-std::optional<nlohmann::json> parse_object(std::string_view text) {
-  auto parsed = quor_core::json::read_text<nlohmann::json>(text);
-  if (!parsed || !parsed->is_object()) return std::nullopt;
-  return std::move(*parsed);
+std::string too_deep_problem() {
+  return fmt::format("the reply nests deeper than {} levels", kMaxAnswerNesting);
 }
+
+// Reads the candidates of one answer text, noting whether any nested too
+// deep.
+class CandidateReader {
+ public:
+  std::optional<nlohmann::json> object_in(std::string_view candidate) {
+    auto parsed = read_agent_json(candidate);
+    if (!parsed) {
+      too_deep_ = too_deep_ || nests_too_deep(parsed.error());
+      return std::nullopt;
+    }
+    if (!parsed->is_object()) return std::nullopt;
+    return std::move(*parsed);
+  }
+
+  bool saw_too_deep() const { return too_deep_; }
+
+ private:
+  bool too_deep_ = false;
+};
 
 // The inside of a fenced block without its language tag: the first line is
 // a tag unless it is blank or already starts the object.
@@ -26,14 +49,14 @@ std::string_view fence_body(std::string_view piece) {
   return piece.substr(line_end + 1);
 }
 
-std::optional<nlohmann::json> from_fences(std::string_view text) {
+std::optional<nlohmann::json> from_fences(std::string_view text, CandidateReader& reader) {
   std::size_t index = 0;
   for (std::size_t start = 0;; ++index) {
     const std::size_t end = text.find(kFence, start);
     if (index % 2 == 1) {
       std::string_view piece =
           text.substr(start, end == std::string_view::npos ? end : end - start);
-      if (auto object = parse_object(quor_core::utf8::trim_white_space(fence_body(piece)))) {
+      if (auto object = reader.object_in(quor_core::utf8::trim_white_space(fence_body(piece)))) {
         return object;
       }
     }
@@ -42,46 +65,27 @@ std::optional<nlohmann::json> from_fences(std::string_view text) {
   }
 }
 
-// The position of the "}" that closes the "{" at `open`, or npos.
-std::size_t matching_brace(std::string_view text, std::size_t open) {
-  std::size_t depth = 0;
-  bool in_string = false;
-  for (std::size_t i = open; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '{') {
-      ++depth;
-    } else if (c == '}') {
-      if (depth == 1) return i;
-      --depth;
+std::optional<nlohmann::json> from_brace_spans(std::string_view text, CandidateReader& reader) {
+  for (const BraceSpan& span : find_brace_spans(text, kMaxAnswerNesting)) {
+    if (auto object = reader.object_in(text.substr(span.open, span.close - span.open + 1))) {
+      return object;
     }
-  }
-  return std::string_view::npos;
-}
-
-std::optional<nlohmann::json> from_brace_spans(std::string_view text) {
-  for (std::size_t open = text.find('{'); open != std::string_view::npos;
-       open = text.find('{', open + 1)) {
-    const std::size_t close = matching_brace(text, open);
-    if (close == std::string_view::npos) continue;
-    if (auto object = parse_object(text.substr(open, close - open + 1))) return object;
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<nlohmann::json> find_answer_object(std::string_view text) {
-  if (auto whole = parse_object(text)) return whole;
-  if (auto fenced = from_fences(text)) return fenced;
-  return from_brace_spans(text);
+std::expected<nlohmann::json, std::string> find_answer_object(std::string_view text) {
+  CandidateReader reader;
+  if (auto whole = reader.object_in(text)) return std::move(*whole);
+  // The whole text is one value too deep: whatever lies inside it is a piece
+  // of that value, not an answer.
+  if (reader.saw_too_deep()) return std::unexpected(too_deep_problem());
+  if (auto fenced = from_fences(text, reader)) return std::move(*fenced);
+  if (auto spanned = from_brace_spans(text, reader)) return std::move(*spanned);
+  if (reader.saw_too_deep()) return std::unexpected(too_deep_problem());
+  return std::unexpected("the reply did not contain a JSON object");
 }
 
 }  // namespace ai::structured

@@ -18,8 +18,9 @@ std::expected<nlohmann::json, Problems> candidate_of(const Completion& completio
   if (completion.structured) return *completion.structured;
   const std::string_view text = quor_core::utf8::trim_white_space(completion.text);
   if (text.empty()) return std::unexpected(Problems{"the reply was empty"});
-  if (auto object = find_answer_object(text)) return std::move(*object);
-  return std::unexpected(Problems{"the reply did not contain a JSON object"});
+  auto object = find_answer_object(text);
+  if (!object) return std::unexpected(Problems{std::move(object.error())});
+  return std::move(*object);
 }
 
 }  // namespace

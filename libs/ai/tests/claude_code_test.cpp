@@ -166,6 +166,30 @@ echo '{"type":"result","subtype":"success","is_error":false,"result":"five","str
   EXPECT_EQ(*answer, json::parse(R"({"answer":"5"})"));
 }
 
+TEST_F(ClaudeCodeProviderTest, AnAnswerPastTheOutputCapEndsTheRunWithAClearError) {
+  install(R"(echo '{"loggedIn":true,"authMethod":"claude.ai"}')",
+          "/usr/bin/head -c 1000000 /dev/zero");
+  auto host = fakes_.host();
+  host.max_output_bytes = 64 * 1024;
+  auto answer = ClaudeCodeProvider({}, host).complete(testing::answer_request(), {});
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error(), AiError("output larger than 65536 bytes", AiProviderId::ClaudeCode,
+                                    AiErrorKind::Failed));
+}
+
+TEST_F(ClaudeCodeProviderTest, AnAnswerNestedThousandsDeepIsRefusedAfterTheRepair) {
+  // {"result":"x","structured_output":{"a":{"a":…{}…}}} with 50,000 "a"s.
+  install(R"(echo '{"loggedIn":true,"authMethod":"claude.ai"}')",
+          R"(printf '{"result":"x","structured_output":'
+/usr/bin/yes '{"a":' | /usr/bin/head -n 50000 | /usr/bin/tr -d '\n'
+printf '{}'
+/usr/bin/yes '}' | /usr/bin/head -n 50001 | /usr/bin/tr -d '\n')");
+  auto answer = structured::complete_structured(provider(), testing::answer_request(), {});
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error(), AiError("the reply nests deeper than 64 levels",
+                                    AiProviderId::ClaudeCode, AiErrorKind::InvalidOutput));
+}
+
 TEST_F(ClaudeCodeProviderTest, APayPerUseSignInIsRefusedUnlessAllowed) {
   auto fake =
       install(R"(echo '{"loggedIn":true,"authMethod":"api_key"}')", R"(echo '{"result":"fine"}')");

@@ -146,6 +146,35 @@ TEST_F(CodexProviderTest, ABlankLastMessageGivesTheStandardOutput) {
   EXPECT_EQ(answer->text, "progress on standard output\n");
 }
 
+TEST_F(CodexProviderTest, TheObjectAfterAFloodOfBracesIsTheAnswer) {
+  install(R"sh(while [ $# -gt 0 ]; do
+  case "$1" in -o) out="$2" ;; esac
+  shift
+done
+{ /usr/bin/yes '{' | /usr/bin/head -n 200000 | /usr/bin/tr -d '\n'; printf '{"answer":"5"}'; } > "$out")sh");
+  auto answer = structured::complete_structured(provider(), testing::answer_request(), {});
+  ASSERT_TRUE(answer) << answer.error().detail();
+  EXPECT_EQ(*answer, json::parse(R"({"answer":"5"})"));
+}
+
+TEST_F(CodexProviderTest, ALastMessageFilePastTheCapIsRefusedUnread) {
+  auto host = fakes_.host();
+  host.max_output_bytes = 1000;
+  const CodexProvider codex({}, host);
+  for (std::size_t size : {1000u, 1001u}) {
+    install(codex_run_writing(std::string(size, 'x')));
+    auto answer = codex.complete(testing::answer_request(), {});
+    if (size <= host.max_output_bytes) {
+      ASSERT_TRUE(answer) << answer.error().detail();
+      EXPECT_EQ(answer->text.size(), size);
+      continue;
+    }
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error(), AiError("answer file larger than 1000 bytes", AiProviderId::Codex,
+                                      AiErrorKind::Failed));
+  }
+}
+
 TEST_F(CodexProviderTest, AFailedRunIsSortedAndTheSignInIsCheckedAgain) {
   auto fake = install("echo 'You have hit your usage limit' >&2; exit 1");
   auto frame = provider();

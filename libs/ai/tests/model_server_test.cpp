@@ -41,6 +41,26 @@ TEST(ModelServerSend, EveryStatusIsAReplyWithItsBodyAsText) {
   EXPECT_EQ(bytes->body, "ok \xef\xbf\xbd!");
 }
 
+TEST(ModelServerSend, AReplyPastTheCapIsRefused) {
+  fakes::FakeServer server;
+  server.on("GET", "/fits", {{200, std::string(1000, 'x')}});
+  server.on("GET", "/big", {{200, std::string(1001, 'x')}});
+  auto send = [](const std::string& url) {
+    return model_server_send(model_server_client(1000),
+                             ModelServerRequest{.request = netkit::HttpRequest(url),
+                                                .timeout = std::chrono::seconds(10),
+                                                .token = {},
+                                                .provider = AiProviderId::Ollama});
+  };
+
+  auto fits = send(server.url("/fits"));
+  ASSERT_TRUE(fits) << fits.error();
+  EXPECT_EQ(fits->body.size(), 1000u);
+  EXPECT_EQ(send(server.url("/big")).error(),
+            AiError("transport error: answer body larger than 1000 bytes", AiProviderId::Ollama,
+                    AiErrorKind::Failed));
+}
+
 TEST(ModelServerSend, AServerThatNeverAnswersTimesOutAtTheDeadline) {
   struct Case {
     milliseconds timeout;

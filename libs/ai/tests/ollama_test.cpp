@@ -178,6 +178,15 @@ TEST_F(OllamaProviderTest, NonJsonIsInvalidOutputForAChatButFailedForAGet) {
   EXPECT_TRUE(status.error().detail().starts_with("bad JSON: ")) << status.error().detail();
 }
 
+TEST_F(OllamaProviderTest, AReplyNestedTooDeepIsBadJson) {
+  server_.on("POST", "/api/chat",
+             {fakes::Reply(200, std::string(50'000, '[') + std::string(50'000, ']'))});
+  auto chat = provider(server_.base_url(), "m").complete(request(), {});
+  ASSERT_FALSE(chat);
+  EXPECT_EQ(chat.error(), AiError("bad JSON envelope: recursion limit exceeded at line 1 column 65",
+                                  AiProviderId::Ollama, AiErrorKind::InvalidOutput));
+}
+
 TEST_F(OllamaProviderTest, ARunningServerIsSignedInAndReady) {
   server_.on("GET", "/api/version", {json_reply({{"version", "0.5.1"}})});
   const OllamaProvider ollama = provider(server_.base_url());

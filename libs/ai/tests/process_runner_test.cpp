@@ -71,6 +71,14 @@ TEST_F(ProcessRunnerTest, FailuresCarryNoProviderAndTheirOwnTexts) {
       {.program = "/bin/true", .args = {std::string(200 * 1024, 'x')}, .timeout = 10s}, {});
   EXPECT_EQ(too_long.error(), AiError("failed to start: Argument list too long (os error 7)",
                                       std::nullopt, AiErrorKind::Failed));
+  // An agent that never stops printing is stopped at the cap.
+  auto endless =
+      SystemProcessRunner().run({.program = write_fake_agent(temp_.path() / "yes", "/usr/bin/yes"),
+                                 .timeout = 30s,
+                                 .max_output_bytes = 1000},
+                                {});
+  EXPECT_EQ(endless.error(),
+            AiError("output larger than 1000 bytes", std::nullopt, AiErrorKind::Failed));
 }
 
 }  // namespace

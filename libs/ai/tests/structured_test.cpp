@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ai/schema/builders.h"
+#include "ai/structured/answer_object.h"
 #include "ai/structured/parse.h"
 #include "libs/ai/tests/fake_provider.h"
 #include "quor-core/log.h"
@@ -51,6 +52,38 @@ TEST(ParseStructuredAnswer, FindsTheObjectInFreeText) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(parse_structured_answer(text_answer(c.text), kAnswerSchema), c.result) << c.text;
+  }
+}
+
+// `depth` objects, each the "a" of the one around it, the innermost {}.
+std::string objects_nested(std::size_t depth) {
+  std::string text;
+  for (std::size_t i = 1; i < depth; ++i) text += R"({"a":)";
+  return text + "{}" + std::string(depth - 1, '}');
+}
+
+TEST(FindAnswerObject, BoundsTheNestingAndFindsTheObjectInHostileText) {
+  const json five = {{"answer", "5"}};
+  const std::string too_deep = "the reply nests deeper than 64 levels";
+  struct Case {
+    std::string text;
+    std::expected<json, std::string> result;
+  };
+  const std::vector<Case> cases = {
+      {objects_nested(64), json::parse(objects_nested(64))},
+      {objects_nested(65), std::unexpected(too_deep)},
+      {objects_nested(50'000), std::unexpected(too_deep)},
+      {std::string(50'000, '[') + std::string(50'000, ']'), std::unexpected(too_deep)},
+      // A span or fence too deep is passed over: one beside it may answer.
+      {"Here: {\"a\": " + std::string(100, '[') + std::string(100, ']') + "}",
+       std::unexpected(too_deep)},
+      {"```\n" + std::string(100, '[') + std::string(100, ']') + "\n```\n{\"answer\": \"5\"}",
+       five},
+      {std::string(200'000, '{') + R"({"answer": "5"})", five},
+      {R"(A 6" screen, so: {"answer": "5"})", five},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(find_answer_object(c.text), c.result) << c.text.substr(0, 80);
   }
 }
 

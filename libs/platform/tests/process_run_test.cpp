@@ -19,10 +19,10 @@ ProcessSpec shell(std::string script) {
   return ProcessSpec{.program = "/bin/sh", .args = {"-c", std::move(script)}};
 }
 
-std::expected<ProcessExit, ProcessError> run_for(const ProcessSpec& spec,
-                                                 std::chrono::nanoseconds timeout = 10s,
-                                                 std::stop_token stop = {}) {
-  return run_process(spec, timeout, std::move(stop));
+std::expected<ProcessExit, ProcessError> run_for(
+    const ProcessSpec& spec, std::chrono::nanoseconds timeout = 10s, std::stop_token stop = {},
+    std::size_t max_output_bytes = kMaxProcessOutputBytes) {
+  return run_process(spec, timeout, std::move(stop), max_output_bytes);
 }
 
 // True once `pid` is neither running nor left as a zombie.
@@ -132,14 +132,36 @@ TEST(ProcessRun, OneArgumentMayHoldJustUnder128KiB) {
   EXPECT_EQ(too_long.error(), (ProcessError{ProcessFailure::StartFailed, OsError{E2BIG}}));
 }
 
+TEST(ProcessRun, OutputIsCappedOnBothStreamsTogether) {
+  struct Case {
+    std::string script;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"printf 12345; printf 12345 >&2", true},
+      {"printf 12345; printf 123456 >&2", false},
+      {"printf 12345678901", false},
+  };
+  for (const auto& c : cases) {
+    auto exit = run_for(shell(c.script), 10s, {}, 10);
+    if (c.fits) {
+      EXPECT_TRUE(exit.has_value()) << c.script;
+    } else {
+      EXPECT_EQ(exit.error(), ProcessError{ProcessFailure::OutputTooLarge}) << c.script;
+    }
+  }
+}
+
 // The child and what it started, killed and collected when the run gives up.
+// `then` runs after both have started.
 void expect_stopped_with_its_children(ProcessFailure failure, std::chrono::nanoseconds timeout,
-                                      std::stop_source& stop) {
+                                      std::stop_source& stop, std::string_view then = "",
+                                      std::size_t max_output_bytes = kMaxProcessOutputBytes) {
   fakes::TempDir temp;
   auto child_file = temp.path() / "child";
   auto grandchild_file = temp.path() / "grandchild";
   auto spec = shell("echo $$ > '" + child_file.string() + "'; sleep 30 & echo $! > '" +
-                    grandchild_file.string() + "'; wait");
+                    grandchild_file.string() + "'\n" + std::string(then) + "\nwait");
   std::jthread canceller;
   if (failure == ProcessFailure::Cancelled) {
     canceller = std::jthread([&] {
@@ -148,7 +170,7 @@ void expect_stopped_with_its_children(ProcessFailure failure, std::chrono::nanos
     });
   }
   auto started = std::chrono::steady_clock::now();
-  auto run = run_for(spec, timeout, stop.get_token());
+  auto run = run_for(spec, timeout, stop.get_token(), max_output_bytes);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
   EXPECT_EQ(run.error(), ProcessError{failure});
   pid_t child = read_pid(child_file);
@@ -169,6 +191,13 @@ TEST(ProcessRun, ATimeOutKillsTheChildAndWhatItStarted) {
 TEST(ProcessRun, CancellingKillsTheChildAndWhatItStarted) {
   std::stop_source stop;
   expect_stopped_with_its_children(ProcessFailure::Cancelled, 30s, stop);
+}
+
+TEST(ProcessRun, OutputPastTheCapKillsTheChildAndWhatItStarted) {
+  std::stop_source unused;
+  // Far more than the cap, and endless: only the kill ends the child.
+  expect_stopped_with_its_children(ProcessFailure::OutputTooLarge, 30s, unused,
+                                   "head -c 1000000 /dev/zero; sleep 30", 64 * 1024);
 }
 
 TEST(ProcessRun, AStopRequestedBeforeTheStartCancelsAtTheFirstLook) {

@@ -5,16 +5,12 @@
 namespace popularity::http {
 namespace {
 
-// Far above any planner or search-term reply, and a bound on what a broken
-// or hostile endpoint can make us hold in memory.
-constexpr std::size_t kMaxReplyBytes = 32 * 1024 * 1024;
-
 netkit::HttpConfig popularity_http_config() {
   netkit::HttpConfig config;
   config.user_agent = "Vantorium-popularity/0.1.2";
   config.request_timeout = std::chrono::seconds(60);
   config.connect_timeout = std::chrono::seconds(15);
-  config.max_body_bytes = kMaxReplyBytes;
+  config.max_body_bytes = netkit::kMaxReplyBytes;
   return config;
 }
 

@@ -74,8 +74,9 @@ std::expected<void, JsonError> read_record(Source& source, const RecordDescripto
 
 namespace detail {
 
-std::expected<void, JsonError> read_text_into(std::string_view text, ReadInto read, void* out) {
-  TextSource source(text);
+std::expected<void, JsonError> read_text_into(std::string_view text, std::size_t max_nesting,
+                                              ReadInto read, void* out) {
+  TextSource source(text, max_nesting);
   TRY(read(source, out));
   return source.finish();
 }

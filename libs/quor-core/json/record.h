@@ -140,7 +140,8 @@ std::expected<void, JsonError> read_into(Source& source, void* out) {
 }
 
 using ReadInto = std::expected<void, JsonError> (*)(Source&, void*);
-std::expected<void, JsonError> read_text_into(std::string_view text, ReadInto read, void* out);
+std::expected<void, JsonError> read_text_into(std::string_view text, std::size_t max_nesting,
+                                              ReadInto read, void* out);
 std::expected<void, JsonError> read_parsed_into(ValueRef value, ReadInto read, void* out);
 std::expected<void, JsonError> read_parsed_into(const nlohmann::json& value, ReadInto read,
                                                 void* out);
@@ -203,13 +204,22 @@ constexpr Field field(
   return Field{key, presence, &detail::read_member<Member, Read>};
 }
 
-// A T from JSON text: one value, white space around it allowed. Errors carry
-// the line and column of the fault.
+// A T from JSON text: one value, white space around it allowed, its
+// containers nested at most `max_nesting` deep (kMaxNesting at the most:
+// less suits text from a program that may be hostile). Errors carry the
+// line and column of the fault.
+template <typename T>
+std::expected<T, JsonError> read_text_within_nesting(std::string_view text,
+                                                     std::size_t max_nesting) {
+  T out{};
+  TRY(detail::read_text_into(text, max_nesting, &detail::read_into<T>, &out));
+  return out;
+}
+
+// The same with the full nesting.
 template <typename T>
 std::expected<T, JsonError> read_text(std::string_view text) {
-  T out{};
-  TRY(detail::read_text_into(text, &detail::read_into<T>, &out));
-  return out;
+  return read_text_within_nesting<T>(text, kMaxNesting);
 }
 
 // A T from a value parsed before. Errors carry no position.

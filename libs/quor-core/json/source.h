@@ -24,6 +24,11 @@
 
 namespace quor_core::json {
 
+// How deep containers may nest in JSON text ("recursion limit exceeded"),
+// serde_json's limit. A reader may ask for less, never for more: the text
+// reader recurses once per level.
+inline constexpr std::size_t kMaxNesting = 127;
+
 // A null, boolean, number or string as it was read.
 struct Scalar {
   Kind kind = Kind::kNull;

@@ -5,7 +5,9 @@
 // rule, a wrong scalar is reported just after it, a wrong container at its
 // first byte, a record's own error just after its closing bracket. Values
 // that a record skips are only checked for well-formedness, as serde_json
-// skips them. Containers nest at most 127 deep ("recursion limit exceeded").
+// skips them. Containers nest at most kMaxNesting deep, or as deep as the
+// source is told ("recursion limit exceeded" on the bracket past it).
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +18,8 @@ namespace quor_core::json {
 
 class TextSource final : public Source {
  public:
-  explicit TextSource(std::string_view text) : text_(text) {}
+  explicit TextSource(std::string_view text, std::size_t max_nesting = kMaxNesting)
+      : text_(text), remaining_depth_(static_cast<int>(std::min(max_nesting, kMaxNesting)) + 1) {}
 
   // After the last value only white space may follow.
   std::expected<void, JsonError> finish();
@@ -64,7 +67,7 @@ class TextSource final : public Source {
 
   std::string_view text_;
   std::size_t index_ = 0;
-  int remaining_depth_ = 128;
+  int remaining_depth_;
   std::vector<bool> first_;  // per open container: no element read yet
   std::string scratch_;      // a string with escapes, decoded
   std::size_t key_start_ = 0;

@@ -194,6 +194,28 @@ TEST(JsonReader, TextErrorsCarryTextsAndPositions) {
   }
 }
 
+TEST(JsonReader, AReaderMayAskForLessNestingButNeverMore) {
+  const auto nested = [](std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+  };
+  struct Case {
+    std::string input;
+    std::size_t max_nesting;
+    std::string message;
+  };
+  const Case cases[] = {
+      {nested(2), 2, ""},
+      {nested(3), 2, "recursion limit exceeded at line 1 column 3"},
+      {"{\"a\":" + nested(2) + "}", 2, "recursion limit exceeded at line 1 column 7"},
+      {nested(128), 1000, "recursion limit exceeded at line 1 column 128"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(message_of(json::read_text_within_nesting<nlohmann::json>(c.input, c.max_nesting)),
+              c.message)
+        << c.input;
+  }
+}
+
 TEST(JsonReader, ParsedErrorsCarryNoPosition) {
   struct Case {
     std::string input;  // parsed before reading: keys unique, in byte order

@@ -2,6 +2,8 @@
 
 #include <unicode/uchar.h>
 
+#include <utility>
+
 namespace quor_core::utf8 {
 namespace {
 
@@ -39,6 +41,11 @@ std::string to_lossy(std::string_view bytes) {
     }
   }
   return out;
+}
+
+std::string to_lossy(std::string&& bytes) {
+  if (is_valid(bytes)) return std::move(bytes);
+  return to_lossy(std::string_view(bytes));
 }
 
 std::string_view trim_white_space(std::string_view text) {

@@ -47,6 +47,9 @@ bool is_valid(std::string_view bytes);
 // Decodes `bytes` as UTF-8, replacing each maximal ill-formed subsequence
 // with U+FFFD, the way web clients read a body.
 std::string to_lossy(std::string_view bytes);
+// The same for bytes the caller gives up: well-formed ones (the usual case)
+// are moved through rather than copied, which matters for large outputs.
+std::string to_lossy(std::string&& bytes);
 
 // `text` without leading and trailing Unicode white space (the White_Space
 // property). Stops at the first ill-formed byte from either end.
