@@ -247,7 +247,7 @@ json DesktopWindow::send_through_bridge(std::string_view tag, const json& fields
 }
 
 std::optional<int> DesktopWindow::launch_again() {
-  return wait_exit(spawn({VANTORIUM_PROGRAM}, env_), 20s);
+  return wait_exit(spawn({VANTORIUM_PROGRAM}, env_), 60s);
 }
 
 }  // namespace desktop_window

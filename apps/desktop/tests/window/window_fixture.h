@@ -68,7 +68,8 @@ class DesktopWindow : public ::testing::Test {
   nlohmann::json send_through_bridge(std::string_view tag, const nlohmann::json& fields);
 
   // Starts the program once more with the same environment; its exit
-  // status, or nothing when it has not ended within 20 seconds.
+  // status, or nothing when it has not ended within a minute (it starts
+  // whole, under AddressSanitizer, on a machine that may be busy).
   std::optional<int> launch_again();
 
   // Variables the program gets besides the test's own folders.
