@@ -14,37 +14,16 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "bench/must.h"
-#include "engine/engine.h"
-#include "engine/ipc/server.h"
-#include "platform/memory_secret_store.h"
-#include "quor-core/clock.h"
-#include "storage/db.h"
+#include "bench/bridge_server.h"
 
 namespace {
 
 constexpr int kClients = 8;
 constexpr int kRoundTrips = 2000;  // per client and turn
-
-int connect_to(const std::string& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    std::perror("bridge bench: connect");
-    std::abort();
-  }
-  return fd;
-}
 
 // The echo server: one thread per client, each line written back as it
 // came, line feed included.
@@ -99,20 +78,6 @@ std::string start_echo_server(const std::filesystem::path& folder) {
   return path;
 }
 
-// Sends `line` and reads one line back.
-void round_trip(int fd, const std::string& line, std::string& buffer) {
-  if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) {
-    std::abort();
-  }
-  buffer.clear();
-  char chunk[4096];
-  while (buffer.empty() || buffer.back() != '\n') {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got <= 0) std::abort();
-    buffer.append(chunk, static_cast<std::size_t>(got));
-  }
-}
-
 // Seconds for every client to make its round trips at once.
 double turn(const std::vector<int>& clients, const std::string& line) {
   const auto start = std::chrono::steady_clock::now();
@@ -120,7 +85,7 @@ double turn(const std::vector<int>& clients, const std::string& line) {
   for (int fd : clients) {
     threads.emplace_back([fd, &line] {
       std::string buffer;
-      for (int i = 0; i < kRoundTrips; ++i) round_trip(fd, line, buffer);
+      for (int i = 0; i < kRoundTrips; ++i) bench::round_trip(fd, line, buffer);
     });
   }
   for (auto& thread : threads) thread.join();
@@ -128,38 +93,20 @@ double turn(const std::vector<int>& clients, const std::string& line) {
 }
 
 struct Servers {
-  std::filesystem::path folder;
-  std::shared_ptr<engine::Engine> engine;
-  std::unique_ptr<engine::ipc::BridgeHandle> bridge;
+  bench::BridgeServer bridge;
   std::vector<int> echo_clients;
   std::vector<int> bridge_clients;
 };
 
 Servers& servers() {
   static Servers built = [] {
-    Servers s;
-    char folder[] = "/tmp/bridge-bench-XXXXXX";
-    s.folder = ::mkdtemp(folder);
-    ::setenv("XDG_RUNTIME_DIR", s.folder.c_str(), 1);
-    auto clock = std::make_shared<quor_core::SystemClock>();
-    auto http = bench::must_ok(store_http::PacedHttpClient::build({}, clock));
-    engine::EngineConfig config;
-    config.data_dir = s.folder / "data";
-    s.engine = bench::must_ok(engine::Engine::create(
-        config, bench::must_ok(storage::open_database(s.folder / "bench.db")), std::move(http),
-        std::make_shared<platform::MemorySecretStore>()));
-    s.bridge = bench::must_ok(engine::ipc::start_bridge_server(s.engine));
-    std::ifstream token_file(s.bridge->token_file());
-    std::stringstream token;
-    token << token_file.rdbuf();
-    const std::string auth =
-        R"({"id":0,"method":"auth","params":{"token":")" + token.str() + "\"}}\n";
-    const std::string echo_path = start_echo_server(s.folder);
+    Servers s{bench::start_bridge_server(), {}, {}};
+    const std::string echo_path = start_echo_server(s.bridge.folder);
     std::string buffer;
     for (int i = 0; i < kClients; ++i) {
-      s.echo_clients.push_back(connect_to(echo_path));
-      s.bridge_clients.push_back(connect_to(s.bridge->socket_path().string()));
-      round_trip(s.bridge_clients.back(), auth, buffer);
+      s.echo_clients.push_back(bench::connect_to(echo_path));
+      s.bridge_clients.push_back(bench::connect_to(s.bridge.socket()));
+      bench::round_trip(s.bridge_clients.back(), s.bridge.auth, buffer);
     }
     return s;
   }();

@@ -90,6 +90,12 @@ class BroadcastSender {
   // A receiver of every value sent from now on.
   BroadcastReceiver<T> subscribe() const { return BroadcastReceiver<T>(state_); }
 
+  // How many values have been sent: the number the next one will have.
+  std::uint64_t sent() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->next;
+  }
+
   std::size_t receiver_count() const {
     std::lock_guard lock(state_->mutex);
     return state_->receivers;
@@ -122,6 +128,10 @@ class BroadcastReceiver {
     }
     return take_locked();
   }
+
+  // The number of the value the next receive gives (unless it reports
+  // Lagged); values are numbered from 0 in the order they were sent.
+  std::uint64_t position() const { return next_; }
 
   // The next value if one is there, else Empty (or Closed).
   std::expected<T, RecvError> try_recv() {

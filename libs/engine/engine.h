@@ -50,7 +50,8 @@ class Engine {
   // `http` is the shared client of the store requests; the engine keeps a
   // copy (copies share everything) and runs on its clock. Reads the settings to set the store
   // pacing and builds the popularity sources from the stored accounts;
-  // settings or sources that cannot be read fail the start. Nothing here
+  // settings or accounts that cannot be read fail the start, credentials the
+  // keyring withholds only make their source unavailable. Nothing here
   // waits on the network.
   static std::expected<std::shared_ptr<Engine>, ApiError> create(
       EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "engine/workflows/run_job_task.h"
+#include "quor-core/log.h"
 #include "storage/db.h"
 
 namespace engine {
@@ -45,7 +46,13 @@ std::expected<std::unique_ptr<Runtime>, StartError> Runtime::start(RuntimeOption
   auto pump = jobs::JobPump::start(runtime->engine_, workflows::run_job_task);
   if (!pump) return std::unexpected(StartError{StartError::Kind::JobPump, pump.error().message});
   runtime->pump_ = *std::move(pump);
-  runtime->scheduler_ = scheduler::Scheduler::start(runtime->engine_);
+  // Without its housekeeping the engine still serves the user's data.
+  if (auto scheduler = scheduler::Scheduler::start(runtime->engine_)) {
+    runtime->scheduler_ = *std::move(scheduler);
+  } else {
+    quor_core::log::error("engine::runtime", "scheduler not started",
+                          {{"error", scheduler.error().message}});
+  }
   runtime->bridge_ = ipc::start_bridge_server(runtime->engine_);
   return runtime;
 }

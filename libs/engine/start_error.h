@@ -14,7 +14,7 @@ struct StartError {
     InUse,       // another engine runs on the data folder
     Database,
     Network,  // the HTTP client cannot be built
-    Engine,   // the settings cannot be read
+    Engine,   // the settings or the stored popularity sources cannot be read
     JobPump,  // the jobs left running cannot be put back in the queue
   };
 

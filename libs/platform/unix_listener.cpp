@@ -86,15 +86,20 @@ std::expected<std::optional<UnixStream>, OsError> UnixListener::accept(std::stop
       return std::unexpected(OsError::last());
     }
     if (stop.stop_requested()) break;
-    const int client = ::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC);
-    if (client >= 0) return UnixStream(UniqueFd(client));
-    // The client gave up before it was taken, or a signal came: wait again.
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) {
-      continue;
-    }
-    return std::unexpected(OsError::last());
+    if (auto client = TRY(accept_now())) return client;
   }
   return std::nullopt;
+}
+
+std::expected<std::optional<UnixStream>, OsError> UnixListener::accept_now() {
+  while (true) {
+    const int client = ::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC);
+    if (client >= 0) return UnixStream(UniqueFd(client));
+    if (errno == EINTR) continue;
+    // Nobody waits, or the client gave up before it was taken.
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED) return std::nullopt;
+    return std::unexpected(OsError::last());
+  }
 }
 
 }  // namespace platform

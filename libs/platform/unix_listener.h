@@ -30,6 +30,12 @@ class UnixListener {
   // Waits for the next client; nullopt once `stop` is requested.
   std::expected<std::optional<UnixStream>, OsError> accept(std::stop_token stop);
 
+  // The next client if one is waiting, else nullopt, without waiting.
+  std::expected<std::optional<UnixStream>, OsError> accept_now();
+
+  // For a poller (epoll) that waits for clients; it stays ours.
+  int fd() const { return socket_.get(); }
+
   const std::filesystem::path& path() const { return path_; }
 
  private:

@@ -1,6 +1,7 @@
 #include "popularity/provider.h"
 
 #include <future>
+#include <system_error>
 
 namespace popularity {
 namespace {
@@ -13,7 +14,13 @@ auto ask_all_at_once(const ProviderList& list, Ask ask) {
   std::vector<std::future<Result>> pending;
   pending.reserve(list.size());
   for (const ProviderHandle& provider : list) {
-    pending.push_back(std::async(std::launch::async, [provider, &ask] { return ask(*provider); }));
+    auto asking = [provider, &ask] { return ask(*provider); };
+    try {
+      pending.push_back(std::async(std::launch::async, asking));
+    } catch (const std::system_error&) {
+      // No thread to spare: this one is asked when its answer is read.
+      pending.push_back(std::async(std::launch::deferred, asking));
+    }
   }
   std::vector<ProviderResult<Result>> results;
   results.reserve(list.size());

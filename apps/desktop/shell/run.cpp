@@ -9,9 +9,9 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/ipc/thread_group.h"
 #include "platform/runtime_dir.h"
 #include "quor-core/log.h"
+#include "quor-core/threads/task_pool.h"
 #include "shell/asset_store.h"
 #include "shell/commands/command_table.h"
 #include "shell/manifest.h"
@@ -25,6 +25,10 @@ namespace {
 
 constexpr std::string_view kLog = "vantorium_desktop_lib";
 
+// Workers for the page's commands: some wait on the network or an agent for
+// a while, so a few run at once; the page never has many in flight.
+constexpr std::size_t kCommandWorkers = 16;
+
 // The application, once it exists; a launch handed over earlier is ignored.
 std::atomic<webview::AppHandle*> g_app{nullptr};
 
@@ -37,7 +41,9 @@ void on_second_instance(const webview::Launch&) {
 }
 
 // Claims the single instance; ends the process with 0 after handing this
-// launch over. Without a runtime folder or lock the program runs alone.
+// launch over. Without a runtime folder or lock, or when the running
+// instance does not take the launch, the program runs alone (its engine's
+// start then tells the user when the other one still holds the data folder).
 std::unique_ptr<webview::SingleInstance> claim_instance(int argc, char** argv) {
   auto runtime = platform::runtime_dir();
   if (!runtime) {
@@ -78,7 +84,9 @@ void run_desktop_app(int argc, char** argv) {
       argv + 1, argv + argc, [](std::string_view arg) { return arg == "--automation"; });
 
   static const AssetStore assets(kPackedAssets);
-  engine::ipc::ThreadGroup command_tasks;
+  // The page's commands run here; past this many at once they queue.
+  quor_core::TaskPool command_workers(kCommandWorkers);
+  std::stop_source command_stop;
   std::shared_ptr<DesktopState> state;
   auto app = webview::App::create({
       .app_id = std::string(manifest::kIdentifier),
@@ -91,7 +99,14 @@ void run_desktop_app(int argc, char** argv) {
       .invoke =
           [&](webview::Invocation& invocation) {
             return handle_invoke(
-                state, [&](auto task) { command_tasks.spawn(std::move(task)); }, invocation);
+                state,
+                [&](CommandTask task) {
+                  return command_workers.run(
+                      [task = std::move(task), stop = command_stop.get_token()]() mutable {
+                        task(stop);
+                      });
+                },
+                invocation);
           },
       .on_ready =
           [&](webview::AppHandle& handle) {

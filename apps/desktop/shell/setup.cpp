@@ -2,6 +2,7 @@
 
 #include "platform/secret_service_store.h"
 #include "quor-core/log.h"
+#include "quor-core/threads/start_thread.h"
 #include "quor-core/try.h"
 #include "shell/auto_update.h"
 #include "shell/bootstrap.h"
@@ -34,10 +35,13 @@ std::expected<std::shared_ptr<DesktopState>, StartupError> setup_desktop(webview
   state->app = &app;
   state->config = std::move(config);
   state->runtime = *std::move(runtime);
-  state->event_forwarder = std::jthread(
+  auto forwarder = quor_core::start_thread(
       [&app, events = state->engine().events().subscribe()](std::stop_token stop) mutable {
         forward_engine_events(app, std::move(events), stop);
       });
+  if (!forwarder)
+    return std::unexpected(StartupError{StartupError::Host{forwarder.error().message()}});
+  state->event_forwarder = *std::move(forwarder);
 
   if (const auto& bridge = state->runtime->bridge()) {
     quor_core::log::info(kSetupLog, "MCP bridge server listening",
@@ -46,10 +50,17 @@ std::expected<std::shared_ptr<DesktopState>, StartupError> setup_desktop(webview
     quor_core::log::error(kSetupLog, "MCP bridge server not started",
                           {{"error", bridge.error().message}});
   }
-  state->auto_update_check =
-      std::jthread([engine = state->runtime->engine()](std::stop_token stop) {
+  // Without the automatic check the user can still ask for updates.
+  auto update_check =
+      quor_core::start_thread([engine = state->runtime->engine()](std::stop_token stop) {
         auto_update_check(engine, kAutoUpdateDelay, stop);
       });
+  if (update_check) {
+    state->auto_update_check = *std::move(update_check);
+  } else {
+    quor_core::log::error(kSetupLog, "automatic update check not started",
+                          {{"error", update_check.error().message()}});
+  }
   return state;
 }
 

@@ -7,6 +7,10 @@
 namespace vantorium_desktop_lib::testing {
 
 // Runs each command task at once on the calling thread.
-inline const SpawnTask kRunNow = [](auto task) { task(std::stop_token{}); };
+inline const SpawnTask kRunNow =
+    [](CommandTask task) -> std::expected<void, quor_core::ThreadStartError> {
+  task(std::stop_token{});
+  return {};
+};
 
 }  // namespace vantorium_desktop_lib::testing

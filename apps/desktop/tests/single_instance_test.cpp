@@ -1,31 +1,52 @@
 #include "webview/single_instance.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include <mutex>
 
+#include "platform/unix_listener.h"
+#include "platform/unix_stream.h"
 #include "tests/fakes/temp_dir.h"
 
 namespace webview {
 namespace {
 
+constexpr std::string_view kAppId = "com.example.app";
+
+// The launches a running instance was handed, from its accept thread.
+class ReceivedLaunches {
+ public:
+  std::function<void(Launch)> recorder() {
+    return [this](Launch launch) {
+      std::lock_guard lock(mutex_);
+      launches_.push_back(std::move(launch));
+    };
+  }
+  std::vector<Launch> get() const {
+    std::lock_guard lock(mutex_);
+    return launches_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Launch> launches_;
+};
+
 TEST(SingleInstance, ASecondLaunchHandsItsArgumentsToTheFirst) {
   fakes::TempDir dir;
-  std::mutex mutex;
-  std::vector<Launch> launches;
-  auto first = SingleInstance::claim(dir.path(), "com.example.app", {.args = {}, .cwd = "/"},
-                                     [&](Launch launch) {
-                                       std::lock_guard lock(mutex);
-                                       launches.push_back(std::move(launch));
-                                     });
+  ReceivedLaunches received;
+  auto first =
+      SingleInstance::claim(dir.path(), kAppId, {.args = {}, .cwd = "/"}, received.recorder());
   ASSERT_TRUE(first);
   ASSERT_TRUE(std::holds_alternative<std::unique_ptr<SingleInstance>>(*first));
 
-  auto second = SingleInstance::claim(dir.path(), "com.example.app",
+  auto second = SingleInstance::claim(dir.path(), kAppId,
                                       {.args = {"--open", "x y"}, .cwd = "/tmp"}, nullptr);
-  ASSERT_TRUE(second);
+  ASSERT_TRUE(second) << second.error();
   EXPECT_TRUE(std::holds_alternative<HandedOver>(*second));
-  std::lock_guard lock(mutex);
+  const auto launches = received.get();
   ASSERT_EQ(launches.size(), 1u);  // acknowledged only after the hand-over was taken
   EXPECT_EQ(launches[0].args, (std::vector<std::string>{"--open", "x y"}));
   EXPECT_EQ(launches[0].cwd, "/tmp");
@@ -34,6 +55,44 @@ TEST(SingleInstance, ASecondLaunchHandsItsArgumentsToTheFirst) {
   auto other = SingleInstance::claim(dir.path(), "com.example.other", {}, nullptr);
   ASSERT_TRUE(other);
   EXPECT_TRUE(std::holds_alternative<std::unique_ptr<SingleInstance>>(*other));
+}
+
+TEST(SingleInstance, AClientThatSendsNothingIsDroppedAndTheNextLaunchStillHandsOver) {
+  fakes::TempDir dir;
+  ReceivedLaunches received;
+  auto first = SingleInstance::claim(dir.path(), kAppId, {}, received.recorder(),
+                                     {.launch = std::chrono::milliseconds(200)});
+  ASSERT_TRUE(first);
+  // Connected first, so the running instance takes it first.
+  auto silent = platform::UnixStream::connect(dir.path() / "com.example.app.sock");
+  ASSERT_TRUE(silent);
+
+  // Waits the whole default ten seconds, should the silent client hold on.
+  auto second =
+      SingleInstance::claim(dir.path(), kAppId, {.args = {"--next"}, .cwd = "/"}, nullptr);
+  ASSERT_TRUE(second) << second.error();
+  EXPECT_TRUE(std::holds_alternative<HandedOver>(*second));
+  ASSERT_EQ(received.get().size(), 1u);
+  EXPECT_EQ(received.get()[0].args, std::vector<std::string>{"--next"});
+
+  silent->set_deadline(std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  char byte = 0;
+  EXPECT_EQ(silent->read({&byte, 1}), 0u);  // closed by the running instance
+}
+
+TEST(SingleInstance, ALaunchThatIsNeverAcknowledgedGivesUpWithAnError) {
+  fakes::TempDir dir;
+  // A running instance that holds the lock and its socket but never answers.
+  const auto lock_path = dir.path() / "com.example.app.lock";
+  platform::UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  ASSERT_EQ(::flock(lock.get(), LOCK_EX | LOCK_NB), 0);
+  auto listener = platform::UnixListener::bind(dir.path() / "com.example.app.sock");
+  ASSERT_TRUE(listener);
+
+  const auto claim = SingleInstance::claim(dir.path(), kAppId, {.args = {}, .cwd = "/"}, nullptr,
+                                           {.acknowledgement = std::chrono::milliseconds(200)});
+  ASSERT_FALSE(claim);
+  EXPECT_EQ(claim.error(), "the running instance did not acknowledge the launch within 200 ms");
 }
 
 }  // namespace

@@ -10,18 +10,19 @@
 
 #include "platform/os_error.h"
 #include "platform/unix_stream.h"
-#include "quor-core/log.h"
+#include "quor-core/threads/start_thread.h"
+#include "quor-core/try.h"
 
 namespace webview {
 namespace {
 
-constexpr std::string_view kSingleInstanceLog = "vantorium_desktop_lib::single_instance";
-constexpr std::chrono::seconds kHandOverWait{10};
+using SteadyClock = std::chrono::steady_clock;
+
 constexpr std::size_t kMaxLaunchBytes = 1 << 16;
 constexpr std::string_view kAck = "ok";  // the running instance took the launch
 
 // Reads up to the first line feed (not included); nothing on a closed or
-// overlong stream.
+// overlong stream, or one whose deadline passed.
 std::optional<std::string> read_line(platform::UnixStream& stream) {
   std::string line;
   char buffer[4096];
@@ -63,27 +64,33 @@ std::optional<Launch> read_launch(std::string_view line) {
 }
 
 // The second launch's side: retries while the first instance is still
-// setting up its socket.
-void hand_over(const std::filesystem::path& socket, const Launch& launch) {
+// setting up its socket; everything, the acknowledgement included, within
+// `wait`.
+std::expected<void, std::string> hand_over(const std::filesystem::path& socket,
+                                           const Launch& launch, std::chrono::milliseconds wait) {
   const std::string line = nlohmann::json{{"args", launch.args}, {"cwd", launch.cwd}}.dump() + "\n";
-  const auto deadline = std::chrono::steady_clock::now() + kHandOverWait;
-  while (std::chrono::steady_clock::now() < deadline) {
+  const auto deadline = SteadyClock::now() + wait;
+  while (true) {
     auto stream = platform::UnixStream::connect(socket);
-    if (!stream) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      continue;
+    if (stream) {
+      stream->set_deadline(deadline);
+      if (write_all(*stream, line) && read_line(*stream) == kAck) return {};
+      return std::unexpected("the running instance did not acknowledge the launch within " +
+                             std::to_string(wait.count()) + " ms");
     }
-    if (write_all(*stream, line) && read_line(*stream) == kAck) return;
-    break;
+    if (SteadyClock::now() >= deadline) {
+      return std::unexpected("cannot reach the running instance at " + socket.string() + ": " +
+                             stream.error().message());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  quor_core::log::warn(kSingleInstanceLog, "the running instance did not take the launch");
 }
 
 }  // namespace
 
 std::expected<InstanceClaim, std::string> SingleInstance::claim(
     const std::filesystem::path& runtime_dir, std::string_view app_id, const Launch& launch,
-    std::function<void(Launch)> on_launch) {
+    std::function<void(Launch)> on_launch, HandOverWaits waits) {
   const std::string name(app_id);
   const auto lock_path = runtime_dir / (name + ".lock");
   platform::UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
@@ -95,38 +102,55 @@ std::expected<InstanceClaim, std::string> SingleInstance::claim(
     if (errno != EWOULDBLOCK)
       return std::unexpected("cannot lock " + lock_path.string() + ": " +
                              platform::OsError::last().message());
-    hand_over(socket, launch);
+    TRY(hand_over(socket, launch, waits.acknowledgement));
     return HandedOver{};
   }
   auto listener = platform::UnixListener::bind(socket);
   if (!listener)
     return std::unexpected("cannot listen on " + socket.string() + ": " +
                            listener.error().message());
-  return std::unique_ptr<SingleInstance>(
-      new SingleInstance(std::move(lock), *std::move(listener), std::move(on_launch)));
+  std::unique_ptr<SingleInstance> instance(new SingleInstance(
+      std::move(lock), *std::move(listener), std::move(on_launch), waits.launch));
+  auto loop = quor_core::start_thread(
+      [raw = instance.get()](std::stop_token stop) { raw->accept_launches(stop); });
+  if (!loop) return std::unexpected("cannot wait for later launches: " + loop.error().message());
+  instance->accept_loop_ = *std::move(loop);
+  return instance;
 }
 
 SingleInstance::SingleInstance(platform::UniqueFd lock, platform::UnixListener listener,
-                               std::function<void(Launch)> on_launch)
-    : lock_(std::move(lock)), listener_(std::move(listener)), on_launch_(std::move(on_launch)) {
-  accept_loop_ = std::jthread([this](std::stop_token stop) {
-    while (true) {
-      auto client = listener_.accept(stop);
-      if (!client || !*client) return;
-      platform::UnixStream& stream = **client;
-      // The socket is the user's own (mode 0600); a peer of another user is
-      // refused all the same.
-      if (stream.peer_uid() != ::getuid()) continue;
-      const auto line = read_line(stream);
-      const auto launch = line ? read_launch(*line) : std::nullopt;
-      if (!launch) continue;
-      on_launch_(*launch);
-      write_all(stream, std::string(kAck) + "\n");
-    }
-  });
+                               std::function<void(Launch)> on_launch,
+                               std::chrono::milliseconds launch_wait)
+    : lock_(std::move(lock)),
+      listener_(std::move(listener)),
+      on_launch_(std::move(on_launch)),
+      launch_wait_(launch_wait) {}
+
+void SingleInstance::accept_launches(std::stop_token stop) {
+  while (true) {
+    auto client = listener_.accept(stop);
+    if (!client || !*client) return;
+    serve(**client, stop);
+  }
+}
+
+void SingleInstance::serve(platform::UnixStream& client, std::stop_token stop) const {
+  // The socket is the user's own (mode 0600); a peer of another user is
+  // refused all the same.
+  if (client.peer_uid() != ::getuid()) return;
+  // A silent client is dropped at its deadline, or at once when we end.
+  client.set_deadline(SteadyClock::now() + launch_wait_);
+  const std::stop_callback drop(stop, [&client] { client.shutdown(); });
+  const auto line = read_line(client);
+  const auto launch = line ? read_launch(*line) : std::nullopt;
+  if (!launch) return;
+  on_launch_(*launch);
+  client.set_deadline(SteadyClock::now() + launch_wait_);  // as long again to take the answer
+  write_all(client, std::string(kAck) + "\n");
 }
 
 SingleInstance::~SingleInstance() {
+  if (!accept_loop_.joinable()) return;
   accept_loop_.request_stop();
   accept_loop_.join();
 }

@@ -1,24 +1,24 @@
 #include "engine/ipc/bridge_connection.h"
 
-#include "engine/ipc/notifications.h"
-
 namespace engine::ipc {
 
-void BridgeConnection::subscribe() {
-  if (subscribed_.exchange(true)) return;
-  // The receiver is made here, before the reply, so that every event sent
-  // after the client has its answer reaches it.
-  auto events = engine_->events().subscribe();
-  std::lock_guard lock(forwarder_mutex_);
-  forwarder_ = std::thread([this, events = std::move(events)]() mutable {
-    forward_bridge_events(events, replies_, events_stop_.get_token());
-  });
-}
+BridgeConnection::BridgeConnection(std::shared_ptr<Engine> engine, std::string token,
+                                   platform::UnixStream socket, std::function<void()> wake_loop)
+    : engine_(std::move(engine)),
+      token_(std::move(token)),
+      socket_(std::move(socket)),
+      replies_([this](std::string_view line) -> std::optional<std::size_t> {
+        auto wrote = socket_.write_now(line);
+        if (!wrote) return std::nullopt;
+        return *wrote;
+      }),
+      wake_loop_(std::move(wake_loop)) {}
 
-void BridgeConnection::stop_events() {
-  events_stop_.request_stop();
-  std::lock_guard lock(forwarder_mutex_);
-  if (forwarder_.joinable()) forwarder_.join();
+void BridgeConnection::end_request() {
+  --running_;
+  // The loop may be holding back this connection's reading, or waiting for
+  // its last request before it closes the socket.
+  wake_loop_();
 }
 
 }  // namespace engine::ipc

@@ -11,7 +11,6 @@
 #include "engine/commands/command_table.h"
 #include "engine/dispatch.h"
 #include "engine/ipc/params.h"
-#include "engine/ipc/wait_idle.h"
 #include "quor-core/try.h"
 
 namespace engine::ipc {
@@ -106,7 +105,6 @@ MethodResult run_bridge_method(const Engine& engine, std::string_view method,
   if (const commands::Command* command = served_command(method)) {
     return run_command_method(engine, *command, params, stop);
   }
-  if (method == "wait") return wait_idle(engine, params, stop);
   if (method.find('.') != std::string_view::npos) {
     return run_action_method(engine, method, params, stop);
   }

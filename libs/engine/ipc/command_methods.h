@@ -2,7 +2,7 @@
 
 // The bridge's methods beyond its helpers: the 18 command methods (the
 // bridge's counterparts of the desktop's read commands and of its dispatch
-// command), "wait", and action methods, whose name is an action's tag
+// command) and action methods, whose name is an action's tag
 // ("check.run") and whose params are that action's fields.
 #include <expected>
 #include <span>
@@ -25,7 +25,7 @@ std::span<const std::string_view> command_method_names();
 using MethodReply = commands::CommandResult;
 
 // Runs `method` (compared byte for byte) with `params` (null when absent):
-// a command method or "wait" by name, any other name holding a '.' as an
+// a command method by name, any other name holding a '.' as an
 // action method, anything else not_found "unknown method \"<name>\"".
 std::expected<MethodReply, ApiError> run_bridge_method(const Engine& engine,
                                                        std::string_view method,

@@ -1,68 +1,61 @@
 #include "engine/ipc/connection.h"
 
-#include <nlohmann/json.hpp>
+#include <array>
 
-#include "engine/ipc/bridge_connection.h"
-#include "engine/ipc/connection_writer.h"
-#include "engine/ipc/envelope.h"
-#include "engine/ipc/line_reader.h"
-#include "engine/ipc/request_group.h"
-#include "engine/ipc/request_handler.h"
 #include "quor-core/text/utf8.h"
 
 namespace engine::ipc {
+
 namespace {
+constexpr std::size_t kReadChunk = 64 * 1024;
+}  // namespace
 
-void reply_error(BridgeConnection& connection, std::int64_t code, std::string message) {
-  connection.replies().push(
-      encode_response(nullptr, std::unexpected(RpcError{code, std::move(message), {}})));
-}
-
-// Reads lines until the connection ends; each request that is no helper
-// goes to a worker through `requests`.
-void read_requests(LineReader& reader, BridgeConnection& connection, RequestGroup& requests) {
+Input ClientConnection::next_input() {
   while (true) {
-    auto next = reader.next();
-    if (std::holds_alternative<EndOfStream>(next)) return;
-    if (std::holds_alternative<LineTooLarge>(next)) {
-      reply_error(connection, kRequestTooLarge, "request too large");
-      return;
-    }
-    const std::string& line = std::get<Line>(next).bytes;
-    if (!quor_core::utf8::is_valid(line)) return;
-    const std::string_view text = quor_core::utf8::trim_white_space(line);
-    if (text.empty()) continue;
-    auto request = read_request(text);
-    if (!request) {
-      reply_error(connection, kParseError, request.error().message());
+    if (auto next = lines_.next()) {
+      if (std::holds_alternative<LineTooLarge>(*next)) return OverLongLine{};
+      if (auto input = read_line(std::get<Line>(*next).bytes)) return *std::move(input);
       continue;
     }
-    if (answer_bridge_helper(connection, *request)) continue;
-    requests.run([&connection, request = *std::move(request)](std::stop_token stop) {
-      handle_bridge_request(connection, request, stop);
-    });
+    if (at_end_) {
+      auto last = lines_.rest();
+      if (!last) return InputEnded{};
+      if (auto input = read_line(last->bytes)) return *std::move(input);
+      continue;
+    }
+    if (!readable_) return NothingYet{};
+    std::array<char, kReadChunk> chunk;
+    auto got = shared_->socket().read_now(chunk);
+    if (!got) return InputEnded{};  // a read error drops a part-read line too
+    if (!*got) {
+      readable_ = false;
+      return NothingYet{};
+    }
+    if (**got == 0) {
+      at_end_ = true;
+      continue;
+    }
+    lines_.append(std::string_view(chunk.data(), **got));
   }
 }
 
-}  // namespace
+std::optional<Input> ClientConnection::read_line(const std::string& bytes) {
+  if (!quor_core::utf8::is_valid(bytes)) return InputEnded{};
+  const std::string_view text = quor_core::utf8::trim_white_space(bytes);
+  if (text.empty()) return std::nullopt;
+  auto request = read_request(text);
+  if (!request) return BadLine{request.error().message()};
+  return *std::move(request);
+}
 
-void serve_bridge_connection(platform::UnixStream stream, std::shared_ptr<Engine> engine,
-                             std::string token, WorkerPool& workers, std::stop_token stop) {
-  BridgeConnection connection(std::move(engine), std::move(token), direct_writer(stream));
-  std::thread writer([&] { run_connection_writer(connection.replies(), stream); });
-  RequestGroup requests(workers);
-  std::stop_callback close_down(stop, [&] {
-    stream.shutdown();
-    requests.request_stop();
-  });
-  LineReader reader(stream);
-  read_requests(reader, connection, requests);
-  // Requests still running finish their work; their replies are written
-  // while the writer lasts.
-  connection.stop_events();
-  requests.join();
-  connection.replies().close();
-  writer.join();
+ClientConnection::Clock::duration ClientConnection::stalled_for(std::size_t bound,
+                                                                Clock::time_point now) {
+  const std::uint64_t written = shared_->replies().written_bytes();
+  if (written != written_seen_ || shared_->replies().queued_bytes() <= bound) {
+    written_seen_ = written;
+    stalled_since_ = now;
+  }
+  return now - stalled_since_;
 }
 
 }  // namespace engine::ipc

@@ -1,29 +1,70 @@
 #pragma once
 
-// Serves one bridge client from its connect to its end.
+// One bridge client as the server's loop sees it: the bytes read and not
+// yet answered, and where the connection stands. The loop alone uses it;
+// what the client's requests share lives in its BridgeConnection.
+#include <chrono>
+#include <cstdint>
 #include <memory>
-#include <stop_token>
 #include <string>
+#include <variant>
 
-#include "engine/engine.h"
-#include "engine/ipc/worker_pool.h"
-#include "platform/unix_stream.h"
+#include "engine/ipc/bridge_connection.h"
+#include "engine/ipc/line_buffer.h"
+#include "engine/ipc/request.h"
 
 namespace engine::ipc {
 
-// Reads the client's request lines and answers the helpers at once and
-// every other request on a worker of `workers`, so a slow request does not
-// hold up the next and the requests of one connection run at the same
-// time; a reply is written by whoever queues it when nothing waits before
-// it, else by the connection's writer thread. A line that is no request
-// gets a -32700 reply and reading goes on; an over-long line gets -32600
-// and ends the connection, as do the end of the stream and bytes that are
-// not UTF-8 (without a reply). Blank lines are skipped, and the white space
-// around a line (a CR LF's CR too) is no part of it. Returns once every
-// request has been answered and the writer has ended. `stop` (the server
-// closing down) ends the connection early and asks its running requests to
-// give up.
-void serve_bridge_connection(platform::UnixStream stream, std::shared_ptr<Engine> engine,
-                             std::string token, WorkerPool& workers, std::stop_token stop);
+// What the client sent next, as far as the loop must know.
+struct BadLine {  // no request: a -32700 reply, and reading goes on
+  std::string message;
+};
+struct OverLongLine {};  // a -32600 reply, and reading ends
+struct NothingYet {};    // the socket has nothing more for now
+struct InputEnded {};    // the end of the stream, a read error, or bytes that are not UTF-8
+using Input = std::variant<Request, BadLine, OverLongLine, NothingYet, InputEnded>;
+
+class ClientConnection {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  ClientConnection(std::uint64_t id, std::shared_ptr<BridgeConnection> shared,
+                   Clock::time_point now)
+      : id_(id), shared_(std::move(shared)), connected_at_(now), stalled_since_(now) {}
+
+  std::uint64_t id() const { return id_; }
+  BridgeConnection& shared() const { return *shared_; }
+  const std::shared_ptr<BridgeConnection>& shared_ptr() const { return shared_; }
+  Clock::time_point connected_at() const { return connected_at_; }
+
+  // Reads from the socket only as far as the next input needs, so what a
+  // client sends ahead waits in its socket, not here. Blank lines, and the
+  // white space around a line (a CR LF's CR too), are no input.
+  Input next_input();
+
+  // The socket may have more to read: an event said so.
+  void mark_readable() { readable_ = true; }
+
+  bool reading() const { return reading_; }
+  void end_reading() { reading_ = false; }
+
+  // How long the client has read none of its replies while they were over
+  // `bound` bytes; zero while it reads or they are under it.
+  Clock::duration stalled_for(std::size_t bound, Clock::time_point now);
+
+ private:
+  // The input of one line; nullopt for a blank one.
+  static std::optional<Input> read_line(const std::string& bytes);
+
+  const std::uint64_t id_;
+  const std::shared_ptr<BridgeConnection> shared_;
+  const Clock::time_point connected_at_;
+  LineBuffer lines_;
+  bool readable_ = true;
+  bool at_end_ = false;  // the stream has ended: what lines_ holds is all
+  bool reading_ = true;
+  std::uint64_t written_seen_ = 0;
+  Clock::time_point stalled_since_;
+};
 
 }  // namespace engine::ipc

@@ -1,5 +1,7 @@
 #include "engine/ipc/notifications.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/ipc/envelope.h"
@@ -15,15 +17,59 @@ std::string event_notification(const EngineEvent& event) {
   return encode_line(notification);
 }
 
-void forward_bridge_events(BroadcastReceiver<EngineEvent>& events, ReplyQueue& queue,
-                           std::stop_token stop) {
+EventFanout::~EventFanout() {
+  if (!follower_.joinable()) return;
+  follower_.request_stop();
+  follower_.join();
+}
+
+std::expected<void, quor_core::ThreadStartError> EventFanout::add(
+    std::shared_ptr<BridgeConnection> connection) {
+  std::lock_guard lock(mutex_);
+  if (!follower_.joinable()) {
+    auto started =
+        start_thread_([this, events = events_.subscribe()](std::stop_token stop) mutable {
+          follow(std::move(events), stop);
+        });
+    if (!started) return std::unexpected(started.error());
+    follower_ = *std::move(started);
+  }
+  // Numbered before the caller's reply, so that every event sent after the
+  // client has its answer reaches it, and none sent before.
+  subscribers_.push_back({std::move(connection), events_.sent()});
+  return {};
+}
+
+void EventFanout::remove(const BridgeConnection& connection) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(subscribers_,
+                [&](const Subscriber& s) { return s.connection.get() == &connection; });
+}
+
+void EventFanout::follow(BroadcastReceiver<EngineEvent> events, std::stop_token stop) {
   while (true) {
+    const std::uint64_t number = events.position();
     auto event = events.recv(stop);
     if (!event) {
       if (event.error().kind == RecvError::Kind::Lagged) continue;
       return;  // stopped or closed
     }
-    if (!queue.push(event_notification(*event))) return;
+    deliver(number, event_notification(*event));
+  }
+}
+
+void EventFanout::deliver(std::uint64_t number, const std::string& line) {
+  std::vector<std::shared_ptr<BridgeConnection>> receivers;
+  {
+    std::lock_guard lock(mutex_);
+    for (const Subscriber& s : subscribers_) {
+      if (s.first_event <= number) receivers.push_back(s.connection);
+    }
+  }
+  for (const auto& receiver : receivers) {
+    if (receiver->replies().push(line)) continue;
+    remove(*receiver);
+    receiver->wake_loop();
   }
 }
 

@@ -4,66 +4,62 @@ namespace engine::ipc {
 
 bool ReplyQueue::push(std::string text) {
   text.push_back('\n');
-  std::unique_lock lock(mutex_);
-  if (discarded_) return false;
-  if (write_now_ && !writer_busy_ && !direct_busy_ && texts_.empty())
-    return write_directly(lock, text);
+  std::lock_guard lock(mutex_);
+  if (!open_) return false;
+  queued_bytes_ += text.size();
   texts_.push_back(std::move(text));
-  lock.unlock();
-  ready_.notify_one();
-  return true;
+  // Something already queued waits for the socket: the loop writes it and
+  // this text after it.
+  if (texts_.size() == 1) write_queued();
+  return open_;
 }
 
-// Lines stay in order: this runs only when nothing is queued, and while it
-// writes, `direct_busy_` sends every other push to the queue and holds the
-// writer back.
-bool ReplyQueue::write_directly(std::unique_lock<std::mutex>& lock, std::string& line) {
-  direct_busy_ = true;
-  lock.unlock();
-  const auto wrote = write_now_(line);
-  lock.lock();
-  direct_busy_ = false;
-  if (!wrote) {
-    discard_locked();
-  } else if (*wrote < line.size()) {
-    texts_.push_front(line.substr(*wrote));
+bool ReplyQueue::flush() {
+  std::lock_guard lock(mutex_);
+  if (open_) write_queued();
+  return open_;
+}
+
+void ReplyQueue::write_queued() {
+  while (!texts_.empty()) {
+    const std::string_view rest = std::string_view(texts_.front()).substr(front_written_);
+    const std::optional<std::size_t> wrote = write_now_(rest);
+    if (!wrote) return fail();
+    front_written_ += *wrote;
+    queued_bytes_ -= *wrote;
+    written_bytes_ += *wrote;
+    if (*wrote < rest.size()) return;  // the socket is full
+    texts_.pop_front();
+    front_written_ = 0;
   }
-  lock.unlock();
-  ready_.notify_all();
-  return wrote.has_value();
 }
 
-std::optional<std::string> ReplyQueue::pop() {
-  std::unique_lock lock(mutex_);
-  writer_busy_ = false;  // the writer's previous line is out
-  // A direct write under way may yet leave a rest to send.
-  ready_.wait(lock, [&] { return discarded_ || (!direct_busy_ && (!texts_.empty() || closed_)); });
-  if (discarded_ || texts_.empty()) return std::nullopt;
-  std::string text = std::move(texts_.front());
-  texts_.pop_front();
-  writer_busy_ = true;
-  return text;
-}
-
-void ReplyQueue::close() {
-  {
-    std::lock_guard lock(mutex_);
-    closed_ = true;
-  }
-  ready_.notify_all();
-}
-
-void ReplyQueue::discard() {
-  {
-    std::lock_guard lock(mutex_);
-    discard_locked();
-  }
-  ready_.notify_all();
-}
-
-void ReplyQueue::discard_locked() {
-  discarded_ = true;
+void ReplyQueue::fail() {
+  open_ = false;
   texts_.clear();
+  front_written_ = 0;
+  queued_bytes_ = 0;
+}
+
+std::size_t ReplyQueue::queued_bytes() const {
+  std::lock_guard lock(mutex_);
+  return queued_bytes_;
+}
+
+std::uint64_t ReplyQueue::written_bytes() const {
+  std::lock_guard lock(mutex_);
+  return written_bytes_;
+}
+
+bool ReplyQueue::open() const {
+  std::lock_guard lock(mutex_);
+  return open_;
+}
+
+void ReplyQueue::close(std::move_only_function<void()> then) {
+  std::lock_guard lock(mutex_);
+  fail();
+  if (then) then();
 }
 
 }  // namespace engine::ipc

@@ -1,14 +1,16 @@
 #pragma once
 
-// The outgoing lines of one bridge connection: many threads push (request
-// workers, the event forwarder, the reader), the writer alone pops. A push
-// never waits; the queue has no bound, so a client that reads slowly costs
-// memory rather than slowing anyone down. With a direct writer, a push that
-// finds nothing queued and nobody writing writes its line itself, as far as
-// the socket takes it at once, and leaves only the rest to the writer: most
-// replies then need no hand-off to another thread.
-#include <condition_variable>
+// The outgoing lines of one bridge connection. Many threads push (request
+// workers, the idle waits, the event fan-out, the connection's loop); a
+// push that finds nothing queued writes its line at once, as far as the
+// socket takes it without waiting, and queues the rest, and the
+// connection's loop writes what is queued whenever the socket can take
+// more (flush). Writes happen under the queue's lock, so lines never
+// interleave and leave in the order they were queued. Nothing here waits:
+// a client that reads slowly makes the queue grow, and the loop decides
+// what to do about it (queued_bytes, written_bytes).
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -20,41 +22,43 @@ namespace engine::ipc {
 
 class ReplyQueue {
  public:
-  // Writes what the stream takes without waiting: the bytes taken (perhaps
-  // none), or nullopt once the stream has failed.
+  // Writes what the socket takes at once: the bytes taken (perhaps none),
+  // or nullopt once the socket has failed.
   using WriteNow = std::move_only_function<std::optional<std::size_t>(std::string_view)>;
 
-  ReplyQueue() = default;
   explicit ReplyQueue(WriteNow write_now) : write_now_(std::move(write_now)) {}
 
-  // Queues `text` followed by a line feed, or writes it at once (above).
-  // False when the text was dropped: the writer has ended.
+  // Queues `text` and a line feed, writing at once what the socket takes.
+  // False when the text was dropped: the queue is closed, or a write failed.
   bool push(std::string text);
 
-  // The next line, line feed included, waiting for one and for a direct
-  // write to end; nullopt once the queue is closed and drained, or
-  // discarded. The line is being written until the next pop.
-  std::optional<std::string> pop();
+  // Writes queued lines until the socket takes no more; false once the
+  // queue is closed (a write failed now or earlier).
+  bool flush();
 
-  // No more texts will come: the writer writes what is queued, then ends.
-  void close();
+  // Bytes queued and not yet written.
+  std::size_t queued_bytes() const;
+  // Bytes written since the start.
+  std::uint64_t written_bytes() const;
+  // False once closed, or once a write has failed.
+  bool open() const;
 
-  // The writer has failed: everything queued, and everything pushed later,
-  // is dropped.
-  void discard();
+  // Drops what is queued and every later push. `then` runs under the lock,
+  // so no write can follow it (the owner closes the socket there).
+  void close(std::move_only_function<void()> then = nullptr);
 
  private:
-  bool write_directly(std::unique_lock<std::mutex>& lock, std::string& line);
-  void discard_locked();
+  // Writes from the front until the socket takes no more.
+  void write_queued();
+  void fail();
 
   WriteNow write_now_;
-  std::mutex mutex_;
-  std::condition_variable ready_;
+  mutable std::mutex mutex_;
   std::deque<std::string> texts_;
-  bool writer_busy_ = false;  // the writer is sending the line it popped last
-  bool direct_busy_ = false;  // a push is sending its line itself
-  bool closed_ = false;
-  bool discarded_ = false;
+  std::size_t front_written_ = 0;  // bytes of texts_.front() already sent
+  std::size_t queued_bytes_ = 0;
+  std::uint64_t written_bytes_ = 0;
+  bool open_ = true;
 };
 
 }  // namespace engine::ipc

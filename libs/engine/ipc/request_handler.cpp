@@ -1,12 +1,11 @@
 #include "engine/ipc/request_handler.h"
 
-#include <optional>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/ipc/command_methods.h"
 #include "engine/ipc/envelope.h"
 #include "engine/ipc/methods_reply.h"
+#include "engine/ipc/notifications.h"
 #include "engine/ipc/token.h"
 
 namespace engine::ipc {
@@ -38,22 +37,17 @@ Outcome auth(BridgeConnection& connection, const nlohmann::json& params) {
   return kOk;
 }
 
-// The helpers' outcome, or nullopt for a method that runs on a worker.
-std::optional<Outcome> helper_outcome(BridgeConnection& connection, const Request& request) {
-  const std::string& method = request.method;
-  if (method == "ping") return ping(connection);
-  if (method == "auth") return auth(connection, request.params.get());
-  if (!connection.authenticated()) return std::unexpected(unauthorized("send auth first"));
-  if (method == "methods") return methods_result();
-  if (method == "subscribe") {
-    connection.subscribe();
-    return kOk;
+// The first subscribe starts the events; later ones change nothing.
+Outcome subscribe(const std::shared_ptr<BridgeConnection>& connection, EventFanout& fanout) {
+  if (!connection->mark_subscribed()) return kOk;
+  if (auto added = fanout.add(connection); !added) {
+    connection->unmark_subscribed();
+    return std::unexpected(ApiError(ErrorCode::Internal, added.error().message()));
   }
-  return std::nullopt;
+  return kOk;
 }
 
-void reply(BridgeConnection& connection, const Request& request, Outcome outcome) {
-  const nlohmann::json& id = request.id.get();
+void reply(BridgeConnection& connection, const nlohmann::json& id, Outcome outcome) {
   std::string line;
   if (!outcome) {
     line =
@@ -68,18 +62,35 @@ void reply(BridgeConnection& connection, const Request& request, Outcome outcome
 
 }  // namespace
 
-bool answer_bridge_helper(BridgeConnection& connection, const Request& request) {
-  auto outcome = helper_outcome(connection, request);
-  if (!outcome) return false;
-  reply(connection, request, *std::move(outcome));
-  return true;
+Route answer_at_once(const std::shared_ptr<BridgeConnection>& connection, const Request& request,
+                     EventFanout& fanout) {
+  const std::string& method = request.method;
+  std::optional<Outcome> outcome;
+  if (method == "ping") {
+    outcome = ping(*connection);
+  } else if (method == "auth") {
+    outcome = auth(*connection, request.params.get());
+  } else if (!connection->authenticated()) {
+    outcome = std::unexpected(unauthorized("send auth first"));
+  } else if (method == "subscribe") {
+    outcome = subscribe(connection, fanout);
+  } else {
+    return method == "wait" ? Route::Wait : Route::Worker;
+  }
+  reply(*connection, request.id.get(), *std::move(outcome));
+  return Route::Answered;
 }
 
 void handle_bridge_request(BridgeConnection& connection, const Request& request,
                            std::stop_token stop) {
-  if (answer_bridge_helper(connection, request)) return;
-  reply(connection, request,
+  const nlohmann::json& id = request.id.get();
+  if (request.method == "methods") return reply(connection, id, methods_result());
+  reply(connection, id,
         run_bridge_method(connection.engine(), request.method, request.params.get(), stop));
+}
+
+void reply_failure(BridgeConnection& connection, const nlohmann::json& id, ApiError error) {
+  reply(connection, id, std::unexpected(std::move(error)));
 }
 
 }  // namespace engine::ipc

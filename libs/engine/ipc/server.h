@@ -8,19 +8,19 @@
 #include <expected>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "engine/api_error.h"
 #include "engine/engine.h"
-#include "engine/ipc/thread_group.h"
-#include "engine/ipc/worker_pool.h"
+#include "engine/ipc/bridge_limits.h"
 
 namespace engine::ipc {
 
+class BridgeLoop;
+
 class BridgeHandle {
  public:
-  BridgeHandle(std::filesystem::path socket_path, std::filesystem::path token_file)
-      : socket_path_(std::move(socket_path)), token_file_(std::move(token_file)) {}
+  BridgeHandle(std::filesystem::path socket_path, std::filesystem::path token_file,
+               std::unique_ptr<BridgeLoop> loop);
   BridgeHandle(const BridgeHandle&) = delete;
   BridgeHandle& operator=(const BridgeHandle&) = delete;
   // Stops accepting, ends every connection (their running requests are
@@ -30,28 +30,24 @@ class BridgeHandle {
   const std::filesystem::path& socket_path() const { return socket_path_; }
   const std::filesystem::path& token_file() const { return token_file_; }
 
-  // Ends the accept loop and returns once it has ended: the socket file is
-  // gone and no new client can connect. Connections being served go on; the
-  // token file stays.
+  // Ends the accepting and returns once it has ended: the socket file is
+  // gone and no new client can connect. Connections being served go on;
+  // the token file stays.
   void stop_accepting();
 
  private:
-  friend std::expected<std::unique_ptr<BridgeHandle>, ApiError> start_bridge_server(
-      std::shared_ptr<Engine> engine);
-
   const std::filesystem::path socket_path_;
   const std::filesystem::path token_file_;
-  WorkerPool workers_;  // outlives the connections, which queue requests on it
-  ThreadGroup connections_;
-  std::jthread accept_loop_;
+  std::unique_ptr<BridgeLoop> loop_;
 };
 
 // Creates the data folder if needed, binds the socket, then writes a fresh
-// token and starts accepting clients. The socket is bound before the token
-// is written, so a start that cannot serve (another process already serves
-// this data folder) leaves the running server's token in place. Failures
-// are internal errors with the system's text; nothing keeps running then.
+// token and starts serving clients within `limits`. The socket is bound
+// before the token is written, so a start that cannot serve (another
+// process already serves this data folder) leaves the running server's
+// token in place. Failures are internal errors with the system's text;
+// nothing keeps running then.
 std::expected<std::unique_ptr<BridgeHandle>, ApiError> start_bridge_server(
-    std::shared_ptr<Engine> engine);
+    std::shared_ptr<Engine> engine, BridgeLimits limits = {});
 
 }  // namespace engine::ipc

@@ -32,7 +32,9 @@ std::expected<std::unique_ptr<JobPump>, ApiError> JobPump::start(
   TRY(with_db(engine->db(),
               [](storage::Connection& conn) { return repos::requeue_interrupted_jobs(conn); }));
   std::unique_ptr<JobPump> pump(new JobPump(std::move(engine), std::move(runner)));
-  pump->thread_ = std::thread([raw = pump.get()] { raw->run(); });
+  auto thread = quor_core::start_thread([raw = pump.get()](std::stop_token) { raw->run(); });
+  if (!thread) return std::unexpected(ApiError(ErrorCode::Internal, thread.error().message()));
+  pump->thread_ = *std::move(thread);
   return pump;
 }
 
@@ -92,9 +94,28 @@ std::expected<bool, ApiError> JobPump::start_job(const repos::JobRow& row) {
   }
   if (claimed->project_id) engine_->busy().try_mark(*claimed->project_id);
   publish_job(*engine_, *claimed);
-  threads_.spawn([engine = engine_, row = *std::move(claimed), stop, runner = runner_](
-                     JobThreads::Slot& slot) { supervise_job(engine, row, stop, runner, slot); });
+  auto spawned = threads_.spawn(
+      [engine = engine_, row = *claimed, stop, runner = runner_](JobThreads::Slot& slot) {
+        supervise_job(engine, row, stop, runner, slot);
+      });
+  if (!spawned) {
+    TRY(put_back(*claimed));
+    return std::unexpected(ApiError(ErrorCode::Internal, spawned.error().message()));
+  }
   return true;
+}
+
+// A job whose thread could not start goes back to the queue, as it was
+// before the claim; the pump tries it again at its next pass.
+std::expected<void, ApiError> JobPump::put_back(const repos::JobRow& claimed) {
+  engine_->jobs().remove(claimed.id);
+  if (claimed.project_id) engine_->busy().clear(*claimed.project_id);
+  TRY(with_db(engine_->db(),
+              [&](storage::Connection& conn) { return repos::requeue_job(conn, claimed.id); }));
+  const auto queued = TRY(with_db(
+      engine_->db(), [&](storage::Connection& conn) { return repos::get_job(conn, claimed.id); }));
+  publish_job(*engine_, queued);
+  return {};
 }
 
 }  // namespace engine::jobs

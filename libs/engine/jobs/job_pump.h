@@ -48,11 +48,12 @@ class JobPump {
   std::expected<void, ApiError> pass();
   // False when the job was stopped between the listing and the claim.
   std::expected<bool, ApiError> start_job(const storage::repos::JobRow& row);
+  std::expected<void, ApiError> put_back(const storage::repos::JobRow& claimed);
 
   std::shared_ptr<const Engine> engine_;
   TaskRunner runner_;
   JobThreads threads_;
-  std::thread thread_;
+  std::jthread thread_;
 };
 
 }  // namespace engine::jobs

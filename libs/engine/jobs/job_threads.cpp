@@ -23,24 +23,30 @@ std::size_t JobThreads::running() const {
   return count_->running;
 }
 
-void JobThreads::spawn(std::function<void(Slot&)> job) {
+std::expected<void, quor_core::ThreadStartError> JobThreads::spawn(std::function<void(Slot&)> job) {
   {
     std::lock_guard lock(count_->mutex);
     ++count_->running;
   }
   auto ended = std::make_shared<std::atomic<bool>>(false);
-  std::thread thread([count = count_, job = std::move(job), ended] {
-    {
-      Slot slot(count);
-      job(slot);
-    }
-    {
-      std::lock_guard lock(count->mutex);
-      ended->store(true);
-    }
-    count->changed.notify_all();
-  });
-  workers_.push_back(Worker{std::move(thread), std::move(ended)});
+  auto thread =
+      quor_core::start_thread([count = count_, job = std::move(job), ended](std::stop_token) {
+        {
+          Slot slot(count);
+          job(slot);
+        }
+        {
+          std::lock_guard lock(count->mutex);
+          ended->store(true);
+        }
+        count->changed.notify_all();
+      });
+  if (!thread) {
+    Slot(count_).release();  // the share taken above
+    return std::unexpected(thread.error());
+  }
+  workers_.push_back(Worker{*std::move(thread), std::move(ended)});
+  return {};
 }
 
 void JobThreads::reap() {

@@ -9,11 +9,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "quor-core/threads/start_thread.h"
 
 namespace engine::jobs {
 
@@ -31,8 +34,9 @@ class JobThreads {
   std::size_t running() const;
 
   // Runs `job` on a thread of its own; its slot is released when `job`
-  // releases it, or at the latest when `job` returns.
-  void spawn(std::function<void(Slot&)> job);
+  // releases it, or at the latest when `job` returns. Fails, running
+  // nothing, when the thread cannot start.
+  std::expected<void, quor_core::ThreadStartError> spawn(std::function<void(Slot&)> job);
 
   // Joins the threads whose job has returned.
   void reap();
@@ -49,7 +53,7 @@ class JobThreads {
     std::size_t running = 0;
   };
   struct Worker {
-    std::thread thread;
+    std::jthread thread;
     std::shared_ptr<std::atomic<bool>> ended;
   };
 

@@ -7,6 +7,7 @@
 #include "engine/scheduler/optimize_database.h"
 #include "engine/scheduler/scheduled_checks.h"
 #include "quor-core/log.h"
+#include "quor-core/threads/start_thread.h"
 #include "quor-core/try.h"
 
 namespace engine::scheduler {
@@ -40,10 +41,13 @@ void run_scheduler(const Engine& engine, std::stop_token stop) {
   } while (!ending.stop_requested());
 }
 
-std::unique_ptr<Scheduler> Scheduler::start(std::shared_ptr<const Engine> engine) {
+std::expected<std::unique_ptr<Scheduler>, ApiError> Scheduler::start(
+    std::shared_ptr<const Engine> engine) {
   std::unique_ptr<Scheduler> scheduler(new Scheduler());
-  scheduler->thread_ = std::jthread(
+  auto thread = quor_core::start_thread(
       [engine = std::move(engine)](std::stop_token stop) { run_scheduler(*engine, stop); });
+  if (!thread) return std::unexpected(ApiError(ErrorCode::Internal, thread.error().message()));
+  scheduler->thread_ = *std::move(thread);
   return scheduler;
 }
 

@@ -30,7 +30,9 @@ void run_scheduler(const Engine& engine, std::stop_token stop);
 // handle's end.
 class Scheduler {
  public:
-  static std::unique_ptr<Scheduler> start(std::shared_ptr<const Engine> engine);
+  // Fails when its thread cannot start.
+  static std::expected<std::unique_ptr<Scheduler>, ApiError> start(
+      std::shared_ptr<const Engine> engine);
 
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;

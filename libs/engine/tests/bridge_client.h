@@ -21,6 +21,7 @@ class BridgeClient {
   BridgeClient& operator=(const BridgeClient&) = delete;
 
   bool connected() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
 
   void send_raw(std::string_view bytes);
   // The request as one compact line.

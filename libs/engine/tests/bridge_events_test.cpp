@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cerrno>
+#include <latch>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/ipc/notifications.h"
@@ -63,32 +69,93 @@ TEST_F(BridgeEvents, EachSubscribedConnectionHasItsOwnStreamAndOneClosingLeavesT
   EXPECT_EQ(second->read_json()["params"]["payload"]["done"], 2);
 }
 
-TEST(BridgeForwarder, ALaggingForwarderGoesOnFromTheOldestEventStillHeld) {
-  auto sender = std::make_unique<BroadcastSender<EngineEvent>>(kEventSlots);
-  auto receiver = sender->subscribe();
-  for (int i = 0; i < 600; ++i) sender->send(job_event(i));
-  sender.reset();  // the channel closes once the forwarder has drained it
-
-  ipc::ReplyQueue queue;
-  ipc::forward_bridge_events(receiver, queue, std::stop_token());
-  queue.close();
-  std::vector<int> forwarded;
-  while (auto line = queue.pop()) {
-    forwarded.push_back(json::parse(*line)["params"]["payload"]["done"].get<int>());
+// A connection over one end of a socket pair, whose other end is `peer`.
+struct PairedConnection {
+  explicit PairedConnection(std::shared_ptr<Engine> engine) {
+    int pair[2];
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    peer = std::make_unique<platform::UnixStream>(platform::UniqueFd(pair[1]));
+    connection = std::make_shared<ipc::BridgeConnection>(
+        std::move(engine), "token", platform::UnixStream{platform::UniqueFd(pair[0])},
+        [this] { woken = true; });
   }
-  ASSERT_EQ(forwarded.size(), kEventSlots);
-  EXPECT_EQ(forwarded.front(), 600 - static_cast<int>(kEventSlots));
-  EXPECT_EQ(forwarded.back(), 599);
+
+  // The next `count` lines the peer reads, parsed; what the socket could
+  // not take at once is flushed as the server's loop would.
+  std::vector<json> read(std::size_t count) {
+    std::vector<json> lines;
+    std::string buffer;
+    char chunk[4096];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (lines.size() < count && std::chrono::steady_clock::now() < deadline) {
+      if (auto feed = buffer.find('\n'); feed != std::string::npos) {
+        lines.push_back(json::parse(buffer.substr(0, feed)));
+        buffer.erase(0, feed + 1);
+        continue;
+      }
+      connection->replies().flush();
+      auto got = peer->read_now(chunk);
+      if (!got || (*got && **got == 0)) break;
+      if (*got) {
+        buffer.append(chunk, **got);
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    return lines;
+  }
+
+  std::unique_ptr<platform::UnixStream> peer;
+  std::shared_ptr<ipc::BridgeConnection> connection;
+  std::atomic<bool> woken = false;
+};
+
+TEST_F(BridgeEvents, ALaggingFollowerGoesOnFromTheOldestEventStillHeld) {
+  BroadcastSender<EngineEvent> sender(kEventSlots);
+  std::latch go(1);
+  // The follower starts only once the events have been sent.
+  auto held_back = [&go](quor_core::ThreadBody body) {
+    return quor_core::start_thread([&go, body = std::move(body)](std::stop_token stop) mutable {
+      go.wait();
+      body(stop);
+    });
+  };
+  PairedConnection paired(engine_);
+  {
+    ipc::EventFanout fanout(sender, held_back);
+    ASSERT_TRUE(fanout.add(paired.connection));
+    for (int i = 0; i < 600; ++i) sender.send(job_event(i));
+    go.count_down();
+    const std::vector<json> lines = paired.read(kEventSlots);
+    ASSERT_EQ(lines.size(), kEventSlots);
+    EXPECT_EQ(lines.front()["params"]["payload"]["done"], 600 - static_cast<int>(kEventSlots));
+    EXPECT_EQ(lines.back()["params"]["payload"]["done"], 599);
+  }
 }
 
-TEST(BridgeForwarder, EndsWhenItsLinesCanNoLongerBeQueued) {
+TEST_F(BridgeEvents, AConnectionWhoseLinesCanNoLongerBeQueuedIsDroppedAndItsLoopTold) {
   BroadcastSender<EngineEvent> sender(kEventSlots);
-  auto receiver = sender.subscribe();
+  PairedConnection paired(engine_);
+  paired.connection->replies().close();  // its client has gone
+  ipc::EventFanout fanout(sender, quor_core::start_thread);
+  ASSERT_TRUE(fanout.add(paired.connection));
   sender.send(job_event(1));
-  ipc::ReplyQueue queue;
-  queue.discard();  // the writer has ended
-  ipc::forward_bridge_events(receiver, queue, std::stop_token());
-  EXPECT_EQ(queue.pop(), std::nullopt);
+  for (int i = 0; i < 1000 && !paired.woken; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(paired.woken);
+}
+
+TEST_F(BridgeEvents, AFollowerThatCannotStartRefusesTheSubscription) {
+  BroadcastSender<EngineEvent> sender(kEventSlots);
+  PairedConnection paired(engine_);
+  ipc::EventFanout fanout(sender, [](quor_core::ThreadBody) {
+    return std::expected<std::jthread, quor_core::ThreadStartError>(
+        std::unexpected(quor_core::ThreadStartError{EAGAIN}));
+  });
+  const auto added = fanout.add(paired.connection);
+  ASSERT_FALSE(added);
+  EXPECT_EQ(added.error().message(), "cannot start a thread: Resource temporarily unavailable");
 }
 
 }  // namespace

@@ -15,8 +15,9 @@ BridgeTest::BridgeTest(EngineConfig config) : EngineTest(nullptr, std::move(conf
   server_ = *std::move(server);
 }
 
-std::expected<std::unique_ptr<ipc::BridgeHandle>, ApiError> BridgeTest::start_server() {
-  return ipc::start_bridge_server(engine_);
+std::expected<std::unique_ptr<ipc::BridgeHandle>, ApiError> BridgeTest::start_server(
+    ipc::BridgeLimits limits) {
+  return ipc::start_bridge_server(engine_, std::move(limits));
 }
 
 std::string BridgeTest::token() const {

@@ -18,7 +18,8 @@ class BridgeTest : public EngineTest {
   explicit BridgeTest(EngineConfig config = {});
 
   // Starts a server on the fixture's engine and data folder.
-  std::expected<std::unique_ptr<ipc::BridgeHandle>, ApiError> start_server();
+  std::expected<std::unique_ptr<ipc::BridgeHandle>, ApiError> start_server(
+      ipc::BridgeLimits limits = {});
 
   std::string token() const;
   // A new connection to the fixture's server.

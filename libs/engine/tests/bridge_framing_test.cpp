@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ipc/line_reader.h"
+#include "engine/ipc/line_buffer.h"
 #include "libs/engine/tests/bridge_fixture.h"
 
 namespace engine::testing {

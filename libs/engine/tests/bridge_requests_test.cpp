@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <latch>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "engine/ipc/worker_pool.h"
 #include "libs/engine/tests/bridge_fixture.h"
 
 namespace engine::testing {
@@ -21,9 +19,9 @@ std::set<int> reply_ids(const std::vector<json>& replies) {
   return ids;
 }
 
-// With the database held, `wait` and get_snapshot stay running on workers
-// at the same time while later requests of the same connection, on a
-// worker or answered at once, get their replies.
+// With the database held, `wait` (in the idle waits) and get_snapshot (on a
+// worker) stay running at the same time while later requests of the same
+// connection, on a worker or answered at once, get their replies.
 TEST_F(BridgeRequests, SlowRequestsHoldUpNeitherEachOtherNorLaterOnesOfTheirConnection) {
   auto client = connect_authenticated();
   {
@@ -38,25 +36,6 @@ TEST_F(BridgeRequests, SlowRequestsHoldUpNeitherEachOtherNorLaterOnesOfTheirConn
   const std::vector<json> slow = client->read_replies(2);
   EXPECT_EQ(reply_ids(slow), std::set<int>({1, 2}));
   for (const json& reply : slow) EXPECT_TRUE(reply.contains("result")) << reply;
-}
-
-TEST(BridgeWorkers, EveryTaskStartsAtOnceWhateverTheWorkersKeptIdle) {
-  constexpr int kTasks = 8;
-  // Outlive the pool, whose workers may still be leaving them.
-  std::latch rounds[2] = {std::latch(kTasks), std::latch(kTasks)};
-  std::latch all_started(kTasks);
-  {
-    ipc::WorkerPool pool(/*max_idle=*/2);
-    for (std::latch& round : rounds) {
-      for (int i = 0; i < kTasks; ++i) {
-        // Each task waits for all of its round: one left queued would hang.
-        pool.run([&round] { round.arrive_and_wait(); });
-      }
-      round.wait();
-    }
-    for (int i = 0; i < kTasks; ++i) pool.run([&] { all_started.count_down(); });
-  }  // the pool runs what is queued before it goes
-  EXPECT_TRUE(all_started.try_wait());
 }
 
 }  // namespace

@@ -5,11 +5,12 @@
 #include <regex>
 #include <string>
 
-#include "engine/ipc/connection_writer.h"
 #include "engine/ipc/endpoint.h"
 #include "engine/ipc/envelope.h"
+#include "engine/ipc/reply_queue.h"
 #include "engine/ipc/token.h"
 #include "libs/engine/tests/bridge_fixture.h"
+#include "platform/unix_stream.h"
 
 namespace engine::testing {
 namespace {
@@ -93,32 +94,27 @@ TEST_F(BridgeServer, AfterStopAcceptingNoClientConnectsAndConnectionsGoOn) {
   EXPECT_EQ(client->call("ping", nullptr, 2)["result"]["ok"], true);
 }
 
-TEST(BridgeWriter, AFailedWriteEndsTheWriterAndLaterLinesAreDropped) {
+// A queue over one end of a socket pair.
+ipc::ReplyQueue::WriteNow writer_to(platform::UnixStream& stream) {
+  return [&stream](std::string_view line) -> std::optional<std::size_t> {
+    auto wrote = stream.write_now(line);
+    return wrote ? std::optional(*wrote) : std::nullopt;
+  };
+}
+
+TEST(BridgeReplyQueue, AFailedWriteClosesTheQueueAndLaterLinesAreDropped) {
   int pair[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
   platform::UnixStream stream{platform::UniqueFd(pair[0])};
   { platform::UniqueFd peer(pair[1]); }
-  ipc::ReplyQueue queue;
-  queue.push("{}");
-  ipc::run_connection_writer(queue, stream);  // returns: the peer is gone
+  ipc::ReplyQueue queue(writer_to(stream));
+  EXPECT_FALSE(queue.push("{}"));  // the peer is gone
+  EXPECT_FALSE(queue.open());
   EXPECT_FALSE(queue.push("{}"));
+  EXPECT_FALSE(queue.flush());
 }
 
-TEST(BridgeWriter, LinesQueuedBeforeTheCloseAreStillWritten) {
-  int pair[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-  platform::UnixStream stream{platform::UniqueFd(pair[0])};
-  platform::UnixStream peer{platform::UniqueFd(pair[1])};
-  ipc::ReplyQueue queue;
-  queue.push(R"({"a":1})");
-  queue.push("");
-  queue.close();
-  ipc::run_connection_writer(queue, stream);
-  stream.shutdown();
-  EXPECT_EQ(read_until_closed(peer), "{\"a\":1}\n\n");
-}
-
-TEST(BridgeWriter, ALineWrittenInPartAtOnceIsFinishedByTheWriterBeforeLaterLines) {
+TEST(BridgeReplyQueue, ALineWrittenInPartIsFinishedBeforeLaterLinesAsTheSocketTakesThem) {
   int pair[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
   platform::UnixStream stream{platform::UniqueFd(pair[0])};
@@ -132,18 +128,22 @@ TEST(BridgeWriter, ALineWrittenInPartAtOnceIsFinishedByTheWriterBeforeLaterLines
   EXPECT_TRUE(queue.push(R"({"a":1})"));
   EXPECT_TRUE(queue.push(R"({"b":2})"));  // queued behind the first's rest
   EXPECT_EQ(calls, 1);
-  queue.close();
-  ipc::run_connection_writer(queue, stream);
+  EXPECT_EQ(queue.queued_bytes(), 13u);
+  while (queue.queued_bytes() > 0) ASSERT_TRUE(queue.flush());
+  EXPECT_EQ(queue.written_bytes(), 16u);
   stream.shutdown();
   EXPECT_EQ(read_until_closed(peer), "{\"a\":1}\n{\"b\":2}\n");
 }
 
-TEST(BridgeWriter, AFailedDirectWriteDropsTheLineAndEveryLaterOne) {
-  ipc::ReplyQueue queue(
-      [](std::string_view) -> std::optional<std::size_t> { return std::nullopt; });
+TEST(BridgeReplyQueue, CloseDropsWhatIsQueuedAndEveryLaterLine) {
+  bool closed_under_lock = false;
+  ipc::ReplyQueue queue([](std::string_view) -> std::optional<std::size_t> { return 0; });
+  EXPECT_TRUE(queue.push("{}"));  // the socket takes nothing yet
+  EXPECT_EQ(queue.queued_bytes(), 3u);
+  queue.close([&] { closed_under_lock = true; });
+  EXPECT_TRUE(closed_under_lock);
+  EXPECT_EQ(queue.queued_bytes(), 0u);
   EXPECT_FALSE(queue.push("{}"));
-  EXPECT_FALSE(queue.push("{}"));
-  EXPECT_EQ(queue.pop(), std::nullopt);
 }
 
 }  // namespace

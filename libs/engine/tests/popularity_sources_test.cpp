@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/views/board.h"
+#include "engine/views/popularity_status.h"
 #include "libs/engine/tests/board_seed.h"
 #include "popularity/import/popularity_csv.h"
 #include "storage/repos/popularity.h"
@@ -11,8 +14,15 @@
 namespace engine::workflows {
 namespace {
 
+using popularity::ProviderStatus;
 using quor_core::PopularitySource;
 using quor_core::Store;
+
+constexpr std::string_view kPlannerRef = "popularity000000000000000000000002";
+// The source's status while the keyring fails as BreakableSecretStore does.
+constexpr std::string_view kKeyringLocked =
+    "Could not read the saved credentials: the system keyring could not be reached (keyring "
+    "locked). Unlock the keyring, then restart Vantorium or connect this source again.";
 
 // The in-memory store, until it is told to fail as a locked keyring does.
 class BreakableSecretStore final : public platform::SecretStore {
@@ -72,6 +82,15 @@ class PopularitySources : public testing::BoardSeed {
         storage::repos::upsert_popularity_account(**lock, source, {"label", ref}, clock_->now()));
   }
 
+  // A Google Ads account whose stored credentials build a planner.
+  void connect_planner() {
+    connect(PopularitySource::GoogleAdsPlanner, std::string(kPlannerRef));
+    ASSERT_TRUE(store_->set(kPlannerRef,
+                            R"({"source":"google_ads_planner","developerToken":"dev-1",)"
+                            R"("customerId":"123-456-7890","refreshToken":"refresh-1",)"
+                            R"("oauthClientId":"client-1","oauthClientSecret":"secret-1"})"));
+  }
+
   std::vector<std::string_view> registered() const {
     std::vector<std::string_view> ids;
     for (const auto& provider : engine_->popularity().snapshot()) ids.push_back(provider->id());
@@ -127,17 +146,48 @@ TEST_F(PopularitySources, RebuildSkipsAccountsItCannotUseAndAddsTheFixedProvider
   EXPECT_EQ(logs.with_message("unreadable popularity credentials").size(), 1u);
 }
 
-TEST_F(PopularitySources, ACredentialStoreFailureKeepsTheOldList) {
+TEST_F(PopularitySources, ACredentialStoreFailureLeavesTheSourceUnavailableUntilARebuildReadsIt) {
   import_file("keyword,score\nrain,12\n");
-  ASSERT_TRUE(reload_popularity_registry(*engine_));
-  connect(PopularitySource::AppleAds, "popularity000000000000000000000001");
+  connect_planner();
   store_->broken = true;
 
-  const auto rebuilt = reload_popularity_registry(*engine_);
-  ASSERT_FALSE(rebuilt);
-  EXPECT_EQ(rebuilt.error().code, ErrorCode::SecretStoreError);
-  EXPECT_EQ(rebuilt.error().message, "keychain error: keyring locked");
-  EXPECT_EQ(registered(), std::vector<std::string_view>{"imported"});
+  const fakes::LogCapture logs;
+  ASSERT_TRUE(reload_popularity_registry(*engine_));
+  EXPECT_EQ(registered(), (std::vector<std::string_view>{"imported", "google_ads_planner"}));
+  EXPECT_EQ(engine_->popularity().snapshot().at(1)->status(),
+            ProviderStatus{ProviderStatus::NotConnected{std::string(kKeyringLocked)}});
+  EXPECT_EQ(logs.with_message("popularity credentials out of reach").size(), 1u);
+
+  store_->broken = false;  // the keyring unlocked
+  ASSERT_TRUE(reload_popularity_registry(*engine_));
+  EXPECT_EQ(engine_->popularity().snapshot().at(1)->status(), ProviderStatus{});  // built, untested
+}
+
+TEST_F(PopularitySources, TheEngineStartsWithTheSourceUnavailableWhenTheKeyringFailsEveryRead) {
+  const auto project = add_project("me", {"us"});
+  connect_planner();
+  store_->broken = true;
+
+  open_engine();
+  ASSERT_NE(engine_, nullptr);
+  const auto statuses = views::popularity_status(*engine_);
+  ASSERT_TRUE(statuses) << statuses.error().message;
+  EXPECT_EQ(views::popularity_status_to_value(*statuses).at(1),
+            (nlohmann::json{{"source", "google_ads_planner"},
+                            {"store", "google"},
+                            {"label", "Google Ads (web search demand)"},
+                            {"connected", false},
+                            {"account", nullptr},
+                            {"lastFetchedAt", nullptr},
+                            {"error", kKeyringLocked}}));
+  // A popularity fetch names the reason too.
+  const auto fetched = popularity::fetch_from_providers(
+      engine_->popularity().snapshot(), {.market = {Store::Google, "us"}, .phrases = {"rain"}});
+  ASSERT_EQ(fetched.size(), 1u);
+  ASSERT_FALSE(fetched[0].result);
+  EXPECT_EQ(fetched[0].result.error().message(), "not configured: " + std::string(kKeyringLocked));
+  const auto board = views::get_board(*engine_, std::to_string(project));
+  EXPECT_TRUE(board) << board.error().message;
 }
 
 TEST_F(PopularitySources, DisconnectingForgetsTheAccountItsSecretAndImportedScores) {

@@ -144,8 +144,9 @@ TEST_F(SchedulerTest, TheLoopTicksAtOnceAndEndsWithinItsPauseOnStopOrShutdown) {
   // A pause deaf to the stop would hang each of these for an hour.
   digest_due();
   auto scheduler = Scheduler::start(engine_);
+  ASSERT_TRUE(scheduler);
   EXPECT_TRUE(sender->wait_for_call(10s));
-  scheduler->stop();
+  (*scheduler)->stop();
   EXPECT_EQ(sender->calls().size(), 1u);
 
   digest_due();

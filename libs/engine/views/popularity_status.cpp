@@ -1,7 +1,10 @@
 #include "engine/views/popularity_status.h"
 
+#include <atomic>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -10,6 +13,7 @@
 #include "engine/db_call.h"
 #include "engine/json_writers.h"
 #include "popularity/provider.h"
+#include "quor-core/threads/start_thread.h"
 #include "storage/repos/imports.h"
 #include "storage/repos/popularity.h"
 
@@ -21,18 +25,49 @@ using popularity::ProviderStatus;
 using quor_core::PopularitySource;
 using SourceStatuses = std::vector<popularity::ProviderResult<ProviderStatus>>;
 
-// One provider after the other, on a thread of their own so that a
-// provider still answering when the budget ends is abandoned, not awaited;
-// it finishes on its own and its answer is dropped.
-SourceStatuses statuses_within(popularity::ProviderList providers,
+// How many probes may be left running at once by callers that stopped
+// waiting for them.
+constexpr int kMaxStatusProbes = 4;
+
+// The providers' statuses, one provider after the other, on a thread of
+// their own so that a provider still answering when a caller's budget ends
+// is abandoned, not awaited; it finishes on its own. A caller that finds a
+// probe of the same providers still running waits for that one instead of
+// starting another, so callers that keep asking while a provider hangs
+// (the page polling, a bridge client) add no thread. An invalid future:
+// no probe could start.
+std::shared_future<SourceStatuses> status_probe(const popularity::ProviderList& providers) {
+  struct Running {
+    popularity::ProviderList providers;
+    std::shared_future<SourceStatuses> answer;
+  };
+  static std::mutex mutex;
+  static std::optional<Running> latest;
+  static std::atomic<int> running = 0;
+  std::lock_guard lock(mutex);
+  if (latest && latest->providers == providers &&
+      latest->answer.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    return latest->answer;
+  }
+  if (running >= kMaxStatusProbes) return {};
+  auto answer = std::make_shared<std::promise<SourceStatuses>>();
+  std::shared_future<SourceStatuses> future = answer->get_future().share();
+  auto probe = quor_core::start_thread([providers, answer](std::stop_token) {
+    answer->set_value(popularity::collect_provider_statuses(providers));
+    --running;
+  });
+  if (!probe) return {};
+  ++running;
+  probe->detach();
+  latest = Running{providers, future};
+  return future;
+}
+
+SourceStatuses statuses_within(const popularity::ProviderList& providers,
                                std::chrono::milliseconds budget) {
   if (providers.empty()) return {};
-  auto answer = std::make_shared<std::promise<SourceStatuses>>();
-  std::future<SourceStatuses> statuses = answer->get_future();
-  std::thread([providers = std::move(providers), answer] {
-    answer->set_value(popularity::collect_provider_statuses(providers));
-  }).detach();
-  if (statuses.wait_for(budget) != std::future_status::ready) return {};
+  const std::shared_future<SourceStatuses> statuses = status_probe(providers);
+  if (!statuses.valid() || statuses.wait_for(budget) != std::future_status::ready) return {};
   return statuses.get();
 }
 

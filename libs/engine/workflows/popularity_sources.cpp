@@ -6,6 +6,7 @@
 #include "engine/workflows/apple_ads_source.h"
 #include "engine/workflows/google_ads_source.h"
 #include "popularity/import/imported_provider.h"
+#include "popularity/unavailable_provider.h"
 #include "quor-core/json/text_source.h"
 #include "quor-core/log.h"
 #include "storage/repos/popularity.h"
@@ -36,6 +37,45 @@ std::expected<popularity::ProviderList, ApiError> imported_providers(const Engin
       std::make_shared<const popularity::ImportedScores>(rows))};
 }
 
+// What the source's status shows while the keyring withholds its
+// credentials; the store's text says why, and never holds the secret.
+std::string keyring_unreachable_reason(const platform::SecretStoreError& error) {
+  return "Could not read the saved credentials: the system keyring could not be reached (" +
+         error.message() +
+         "). Unlock the keyring, then restart Vantorium or connect this source again.";
+}
+
+// `providers` with the provider the account's stored credentials build.
+// An optional credential never stops the engine: an account whose secret
+// the keyring withholds stays listed, unavailable, until a rebuild reads it.
+popularity::ProviderList with_account_provider(const Engine& engine,
+                                               popularity::ProviderList providers,
+                                               const storage::repos::PopularityAccount& account) {
+  const auto secret = engine.secrets().get(account.keychain_ref);
+  if (!secret) {
+    quor_core::log::warn(
+        kPopularitySourcesLog, "popularity credentials out of reach",
+        {{"source", std::string(to_text(account.source))}, {"error", secret.error().message()}});
+    return popularity::with_provider(
+        providers, std::make_shared<popularity::UnavailableProvider>(
+                       account.source, keyring_unreachable_reason(secret.error())));
+  }
+  if (!*secret) return providers;
+  const auto credentials = read_stored_credentials(**secret);
+  if (!credentials) {
+    quor_core::log::warn(kPopularitySourcesLog, "unreadable popularity credentials",
+                         {{"error", credentials.error().message()}});
+    return providers;
+  }
+  auto built = build_ads_popularity_provider(engine, providers, *credentials);
+  if (!built) {
+    quor_core::log::warn(kPopularitySourcesLog, "popularity provider unavailable",
+                         {{"error", built.error().message}});
+    return providers;
+  }
+  return *std::move(built);
+}
+
 }  // namespace
 
 std::expected<popularity::ProviderList, ApiError> build_ads_popularity_provider(
@@ -60,22 +100,7 @@ std::expected<void, ApiError> reload_popularity_registry(const Engine& engine) {
 
   for (const storage::repos::PopularityAccount& account : accounts) {
     if (account.source == PopularitySource::Imported) continue;
-    const auto secret = engine.secrets().get(account.keychain_ref);
-    if (!secret) return std::unexpected(secret_store_error(secret.error()));
-    if (!*secret) continue;
-    const auto credentials = read_stored_credentials(**secret);
-    if (!credentials) {
-      quor_core::log::warn(kPopularitySourcesLog, "unreadable popularity credentials",
-                           {{"error", credentials.error().message()}});
-      continue;
-    }
-    auto built = build_ads_popularity_provider(engine, providers, *credentials);
-    if (!built) {
-      quor_core::log::warn(kPopularitySourcesLog, "popularity provider unavailable",
-                           {{"error", built.error().message}});
-      continue;
-    }
-    providers = *std::move(built);
+    providers = with_account_provider(engine, std::move(providers), account);
   }
   for (const popularity::ProviderHandle& fixed : engine.config().popularity_providers) {
     providers = popularity::with_provider(providers, fixed);

@@ -15,10 +15,12 @@ class Engine;
 
 namespace workflows {
 
-// Replaces the registry's providers as a whole. A storage or credential
-// store failure keeps the old list. An account without a stored secret is
-// skipped; one whose credentials cannot be read or built is skipped with a
-// warning. No network; the database lock is held only for each read.
+// Replaces the registry's providers as a whole. A storage failure keeps the
+// old list. An account whose secret the credential store cannot give (a
+// locked or unreachable keyring) is listed as unavailable, its status
+// saying why and what to do. An account without a stored secret is skipped;
+// one whose credentials cannot be read or built is skipped with a warning.
+// No network; the database lock is held only for each read.
 std::expected<void, ApiError> reload_popularity_registry(const Engine& engine);
 
 // `providers` with the provider the credentials connect. Imported files

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -122,6 +123,23 @@ TEST(UnixSocket, AWriteNowTakesWhatFitsAndThenNothingWithoutWaiting) {
   EXPECT_GT(total, 0u);
   peer.reset();
   EXPECT_FALSE(stream.write_now(chunk));
+}
+
+TEST(UnixSocket, ADeadlineEndsAReadOrAWriteThatWaitsForAPeerDoingNothing) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  UnixStream stream{UniqueFd(pair[0])};
+  UnixStream peer{UniqueFd(pair[1])};
+  stream.set_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
+  ASSERT_EQ(peer.write_some(std::string_view("hi")), 2u);
+  char buffer[8];
+  EXPECT_EQ(stream.read(buffer), 2u);  // what is there is read, however late
+  EXPECT_EQ(stream.read(buffer).error(), OsError{ETIMEDOUT});
+
+  const std::string chunk(64 * 1024, 'x');
+  while (stream.write_now(chunk).value_or(0) > 0) {
+  }
+  EXPECT_EQ(stream.write_some(chunk).error(), OsError{ETIMEDOUT});
 }
 
 TEST(UnixSocket, APathTooLongForASocketAddressIsRefused) {

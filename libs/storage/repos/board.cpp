@@ -10,6 +10,7 @@
 
 #include "quor-core/text/ascii.h"
 #include "quor-core/text/lower_case.h"
+#include "quor-core/threads/task_pool.h"
 #include "quor-core/try.h"
 #include "storage/repos/board_statements.h"
 #include "storage/transaction.h"
@@ -123,6 +124,14 @@ std::expected<HistoryByTerm, StorageError> load_history_points(Connection& conn,
 // measured about three times faster than one on a large board.
 constexpr std::size_t kHistoryParts = 8;
 
+// The workers that read the parts, shared by every board read: the parts of
+// one read run at once, and reads hold the connection (and its readers) one
+// at a time, so this many serve any burst of reads without a thread start.
+quor_core::TaskPool& history_workers() {
+  static quor_core::TaskPool workers(kHistoryParts);
+  return workers;
+}
+
 // One part of the history: a reader inside its read transaction, with its
 // statement stepped once.
 struct HistoryPart {
@@ -142,16 +151,34 @@ std::expected<HistoryByTerm, StorageError> finish_history_part(HistoryPart part)
   return history;
 }
 
+// The parts started on the workers. They use the readers, so they are waited
+// for however the read ends, its failures included.
+class RunningParts {
+ public:
+  RunningParts() = default;
+  RunningParts(RunningParts&&) = default;
+  RunningParts& operator=(RunningParts&&) = delete;
+  RunningParts(const RunningParts&) = delete;
+  RunningParts& operator=(const RunningParts&) = delete;
+  ~RunningParts() {
+    for (auto& part : parts) {
+      if (part.valid()) part.wait();
+    }
+  }
+
+  std::vector<std::future<std::expected<HistoryByTerm, StorageError>>> parts;
+};
+
 // Starts one part per reader over consecutive runs of the keywords (in id
-// order), each on its own thread. The caller holds an immediate transaction
+// order), each on a history worker. The caller holds an immediate transaction
 // on the writer connection: the database's write lock, so no connection of
 // this process or another can commit until it ends. Each reader begins its
 // read transaction and steps its statement once before the next one starts;
 // that first step fixes the reader's snapshot of the WAL, so every part, and
 // the writer's own reads, see one and the same state.
-std::expected<std::vector<std::future<std::expected<HistoryByTerm, StorageError>>>, StorageError>
-start_history_parts(std::span<Connection> readers, const BoardScope& scope,
-                    const BoardWindow& window, const std::vector<Keyword>& keywords) {
+std::expected<RunningParts, StorageError> start_history_parts(
+    std::span<Connection> readers, const BoardScope& scope, const BoardWindow& window,
+    const std::vector<Keyword>& keywords) {
   const std::size_t parts = std::min(readers.size(), keywords.size());
   std::vector<HistoryPart> started;
   for (std::size_t i = 0; i < parts; ++i) {
@@ -164,19 +191,23 @@ start_history_parts(std::span<Connection> readers, const BoardScope& scope,
     const bool has_row = TRY(stmt.step());
     started.push_back({&reader, std::move(read), std::move(stmt), has_row});
   }
-  std::vector<std::future<std::expected<HistoryByTerm, StorageError>>> running;
+  RunningParts running;
   for (HistoryPart& part : started) {
-    running.push_back(std::async(std::launch::async, finish_history_part, std::move(part)));
+    std::packaged_task<std::expected<HistoryByTerm, StorageError>()> finish(
+        [part = std::move(part)]() mutable { return finish_history_part(std::move(part)); });
+    running.parts.push_back(finish.get_future());
+    quor_core::TaskPool::Task task = [finish = std::move(finish)]() mutable { finish(); };
+    // No worker at all: the part is read here, after the others have started.
+    if (!history_workers().run(std::move(task))) task();
   }
   return running;
 }
 
 // Waits for every part; their terms are disjoint.
-std::expected<HistoryByTerm, StorageError> join_history_parts(
-    std::vector<std::future<std::expected<HistoryByTerm, StorageError>>> running) {
+std::expected<HistoryByTerm, StorageError> join_history_parts(RunningParts running) {
   HistoryByTerm history;
   std::optional<StorageError> failed;
-  for (auto& part : running) {
+  for (auto& part : running.parts) {
     auto points = part.get();
     if (!points) {
       if (!failed) failed = std::move(points.error());

@@ -3,6 +3,8 @@
 #include <utility>
 #include <variant>
 
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/dispatch_frame.h"
@@ -80,15 +82,23 @@ bool handle_invoke(std::shared_ptr<const DesktopState> state, const SpawnTask& s
     if (candidate.name == invocation.command) command = &candidate;
   }
   if (!command) return false;
-  spawn([command, state = std::move(state), args = std::move(invocation.args),
-         reply = std::move(invocation.reply)](std::stop_token stop) mutable {
+  // Shared with the handler, which answers should the task not start.
+  auto reply = std::make_shared<webview::Reply>(std::move(invocation.reply));
+  auto started = spawn([command, state = std::move(state), args = std::move(invocation.args),
+                        reply](std::stop_token stop) {
     auto result = run_command(*command, state.get(), args, stop);
     if (result) {
-      reply(to_page(*std::move(result)));
+      (*reply)(to_page(*std::move(result)));
     } else {
-      reply(std::unexpected(engine::to_json(result.error())));
+      (*reply)(std::unexpected(engine::to_json(result.error())));
     }
   });
+  if (!started) {
+    (*reply)(std::unexpected(engine::to_json(
+        engine::ApiError(engine::ErrorCode::Internal,
+                         fmt::format("Vantorium could not start this request ({}); try again",
+                                     started.error().message())))));
+  }
   return true;
 }
 

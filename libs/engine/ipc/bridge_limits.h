@@ -1,0 +1,34 @@
+#pragma once
+
+// What one bridge server may spend, whatever its clients do. A client is a
+// local program of the same user, but a faulty one (or many at once) must
+// not take the engine down: every thread, queue and buffer of the server has
+// a bound here, and a client past one is slowed down or let go.
+#include <chrono>
+#include <cstddef>
+
+#include "quor-core/threads/start_thread.h"
+
+namespace engine::ipc {
+
+struct BridgeLimits {
+  // Connections served at once; a client past them is closed at its connect.
+  std::size_t max_connections = 64;
+  // Requests of one connection running at once. Past them the connection is
+  // not read until one has been answered, so a client that sends without
+  // waiting for replies waits in its own socket buffer.
+  std::size_t max_requests_in_flight = 16;
+  // Reply bytes queued for one client. Past them the connection is not
+  // read; a client that stays past them without reading anything for
+  // `slow_reader_grace` is let go.
+  std::size_t max_queued_reply_bytes = 8 * 1024 * 1024;
+  std::chrono::milliseconds slow_reader_grace{30'000};
+  // A client that has not shown the token by then is let go.
+  std::chrono::milliseconds login_grace{30'000};
+  // The threads that run requests, shared by every connection.
+  std::size_t workers = 8;
+  // How the server's threads start (tests hand in one that refuses).
+  quor_core::ThreadStarter start_thread = quor_core::start_thread;
+};
+
+}  // namespace engine::ipc
