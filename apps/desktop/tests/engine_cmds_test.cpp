@@ -368,9 +368,12 @@ TEST_F(PageCommandsTest, PopularityStatusAnswersARowPerSourceWhateverThePageSend
 
 TEST_F(PageCommandsTest, DispatchedCheckRunsAsAJobWhoseProgressReachesThePage) {
   desktop_tests::FakeApp app;
-  std::jthread forwarder([&](std::stop_token stop) {
-    forward_engine_events(app, engine().events().subscribe(), stop);
-  });
+  // Subscribed before the dispatch: a receiver hears only what is sent
+  // after it exists, and the forwarding thread may start late.
+  std::jthread forwarder(
+      [&app, events = engine().events().subscribe()](std::stop_token stop) mutable {
+        forward_engine_events(app, std::move(events), stop);
+      });
   EXPECT_EQ(result("dispatch", {{"action", {{"type", "check.run"}, {"projectId", "1"}}}}), nullptr);
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

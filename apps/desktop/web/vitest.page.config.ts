@@ -8,5 +8,8 @@ export default defineConfig({
     fileParallelism: false,
     testTimeout: 60_000,
     hookTimeout: 60_000,
+    // What the page shows after its backend answers, or after an event or a
+    // job, is polled for (expect.poll) with room for a loaded machine.
+    expect: { poll: { timeout: 30_000, interval: 100 } },
   },
 });

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "tests/fakes/temp_dir.h"
 
@@ -18,12 +19,16 @@ const webview::OpenFileDialog kImportDialog{
     .extensions = {"csv", "json"},
 };
 
-// Runs GTK's loop until `done` or a few seconds have passed.
+// Runs GTK's loop until `done` or a minute has passed. An idle loop naps
+// rather than spins: the chooser reads the folder on GIO's threads, which a
+// spinning test would starve on a busy machine.
 template <typename Done>
 bool spin_until(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!done() && std::chrono::steady_clock::now() < deadline) {
-    g_main_context_iteration(nullptr, FALSE);
+    if (!g_main_context_iteration(nullptr, FALSE)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
   return done();
 }

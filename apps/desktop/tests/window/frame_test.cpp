@@ -24,8 +24,7 @@ TEST_F(DesktopWindow, ShowsTheFrameOnTheRealEngineInBothSchemes) {
   // have started its call log.
   EXPECT_EQ(run_in_page("return [typeof window.__VANTORIUM__, window.__vantoriumCalls ?? null];"),
             json::array({"object", nullptr}));
-  EXPECT_EQ(run_in_page("return [window.innerWidth, window.innerHeight];"),
-            json::array({1360, 860}));
+  EXPECT_TRUE(page_size_becomes(1360, 860));
   screenshot("window-setup-light-1360x860");
 
   // Set-up finished through the bridge: the engine's "state://changed"
@@ -42,8 +41,10 @@ TEST_F(DesktopWindow, ShowsTheFrameOnTheRealEngineInBothSchemes) {
   screenshot("window-frame-light-1360x860");
 
   // The window keeps to its smallest size.
-  EXPECT_EQ(resize(800, 500), json::array({1024, 640}));
-  EXPECT_EQ(resize(1024, 640), json::array({1024, 640}));
+  resize(800, 500);
+  EXPECT_TRUE(page_size_becomes(1024, 640));
+  resize(1024, 640);
+  EXPECT_TRUE(page_size_becomes(1024, 640));
   EXPECT_TRUE(wait_until(kNoSideways));
   screenshot("window-frame-light-1024x640");
 
@@ -51,7 +52,8 @@ TEST_F(DesktopWindow, ShowsTheFrameOnTheRealEngineInBothSchemes) {
             nullptr);
   ASSERT_TRUE(wait_until(background_is("rgb(32, 33, 36)")));
   screenshot("window-frame-dark-1024x640");
-  EXPECT_EQ(resize(1360, 860), json::array({1360, 860}));
+  resize(1360, 860);
+  EXPECT_TRUE(page_size_becomes(1360, 860));
   EXPECT_TRUE(wait_until(kNoSideways));
   screenshot("window-frame-dark-1360x860");
 }

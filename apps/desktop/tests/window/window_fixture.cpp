@@ -130,7 +130,9 @@ void DesktopWindow::SetUp() {
                               {{"alwaysMatch",
                                 {{"webkitgtk:browserOptions",
                                   {{"binary", VANTORIUM_PROGRAM}, {"args", {"--automation"}}}}}}}}};
-  for (int attempt = 0; attempt < 100 && session_.empty(); ++attempt) {
+  // The driver answers once it listens, which a busy machine may delay.
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (session_.empty() && std::chrono::steady_clock::now() < deadline) {
     auto answer = driver_->Post("/session", capabilities.dump(), "application/json");
     if (!answer) {
       std::this_thread::sleep_for(100ms);
@@ -170,29 +172,29 @@ json DesktopWindow::settle(const std::string& call) {
   return run_in_page("try { return {ok: await " + call + "}; } catch (e) { return {err: e}; }");
 }
 
-std::optional<std::string> DesktopWindow::element(const std::string& xpath) {
+bool DesktopWindow::act_on(const std::string& xpath, const std::string& action, const json& body) {
   // The key WebDriver names element references with.
   static constexpr char kElementKey[] = "element-6066-11e4-a52e-4f735466cecf";
   const auto deadline = std::chrono::steady_clock::now() + 30s;
-  json found;
+  json answer;
   while (std::chrono::steady_clock::now() < deadline) {
-    found = command("POST", "/element", {{"using", "xpath"}, {"value", xpath}});
-    if (found.is_object() && found.contains(kElementKey))
-      return found[kElementKey].get<std::string>();
+    answer = command("POST", "/element", {{"using", "xpath"}, {"value", xpath}});
+    if (answer.is_object() && answer.contains(kElementKey)) {
+      answer = command("POST", "/element/" + answer[kElementKey].get<std::string>() + action, body);
+      if (answer.is_null()) return true;
+    }
     std::this_thread::sleep_for(100ms);
   }
-  ADD_FAILURE() << "no element at " << xpath << ": " << found;
-  return std::nullopt;
+  ADD_FAILURE() << "no " << action << " at " << xpath << ": " << answer;
+  return false;
 }
 
 bool DesktopWindow::click(const std::string& xpath) {
-  const auto id = element(xpath);
-  return id && command("POST", "/element/" + *id + "/click").is_null();
+  return act_on(xpath, "/click", json::object());
 }
 
 bool DesktopWindow::type_into(const std::string& xpath, const std::string& text) {
-  const auto id = element(xpath);
-  return id && command("POST", "/element/" + *id + "/value", {{"text", text}}).is_null();
+  return act_on(xpath, "/value", {{"text", text}});
 }
 
 bool DesktopWindow::wait_until(const std::string& condition, std::chrono::milliseconds limit) {
@@ -204,18 +206,33 @@ bool DesktopWindow::wait_until(const std::string& condition, std::chrono::millis
   return false;
 }
 
-json DesktopWindow::resize(int width, int height) {
+void DesktopWindow::resize(int width, int height) {
   command("POST", "/window/rect", {{"width", width}, {"height", height}});
-  // The page lays out again on its own time.
-  std::this_thread::sleep_for(500ms);
-  return run_in_page("return [window.innerWidth, window.innerHeight];");
+}
+
+::testing::AssertionResult DesktopWindow::page_size_becomes(int width, int height) {
+  const std::string size = "[window.innerWidth, window.innerHeight]";
+  if (wait_until(size + ".join('x') === '" + std::to_string(width) + "x" + std::to_string(height) +
+                 "'")) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "the page stayed " << run_in_page("return " + size + ";");
 }
 
 void DesktopWindow::screenshot(const std::string& name) {
   const std::filesystem::path shots = VANTORIUM_SCREENSHOT_DIR;
   std::filesystem::create_directories(shots);
-  // Animations and transitions settle first.
-  std::this_thread::sleep_for(500ms);
+  // Finite animations and transitions end first (a spinner's never does);
+  // then the page paints a frame, since WebKit shows a view just rendered
+  // only once it has painted it (the first one takes seconds).
+  EXPECT_TRUE(
+      wait_until("document.getAnimations().every((a) => a.playState !== 'running' || "
+                 "a.effect?.getComputedTiming().endTime === Infinity)"))
+      << "still animating before " << name;
+  EXPECT_EQ(run_in_page("await new Promise((painted) => requestAnimationFrame(() => "
+                        "requestAnimationFrame(painted))); return null;"),
+            nullptr)
+      << "no frame painted before " << name;
   const json png = command("GET", "/screenshot");
   ASSERT_TRUE(png.is_string()) << png;
   std::ofstream(shots / (name + ".png"), std::ios::binary) << base64_decode(png.get<std::string>());
@@ -230,7 +247,7 @@ json DesktopWindow::send_through_bridge(std::string_view tag, const json& fields
 }
 
 std::optional<int> DesktopWindow::launch_again() {
-  return wait_exit(spawn({VANTORIUM_PROGRAM}, env_), 20s);
+  return wait_exit(spawn({VANTORIUM_PROGRAM}, env_), 60s);
 }
 
 }  // namespace desktop_window

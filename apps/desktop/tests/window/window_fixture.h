@@ -40,7 +40,9 @@ class DesktopWindow : public ::testing::Test {
   nlohmann::json settle(const std::string& call);
 
   // Waits for the element at `xpath` and clicks it, or types `text` into
-  // it, as a user would; false when it does not show up within 30 seconds.
+  // it, as a user would; false when that has not worked within 30 seconds.
+  // An element that the page renders anew, or that is still covered, is
+  // looked up and tried again.
   bool click(const std::string& xpath);
   bool type_into(const std::string& xpath, const std::string& text);
 
@@ -48,11 +50,17 @@ class DesktopWindow : public ::testing::Test {
   bool wait_until(const std::string& condition,
                   std::chrono::milliseconds limit = std::chrono::seconds(60));
 
-  // Asks for a window of `width` x `height` and returns the page's size
-  // afterwards, [innerWidth, innerHeight].
-  nlohmann::json resize(int width, int height);
+  // Asks for a window of `width` x `height`; the page lays out again on
+  // its own time.
+  void resize(int width, int height);
 
-  // Saves what the window shows as <name>.png in the build's screenshots.
+  // Waits until the page's size, [innerWidth, innerHeight], is `width` x
+  // `height`; the size it kept when it does not get there.
+  ::testing::AssertionResult page_size_becomes(int width, int height);
+
+  // Saves what the window shows as <name>.png in the build's screenshots,
+  // once the page's animations and transitions have ended and it has
+  // painted a frame.
   void screenshot(const std::string& name);
 
   // Sends one action to the running engine through its bridge, as an AI
@@ -60,15 +68,17 @@ class DesktopWindow : public ::testing::Test {
   nlohmann::json send_through_bridge(std::string_view tag, const nlohmann::json& fields);
 
   // Starts the program once more with the same environment; its exit
-  // status, or nothing when it has not ended within 20 seconds.
+  // status, or nothing when it has not ended within a minute (it starts
+  // whole, under AddressSanitizer, on a machine that may be busy).
   std::optional<int> launch_again();
 
   // Variables the program gets besides the test's own folders.
   virtual std::vector<std::string> more_env() const { return {}; }
 
  private:
-  // The WebDriver id of the element at `xpath`, once it is there.
-  std::optional<std::string> element(const std::string& xpath);
+  // Sends `action` (a path under the element, with `body`) to the element
+  // at `xpath` until WebDriver carries it out.
+  bool act_on(const std::string& xpath, const std::string& action, const nlohmann::json& body);
 
   std::filesystem::path data_dir() const { return dir_.path() / "data"; }
   std::filesystem::path runtime_dir() const { return dir_.path() / "run"; }

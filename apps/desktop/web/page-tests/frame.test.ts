@@ -33,7 +33,10 @@ describe("the frame on the demo backend", () => {
     const page = await frame(await h.open("?demo=ready", size, scheme));
     expect(await heading(page)).toBe("Rankings");
     expect(await page.getByRole("button", { name: "Switch app" }).textContent()).toContain("Tidepool: Sleep Sounds");
-    expect(await page.getByRole("button", { name: "Rank alerts" }).textContent()).toContain("3");
+    // The unread count comes with the alerts' own read, after the frame.
+    await expect.poll(() => page.getByRole("button", { name: "Rank alerts" }).textContent()).toContain("3");
+    // The layout is judged once the rankings are in, as the screenshot shows them.
+    await page.getByRole("grid", { name: "Rankings heatmap" }).waitFor();
     expect(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth)).toBe(true);
     expect(await clipped(page)).toEqual([]);
     expect(await page.locator(".pickerName").evaluate((el) => getComputedStyle(el).filter)).toBe("none");
@@ -151,10 +154,10 @@ describe("the frame on the demo backend", () => {
     expect(calls).toContain("get_snapshot");
     const toast = page.getByRole("status").filter({ hasText: "Entered the top 10" });
     await toast.waitFor({ timeout: 30_000 });
-    expect(await page.getByRole("dialog", { name: "Running jobs" }).textContent()).toContain("All jobs finished.");
+    await expect.poll(() => page.getByRole("dialog", { name: "Running jobs" }).textContent()).toContain("All jobs finished.");
     await toast.getByRole("button", { name: "View" }).click();
     expect(await heading(page)).toBe("Rank alerts");
-    expect(await page.getByRole("button", { name: "Rank alerts" }).textContent()).toContain("4");
+    await expect.poll(() => page.getByRole("button", { name: "Rank alerts" }).textContent()).toContain("4");
     await page.close();
   });
 

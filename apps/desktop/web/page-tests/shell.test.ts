@@ -48,12 +48,13 @@ test("inside the shell a failed snapshot shows the error screen until a later re
     w.__engineEvent("state://changed", { projectIds: null });
   });
   await page.getByRole("navigation", { name: "Main" }).waitFor();
-  const root = await page.evaluate(() => ({ ...document.documentElement.dataset }));
-  expect(root).toEqual({ store: "apple", theme: "dark", blur: "true" });
+  // The root's attributes follow the snapshot in an effect after the render.
+  const root = () => page.evaluate(() => ({ ...document.documentElement.dataset }));
+  await expect.poll(root).toEqual({ store: "apple", theme: "dark", blur: "true" });
   const name = page.locator(".pickerName");
   await page.waitForFunction(() => getComputedStyle(document.querySelector(".pickerName")!).filter === "blur(6px)");
   expect(await name.textContent()).toBe("Moonlit Journal");
-  expect(await page.getByRole("button", { name: "Version 0.1.2, check for updates" }).isVisible()).toBe(true);
+  await expect.poll(() => page.getByRole("button", { name: "Version 0.1.2, check for updates" }).isVisible()).toBe(true);
   expect(await page.evaluate(() => (window as { __vantoriumCalls?: string[] }).__vantoriumCalls)).toBeUndefined();
   await shot(page, "shell-blurred-dark-1024x640");
   await page.close();
