@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "quor-core/text/utf8.h"
+#include "quor-core/threads/start_thread.h"
 
 namespace ai::providers {
 namespace {
@@ -24,31 +25,43 @@ std::string seconds_text(std::chrono::nanoseconds timeout) {
 // first, until finished. Remembers whether the deadline did it.
 class TransferWatch {
  public:
-  TransferWatch(std::chrono::steady_clock::time_point deadline, std::stop_token job,
-                std::stop_source transfer)
-      : thread_([this, deadline, transfer](std::stop_token done) mutable {
+  explicit TransferWatch(std::stop_token job)
+      : on_job_stop_(std::move(job), [this] { ending_.request_stop(); }) {}
+  TransferWatch(const TransferWatch&) = delete;
+  TransferWatch& operator=(const TransferWatch&) = delete;
+  ~TransferWatch() { finish(); }
+
+  // Fails, watching nothing, when the watch's thread cannot start.
+  std::expected<void, quor_core::ThreadStartError> start(
+      std::chrono::steady_clock::time_point deadline, std::stop_source transfer) {
+    auto thread = quor_core::start_thread(
+        [this, deadline, transfer, ending = ending_.get_token()](std::stop_token) mutable {
           std::mutex mutex;
           std::condition_variable_any wake;
           std::unique_lock lock(mutex);
-          if (!wake.wait_until(lock, done, deadline, [] { return false; }) &&
-              !done.stop_requested()) {
+          if (!wake.wait_until(lock, ending, deadline, [] { return false; }) &&
+              !ending.stop_requested()) {
             deadline_passed_ = true;
           }
           transfer.request_stop();
-        }),
-        on_job_stop_(std::move(job), [this] { thread_.request_stop(); }) {}
+        });
+    if (!thread) return std::unexpected(thread.error());
+    thread_ = *std::move(thread);
+    return {};
+  }
 
   // Ends the watch; afterwards deadline_passed() is final.
   void finish() {
-    thread_.request_stop();
+    ending_.request_stop();
     if (thread_.joinable()) thread_.join();
   }
   bool deadline_passed() const { return deadline_passed_; }
 
  private:
   bool deadline_passed_ = false;
+  std::stop_source ending_;
+  std::stop_callback<std::function<void()>> on_job_stop_;  // after ending_, which it stops
   std::jthread thread_;
-  std::stop_callback<std::function<void()>> on_job_stop_;
 };
 
 }  // namespace
@@ -59,7 +72,11 @@ std::expected<ModelServerReply, AiError> model_server_send(const netkit::HttpCli
       std::min<std::chrono::nanoseconds>(request.timeout, kLongestModelServerTimeout);
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::stop_source transfer;
-  TransferWatch watch(deadline, request.token, transfer);
+  TransferWatch watch(request.token);
+  if (auto watching = watch.start(deadline, transfer); !watching) {
+    return std::unexpected(
+        AiError(watching.error().message(), request.provider, AiErrorKind::Failed));
+  }
   auto response = client.send(request.request, transfer.get_token());
   watch.finish();
   if (response) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // A bridge client as an outside program would write one: plain POSIX
-// socket calls, newline-framed JSON. Reads give up after 10 seconds, so a
+// socket calls, newline-framed JSON. Reads give up after two minutes (longer
+// than any wait a test asks the bridge for, on a loaded machine), so a
 // missing reply fails the test instead of hanging it.
 #include <filesystem>
 #include <optional>
