@@ -1,0 +1,18 @@
+# Two layers: "high" may use "low"; low's tests may use "high". Inside
+# high, "api" may use "core", the top folder both, "core" neither.
+set(SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/tree")
+set(INCLUDE_ROOTS "${SOURCE_ROOT}/libs" "${SOURCE_ROOT}")
+set(OWNED "")
+set(LAYERS low high)
+set(DIR_low "${SOURCE_ROOT}/libs/low")
+set(TESTS_low "${DIR_low}/tests")
+set(GRANTS_low "")
+set(TEST_GRANTS_low "${SOURCE_ROOT}/libs/high")
+set(DIR_high "${SOURCE_ROOT}/libs/high")
+set(TESTS_high "${DIR_high}/tests")
+set(GRANTS_high "${DIR_low}")
+set(TEST_GRANTS_high "")
+set(FOLDERS_high "core;api;.")
+set("FOLDER_DEPS_high_core" "")
+set("FOLDER_DEPS_high_api" "core")
+set("FOLDER_DEPS_high_." "core;api")

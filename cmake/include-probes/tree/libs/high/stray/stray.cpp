@@ -1,0 +1,2 @@
+// A folder that has no rule.
+#include "high/core/inner.h"

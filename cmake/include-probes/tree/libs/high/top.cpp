@@ -1,0 +1,2 @@
+// The top folder may use both.
+#include "high/api/outer.h"

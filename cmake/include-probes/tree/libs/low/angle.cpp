@@ -1,0 +1,2 @@
+// The same, in angle brackets.
+#include <high/core/inner.h>

@@ -1,0 +1,2 @@
+// The same, relative to this file.
+#include "../high/core/inner.h"

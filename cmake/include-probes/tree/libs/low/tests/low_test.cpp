@@ -1,0 +1,2 @@
+// Tests may use their TEST_DEPS.
+#include "high/core/inner.h"
