@@ -2,17 +2,17 @@
 
 // What every popularity source exchanges: one request for a batch of
 // phrases in a market, and the scores it could give. A score is the very
-// record the popularity table keeps.
+// record the popularity table keeps (quor-core's, shared with storage).
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "quor-core/vocab.h"
-#include "storage/repos/popularity.h"
+#include "quor-core/popularity_score.h"
 
 namespace popularity {
 
-using PopularityScore = storage::repos::PopularityScore;
+using PopularityScore = quor_core::PopularityScore;
 
 struct FetchRequest {
   quor_core::Market market{};

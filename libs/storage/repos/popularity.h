@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quor-core/popularity_score.h"
 #include "quor-core/time.h"
 #include "quor-core/vocab.h"
 #include "storage/connection.h"
@@ -20,16 +21,7 @@
 
 namespace storage::repos {
 
-struct PopularityScore {
-  quor_core::Market market;
-  std::string phrase;  // trimmed; compared ignoring ASCII case
-  quor_core::PopularitySource source = quor_core::PopularitySource::Imported;
-  std::uint8_t score = 0;  // normalised to 0..100 by the provider
-  double raw = 0;          // the source's own number; finite
-  quor_core::TimePoint fetched_at;
-
-  friend bool operator==(const PopularityScore&, const PopularityScore&) = default;
-};
+using PopularityScore = quor_core::PopularityScore;
 
 // Shared by every read of scores, the board's included.
 inline constexpr std::string_view kPopularityColumns =
