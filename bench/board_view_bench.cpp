@@ -15,7 +15,7 @@
 
 #include "bench/board_fixture.h"
 #include "bench/must.h"
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "engine/views/board.h"
 #include "engine/views/board_json.h"
 #include "libs/engine/tests/board_tree_writer.h"

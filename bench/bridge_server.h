@@ -18,7 +18,7 @@
 #include <string>
 
 #include "bench/must.h"
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "engine/ipc/server.h"
 #include "platform/memory_secret_store.h"
 #include "quor-core/clock.h"

@@ -21,8 +21,8 @@
 
 #include "bench/must.h"
 #include "engine/api/action.h"
-#include "engine/dispatch.h"
-#include "engine/engine.h"
+#include "engine/core/engine.h"
+#include "engine/dispatch/dispatch.h"
 #include "engine/jobs/job_ctx.h"
 #include "engine/jobs/job_task_json.h"
 #include "engine/workflows/run_job_task.h"

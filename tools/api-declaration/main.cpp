@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/api/declaration_text.h"
+#include "engine/commands/api_declaration.h"
 #include "engine/views/markets.h"
 
 namespace {
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
                  error.message().c_str());
     return 1;
   }
-  const bool ok = write_file(dir / "api.d.ts", engine::api::api_declaration_text()) &&
+  const bool ok = write_file(dir / "api.d.ts", engine::commands::api_declaration_text()) &&
                   write_file(dir / "markets.json", market_tables());
   return ok ? 0 : 1;
 }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/ipc/server.h"
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "tools/engine-host/options.h"
 
 namespace engine_host {

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/engine_config.h"
+#include "engine/core/engine_config.h"
 
 namespace engine_host {
 

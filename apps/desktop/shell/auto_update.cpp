@@ -3,7 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "engine/dispatch.h"
+#include "engine/dispatch/dispatch.h"
 #include "engine/settings/settings_store.h"
 #include "quor-core/log.h"
 

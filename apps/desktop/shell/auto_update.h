@@ -6,7 +6,7 @@
 #include <memory>
 #include <stop_token>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 
 namespace vantorium_desktop_lib {
 

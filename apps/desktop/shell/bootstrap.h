@@ -9,9 +9,9 @@
 #include <memory>
 #include <optional>
 
-#include "engine/host.h"
-#include "engine/runtime.h"
-#include "engine/start_error.h"
+#include "engine/core/host.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/start_error.h"
 #include "netkit/proxy_mode.h"
 #include "platform/secret_store.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <thread>
 
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "shell/startup_config.h"
 #include "webview/app_handle.h"
 

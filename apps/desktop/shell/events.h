@@ -6,8 +6,8 @@
 // page re-reads everything.
 #include <stop_token>
 
-#include "engine/broadcast.h"
-#include "engine/engine_event.h"
+#include "engine/base/broadcast.h"
+#include "engine/core/engine_event.h"
 #include "webview/app_handle.h"
 
 namespace vantorium_desktop_lib {

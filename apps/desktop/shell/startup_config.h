@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/engine_config.h"
+#include "engine/core/engine_config.h"
 #include "netkit/proxy_mode.h"
 #include "shell/startup_error.h"
 

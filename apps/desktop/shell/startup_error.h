@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "engine/start_error.h"
+#include "engine/runtime/start_error.h"
 
 namespace vantorium_desktop_lib {
 

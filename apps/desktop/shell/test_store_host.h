@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/engine_config.h"
+#include "engine/core/engine_config.h"
 #include "shell/startup_error.h"
 
 namespace vantorium_desktop_lib {

@@ -10,7 +10,7 @@
 
 #include "apps/desktop/tests/run_now.h"
 
-#include "engine/default_host.h"
+#include "engine/core/default_host.h"
 #include "platform/memory_secret_store.h"
 #include "shell/bootstrap.h"
 #include "shell/permissions.h"

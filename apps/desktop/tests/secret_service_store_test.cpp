@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/default_host.h"
-#include "engine/secret_store.h"
+#include "engine/base/secret_store.h"
+#include "engine/core/default_host.h"
 #include "engine/views/popularity_status.h"
 #include "shell/bootstrap.h"
 #include "storage/db.h"

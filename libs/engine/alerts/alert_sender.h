@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/api_error.h"
+#include "engine/base/api_error.h"
 #include "storage/shared_connection.h"
 
 namespace engine {

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/api/declarations.h"
-#include "engine/commands/command_map_text.h"
 
 namespace engine::api {
 namespace {
@@ -125,7 +124,7 @@ std::string declaration_text(const Declaration& declaration) {
   return text;
 }
 
-std::string api_declaration_text() {
+std::string records_declaration_text() {
   std::string text(kGeneratedComment);
   text += '\n';
   text += kHead;
@@ -136,9 +135,11 @@ std::string api_declaration_text() {
   }
   text += join(declarations, "\n");
   text += '\n';
-  text += commands::command_map_text();
-  text += kEventMap;
   return text;
+}
+
+std::string_view event_map_text() {
+  return kEventMap;
 }
 
 }  // namespace engine::api

@@ -1,9 +1,8 @@
 #pragma once
 
-// The API declaration text: the whole contract of the command interface in
-// TypeScript declaration syntax (records, unions, the action union, and the
-// command and event maps). The front end compiles against it and the
-// bridge's `methods` reply reads the action tags out of it.
+// The API's records, unions and event map in TypeScript declaration syntax:
+// the parts of the API declaration (commands/api_declaration.h) that need
+// no command table.
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,8 +11,12 @@
 
 namespace engine::api {
 
-// The whole text. Built anew on every call; every call yields the same bytes.
-std::string api_declaration_text();
+// The generated-file comment, the shared vocabulary and every declared
+// record and union, in order, ended by a blank line.
+std::string records_declaration_text();
+
+// "export type EventMap = {...};": each event channel with its payload.
+std::string_view event_map_text();
 
 // "export type Name = <body>;" and a line feed.
 std::string declaration_text(const Declaration& declaration);

@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/dispatch.h"
-#include "engine/dispatch_frame.h"
-#include "engine/store_search.h"
+#include "engine/core/dispatch_frame.h"
+#include "engine/dispatch/dispatch.h"
+#include "engine/store/store_search.h"
 #include "engine/views/board.h"
 #include "engine/views/board_json.h"
 #include "engine/views/check_estimate.h"

@@ -14,10 +14,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/api_error.h"
+#include "engine/base/api_error.h"
+#include "engine/base/json_text.h"
 #include "engine/commands/command_args.h"
-#include "engine/engine.h"
-#include "engine/json_text.h"
+#include "engine/core/engine.h"
 
 namespace engine::commands {
 

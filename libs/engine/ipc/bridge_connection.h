@@ -11,7 +11,7 @@
 #include <stop_token>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "engine/ipc/reply_queue.h"
 #include "platform/unix_stream.h"
 

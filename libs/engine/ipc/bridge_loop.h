@@ -16,8 +16,8 @@
 #include <thread>
 #include <unordered_map>
 
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 #include "engine/ipc/bridge_limits.h"
 #include "engine/ipc/connection.h"
 #include "engine/ipc/notifications.h"

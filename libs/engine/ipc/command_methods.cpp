@@ -9,7 +9,7 @@
 
 #include "engine/api/action_reader.h"
 #include "engine/commands/command_table.h"
-#include "engine/dispatch.h"
+#include "engine/dispatch/dispatch.h"
 #include "engine/ipc/params.h"
 #include "quor-core/try.h"
 

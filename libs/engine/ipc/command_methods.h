@@ -11,9 +11,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/api_error.h"
+#include "engine/base/api_error.h"
 #include "engine/commands/command_table.h"
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "engine/ipc/envelope.h"
 
 namespace engine::ipc {

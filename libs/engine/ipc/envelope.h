@@ -10,8 +10,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/api_error.h"
-#include "engine/json_text.h"
+#include "engine/base/api_error.h"
+#include "engine/base/json_text.h"
 
 namespace engine::ipc {
 

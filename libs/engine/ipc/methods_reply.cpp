@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/api/action_union.h"
-#include "engine/api/declaration_text.h"
+#include "engine/commands/api_declaration.h"
 #include "engine/ipc/command_methods.h"
 
 namespace engine::ipc {
@@ -11,7 +11,7 @@ namespace engine::ipc {
 nlohmann::json methods_result() {
   const auto commands = command_method_names();
   return {
-      {"actions", api::action_tags(api::api_declaration_text())},
+      {"actions", api::action_tags(commands::api_declaration_text())},
       {"commands", std::vector<std::string_view>(commands.begin(), commands.end())},
       {"helpers", kHelperMethods},
   };

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/broadcast.h"
-#include "engine/engine_event.h"
+#include "engine/base/broadcast.h"
+#include "engine/core/engine_event.h"
 #include "engine/ipc/bridge_connection.h"
 #include "quor-core/threads/start_thread.h"
 

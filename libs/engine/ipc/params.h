@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/api_error.h"
+#include "engine/base/api_error.h"
 #include "engine/commands/command_args.h"
 
 namespace engine::ipc {

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 #include "engine/ipc/bridge_limits.h"
 
 namespace engine::ipc {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/prefixed_id.h"
+#include "engine/base/prefixed_id.h"
 #include "platform/random.h"
 #include "quor-core/try.h"
 

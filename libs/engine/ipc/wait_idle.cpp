@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ipc/envelope.h"
-#include "engine/views/job_json.h"
+#include "engine/jobs/job_json.h"
 #include "engine/views/snapshot.h"
 #include "storage/repos/jobs.h"
 

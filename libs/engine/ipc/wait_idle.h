@@ -14,8 +14,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/api/json_value.h"
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 #include "engine/ipc/bridge_connection.h"
 #include "engine/ipc/request.h"
 #include "quor-core/threads/start_thread.h"

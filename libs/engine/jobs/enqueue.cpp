@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/db_call.h"
-#include "engine/db_reads.h"
+#include "engine/base/db_call.h"
+#include "engine/core/db_reads.h"
 #include "engine/jobs/job_events.h"
 #include "engine/jobs/job_task_json.h"
 

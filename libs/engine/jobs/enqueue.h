@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 #include "engine/jobs/job_task.h"
 #include "storage/repos/jobs.h"
 

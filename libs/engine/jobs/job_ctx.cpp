@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/db_call.h"
+#include "engine/base/db_call.h"
 #include "engine/jobs/job_events.h"
 #include "storage/repos/jobs.h"
 

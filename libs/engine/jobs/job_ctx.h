@@ -13,9 +13,9 @@
 #include <stop_token>
 #include <string>
 
-#include "engine/api_error.h"
-#include "engine/engine.h"
-#include "engine/throttle_pauser.h"
+#include "engine/base/api_error.h"
+#include "engine/base/throttle_pauser.h"
+#include "engine/core/engine.h"
 
 namespace engine::jobs {
 

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/views/job_json.h"
+#include "engine/jobs/job_json.h"
 #include "quor-core/log.h"
 #include "storage/repos/job_view.h"
 

@@ -3,7 +3,7 @@
 // The job events: every path that changes a job row tells the page and the
 // bridge through publish_job ("jobs://progress"); changed boards go through
 // emit_projects_changed (engine.h).
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "storage/repos/jobs.h"
 
 namespace engine::jobs {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/db_call.h"
+#include "engine/base/db_call.h"
 #include "engine/jobs/job_events.h"
 #include "engine/jobs/parallel_limit.h"
 #include "engine/jobs/supervise_job.h"

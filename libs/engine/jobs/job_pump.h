@@ -11,8 +11,8 @@
 #include <memory>
 #include <thread>
 
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 #include "engine/jobs/job_threads.h"
 #include "engine/jobs/task_runner.h"
 

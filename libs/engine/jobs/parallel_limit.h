@@ -4,7 +4,7 @@
 // read afresh at every pass so a change applies at once.
 #include <cstdint>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 
 namespace engine::jobs {
 

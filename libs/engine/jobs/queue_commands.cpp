@@ -1,7 +1,7 @@
 #include "engine/jobs/queue_commands.h"
 
-#include "engine/args.h"
-#include "engine/db_reads.h"
+#include "engine/base/args.h"
+#include "engine/core/db_reads.h"
 #include "engine/jobs/enqueue.h"
 #include "quor-core/text/ascii.h"
 

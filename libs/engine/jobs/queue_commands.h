@@ -11,8 +11,8 @@
 #include <expected>
 
 #include "engine/api/action.h"
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 
 namespace engine::jobs {
 

@@ -1,7 +1,7 @@
 #include "engine/jobs/stop_job.h"
 
-#include "engine/args.h"
-#include "engine/db_call.h"
+#include "engine/base/args.h"
+#include "engine/base/db_call.h"
 #include "engine/jobs/job_events.h"
 #include "storage/repos/jobs.h"
 

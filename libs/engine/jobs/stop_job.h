@@ -4,8 +4,8 @@
 #include <expected>
 #include <string_view>
 
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 
 namespace engine::jobs {
 

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/db_call.h"
-#include "engine/dispatch_frame.h"
+#include "engine/base/db_call.h"
+#include "engine/core/dispatch_frame.h"
 #include "engine/jobs/job_ctx.h"
 #include "engine/jobs/job_events.h"
 #include "engine/jobs/job_task_json.h"

@@ -17,7 +17,7 @@
 #include <memory>
 #include <stop_token>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "engine/jobs/job_threads.h"
 #include "engine/jobs/task_runner.h"
 #include "storage/repos/jobs.h"

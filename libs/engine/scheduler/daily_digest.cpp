@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/db_call.h"
+#include "engine/base/db_call.h"
 #include "engine/views/rank_alerts.h"
 #include "quor-core/try.h"
 #include "storage/repos/settings.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/alerts/alert_sender.h"
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 #include "quor-core/time.h"
 #include "storage/repos/projects.h"
 #include "storage/repos/rank_alerts.h"

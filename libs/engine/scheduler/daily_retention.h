@@ -5,8 +5,8 @@
 // every tick until it has succeeded once that day.
 #include <expected>
 
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 
 namespace engine::scheduler {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/db_call.h"
+#include "engine/base/db_call.h"
 #include "quor-core/log.h"
 #include "quor-core/time.h"
 #include "quor-core/try.h"

@@ -4,8 +4,8 @@
 // a write-ahead log truncated back to nothing.
 #include <expected>
 
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 
 namespace engine::scheduler {
 

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/db_call.h"
+#include "engine/base/db_call.h"
 #include "engine/jobs/enqueue.h"
 #include "quor-core/try.h"
 #include "storage/repos/jobs.h"

@@ -10,8 +10,8 @@
 #include <expected>
 #include <optional>
 
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 #include "quor-core/time.h"
 #include "storage/repos/projects.h"
 

@@ -1,7 +1,7 @@
 #include "engine/scheduler/scheduler.h"
 
-#include "engine/dispatch_frame.h"
-#include "engine/notifier.h"
+#include "engine/base/notifier.h"
+#include "engine/core/dispatch_frame.h"
 #include "engine/scheduler/daily_digest.h"
 #include "engine/scheduler/daily_retention.h"
 #include "engine/scheduler/optimize_database.h"

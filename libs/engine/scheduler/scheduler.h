@@ -10,8 +10,8 @@
 #include <stop_token>
 #include <thread>
 
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 
 namespace engine::scheduler {
 

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/db_call.h"
-#include "engine/market_list.h"
+#include "engine/base/db_call.h"
+#include "engine/base/market_list.h"
 #include "engine/settings/merge_settings.h"
 #include "quor-core/log.h"
 #include "storage/repos/settings.h"

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/api_error.h"
+#include "engine/base/api_error.h"
 #include "engine/settings/settings.h"
 #include "quor-core/time.h"
 #include "storage/connection.h"

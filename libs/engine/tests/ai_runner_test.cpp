@@ -1,4 +1,4 @@
-#include "engine/ai_runner.h"
+#include "engine/ai/ai_runner.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/dispatch.h"
+#include "engine/dispatch/dispatch.h"
 #include "engine/settings/settings_store.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "tests/fakes/scoped_env.h"
@@ -99,8 +99,7 @@ TEST_F(AiSelectTest, SelectingAProviderStoresItsModelAndPinnedCopy) {
   EXPECT_EQ(stored().ai_binary_path, codex_);
 
   // A path that is not a found copy changes nothing.
-  EXPECT_EQ(dispatch(api::AiSelect{AiProviderId::ClaudeCode, std::nullopt, "/bin/sh"})
-                .error(),
+  EXPECT_EQ(dispatch(api::AiSelect{AiProviderId::ClaudeCode, std::nullopt, "/bin/sh"}).error(),
             ApiError::invalid_input(std::string(kNotFound)));
   EXPECT_EQ(stored().ai_provider, AiProviderId::Codex);
 

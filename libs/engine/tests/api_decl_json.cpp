@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/api/declaration_text.h"
 #include "engine/api/declarations.h"
+#include "engine/commands/api_declaration.h"
 
 namespace engine::api {
 namespace {
@@ -19,7 +19,7 @@ using nlohmann::json;
 // The values of the string unions of the fixed head, read from the text
 // itself so that the check follows what the text declares.
 std::optional<std::vector<std::string>> head_union_values(std::string_view name) {
-  static const std::string text = api_declaration_text();
+  static const std::string text = commands::api_declaration_text();
   const std::string opening = "export type " + std::string(name) + " = \"";
   const std::size_t start = text.find(opening);
   if (start == std::string::npos) return std::nullopt;

@@ -9,6 +9,7 @@
 #include "engine/api/action_union.h"
 #include "engine/api/declaration_text.h"
 #include "engine/api/declarations.h"
+#include "engine/commands/api_declaration.h"
 
 namespace engine::api {
 namespace {
@@ -38,7 +39,7 @@ std::size_t count(std::string_view text, std::string_view needle) {
 TEST(ApiDeclarationText, MatchesTheGoldenTextByteForByte) {
   const std::string golden = read_file(VANTORIUM_API_GOLDEN);
   ASSERT_FALSE(golden.empty()) << "cannot read " << VANTORIUM_API_GOLDEN;
-  const std::string text = api_declaration_text();
+  const std::string text = commands::api_declaration_text();
   if (text == golden) return;
   const auto want = split_lines(golden);
   const auto got = split_lines(text);
@@ -51,8 +52,8 @@ TEST(ApiDeclarationText, MatchesTheGoldenTextByteForByte) {
 }
 
 TEST(ApiDeclarationText, IsStableAndPlainlyLaidOut) {
-  const std::string text = api_declaration_text();
-  EXPECT_EQ(text, api_declaration_text());
+  const std::string text = commands::api_declaration_text();
+  EXPECT_EQ(text, commands::api_declaration_text());
   EXPECT_EQ(text.find('\r'), std::string::npos);
   EXPECT_EQ(text.find("bigint"), std::string::npos);
   EXPECT_EQ(text.find("\n\n\n"), std::string::npos);
@@ -66,7 +67,7 @@ TEST(ApiDeclarationText, DeclaresEachTypeOnceInTextOrder) {
   ASSERT_EQ(declarations.size(), 109u);
   EXPECT_EQ(declarations.front().name, "MarketInfo");
   EXPECT_EQ(declarations.back().name, "RankAlertEvent");
-  const std::string text = api_declaration_text();
+  const std::string text = commands::api_declaration_text();
   std::size_t previous = 0;
   for (const Declaration& d : declarations) {
     const std::string opening = "\nexport type " + std::string(d.name) + " = ";
@@ -98,7 +99,7 @@ TEST(ApiDeclarationText, DocLinesAreSingleLinesWithTheirLeadingBlank) {
 }
 
 TEST(ActionUnion, TagsReadBackInVocabularyOrder) {
-  const std::string text = api_declaration_text();
+  const std::string text = commands::api_declaration_text();
   const auto tags = action_tags(text);
   ASSERT_EQ(tags.size(), 63u);
   EXPECT_EQ(tags.front(), "project.add");

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/api/declaration_text.h"
+#include "engine/commands/api_declaration.h"
 
 extern char** environ;
 
@@ -71,13 +71,14 @@ class TypeCheck : public ::testing::Test {
 };
 
 TEST_F(TypeCheck, GeneratedTextCompilesUnderStrict) {
-  const TscRun run = tsc(api_declaration_text());
+  const TscRun run = tsc(commands::api_declaration_text());
   EXPECT_EQ(run.exit_code, 0) << run.output;
 }
 
 // Proves the check can fail: a name that nothing declares is an error.
 TEST_F(TypeCheck, UndeclaredNameFails) {
-  const TscRun run = tsc(api_declaration_text() + "export type Broken = { x: Undeclared, };\n");
+  const TscRun run =
+      tsc(commands::api_declaration_text() + "export type Broken = { x: Undeclared, };\n");
   EXPECT_NE(run.exit_code, 0);
   EXPECT_NE(run.output.find("Undeclared"), std::string::npos) << run.output;
 }

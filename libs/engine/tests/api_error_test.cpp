@@ -1,4 +1,4 @@
-#include "engine/api_error.h"
+#include "engine/base/api_error.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/json_writers.h"
+#include "engine/base/json_writers.h"
 #include "engine/settings/settings.h"
 #include "engine/views/board.h"
 

@@ -1,4 +1,4 @@
-#include "engine/broadcast.h"
+#include "engine/base/broadcast.h"
 
 #include <gtest/gtest.h>
 

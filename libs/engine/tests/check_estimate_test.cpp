@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/store_clients.h"
+#include "engine/core/store_clients.h"
 #include "libs/engine/tests/api_decl_json.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "quor-core/time.h"

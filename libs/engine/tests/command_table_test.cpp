@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/api/declaration_text.h"
+#include "engine/commands/api_declaration.h"
 #include "engine/ipc/command_methods.h"
 #include "libs/engine/tests/engine_fixture.h"
 
@@ -23,7 +23,7 @@ using DeclaredArgs = std::map<std::string, std::string>;
 // The CommandMap of the declaration text, read back from its lines
 // ("  name: { args: { a: T; b?: U }; result: R };"), in its order.
 std::vector<std::pair<std::string, DeclaredArgs>> declared_commands() {
-  const std::string text = api::api_declaration_text();
+  const std::string text = commands::api_declaration_text();
   const std::string open = "export type CommandMap = {\n";
   std::size_t at = text.find(open) + open.size();
   std::vector<std::pair<std::string, DeclaredArgs>> commands;

@@ -1,4 +1,4 @@
-#include "engine/db_reads.h"
+#include "engine/core/db_reads.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/default_host.h"
+#include "engine/core/default_host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/dispatch_frame.h"
+#include "engine/core/dispatch_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "engine/dispatch.h"
+#include "engine/dispatch/dispatch.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/dispatch_frame.h"
+#include "engine/core/dispatch_frame.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "storage/repos/keywords.h"
 

@@ -1,4 +1,4 @@
-#include "engine/engine_event.h"
+#include "engine/core/engine_event.h"
 
 #include <gtest/gtest.h>
 

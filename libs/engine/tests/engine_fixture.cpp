@@ -1,6 +1,6 @@
 #include "libs/engine/tests/engine_fixture.h"
 
-#include "engine/dispatch.h"
+#include "engine/dispatch/dispatch.h"
 #include "storage/db.h"
 #include "storage/repos/keywords.h"
 #include "storage/repos/projects.h"

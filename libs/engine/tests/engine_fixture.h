@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/api/action.h"
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 #include "libs/storage/tests/storage_fixture.h"
 #include "platform/memory_secret_store.h"
 #include "quor-core/clock.h"

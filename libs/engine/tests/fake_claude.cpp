@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ai/providers/claude_code.h"
-#include "engine/ai_runner.h"
+#include "engine/ai/ai_runner.h"
 #include "libs/engine/tests/scripted_ai_provider.h"
 
 namespace engine::testing {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ai_providers.h"
+#include "engine/core/ai_providers.h"
 #include "libs/ai/tests/fake_cli_host.h"
 
 namespace engine::testing {

@@ -1,4 +1,4 @@
-#include "engine/workflows/fetch_serp.h"
+#include "engine/checks/fetch_serp.h"
 
 #include <gtest/gtest.h>
 

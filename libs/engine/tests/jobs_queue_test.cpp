@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/dispatch.h"
+#include "engine/dispatch/dispatch.h"
 #include "engine/jobs/enqueue.h"
 #include "engine/jobs/job_task_json.h"
 #include "engine/jobs/parallel_limit.h"

@@ -1,4 +1,4 @@
-#include "engine/workflows/market_density.h"
+#include "engine/checks/market_density.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/notifier.h"
+#include "engine/base/notifier.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/prompt_context.h"
+#include "engine/ai/prompt_context.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/db_reads.h"
+#include "engine/core/db_reads.h"
 #include "engine/settings/settings_store.h"
 #include "libs/engine/tests/rank_check_fixture.h"
 #include "quor-core/time.h"

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "engine/dispatch.h"
+#include "engine/dispatch/dispatch.h"
 #include "engine/jobs/job_ctx.h"
 #include "engine/jobs/job_task_json.h"
 #include "engine/workflows/run_job_task.h"

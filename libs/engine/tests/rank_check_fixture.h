@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/api/action_keywords.h"
-#include "engine/host.h"
+#include "engine/core/host.h"
 #include "libs/engine/tests/app_store_answers.h"
 #include "libs/engine/tests/recording_alerts.h"
 #include "libs/engine/tests/store_fixture.h"

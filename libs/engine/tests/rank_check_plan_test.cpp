@@ -1,4 +1,4 @@
-#include "engine/workflows/rank_check_plan.h"
+#include "engine/checks/rank_check_plan.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/checks/rank_check_phrase.h"
 #include "engine/views/board.h"
-#include "engine/workflows/rank_check_phrase.h"
 #include "libs/engine/tests/rank_check_fixture.h"
 #include "libs/store-google/tests/play_pages.h"
 #include "quor-core/log.h"

@@ -1,4 +1,4 @@
-#include "engine/registries.h"
+#include "engine/core/registries.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "ai/provider.h"
-#include "engine/ai_providers.h"
+#include "engine/core/ai_providers.h"
 
 namespace engine::testing {
 

@@ -1,4 +1,4 @@
-#include "engine/workflows/serp_store.h"
+#include "engine/checks/serp_store.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/dispatch.h"
+#include "engine/dispatch/dispatch.h"
 #include "engine/settings/settings_store.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "platform/memory_secret_store.h"

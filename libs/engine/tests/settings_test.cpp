@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/market_list.h"
+#include "engine/base/market_list.h"
 #include "engine/settings/merge_settings.h"
 #include "libs/engine/tests/api_decl_json.h"
 

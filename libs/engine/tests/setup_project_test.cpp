@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/db_reads.h"
-#include "engine/dispatch.h"
+#include "engine/core/db_reads.h"
+#include "engine/dispatch/dispatch.h"
 #include "engine/jobs/job_task_json.h"
 #include "engine/workflows/project_create.h"
 #include "engine/workflows/run_job_task.h"

@@ -1,4 +1,4 @@
-#include "engine/views/store_app.h"
+#include "engine/store/store_app.h"
 
 #include <gtest/gtest.h>
 

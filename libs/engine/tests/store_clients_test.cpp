@@ -1,4 +1,4 @@
-#include "engine/store_clients.h"
+#include "engine/core/store_clients.h"
 
 #include <gtest/gtest.h>
 

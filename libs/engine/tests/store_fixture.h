@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/engine_config.h"
-#include "engine/throttle_pauser.h"
+#include "engine/base/throttle_pauser.h"
+#include "engine/core/engine_config.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "quor-core/app_summary.h"
 #include "tests/fakes/fake_server.h"

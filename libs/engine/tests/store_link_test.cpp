@@ -1,4 +1,4 @@
-#include "engine/store_link.h"
+#include "engine/store/store_link.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/store_search.h"
+#include "engine/store/store_search.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/http_client_error.h"
-#include "engine/prefixed_id.h"
-#include "engine/secret_store.h"
+#include "engine/base/http_client_error.h"
+#include "engine/base/prefixed_id.h"
+#include "engine/base/secret_store.h"
 
 namespace engine {
 namespace {

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <utility>
 
-#include "engine/args.h"
-#include "engine/db_call.h"
+#include "engine/base/args.h"
+#include "engine/base/db_call.h"
 #include "engine/settings/settings_store.h"
 #include "engine/views/density_index.h"
 #include "engine/views/latest_pages.h"

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 #include "engine/views/board_row.h"
 #include "engine/views/competitors.h"
 #include "engine/views/markets.h"

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/json_writers.h"
+#include "engine/base/json_writers.h"
 #include "engine/settings/settings.h"
 #include "quor-core/json/writer.h"
 #include "storage/day.h"

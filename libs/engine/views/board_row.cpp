@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/json_writers.h"
+#include "engine/base/json_writers.h"
 
 namespace engine::views {
 namespace {

@@ -7,11 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/db_reads.h"
-#include "engine/json_writers.h"
-#include "engine/store_clients.h"
+#include "engine/base/json_writers.h"
+#include "engine/checks/rank_check_plan.h"
+#include "engine/core/db_reads.h"
+#include "engine/core/store_clients.h"
 #include "engine/views/pair_estimate.h"
-#include "engine/workflows/rank_check_plan.h"
 #include "quor-core/json/number_text.h"
 #include "quor-core/text/ascii.h"
 #include "quor-core/text/utf8.h"

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/json_writers.h"
-#include "engine/views/store_app.h"
+#include "engine/base/json_writers.h"
+#include "engine/store/store_app.h"
 
 namespace engine::views {
 namespace {

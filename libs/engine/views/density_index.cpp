@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/db_call.h"
+#include "engine/base/db_call.h"
 #include "storage/repos/market_density.h"
 
 namespace engine::views {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/api_error.h"
+#include "engine/base/api_error.h"
 #include "engine/views/cell.h"
 #include "quor-core/vocab.h"
 #include "storage/day.h"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/json_writers.h"
+#include "engine/base/json_writers.h"
 
 namespace engine::views {
 

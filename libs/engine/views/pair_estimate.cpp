@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/args.h"
-#include "engine/db_call.h"
-#include "engine/store_clients.h"
-#include "engine/workflows/rank_check_phrase.h"
+#include "engine/base/args.h"
+#include "engine/base/db_call.h"
+#include "engine/checks/rank_check_phrase.h"
+#include "engine/core/store_clients.h"
 #include "quor-core/try.h"
 #include "store-google/serp.h"
 

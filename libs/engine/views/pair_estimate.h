@@ -9,8 +9,8 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 #include "storage/repos/snapshots.h"
 #include "storage/repos/terms.h"
 

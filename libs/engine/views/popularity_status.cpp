@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/db_call.h"
-#include "engine/json_writers.h"
+#include "engine/base/db_call.h"
+#include "engine/base/json_writers.h"
 #include "popularity/provider.h"
 #include "quor-core/threads/start_thread.h"
 #include "storage/repos/imports.h"

@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/db_call.h"
-#include "engine/json_writers.h"
+#include "engine/base/db_call.h"
+#include "engine/base/json_writers.h"
 #include "engine/settings/settings.h"
-#include "engine/views/store_app.h"
+#include "engine/store/store_app.h"
 #include "quor-core/time.h"
 #include "storage/repos/jobs.h"
 #include "storage/repos/keywords.h"

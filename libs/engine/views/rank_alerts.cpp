@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/db_call.h"
-#include "engine/json_writers.h"
+#include "engine/base/db_call.h"
+#include "engine/base/json_writers.h"
 #include "quor-core/try.h"
 #include "storage/repos/settings.h"
 

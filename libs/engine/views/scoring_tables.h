@@ -3,7 +3,7 @@
 // The scoring tables a view judges its cells with.
 #include <memory>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "quor-core/scoring.h"
 
 namespace engine::views {

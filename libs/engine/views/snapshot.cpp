@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/db_call.h"
+#include "engine/base/db_call.h"
+#include "engine/jobs/job_json.h"
 #include "engine/settings/settings_store.h"
-#include "engine/views/job_json.h"
 #include "storage/repos/folders.h"
 #include "storage/repos/jobs.h"
 

@@ -11,8 +11,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 #include "engine/settings/settings.h"
 #include "engine/views/project_summary.h"
 #include "storage/repos/job_view.h"

@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/args.h"
-#include "engine/db_call.h"
+#include "engine/base/args.h"
+#include "engine/base/db_call.h"
 #include "engine/settings/settings_store.h"
 #include "engine/views/board.h"
 #include "engine/views/density_index.h"

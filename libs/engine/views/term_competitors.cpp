@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/views/store_app.h"
+#include "engine/store/store_app.h"
 
 namespace engine::views {
 namespace {

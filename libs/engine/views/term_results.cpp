@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/json_writers.h"
-#include "engine/views/store_app.h"
+#include "engine/base/json_writers.h"
+#include "engine/store/store_app.h"
 #include "quor-core/json/number_text.h"
 #include "quor-core/text/fold.h"
 #include "quor-core/text/matching.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/args.h"
-#include "engine/db_call.h"
+#include "engine/base/args.h"
+#include "engine/base/db_call.h"
 #include "engine/workflows/localize_phrases.h"
 #include "quor-core/markets.h"
 #include "quor-core/text/ascii.h"

@@ -8,8 +8,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/api/action_integrations.h"
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 
 namespace engine::workflows {
 

@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/ai_setup.h"
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/ai/ai_setup.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 
 namespace engine::workflows {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <stop_token>
 
-#include "engine/ai_runner.h"
+#include "engine/ai/ai_runner.h"
 #include "engine/settings/settings_store.h"
 #include "quor-core/try.h"
 

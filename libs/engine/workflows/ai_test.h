@@ -4,8 +4,8 @@
 // remembers how long it took.
 #include <expected>
 
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 #include "quor-core/choices.h"
 
 namespace engine::workflows {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "engine/workflows/blank_texts.h"
 #include "popularity/apple_ads/provider.h"
 #include "popularity/apple_ads/signing_key.h"

@@ -6,7 +6,7 @@
 #include <expected>
 
 #include "engine/api/action_credentials.h"
-#include "engine/api_error.h"
+#include "engine/base/api_error.h"
 #include "popularity/provider.h"
 
 namespace engine {

@@ -5,8 +5,8 @@
 // into the project's markets and followed by a rank check.
 #include <expected>
 
-#include "engine/api_error.h"
-#include "engine/asset_bundle.h"
+#include "engine/base/api_error.h"
+#include "engine/base/asset_bundle.h"
 #include "engine/jobs/job_ctx.h"
 #include "storage/repos/projects.h"
 

@@ -1,6 +1,6 @@
 #include "engine/workflows/console_listing.h"
 
-#include "engine/db_call.h"
+#include "engine/base/db_call.h"
 
 namespace engine::workflows {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 #include "quor-core/metrics/listing.h"
 #include "storage/repos/console_accounts.h"
 #include "storage/repos/projects.h"

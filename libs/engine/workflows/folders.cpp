@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/args.h"
-#include "engine/db_call.h"
+#include "engine/base/args.h"
+#include "engine/base/db_call.h"
 #include "quor-core/text/utf8.h"
 #include "storage/repos/folders.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "engine/workflows/blank_texts.h"
 #include "popularity/google_ads/customer_id.h"
 #include "popularity/google_ads/google_ads_provider.h"

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/args.h"
-#include "engine/db_call.h"
-#include "engine/db_reads.h"
+#include "engine/base/args.h"
+#include "engine/base/db_call.h"
+#include "engine/core/db_reads.h"
 #include "engine/jobs/enqueue.h"
 #include "quor-core/markets.h"
 #include "quor-core/text/phrase.h"

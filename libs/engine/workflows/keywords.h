@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 #include "quor-core/choices.h"
 #include "storage/repos/keywords.h"
 

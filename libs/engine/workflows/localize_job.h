@@ -4,7 +4,7 @@
 // project's markets, then, when asked, queues a check of them.
 #include <expected>
 
-#include "engine/api_error.h"
+#include "engine/base/api_error.h"
 #include "engine/jobs/job_ctx.h"
 #include "engine/jobs/job_task.h"
 #include "storage/repos/projects.h"

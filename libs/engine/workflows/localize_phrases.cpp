@@ -1,8 +1,8 @@
 #include "engine/workflows/localize_phrases.h"
 
 #include "ai/call_scope.h"
-#include "engine/ai_runner.h"
-#include "engine/prompt_context.h"
+#include "engine/ai/ai_runner.h"
+#include "engine/ai/prompt_context.h"
 #include "quor-core/text/ascii.h"
 
 namespace engine::workflows {

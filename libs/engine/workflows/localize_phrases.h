@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ai/tasks/localize_keywords.h"
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 #include "quor-core/markets.h"
 #include "storage/repos/projects.h"
 

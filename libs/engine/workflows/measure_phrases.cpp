@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/db_call.h"
-#include "engine/workflows/market_density.h"
-#include "engine/workflows/rank_check_phrase.h"
+#include "engine/base/db_call.h"
+#include "engine/checks/market_density.h"
+#include "engine/checks/rank_check_phrase.h"
 #include "quor-core/log.h"
 #include "quor-core/metrics/signal.h"
 #include "quor-core/try.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "ai/prompt/inputs.h"
-#include "engine/api_error.h"
-#include "engine/engine.h"
-#include "engine/throttle_pauser.h"
+#include "engine/base/api_error.h"
+#include "engine/base/throttle_pauser.h"
+#include "engine/core/engine.h"
 #include "storage/repos/projects.h"
 
 namespace engine::workflows {

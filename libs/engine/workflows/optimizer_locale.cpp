@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/db_call.h"
+#include "engine/base/db_call.h"
 #include "quor-core/try.h"
 #include "storage/repos/listings.h"
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 #include "quor-core/markets.h"
 #include "quor-core/metrics/listing.h"
 

@@ -5,11 +5,11 @@
 #include <utility>
 #include <variant>
 
-#include "engine/db_call.h"
-#include "engine/engine.h"
-#include "engine/json_writers.h"
-#include "engine/prefixed_id.h"
-#include "engine/secret_store.h"
+#include "engine/base/db_call.h"
+#include "engine/base/json_writers.h"
+#include "engine/base/prefixed_id.h"
+#include "engine/base/secret_store.h"
+#include "engine/core/engine.h"
 #include "engine/workflows/popularity_sources.h"
 #include "quor-core/json/writer.h"
 #include "storage/repos/popularity.h"

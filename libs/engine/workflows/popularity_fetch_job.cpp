@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/db_call.h"
+#include "engine/base/db_call.h"
 #include "popularity/provider.h"
 #include "quor-core/text/ascii.h"
 #include "storage/repos/popularity.h"

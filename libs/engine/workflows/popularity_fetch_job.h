@@ -5,7 +5,7 @@
 // what comes back is stored as soon as all have answered.
 #include <expected>
 
-#include "engine/api_error.h"
+#include "engine/base/api_error.h"
 #include "engine/jobs/job_ctx.h"
 #include "engine/jobs/job_task.h"
 #include "storage/repos/projects.h"

@@ -1,8 +1,8 @@
 #include "engine/workflows/popularity_sources.h"
 
-#include "engine/db_call.h"
-#include "engine/engine.h"
-#include "engine/secret_store.h"
+#include "engine/base/db_call.h"
+#include "engine/base/secret_store.h"
+#include "engine/core/engine.h"
 #include "engine/workflows/apple_ads_source.h"
 #include "engine/workflows/google_ads_source.h"
 #include "popularity/import/imported_provider.h"

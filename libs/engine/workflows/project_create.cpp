@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "engine/ai_runner.h"
-#include "engine/args.h"
-#include "engine/db_call.h"
+#include "engine/ai/ai_runner.h"
+#include "engine/base/args.h"
+#include "engine/base/db_call.h"
+#include "engine/base/market_list.h"
 #include "engine/jobs/enqueue.h"
-#include "engine/market_list.h"
-#include "engine/store_link.h"
+#include "engine/store/store_link.h"
 #include "quor-core/markets.h"
 #include "quor-core/text/utf8.h"
 #include "storage/repos/project_markets.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/api/action_enums.h"
-#include "engine/api_error.h"
-#include "engine/asset_bundle.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/base/asset_bundle.h"
+#include "engine/core/engine.h"
 #include "storage/repos/projects.h"
 
 namespace engine::workflows {

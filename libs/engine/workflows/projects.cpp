@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/args.h"
-#include "engine/db_call.h"
-#include "engine/db_reads.h"
+#include "engine/base/args.h"
+#include "engine/base/db_call.h"
+#include "engine/base/market_list.h"
+#include "engine/core/db_reads.h"
 #include "engine/jobs/enqueue.h"
 #include "engine/jobs/stop_job.h"
-#include "engine/market_list.h"
 #include "quor-core/log.h"
 #include "quor-core/text/utf8.h"
 #include "storage/repos/jobs.h"

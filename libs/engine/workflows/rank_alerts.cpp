@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/db_call.h"
+#include "engine/base/db_call.h"
 #include "engine/settings/settings_store.h"
 #include "quor-core/text/ascii.h"
 #include "quor-core/time.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/api_error.h"
+#include "engine/base/api_error.h"
 #include "engine/jobs/job_ctx.h"
 #include "storage/repos/projects.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/api_error.h"
-#include "engine/engine.h"
-#include "engine/throttle_pauser.h"
+#include "engine/base/api_error.h"
+#include "engine/base/throttle_pauser.h"
+#include "engine/core/engine.h"
 #include "storage/repos/projects.h"
 #include "storage/repos/snapshots.h"
 

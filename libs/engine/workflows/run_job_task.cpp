@@ -1,7 +1,7 @@
 #include "engine/workflows/run_job_task.h"
 
-#include "engine/db_reads.h"
-#include "engine/dispatch_frame.h"
+#include "engine/core/db_reads.h"
+#include "engine/core/dispatch_frame.h"
 #include "engine/workflows/brainstorm_job.h"
 #include "engine/workflows/console_listing.h"
 #include "engine/workflows/localize_job.h"

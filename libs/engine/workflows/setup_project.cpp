@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/args.h"
-#include "engine/db_call.h"
-#include "engine/db_reads.h"
-#include "engine/store_clients.h"
-#include "engine/views/store_app.h"
+#include "engine/base/args.h"
+#include "engine/base/db_call.h"
+#include "engine/core/db_reads.h"
+#include "engine/core/store_clients.h"
+#include "engine/store/store_app.h"
 #include "quor-core/log.h"
 #include "quor-core/markets.h"
 #include "storage/repos/listings.h"

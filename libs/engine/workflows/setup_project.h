@@ -6,8 +6,8 @@
 // account), then the public store page, then a listing built from the card.
 #include <expected>
 
-#include "engine/api_error.h"
-#include "engine/engine.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
 #include "engine/workflows/console_listing.h"
 #include "storage/repos/projects.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/ai_runner.h"
-#include "engine/db_reads.h"
+#include "engine/ai/ai_runner.h"
+#include "engine/core/db_reads.h"
 #include "engine/jobs/enqueue.h"
 #include "engine/workflows/add_phrases.h"
 #include "engine/workflows/keywords.h"

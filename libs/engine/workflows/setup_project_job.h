@@ -6,8 +6,8 @@
 // its first rank check.
 #include <expected>
 
-#include "engine/api_error.h"
-#include "engine/asset_bundle.h"
+#include "engine/base/api_error.h"
+#include "engine/base/asset_bundle.h"
 #include "engine/jobs/job_ctx.h"
 #include "engine/jobs/job_task.h"
 #include "engine/workflows/console_listing.h"

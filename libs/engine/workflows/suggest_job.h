@@ -4,8 +4,8 @@
 // phrases in every market of the project, then a check of them.
 #include <expected>
 
-#include "engine/api_error.h"
-#include "engine/asset_bundle.h"
+#include "engine/base/api_error.h"
+#include "engine/base/asset_bundle.h"
 #include "engine/jobs/job_ctx.h"
 #include "engine/jobs/job_task.h"
 #include "storage/repos/projects.h"

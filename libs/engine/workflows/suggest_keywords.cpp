@@ -4,10 +4,10 @@
 
 #include "ai/call_scope.h"
 #include "ai/tasks/keyword_suggestions.h"
-#include "engine/ai_runner.h"
-#include "engine/args.h"
-#include "engine/db_reads.h"
-#include "engine/prompt_context.h"
+#include "engine/ai/ai_runner.h"
+#include "engine/ai/prompt_context.h"
+#include "engine/base/args.h"
+#include "engine/core/db_reads.h"
 #include "engine/workflows/keywords.h"
 #include "quor-core/markets.h"
 

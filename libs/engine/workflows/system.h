@@ -6,9 +6,9 @@
 #include <expected>
 #include <stop_token>
 
-#include "engine/api_error.h"
-#include "engine/engine.h"
-#include "engine/feedback.h"
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
+#include "engine/core/feedback.h"
 
 namespace engine::workflows {
 

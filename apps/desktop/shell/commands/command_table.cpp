@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/dispatch_frame.h"
+#include "engine/core/dispatch_frame.h"
 #include "shell/commands/ai_status.h"
 #include "shell/commands/app_info.h"
 #include "shell/commands/engine_cmds.h"

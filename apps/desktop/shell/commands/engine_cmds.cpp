@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/api/action_integrations.h"
-#include "engine/dispatch_frame.h"
+#include "engine/core/dispatch_frame.h"
 #include "quor-core/log.h"
 #include "quor-core/try.h"
 #include "shell/bootstrap.h"

@@ -17,7 +17,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/api/action.h"
-#include "engine/api_error.h"
+#include "engine/base/api_error.h"
 #include "quor-core/vocab.h"
 
 namespace vantorium_desktop_lib {

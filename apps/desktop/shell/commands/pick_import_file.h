@@ -12,7 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/api_error.h"
+#include "engine/base/api_error.h"
 #include "shell/commands/command_result.h"
 #include "shell/desktop_state.h"
 

@@ -5,8 +5,8 @@
 // for feedback and alert e-mail. Updates, feedback, alert e-mail and the
 // publish confirmation answer as the engine's default host does until the
 // desktop serves them.
-#include "engine/default_host.h"
-#include "engine/host.h"
+#include "engine/core/default_host.h"
+#include "engine/core/host.h"
 #include "shell/host/service_clients.h"
 #include "webview/app_handle.h"
 

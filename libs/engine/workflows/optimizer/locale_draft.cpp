@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/api/action_records.h"
-#include "engine/json_writers.h"
+#include "engine/base/json_writers.h"
 #include "engine/workflows/optimizer/listing_json.h"
 
 namespace engine::workflows::optimizer {

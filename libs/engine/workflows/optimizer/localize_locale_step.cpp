@@ -6,7 +6,7 @@
 #include "ai/tasks/listing_draft.h"
 #include "ai/tasks/locale_pick.h"
 #include "ai/tasks/localize_write.h"
-#include "engine/prompt_context.h"
+#include "engine/ai/prompt_context.h"
 #include "engine/workflows/measure_phrases.h"
 #include "engine/workflows/optimizer/lint_listing.h"
 #include "quor-core/text/utf8.h"

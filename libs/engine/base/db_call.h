@@ -1,0 +1,48 @@
+#pragma once
+
+// One locked storage step: takes the connection's lock, runs one repository
+// call (or one run_atomic unit, or one transaction) and releases the lock
+// before anything else happens, also on failure. A storage failure, a
+// poisoned lock included, comes back as ApiError::from_storage.
+//
+//   auto project = TRY(with_db(engine.db(), [&](storage::Connection& conn) {
+//     return storage::repos::get_project(conn, id);
+//   }));
+//
+// Never call it while waiting on anything, and never nest it.
+#include <expected>
+#include <type_traits>
+#include <utility>
+
+#include "engine/base/api_error.h"
+#include "quor-core/try.h"
+#include "storage/shared_connection.h"
+
+namespace engine {
+
+// A storage result as the engine answers it: the value, or the failure as
+// ApiError::from_storage. For storage calls that take their lock themselves.
+template <typename T>
+std::expected<T, ApiError> from_storage(std::expected<T, storage::StorageError> result) {
+  if (!result) return std::unexpected(ApiError::from_storage(result.error()));
+  if constexpr (std::is_void_v<T>) {
+    return {};
+  } else {
+    return *std::move(result);
+  }
+}
+
+template <typename Fn>
+using DbStepValue = typename std::invoke_result_t<Fn&, storage::Connection&>::value_type;
+
+template <typename Fn>
+std::expected<DbStepValue<Fn>, ApiError> with_db(const storage::SharedConnection& db, Fn&& fn) {
+  using StepResult = std::invoke_result_t<Fn&, storage::Connection&>;
+  StepResult result = [&]() -> StepResult {
+    auto lock = TRY(db.lock());
+    return fn(*lock);
+  }();
+  return from_storage(std::move(result));
+}
+
+}  // namespace engine

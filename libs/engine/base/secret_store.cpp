@@ -1,0 +1,9 @@
+#include "engine/base/secret_store.h"
+
+namespace engine {
+
+ApiError secret_store_error(const platform::SecretStoreError& error) {
+  return ApiError(ErrorCode::SecretStoreError, "keychain error: " + error.message());
+}
+
+}  // namespace engine

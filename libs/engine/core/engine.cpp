@@ -1,0 +1,53 @@
+#include "engine/core/engine.h"
+
+#include "engine/ai/ai_runner.h"
+#include "engine/core/default_host.h"
+#include "engine/core/store_clients.h"
+#include "engine/settings/settings_store.h"
+#include "engine/workflows/popularity_sources.h"
+#include "quor-core/try.h"
+
+namespace engine {
+
+Engine::Engine(EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,
+               std::shared_ptr<platform::SecretStore> secrets, EngineOverrides overrides)
+    : db_(std::move(db)),
+      config_(std::move(config)),
+      clock_(http.clock()),
+      http_(std::move(http)),
+      store_clients_(std::make_shared<const StoreClients>(
+          StoreClients::build(http_, config_.store_endpoints, db_))),
+      secrets_(std::move(secrets)),
+      assets_(compiled_asset_bundle()),
+      host_(overrides.host ? std::move(overrides.host) : std::make_shared<DefaultHost>()),
+      alerts_(overrides.alerts ? std::move(overrides.alerts)
+                               : std::make_shared<UndeliverableAlerts>(db_)),
+      ai_providers_(overrides.ai_providers ? std::move(overrides.ai_providers)
+                                           : AiProviderMaker(&make_ai_provider)) {}
+
+std::expected<std::shared_ptr<Engine>, ApiError> Engine::create(
+    EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,
+    std::shared_ptr<platform::SecretStore> secrets, EngineOverrides overrides) {
+  std::shared_ptr<Engine> engine(new Engine(std::move(config), std::move(db), std::move(http),
+                                            std::move(secrets), std::move(overrides)));
+  const settings::Settings current = TRY(settings::load_app_settings(engine->db()));
+  engine->apply_runtime_settings(current);
+  TRY(workflows::reload_popularity_registry(*engine));
+  return engine;
+}
+
+void Engine::apply_runtime_settings(const settings::Settings& current) const {
+  http_.limiter().set_fast(current.check_speed == settings::CheckSpeed::Fast);
+  ai_pool_->resize(current.ai_concurrency);
+}
+
+void emit_projects_changed(const Engine& engine, std::span<const std::int64_t> project_ids) {
+  engine.events().send(StateChanged::of_projects(project_ids));
+}
+
+void emit_project_changed(const Engine& engine, std::optional<std::int64_t> project_id) {
+  emit_projects_changed(engine, project_id ? std::span<const std::int64_t>(&*project_id, 1)
+                                           : std::span<const std::int64_t>());
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+
+// What the engine asks of the program that hosts it: self-update, feedback,
+// OS notifications, alert e-mail through the vendor's service, and the
+// user's confirmation before an AI agent publishes. The desktop shell
+// implements it; DefaultHost answers when the engine runs headless.
+//
+// One object serves every engine thread at once. update_status and notify
+// answer at once; the other operations may wait (the network, the user) and
+// run on the calling thread; `stop` asks them to give up early.
+#include <chrono>
+#include <expected>
+#include <stop_token>
+#include <string_view>
+
+#include "engine/base/api_error.h"
+#include "engine/core/feedback.h"
+#include "engine/core/update_status.h"
+
+namespace engine {
+
+// Written by the alert delivery and the publish arm.
+struct AlertEmailRequest;
+struct PublishSummary;
+
+class HostServices {
+ public:
+  virtual ~HostServices() = default;
+
+  virtual UpdateStatus update_status() = 0;
+  virtual std::expected<UpdateStatus, ApiError> check_updates(std::stop_token stop) = 0;
+  virtual std::expected<void, ApiError> install_update(std::stop_token stop) = 0;
+  virtual std::expected<void, ApiError> send_feedback(Feedback feedback, std::stop_token stop) = 0;
+  // Cannot fail: an implementation logs its own errors.
+  virtual void notify(std::string_view title, std::string_view body) = 0;
+  virtual std::expected<void, ApiError> send_alert_email(const AlertEmailRequest& request,
+                                                         std::stop_token stop) = 0;
+  // True only when the user approved within `timeout`; no answer in time,
+  // or `stop`, is no approval.
+  virtual bool confirm_publish(const PublishSummary& summary, std::chrono::milliseconds timeout,
+                               std::stop_token stop) = 0;
+};
+
+}  // namespace engine

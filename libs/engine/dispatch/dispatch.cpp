@@ -1,0 +1,275 @@
+#include "engine/dispatch/dispatch.h"
+
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "engine/ai/ai_runner.h"
+#include "engine/core/dispatch_frame.h"
+#include "engine/jobs/queue_commands.h"
+#include "engine/jobs/stop_job.h"
+#include "engine/workflows/ai_select.h"
+#include "engine/workflows/ai_test.h"
+#include "engine/workflows/folders.h"
+#include "engine/workflows/keywords.h"
+#include "engine/workflows/popularity_connect.h"
+#include "engine/workflows/popularity_sources.h"
+#include "engine/workflows/project_create.h"
+#include "engine/workflows/projects.h"
+#include "engine/workflows/settings_actions.h"
+#include "engine/workflows/system.h"
+#include "quor-core/log.h"
+
+namespace engine {
+namespace {
+
+using Result = std::expected<void, ApiError>;
+
+constexpr std::string_view kLogTarget = "engine::dispatch";
+
+Result run_system(const Engine& engine, const api::UpdatesCheck&, std::stop_token stop) {
+  return workflows::check_updates(engine, std::move(stop));
+}
+
+Result run_system(const Engine& engine, const api::UpdatesInstall&, std::stop_token stop) {
+  return workflows::install_update(engine, std::move(stop));
+}
+
+Result run_system(const Engine& engine, api::FeedbackSend send, std::stop_token stop) {
+  Feedback feedback{.kind = send.kind,
+                    .message = std::move(send.message),
+                    .email = std::move(send.email),
+                    .screenshot = std::move(send.screenshot)};
+  return workflows::send_feedback(engine, std::move(feedback), std::move(stop));
+}
+
+template <typename Kind>
+concept SystemKind = requires(const Engine& engine, Kind kind, std::stop_token stop) {
+  run_system(engine, std::move(kind), std::move(stop));
+};
+
+template <typename Kind, typename... Kinds>
+constexpr bool kOneOf = (std::is_same_v<Kind, Kinds> || ...);
+
+// The kinds whose subsystem this build does not have yet. Every kind needs
+// an arm or a place here, or dispatch_command does not compile.
+template <typename Kind>
+concept NotBuiltYet =
+    kOneOf<Kind, api::OptimizerStart, api::OptimizerMore, api::OptimizerOptionAdd,
+           api::OptimizerOptionUpdate, api::OptimizerOptionRemove, api::OptimizerChoose,
+           api::OptimizerLocalize, api::OptimizerLocaleSet, api::OptimizerLocalePick,
+           api::OptimizerClear, api::OptimizerPublish, api::OptimizerCopySet,
+           api::OptimizerCopyRewrite, api::OptimizerExport, api::AssistantAsk, api::AssistantClear,
+           api::AssistantApply, api::AssistantDismiss, api::ConsoleConnect, api::ConsoleTest,
+           api::ConsoleDisconnect, api::ImportFile, api::ExportBoard, api::ExportHistory,
+           api::AlertsRead, api::AlertsClear, api::AlertChannelsSave, api::AlertChannelsTest,
+           api::AnalyticsRefresh, api::AnalyticsConnect, api::CreativeSave, api::CreativeGenerate,
+           api::McpInstall, api::McpUninstall>;
+
+// The arms of dispatch_command, one per kind. The bundle goes to the arms
+// that build an AI runner; `from_agent` to the publish and import arms.
+class CommandArms {
+ public:
+  CommandArms(const Engine& engine, std::shared_ptr<const AssetBundle> bundle, bool from_agent,
+              std::stop_token stop)
+      : engine_(engine),
+        bundle_(std::move(bundle)),
+        from_agent_(from_agent),
+        stop_(std::move(stop)) {}
+
+  Result operator()(api::ProjectAdd& add) const {
+    workflows::ProjectRequest request{.store = add.store,
+                                      .app_id_or_url = std::move(add.app_id_or_url),
+                                      .kind = add.kind,
+                                      .folder_id = std::move(add.folder_id),
+                                      .markets = std::move(add.markets),
+                                      .brief = std::move(add.brief)};
+    return finish_arm(engine_, changed_project(workflows::create_project(engine_, request)));
+  }
+
+  Result operator()(const api::ProjectAddAll& add_all) const {
+    return finish_arm(engine_, changed_no_project(jobs::queue_add_all(engine_, add_all)));
+  }
+
+  Result operator()(const api::ProjectBrainstorm& brainstorm) const {
+    return finish_arm(
+        engine_, changed_project(workflows::brainstorm_project(
+                     engine_, *bundle_, brainstorm.store, brainstorm.brief, brainstorm.markets)));
+  }
+
+  Result operator()(const api::ProjectUpdate& update) const {
+    return finish_arm(engine_,
+                      changed_project(workflows::update_project(engine_, update.id, update.name,
+                                                                update.brief, update.auto_check)));
+  }
+
+  Result operator()(const api::ProjectMove& move) const {
+    return finish_arm(engine_, changed_project(workflows::move_project(
+                                   engine_, move.id, move.folder_id, move.before_id)));
+  }
+
+  Result operator()(const api::ProjectMarkets& markets) const {
+    return finish_arm(engine_, changed_project(workflows::set_project_markets(engine_, markets.id,
+                                                                              markets.markets)));
+  }
+
+  Result operator()(const api::ProjectRemove& remove) const {
+    return finish_arm(engine_, changed_no_project(workflows::remove_project(engine_, remove.id)));
+  }
+
+  Result operator()(const api::ProjectResync& resync) const {
+    return finish_arm(engine_, changed_project(workflows::resync_project(engine_, resync.id)));
+  }
+
+  Result operator()(const api::FolderCreate& create) const {
+    return finish_arm(engine_, changed_no_project(workflows::create_folder(engine_, create.name)));
+  }
+
+  Result operator()(const api::FolderRename& rename) const {
+    return finish_arm(
+        engine_, changed_no_project(workflows::rename_folder(engine_, rename.id, rename.name)));
+  }
+
+  Result operator()(const api::FolderRemove& remove) const {
+    return finish_arm(engine_, changed_no_project(workflows::remove_folder(engine_, remove.id)));
+  }
+
+  Result operator()(const api::KeywordAdd& add) const {
+    auto added =
+        workflows::add_keyword(engine_, add.project_id, add.label, add.localize, add.section);
+    if (!added) return std::unexpected(std::move(added).error());
+    return finish_arm(engine_, ArmChanges::of_project(added->project_id));
+  }
+
+  Result operator()(const api::KeywordUpdate& update) const {
+    return finish_arm(engine_, changed_project(workflows::rename_keyword_label(engine_, update.id,
+                                                                               update.label)));
+  }
+
+  Result operator()(const api::TermSet& set) const {
+    return finish_arm(engine_, changed_project(workflows::set_term(engine_, set.keyword_id,
+                                                                   set.market, set.phrase)));
+  }
+
+  Result operator()(const api::KeywordHide& hide) const {
+    return finish_arm(
+        engine_, changed_project(workflows::set_keyword_hidden(engine_, hide.id, hide.hidden)));
+  }
+
+  Result operator()(const api::KeywordRemove& remove) const {
+    return finish_arm(engine_, changed_project(workflows::remove_keyword(engine_, remove.id)));
+  }
+
+  Result operator()(const api::KeywordLocalize& localize) const {
+    return finish_arm(engine_, changed_project(jobs::queue_keyword_localize(engine_, localize)));
+  }
+
+  // The AI provider is checked before the project.
+  Result operator()(const api::KeywordsSuggest& suggest) const {
+    if (auto ready = build_ai_runner(engine_, *bundle_, std::nullopt); !ready) {
+      return std::unexpected(std::move(ready).error());
+    }
+    return finish_arm(engine_, changed_project(jobs::queue_keywords_suggest(engine_, suggest)));
+  }
+
+  Result operator()(const api::CheckRun& run) const {
+    return finish_arm(engine_, changed_project(jobs::queue_check_run(engine_, run)));
+  }
+
+  Result operator()(const api::PopularityFetch& fetch) const {
+    return finish_arm(engine_, changed_project(jobs::queue_popularity_fetch(engine_, fetch)));
+  }
+
+  Result operator()(const api::PopularityConnect& connect) const {
+    return finish_arm(engine_, changed_no_project(workflows::connect_popularity_source(
+                                   engine_, connect.source, connect.credentials)));
+  }
+
+  Result operator()(const api::PopularityDisconnect& disconnect) const {
+    return finish_arm(engine_, changed_no_project(workflows::disconnect_popularity_source(
+                                   engine_, disconnect.source)));
+  }
+
+  Result operator()(const api::JobStop& stop) const {
+    return finish_arm(engine_, changed_no_project(jobs::stop_job(engine_, stop.job_id)));
+  }
+
+  Result operator()(const api::AiSelect& select) const {
+    return finish_arm(engine_, changed_no_project(workflows::select_ai_provider(engine_, select)));
+  }
+
+  Result operator()(const api::AiTest& test) const {
+    return finish_arm(engine_,
+                      changed_no_project(workflows::test_ai_provider(engine_, test.provider)));
+  }
+
+  Result operator()(const api::SettingsSave& save) const {
+    return finish_arm(engine_, changed_no_project(workflows::save_and_apply_settings(
+                                   engine_, save.settings.get())));
+  }
+
+  // The host answers these; the dispatcher announces nothing for them.
+  template <SystemKind Kind>
+  Result operator()(Kind& kind) const {
+    return run_system(engine_, std::move(kind), stop_);
+  }
+
+  template <NotBuiltYet Kind>
+  Result operator()(const Kind&) const {
+    return finish_arm(engine_, std::unexpected(unsupported_action(Kind::kTag)));
+  }
+
+ private:
+  const Engine& engine_;
+  std::shared_ptr<const AssetBundle> bundle_;
+  bool from_agent_;
+  std::stop_token stop_;
+};
+
+}  // namespace
+
+std::expected<void, ApiError> dispatch_action(const Engine& engine, api::Action action,
+                                              bool from_agent, std::stop_token stop) {
+  if (is_system_action(action)) {
+    return dispatch_system_command(engine, std::move(action), std::move(stop));
+  }
+  return dispatch_command(engine, enter_with_bundle(engine), std::move(action), from_agent,
+                          std::move(stop));
+}
+
+std::expected<void, ApiError> dispatch_command(const Engine& engine,
+                                               std::shared_ptr<const AssetBundle> bundle,
+                                               api::Action action, bool from_agent,
+                                               std::stop_token stop) {
+  std::string_view tag = api::action_tag(action);
+  Result result =
+      std::visit(CommandArms(engine, std::move(bundle), from_agent, std::move(stop)), action);
+  // The tag and the code only: an action's fields and the messages built
+  // from them may hold secrets.
+  if (!result) {
+    quor_core::log::debug(
+        kLogTarget, "action failed",
+        {{"action", std::string(tag)}, {"code", std::string(to_text(result.error().code))}});
+  }
+  return result;
+}
+
+bool is_system_action(const api::Action& action) {
+  return std::visit([]<typename Kind>(const Kind&) { return SystemKind<Kind>; }, action);
+}
+
+std::expected<void, ApiError> dispatch_system_command(const Engine& engine, api::Action action,
+                                                      std::stop_token stop) {
+  return std::visit(
+      [&]<typename Kind>(Kind& kind) -> Result {
+        if constexpr (SystemKind<Kind>) {
+          return run_system(engine, std::move(kind), std::move(stop));
+        } else {
+          return std::unexpected(unsupported_action(Kind::kTag));
+        }
+      },
+      action);
+}
+
+}  // namespace engine

@@ -1,9 +1,0 @@
-#include "engine/secret_store.h"
-
-namespace engine {
-
-ApiError secret_store_error(const platform::SecretStoreError& error) {
-  return ApiError(ErrorCode::SecretStoreError, "keychain error: " + error.message());
-}
-
-}  // namespace engine

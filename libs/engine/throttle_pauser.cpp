@@ -1,9 +1,0 @@
-#include "engine/throttle_pauser.h"
-
-namespace engine {
-
-ApiError cancelled_error() {
-  return ApiError(ErrorCode::Cancelled, "stopped");
-}
-
-}  // namespace engine
