@@ -184,5 +184,29 @@ TEST(ApiErrorJson, WritesTheHintOnlyWhenSet) {
   EXPECT_TRUE(api::matches_declaration("ApiError", model));
 }
 
+// The page chooses the fix of an AI failure by these texts: each kind has
+// its own, declared in the union the page is typed with.
+TEST(ApiErrorJson, WritesEachAiFailureKindAsItsWireText) {
+  using ai::AiErrorKind;
+  const std::pair<AiErrorKind, std::string_view> cases[] = {
+      {AiErrorKind::NotInstalled, "not_installed"},
+      {AiErrorKind::NotSignedIn, "not_signed_in"},
+      {AiErrorKind::RateLimited, "rate_limited"},
+      {AiErrorKind::TimedOut, "timed_out"},
+      {AiErrorKind::InvalidOutput, "invalid_output"},
+      {AiErrorKind::EmptyAnswer, "empty_answer"},
+      {AiErrorKind::ModelUnavailable, "model_unavailable"},
+      {AiErrorKind::UpdateRequired, "update_required"},
+      {AiErrorKind::Failed, "failed"},
+  };
+  for (const auto& [kind, text] : cases) {
+    const nlohmann::json json =
+        to_json(ApiError::from_ai(ai::AiError("detail", ai::AiProviderId::Codex, kind)));
+    EXPECT_EQ(json.at("aiKind"), text);
+    EXPECT_TRUE(api::matches_declaration("ApiError", json)) << text;
+  }
+  EXPECT_EQ(to_text(AiErrorKind::Cancelled), "cancelled");
+}
+
 }  // namespace
 }  // namespace engine
