@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine/jobs/job_threads.h"
 #include "engine/jobs/task_runner.h"
+#include "storage/repos/jobs.h"
 
 namespace engine::jobs {
 

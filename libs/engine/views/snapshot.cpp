@@ -42,13 +42,10 @@ std::vector<repos::JobRow> shown_jobs(JobRows rows) {
   return shown;
 }
 
-std::expected<std::vector<repos::Job>, ApiError> job_views(const Engine& engine,
-                                                           const std::vector<repos::JobRow>& rows) {
-  std::vector<repos::Job> views;
-  for (const repos::JobRow& row : rows) {
-    views.push_back(
-        TRY(from_storage(repos::job_view(engine.db(), row, engine.pauses().paused_until(row.id)))));
-  }
+std::expected<std::vector<Job>, ApiError> job_views(const Engine& engine,
+                                                    const std::vector<repos::JobRow>& rows) {
+  std::vector<Job> views;
+  for (const repos::JobRow& row : rows) views.push_back(TRY(load_job_view(engine, row)));
   return views;
 }
 

@@ -1,0 +1,85 @@
+#pragma once
+
+// The job as the page and the bridge show it: a title by kind, the
+// project's name, the status word, and an estimate of the time left taken
+// from the recent runs of the same kind. Storage hands back the job's row;
+// its kind and payload are read and worded here.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/api_error.h"
+#include "engine/engine.h"
+#include "engine/jobs/job_kind.h"
+#include "quor-core/time.h"
+#include "storage/connection.h"
+#include "storage/error.h"
+#include "storage/repos/jobs.h"
+
+namespace engine::views {
+
+// A cancelled job is shown as stopped.
+enum class JobStatus : std::uint8_t { Queued, Running, Done, Failed, Stopped };
+
+std::string_view to_text(JobStatus status);
+
+struct Job {
+  std::string id;  // decimal
+  jobs::JobKind kind = jobs::JobKind::Check;
+  std::optional<std::string> project_id;  // decimal
+  std::string label;  // the title, then " · " and the project's name when it has one
+  JobStatus status = JobStatus::Queued;
+  std::uint32_t done = 0;
+  std::uint32_t total = 0;
+  std::optional<std::uint32_t> eta_seconds;  // for queued and running jobs only
+  // RFC 3339 UTC with whole seconds: "2025-03-01T08:15:00Z".
+  std::optional<std::string> started_at;
+  std::optional<std::string> finished_at;
+  std::optional<std::string> error;
+  bool manual = false;
+  std::optional<std::string> message;       // the latest progress note
+  std::optional<std::string> paused_until;  // while the store throttles the job
+};
+
+// "Checking ranks", ..., or "Localizing listing" for a job whose task is
+// optimizer_localize, whatever the kind.
+std::string_view job_title(const storage::repos::JobRow& row);
+
+// Recent runs of one kind taken for an estimate.
+inline constexpr std::int64_t kEtaSampleRuns = 50;
+// The rate assumed when no finished run of the kind gives one.
+inline constexpr double kDefaultMillisPerUnit = 2500;
+
+// Seconds left for the units not yet done at the median of the given
+// milliseconds per unit (kDefaultMillisPerUnit for none), rounded up.
+std::uint32_t eta_seconds(std::uint32_t done_units, std::uint32_t total_units,
+                          std::span<const double> millis_per_unit);
+
+// What a job's view reads besides its row.
+struct JobViewRows {
+  // None when the job has no project or the project cannot be read
+  // (deleted meanwhile, say).
+  std::optional<std::string> project_name;
+  // Milliseconds per unit of the latest successful runs of the kind, for
+  // queued and running jobs; runs without units give no rate.
+  std::vector<double> millis_per_unit;
+};
+
+// Reads on a connection whose lock the caller holds.
+std::expected<JobViewRows, storage::StorageError> read_job_view_rows(
+    storage::Connection& conn, const storage::repos::JobRow& row);
+
+// The view of `row` from what was read for it. `paused_until` comes from
+// the engine's map of paused jobs, looked up under that map's own lock, not
+// the database's.
+Job job_view(const storage::repos::JobRow& row, const JobViewRows& rows,
+             std::optional<quor_core::TimePoint> paused_until);
+
+// Reads under one hold of the database lock, then looks the pause up.
+std::expected<Job, ApiError> load_job_view(const Engine& engine, const storage::repos::JobRow& row);
+
+}  // namespace engine::views
