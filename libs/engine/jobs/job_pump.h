@@ -35,6 +35,10 @@ class JobPump {
   JobPump& operator=(const JobPump&) = delete;
   ~JobPump();  // stop()
 
+  // Shuts the engine down and wakes the pump, without waiting for the pump
+  // or its jobs: what stop() asks before it waits.
+  void request_stop();
+
   // The exit: shuts the engine down (each running job is stopped and, when
   // its workflow ends "cancelled", goes back to the queue), ends the pump
   // and waits at most `wait` for the running jobs; a job still running then
