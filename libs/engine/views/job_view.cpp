@@ -17,12 +17,14 @@ namespace {
 namespace repos = storage::repos;
 
 constexpr std::array<std::string_view, 10> kJobTitles = {
-    "Checking ranks",      "Fetching popularity", "Brainstorming",       "Suggesting keywords",
-    "Localizing keywords", "Optimizing listing",  "Publishing listing",  "Importing",
+    "Checking ranks",      "Fetching popularity",
+    "Brainstorming",       "Suggesting keywords",
+    "Localizing keywords", "Optimizing listing",
+    "Publishing listing",  "Importing",
     "Syncing app",         "Assistant"};
 
-constexpr std::array<std::string_view, 5> kJobStatusTexts = {"queued", "running", "done",
-                                                             "failed", "stopped"};
+constexpr std::array<std::string_view, 5> kJobStatusTexts = {"queued", "running", "done", "failed",
+                                                             "stopped"};
 
 bool localizes_listing(const repos::JobRow& row) {
   if (!row.payload) return false;
@@ -67,7 +69,8 @@ std::expected<std::vector<double>, storage::StorageError> recent_rates(storage::
                                                                        std::string_view kind) {
   std::vector<double> rates;
   for (const repos::DoneRun& run : TRY(repos::list_recent_done_runs(conn, kind, kEtaSampleRuns))) {
-    if (run.total_units > 0) rates.push_back(static_cast<double>(run.duration_ms) / run.total_units);
+    if (run.total_units > 0)
+      rates.push_back(static_cast<double>(run.duration_ms) / run.total_units);
   }
   return rates;
 }
@@ -133,8 +136,8 @@ Job job_view(const repos::JobRow& row, const JobViewRows& rows,
 }
 
 std::expected<Job, ApiError> load_job_view(const Engine& engine, const repos::JobRow& row) {
-  const JobViewRows rows = TRY(
-      with_db(engine.db(), [&](storage::Connection& conn) { return read_job_view_rows(conn, row); }));
+  const JobViewRows rows = TRY(with_db(
+      engine.db(), [&](storage::Connection& conn) { return read_job_view_rows(conn, row); }));
   return job_view(row, rows, engine.pauses().paused_until(row.id));
 }
 
