@@ -198,7 +198,8 @@ ProviderReadiness OllamaProvider::resolve_installation(std::stop_token token) co
   return readiness;
 }
 
-ConnectivityReport OllamaProvider::test(const quor_core::Clock& clock, std::stop_token token) const {
+ConnectivityReport OllamaProvider::test(const quor_core::Clock& clock,
+                                        std::stop_token token) const {
   return run_connectivity_test(*this, clock, std::move(token));
 }
 

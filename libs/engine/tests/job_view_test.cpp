@@ -52,8 +52,7 @@ class JobViewTest : public storage::testing::StorageTest {
                     std::int64_t finished) {
     const JobRow row = insert(std::move(kind), std::nullopt, units);
     ASSERT_TRUE(repos::claim_job(conn(), row.id, time_at(finished - millis)));
-    ASSERT_TRUE(
-        repos::finish_job(conn(), row.id, JobState::Done, std::nullopt, time_at(finished)));
+    ASSERT_TRUE(repos::finish_job(conn(), row.id, JobState::Done, std::nullopt, time_at(finished)));
   }
   Job view(const JobRow& row, std::optional<quor_core::TimePoint> paused = std::nullopt) {
     return job_view(row, ok(read_job_view_rows(conn(), row)), paused);
