@@ -57,6 +57,13 @@ std::expected<std::unique_ptr<Runtime>, StartError> Runtime::start(RuntimeOption
   return runtime;
 }
 
+void Runtime::request_stop() {
+  if (bridge_ && *bridge_) (*bridge_)->stop_accepting();
+  if (scheduler_) scheduler_->request_stop();
+  if (pump_) pump_->request_stop();
+  engine_->shutdown().request_stop();
+}
+
 void Runtime::stop() {
   if (bridge_) bridge_->reset();
   if (scheduler_) scheduler_->stop();
