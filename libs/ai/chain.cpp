@@ -79,8 +79,8 @@ std::expected<Completion, AiError> ProviderChain::complete(const CompletionReque
       last_error.value_or(AiError("no provider", std::nullopt, AiErrorKind::NotInstalled)));
 }
 
-ConnectivityReport ProviderChain::test(std::stop_token token) const {
-  return run_connectivity_test(*this, std::move(token));
+ConnectivityReport ProviderChain::test(const quor_core::Clock& clock, std::stop_token token) const {
+  return run_connectivity_test(*this, clock, std::move(token));
 }
 
 }  // namespace ai

@@ -28,7 +28,7 @@ class ProviderChain final : public AiProvider {
   // that gave it.
   std::expected<Completion, AiError> complete(const CompletionRequest& request,
                                               std::stop_token token) const override;
-  ConnectivityReport test(std::stop_token token) const override;
+  ConnectivityReport test(const quor_core::Clock& clock, std::stop_token token) const override;
 
   // The providers in the order they are tried.
   const std::vector<std::shared_ptr<const AiProvider>>& providers() const { return providers_; }

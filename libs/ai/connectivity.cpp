@@ -25,10 +25,11 @@ CompletionRequest connectivity_request() {
 
 }  // namespace
 
-ConnectivityReport run_connectivity_test(const AiProvider& provider, std::stop_token token) {
-  const auto started = std::chrono::steady_clock::now();
+ConnectivityReport run_connectivity_test(const AiProvider& provider, const quor_core::Clock& clock,
+                                         std::stop_token token) {
+  const std::chrono::nanoseconds started = clock.monotonic_now();
   auto answer = structured::complete_structured(provider, connectivity_request(), std::move(token));
-  const auto elapsed = std::chrono::steady_clock::now() - started;
+  const std::chrono::nanoseconds elapsed = clock.monotonic_now() - started;
   ConnectivityReport report;
   report.latency_ms = static_cast<std::uint64_t>(std::max<std::int64_t>(
       0, std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));

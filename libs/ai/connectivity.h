@@ -8,9 +8,12 @@
 
 #include "ai/provider.h"
 #include "ai/records.h"
+#include "quor-core/clock.h"
 
 namespace ai {
 
-ConnectivityReport run_connectivity_test(const AiProvider& provider, std::stop_token token);
+// The latency is the time the answer took on `clock`'s monotonic reading.
+ConnectivityReport run_connectivity_test(const AiProvider& provider, const quor_core::Clock& clock,
+                                         std::stop_token token);
 
 }  // namespace ai

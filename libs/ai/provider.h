@@ -19,6 +19,7 @@
 #include "ai/error.h"
 #include "ai/provider_id.h"
 #include "ai/records.h"
+#include "quor-core/clock.h"
 
 namespace ai {
 
@@ -41,8 +42,8 @@ class AiProvider {
   // the chain: installations first, and the sign-in status only when there
   // is one.
   virtual ProviderReadiness resolve_installation(std::stop_token token) const;
-  // Asks a tiny question whose answer is known.
-  virtual ConnectivityReport test(std::stop_token token) const = 0;
+  // Asks a tiny question whose answer is known; `clock` times the answer.
+  virtual ConnectivityReport test(const quor_core::Clock& clock, std::stop_token token) const = 0;
 };
 
 }  // namespace ai

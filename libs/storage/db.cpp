@@ -47,4 +47,14 @@ std::expected<SharedConnection, StorageError> open_database(const std::filesyste
   return SharedConnection(std::move(conn));
 }
 
+std::expected<void, StorageError> optimize_database_file(Connection& conn) {
+  TRY(conn.execute_batch("PRAGMA optimize;"));
+  // The pragma answers one row (busy, log pages, checkpointed pages); only
+  // its presence matters.
+  const auto row = TRY(conn.query_one("PRAGMA wal_checkpoint(TRUNCATE)",
+                                      [](const Row& r) { return r.get<std::int64_t>(0); }));
+  if (!row) return std::unexpected(StorageError::Database{0, "Query returned no rows"});
+  return {};
+}
+
 }  // namespace storage

@@ -21,4 +21,8 @@ std::filesystem::path database_file(const std::filesystem::path& data_dir);
 // and migrates it to the current schema. Called once per process.
 std::expected<SharedConnection, StorageError> open_database(const std::filesystem::path& file);
 
+// The file's upkeep: refreshes the query planner's statistics (PRAGMA
+// optimize) and folds the write-ahead log back into the file, emptying it.
+std::expected<void, StorageError> optimize_database_file(Connection& conn);
+
 }  // namespace storage

@@ -1,15 +1,22 @@
-// Writes into one folder what the page compiles against and ships with its
-// demo: `api.d.ts`, the engine's declaration text, and `markets.json`, the
-// market tables as list_markets answers them ({"apple": [...], "google":
-// [...]}). Generated at build time so neither is ever typed twice.
+// Writes into one folder (in the build folder) what the page compiles
+// against and ships with its demo: `api.d.ts`, the engine's declaration
+// text; `markets.json`, the market tables as list_markets answers them
+// ({"apple": [...], "google": [...]}); `page-commands.json`, the names of
+// the registry's page commands, which the page's tests hold its command
+// lists against; and `link-hosts.json`, the sites a link may open.
+// Generated at build time so none is ever typed twice.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/commands/api_declaration.h"
+#include "engine/commands/command_table.h"
+#include "engine/commands/link_hosts.h"
 #include "engine/views/markets.h"
 
 namespace {
@@ -33,6 +40,19 @@ std::string market_tables() {
   return tables.dump(1) + "\n";
 }
 
+std::string page_commands() {
+  nlohmann::json names = nlohmann::json::array();
+  for (const engine::commands::Command& command : engine::commands::command_table()) {
+    if (command.transports.page) names.push_back(command.name);
+  }
+  return names.dump(1) + "\n";
+}
+
+std::string link_hosts() {
+  const auto hosts = engine::commands::link_hosts();
+  return nlohmann::json(std::vector<std::string_view>(hosts.begin(), hosts.end())).dump(1) + "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,6 +69,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const bool ok = write_file(dir / "api.d.ts", engine::commands::api_declaration_text()) &&
-                  write_file(dir / "markets.json", market_tables());
+                  write_file(dir / "markets.json", market_tables()) &&
+                  write_file(dir / "page-commands.json", page_commands()) &&
+                  write_file(dir / "link-hosts.json", link_hosts());
   return ok ? 0 : 1;
 }

@@ -21,10 +21,6 @@ struct DesktopState {
   std::jthread auto_update_check;
 
   const engine::Engine& engine() const { return *runtime->engine(); }
-  // The bridge server, when it started.
-  engine::ipc::BridgeHandle* bridge() const {
-    return runtime->bridge() ? runtime->bridge()->get() : nullptr;
-  }
 };
 
 }  // namespace vantorium_desktop_lib

@@ -66,13 +66,9 @@ std::unique_ptr<webview::SingleInstance> claim_instance(int argc, char** argv) {
   return std::get<std::unique_ptr<webview::SingleInstance>>(*std::move(claim));
 }
 
-// At exit: stop the bridge's accept loop and the engine's work, without
-// waiting for either.
+// At exit: ask the engine's every part to stop, without waiting for any.
 void handle_run_event(const DesktopState* state) {
-  if (!state) return;
-  if (engine::ipc::BridgeHandle* bridge = state->bridge()) bridge->stop_accepting();
-  state->engine().shutdown().request_stop();
-  state->engine().pump_wake().notify();
+  if (state) state->runtime->request_stop();
 }
 
 }  // namespace

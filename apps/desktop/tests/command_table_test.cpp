@@ -10,6 +10,7 @@
 
 #include "apps/desktop/tests/run_now.h"
 
+#include "engine/commands/command_table.h"
 #include "engine/core/default_host.h"
 #include "platform/memory_secret_store.h"
 #include "shell/bootstrap.h"
@@ -21,45 +22,46 @@ namespace {
 
 const webview::Caller kMainPage{.window_label = "main", .local_page = true};
 
-using testing::kRunNow;
+using testing::call_page;
 
-std::optional<webview::CommandOutcome> invoke(std::shared_ptr<const DesktopState> state,
-                                              std::string command, nlohmann::json args = {}) {
-  std::optional<webview::CommandOutcome> replied;
-  webview::Invocation invocation{
-      .command = std::move(command),
-      .args = args.is_null() ? nlohmann::json::object() : std::move(args),
-      .reply = [&](webview::CommandOutcome outcome) { replied = std::move(outcome); }};
-  if (!handle_invoke(std::move(state), kRunNow, invocation)) return std::nullopt;
-  return replied;
+// The page may call the registry's page commands, each from the main
+// window's packaged page only, and nothing else: not the bridge's own
+// methods, nor a name that differs by a byte.
+TEST(CommandTable, GrantsTheMainPageTheRegistrysPageCommandsOnly) {
+  std::set<std::string_view> granted;
+  for (const engine::commands::Command& command : engine::commands::command_table()) {
+    SCOPED_TRACE(command.name);
+    EXPECT_EQ(command_permitted(command.name, kMainPage), command.transports.page);
+    if (command.transports.page) granted.insert(command.name);
+    EXPECT_FALSE(command_permitted(command.name, {.window_label = "main", .local_page = false}));
+    EXPECT_FALSE(command_permitted(command.name, {.window_label = "other", .local_page = true}));
+  }
+  EXPECT_EQ(granted.size(), 31u);
+  EXPECT_TRUE(granted.contains("list_alerts") && granted.contains("update_status"));
+  for (std::string_view other :
+       {"get-snapshot", "GET_SNAPSHOT", "get_snapshot ", "plugin:dialog|open", "wait"}) {
+    EXPECT_FALSE(command_permitted(other, kMainPage)) << other;
+  }
 }
 
-TEST(CommandTable, HoldsTheThirtyOneCommandsEachGrantedToTheMainPageOnly) {
-  std::set<std::string_view> names;
-  for (const Command& command : command_table()) names.insert(command.name);
-  EXPECT_EQ(names.size(), 31u);
-  EXPECT_EQ(command_table().size(), 31u);
-  for (std::string_view name : names) {
-    SCOPED_TRACE(name);
-    EXPECT_TRUE(command_permitted(name, kMainPage));
-    EXPECT_FALSE(command_permitted(name, {.window_label = "main", .local_page = false}));
-    EXPECT_FALSE(command_permitted(name, {.window_label = "other", .local_page = true}));
-  }
-  EXPECT_EQ(allow_permission("get_snapshot"), "allow-get-snapshot");
-  for (std::string_view other :
-       {"get-snapshot", "GET_SNAPSHOT", "get_snapshot ", "plugin:dialog|open"}) {
-    EXPECT_FALSE(command_permitted(other, kMainPage)) << other;
+// Every body the shell supplies answers a host command of the registry.
+TEST(CommandTable, HostBodiesBelongToHostCommands) {
+  for (const HostBody& host : host_bodies()) {
+    const auto* command = engine::commands::find_page_command(host.name);
+    ASSERT_NE(command, nullptr) << host.name;
+    EXPECT_TRUE(command->host) << host.name;
+    EXPECT_NE(host.body, nullptr) << host.name;
   }
 }
 
 TEST(CommandTable, MatchesNamesByteForByte) {
   for (std::string name : {"Get_snapshot", "get_snapshot ", "get_snap", ""}) {
-    EXPECT_FALSE(invoke(nullptr, name).has_value()) << name;
+    EXPECT_FALSE(call_page(nullptr, name).has_value()) << name;
   }
 }
 
-TEST(CommandTable, AnswersWithTheErrorObjectBeforeTheStartAndForCommandsNotWiredYet) {
-  const auto before_start = invoke(nullptr, "get_snapshot");
+TEST(CommandTable, AnswersWithTheErrorObjectBeforeTheStartAndForCommandsNotBuiltYet) {
+  const auto before_start = call_page(nullptr, "get_snapshot");
   ASSERT_TRUE(before_start && !*before_start);
   EXPECT_EQ(before_start->error(),
             (nlohmann::json{{"code", "internal"}, {"message", "Vantorium did not start"}}));
@@ -72,13 +74,16 @@ TEST(CommandTable, AnswersWithTheErrorObjectBeforeTheStartAndForCommandsNotWired
   auto state = std::make_shared<DesktopState>();
   state->runtime = *std::move(runtime);
 
-  const auto optimizer = invoke(state, "get_optimizer", {{"projectId", "1"}});
-  ASSERT_TRUE(optimizer && !*optimizer);
-  EXPECT_EQ(optimizer->error(),
-            (nlohmann::json{{"code", "unsupported"},
-                            {"message", "\"get_optimizer\" is not supported in this build yet"}}));
+  // Before its arguments are read: the page learns what is still to come.
+  for (const std::string name : {"get_optimizer", "capture_window"}) {
+    const auto outcome = call_page(state, name, {{"projectId", 1}});
+    ASSERT_TRUE(outcome && !*outcome) << name;
+    EXPECT_EQ(outcome->error(),
+              (nlohmann::json{{"code", "unsupported"},
+                              {"message", "\"" + name + "\" is not supported in this build yet"}}));
+  }
 
-  const auto snapshot = invoke(state, "get_snapshot", {{"ignored", true}});
+  const auto snapshot = call_page(state, "get_snapshot", {{"ignored", true}});
   ASSERT_TRUE(snapshot && *snapshot);
   const auto& value = std::get<nlohmann::json>(**snapshot);
   EXPECT_TRUE(value["projects"].is_array());

@@ -37,8 +37,6 @@ namespace {
 namespace repos = storage::repos;
 using engine::api::matches_declaration;
 
-using testing::kRunNow;
-
 class PageCommandsTest : public ::testing::Test {
  protected:
   PageCommandsTest() {
@@ -109,12 +107,8 @@ class PageCommandsTest : public ::testing::Test {
 
   // The reply of `command`, the result as a value (text replies parsed).
   webview::CommandOutcome invoke(std::string command, nlohmann::json args) {
-    std::optional<webview::CommandOutcome> replied;
-    webview::Invocation invocation{
-        .command = std::move(command),
-        .args = std::move(args),
-        .reply = [&](webview::CommandOutcome outcome) { replied = std::move(outcome); }};
-    EXPECT_TRUE(handle_invoke(state_, kRunNow, invocation));
+    auto replied = testing::call_page(state_, std::move(command), std::move(args));
+    EXPECT_TRUE(replied.has_value());
     if (!replied) return std::unexpected(nlohmann::json("no reply"));
     return *std::move(replied);
   }
@@ -172,6 +166,20 @@ TEST_F(PageCommandsTest, AiStatusAnswersWhatTheBridgeMethodAnswers) {
   EXPECT_TRUE(matches_declaration("Array<AiProviderStatus>", page));
   ASSERT_EQ(page.size(), 4u);
   EXPECT_EQ(page[1]["installed"], true);
+}
+
+// The sidebar's alerts and the update button read these on every page.
+TEST_F(PageCommandsTest, AlertsAndUpdateStatusAnswerWhatTheBridgeMethodsAnswer) {
+  const std::pair<std::string, std::string> reads[] = {{"list_alerts", "Array<RankAlert>"},
+                                                       {"update_status", "UpdateStatus"}};
+  for (const auto& [command, declared] : reads) {
+    const nlohmann::json page = result(command);
+    EXPECT_TRUE(matches_declaration(declared, page)) << command << ": " << page;
+    const auto bridge = engine::ipc::run_bridge_method(engine(), command, nullptr, {});
+    ASSERT_TRUE(bridge) << command;
+    EXPECT_EQ(page, std::get<nlohmann::json>(*bridge)) << command;
+  }
+  EXPECT_EQ(result("update_status")["state"], "idle");
 }
 
 TEST_F(PageCommandsTest, MarketsListTheStoresTable) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/desktop/tests/fake_app.h"
+#include "apps/desktop/tests/run_now.h"
 #include "shell/commands/open_external.h"
 #include "shell/commands/pick_import_file.h"
 #include "shell/commands/reveal_path.h"
@@ -20,8 +21,8 @@ void write_test_file(const fs::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-nlohmann::json error_of(const CommandResult& result) {
-  return result ? nlohmann::json() : engine::to_json(result.error());
+nlohmann::json error_of(const webview::CommandOutcome& outcome) {
+  return outcome ? nlohmann::json() : outcome.error();
 }
 
 struct FileCommands : ::testing::Test {
@@ -29,6 +30,19 @@ struct FileCommands : ::testing::Test {
     state.app = &app;
     state.config.data_dir = dir.path();
   }
+
+  // The page's call of `command`, as the window makes it: the arguments are
+  // read by the command's row, then the shell's body runs.
+  webview::CommandOutcome page(std::string command,
+                               nlohmann::json args = nlohmann::json::object()) {
+    // The fixture owns the state; the call only borrows it.
+    std::shared_ptr<const DesktopState> borrowed(std::shared_ptr<void>(), &state);
+    auto replied = testing::call_page(std::move(borrowed), std::move(command), std::move(args));
+    EXPECT_TRUE(replied.has_value());
+    if (!replied) return std::unexpected(nlohmann::json("no reply"));
+    return *std::move(replied);
+  }
+
   fakes::TempDir dir;
   desktop_tests::FakeApp app;
   DesktopState state;
@@ -72,13 +86,13 @@ TEST_F(FileCommands, RevealPathShowsTheCanonicalFileOrSaysWhyNot) {
   write_test_file(dir.path() / "exports/out.csv", "a");
 
   const std::string spaced = "  " + (dir.path() / "exports/./out.csv").string() + " ";
-  EXPECT_TRUE(reveal_path(state, {{"path", spaced}}, {}));
+  EXPECT_TRUE(page("reveal_path", {{"path", spaced}}));
   EXPECT_EQ(app.revealed, (std::vector{fs::canonical(dir.path() / "exports/out.csv")}));
 
-  EXPECT_EQ(error_of(reveal_path(state, {{"path", nullptr}}, {})),
+  EXPECT_EQ(error_of(page("reveal_path", {{"path", nullptr}})),
             (nlohmann::json{{"code", "invalid_input"}, {"message", "\"path\" is required"}}));
   app.desktop_failure = "no file manager";
-  EXPECT_EQ(error_of(reveal_path(state, {{"path", spaced}}, {})),
+  EXPECT_EQ(error_of(page("reveal_path", {{"path", spaced}})),
             (nlohmann::json{{"code", "internal"},
                             {"message", "cannot reveal the file: no file manager"}}));
 }
@@ -106,18 +120,18 @@ TEST(OpenExternal, AllowsHttpsLinksToTheListedSitesOnly) {
 }
 
 TEST_F(FileCommands, OpenExternalHandsTheParsersTextToTheBrowser) {
-  EXPECT_TRUE(open_external(state, {{"url", " https://GitHub.com "}}, {}));
+  EXPECT_TRUE(page("open_external", {{"url", " https://GitHub.com "}}));
   EXPECT_EQ(app.opened, (std::vector<std::string>{"https://GitHub.com/"}));
 
-  EXPECT_EQ(error_of(open_external(state, {{"url", "http://github.com"}}, {})),
+  EXPECT_EQ(error_of(page("open_external", {{"url", "http://github.com"}})),
             (nlohmann::json{{"code", "invalid_input"},
                             {"message", "this link cannot be opened from Vantorium"}}));
-  EXPECT_EQ(error_of(open_external(state, {{"url", std::string(2049, 'a')}}, {})),
+  EXPECT_EQ(error_of(page("open_external", {{"url", std::string(2049, 'a')}})),
             (nlohmann::json{{"code", "invalid_input"},
                             {"message", "\"url\" is longer than 2048 characters"}}));
   app.desktop_failure = "no browser";
   EXPECT_EQ(
-      error_of(open_external(state, {{"url", "https://github.com"}}, {})),
+      error_of(page("open_external", {{"url", "https://github.com"}})),
       (nlohmann::json{{"code", "internal"}, {"message", "cannot open the browser: no browser"}}));
 }
 
@@ -155,7 +169,7 @@ TEST_F(FileCommands, RefusesFilesItCannotReadLargeFilesAndOtherEncodings) {
 }
 
 TEST_F(FileCommands, PickImportFileAsksTheDialogAndFollowsItsAnswer) {
-  const auto pick = [&] { return pick_import_file(state, nlohmann::json::object(), {}); };
+  const auto pick = [&] { return page("pick_import_file"); };
 
   app.pick_answer = std::optional<std::string>();
   const auto cancelled = pick();
@@ -170,7 +184,7 @@ TEST_F(FileCommands, PickImportFileAsksTheDialogAndFollowsItsAnswer) {
   app.pick_answer = "file://" + dir.path().string() + "/my%20list.csv";
   const auto picked = pick();
   ASSERT_TRUE(picked);
-  EXPECT_EQ(nlohmann::json::parse(std::get<engine::JsonText>(*picked).text)["fileName"],
+  EXPECT_EQ(nlohmann::json::parse(std::get<webview::ResultText>(*picked).text)["fileName"],
             "my list.csv");
 
   app.pick_answer = "https://example.com/list.csv";

@@ -285,7 +285,7 @@ gboolean App::Native::on_page_message(WebKitUserContentManager*, JSCValue* messa
     });
   };
   if (!jsc_value_is_string(message)) {
-    settle(std::unexpected(nlohmann::json("invalid command call")));
+    settle(std::unexpected(refusal(kInvalidCall, "invalid command call")));
     return TRUE;
   }
   char* text = jsc_value_to_string(message);

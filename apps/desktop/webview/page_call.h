@@ -1,10 +1,17 @@
 #pragma once
 
 // How a command call from the page reaches the program. The page posts
-// {"cmd": name, "args": value} as JSON text; the layer refuses, with its
-// own plain text, a call the permissions do not grant, arguments that are
-// not an object and a name no handler takes, and hands everything else to
-// the program's invoke handler, which replies later from any thread.
+// {"cmd": name, "args": value} as JSON text; the layer refuses a call the
+// permissions do not grant, arguments that are not an object and a name no
+// handler takes, and hands everything else to the program's invoke
+// handler, which replies later from any thread. A refusal is an error
+// object like the program's, {"code", "message"}, with a code of the
+// engine's list (engine::ErrorCode) and the layer's own text:
+//   kUnknownCommand  "Command <name> not allowed by ACL" (not granted to
+//                    the caller) and "Command <name> not found" (no handler)
+//   kInvalidCall     "invalid command call" (no JSON object with a "cmd"
+//                    text) and "invalid args for command <name>: the
+//                    arguments must be an object"
 #include <expected>
 #include <functional>
 #include <string>
@@ -14,6 +21,10 @@
 #include <nlohmann/json.hpp>
 
 namespace webview {
+
+// The codes of the layer's refusals.
+inline constexpr std::string_view kUnknownCommand = "unknown_command";
+inline constexpr std::string_view kInvalidCall = "invalid_input";
 
 // Who calls: the window's label, and whether its page is the packaged page
 // served by the application (never an outside address).
@@ -29,10 +40,13 @@ struct ResultText {
 };
 using PageResult = std::variant<nlohmann::json, ResultText>;
 
-// What the page's promise settles with: the result, or the value it is
-// rejected with (the program's error object, or the layer's text).
+// What the page's promise settles with: the result, or the error object it
+// is rejected with (the program's, or the layer's refusal).
 using CommandOutcome = std::expected<PageResult, nlohmann::json>;
 using Reply = std::move_only_function<void(CommandOutcome)>;
+
+// A refusal of the layer: {"code": code, "message": text}.
+nlohmann::json refusal(std::string_view code, std::string text);
 
 // The text handed to the page: {"ok":result} or {"err":value}.
 std::string settled_text(const CommandOutcome& outcome);

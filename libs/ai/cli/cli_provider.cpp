@@ -52,8 +52,8 @@ std::expected<SignInStatus, AiError> CliProvider::sign_in_status(std::stop_token
   return sign_in_cached(std::move(token));
 }
 
-ConnectivityReport CliProvider::test(std::stop_token token) const {
-  return run_connectivity_test(*this, std::move(token));
+ConnectivityReport CliProvider::test(const quor_core::Clock& clock, std::stop_token token) const {
+  return run_connectivity_test(*this, clock, std::move(token));
 }
 
 std::expected<fs::path, AiError> CliProvider::resolve_program() const {

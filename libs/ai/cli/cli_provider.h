@@ -61,7 +61,7 @@ class CliProvider : public AiProvider {
   std::vector<FoundInstallation> installations() const final;
   // Always asks the program again and refreshes the cached status.
   std::expected<SignInStatus, AiError> sign_in_status(std::stop_token token) const final;
-  ConnectivityReport test(std::stop_token token) const final;
+  ConnectivityReport test(const quor_core::Clock& clock, std::stop_token token) const final;
 
  protected:
   CliProvider(AiProviderId id, CliConfig config, CliHost host);

@@ -198,8 +198,9 @@ ProviderReadiness OllamaProvider::resolve_installation(std::stop_token token) co
   return readiness;
 }
 
-ConnectivityReport OllamaProvider::test(std::stop_token token) const {
-  return run_connectivity_test(*this, std::move(token));
+ConnectivityReport OllamaProvider::test(const quor_core::Clock& clock,
+                                        std::stop_token token) const {
+  return run_connectivity_test(*this, clock, std::move(token));
 }
 
 }  // namespace ai::providers

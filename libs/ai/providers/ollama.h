@@ -40,7 +40,7 @@ class OllamaProvider final : public AiProvider {
   // A running server is what counts: the status is asked even when no
   // installed copy was found.
   ProviderReadiness resolve_installation(std::stop_token token) const override;
-  ConnectivityReport test(std::stop_token token) const override;
+  ConnectivityReport test(const quor_core::Clock& clock, std::stop_token token) const override;
 
  private:
   std::string url(std::string_view path) const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,19 @@ using testing::text_answer;
 AiError chain_error(AiErrorKind kind) {
   return AiError("detail", std::nullopt, kind);
 }
+
+// Each monotonic reading is 250 ms after the one before.
+class SteppingClock final : public quor_core::Clock {
+ public:
+  quor_core::TimePoint now() const override { return {}; }
+  std::chrono::nanoseconds monotonic_now() const override {
+    return std::chrono::milliseconds(250) * readings_++;
+  }
+  bool sleep(std::chrono::nanoseconds, std::stop_token) const override { return true; }
+
+ private:
+  mutable std::int64_t readings_ = 0;
+};
 
 class ProviderChainTest : public ::testing::Test {
  protected:
@@ -97,10 +111,12 @@ TEST_F(ProviderChainTest, InformationComesFromTheFirstProviderOnly) {
 TEST_F(ProviderChainTest, TestFallsBackAndJudgesTheAnswer) {
   claude_->script({std::unexpected(chain_error(AiErrorKind::NotInstalled))});
   codex_->script({text_answer(R"({"answer": " 5 "})")});
-  const ConnectivityReport report = chain().test({});
+  const SteppingClock clock;
+  const ConnectivityReport report = chain().test(clock, {});
   EXPECT_TRUE(report.ok);
   EXPECT_EQ(report.answer, " 5 ");
   EXPECT_EQ(report.problem, std::nullopt);
+  EXPECT_EQ(report.latency_ms, 250u);  // one reading before the question, one after
   const CompletionRequest& asked = codex_->requests().at(0);
   EXPECT_EQ(asked.prompt, "What is 2 + 3? Put just the number, as digits, in \"answer\".");
   EXPECT_EQ(asked.timeout, std::chrono::seconds(90));
@@ -122,7 +138,8 @@ TEST_F(ProviderChainTest, TestReportsWrongAnswersAndProblems) {
   };
   for (const TestCase& c : cases) {
     claude_->script(c.answers);
-    const ConnectivityReport report = ProviderChain({claude_}).test({});
+    const ConnectivityReport report =
+        ProviderChain({claude_}).test(quor_core::SystemClock::instance(), {});
     EXPECT_FALSE(report.ok);
     EXPECT_EQ(report.answer, c.answer);
     EXPECT_EQ(report.problem ? std::optional(report.problem->kind) : std::nullopt, c.problem);

@@ -45,7 +45,7 @@ class FakeProvider final : public AiProvider {
     answers_.pop_front();
     return answer;
   }
-  ConnectivityReport test(std::stop_token) const override { return {}; }
+  ConnectivityReport test(const quor_core::Clock&, std::stop_token) const override { return {}; }
 
  private:
   AiProviderId id_;

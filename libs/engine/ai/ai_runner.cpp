@@ -99,8 +99,15 @@ std::expected<ai::AiRunner, ApiError> build_ai_runner(
                       .pack = bundle.prompts};
 }
 
-bool is_ai_configured(const Engine& engine, const AssetBundle& bundle) {
-  return build_ai_runner(engine, bundle, std::nullopt).has_value();
+std::optional<ai::AiRunner> configured_ai_runner(const Engine& engine, const AssetBundle& bundle) {
+  auto runner = build_ai_runner(engine, bundle, std::nullopt);
+  if (!runner) return std::nullopt;
+  return *std::move(runner);
+}
+
+std::expected<void, ApiError> check_ai_configured(const Engine& engine, const AssetBundle& bundle) {
+  TRY(build_ai_runner(engine, bundle, std::nullopt));
+  return {};
 }
 
 }  // namespace engine

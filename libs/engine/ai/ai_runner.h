@@ -2,9 +2,9 @@
 
 // What an AI task runs with, assembled from the user's AI settings: the
 // chosen provider followed (when fallback is on) by the others as one
-// chain, the engine's AI pool and the prompt templates. Built afresh for
-// each task, so a settings change reaches the next task while running
-// tasks keep theirs.
+// chain, the engine's AI pool and the prompt templates. A job builds one
+// when it starts and hands it to each of its AI steps, so a settings change
+// reaches the next job while a running job keeps what it started with.
 #include <expected>
 #include <memory>
 #include <optional>
@@ -46,8 +46,13 @@ std::expected<ai::AiRunner, ApiError> build_ai_runner(
     const Engine& engine, const AssetBundle& bundle,
     std::optional<quor_core::AiProviderId> provider);
 
-// Whether build_ai_runner would succeed for the provider of the settings,
-// whether or not its agent is installed.
-bool is_ai_configured(const Engine& engine, const AssetBundle& bundle);
+// For work that goes on without AI: the runner of the provider chosen in
+// the settings, or none where build_ai_runner fails (whether or not the
+// agent is installed does not matter).
+std::optional<ai::AiRunner> configured_ai_runner(const Engine& engine, const AssetBundle& bundle);
+
+// For an action that queues an AI job: fails as build_ai_runner does, so the
+// user hears of it at once; the job builds its own runner when it runs.
+std::expected<void, ApiError> check_ai_configured(const Engine& engine, const AssetBundle& bundle);
 
 }  // namespace engine

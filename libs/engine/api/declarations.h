@@ -1,6 +1,6 @@
 #pragma once
 
-// The 109 generated declarations of the API declaration text, as data.
+// The 111 generated declarations of the API declaration text, as data.
 #include <span>
 #include <string_view>
 

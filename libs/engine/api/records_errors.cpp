@@ -1,5 +1,6 @@
 // AI clients, feedback and errors.
 #include "engine/api/declaration_groups.h"
+#include "engine/base/api_error.h"
 
 namespace engine::api {
 namespace {
@@ -31,15 +32,17 @@ constexpr Field kFeedback[] = {
 constexpr std::string_view kErrorAction[] = {"setup_ai", "connect_console", "replace_key"};
 
 constexpr Field kApiError[] = {
-    {"code", "string"},
+    {"code", "ErrorCode"},
     {"message", "string"},
     {"action", "ErrorAction", kOptional},
+    {"aiKind", "AiErrorKind", kOptional, {" What kind of AI failure an \"ai_error\" is."}},
 };
 
 constexpr Declaration kErrorsDeclarations[] = {
-    enumeration("McpClientId", kMcpClientId),   record("McpClientStatus", kMcpClientStatus),
-    enumeration("FeedbackKind", kFeedbackKind), record("Feedback", kFeedback),
-    enumeration("ErrorAction", kErrorAction),   record("ApiError", kApiError),
+    enumeration("McpClientId", kMcpClientId),      record("McpClientStatus", kMcpClientStatus),
+    enumeration("FeedbackKind", kFeedbackKind),    record("Feedback", kFeedback),
+    enumeration("ErrorAction", kErrorAction),      enumeration("ErrorCode", kErrorCodeTexts),
+    enumeration("AiErrorKind", kAiErrorKindTexts), record("ApiError", kApiError),
 };
 
 }  // namespace

@@ -21,43 +21,7 @@ std::string_view to_text(ErrorAction action) {
 }
 
 std::string_view to_text(ErrorCode code) {
-  switch (code) {
-    case ErrorCode::InvalidInput:
-      return "invalid_input";
-    case ErrorCode::NotFound:
-      return "not_found";
-    case ErrorCode::Conflict:
-      return "conflict";
-    case ErrorCode::StorageError:
-      return "storage_error";
-    case ErrorCode::Internal:
-      return "internal";
-    case ErrorCode::Cancelled:
-      return "cancelled";
-    case ErrorCode::Unsupported:
-      return "unsupported";
-    case ErrorCode::Unauthorized:
-      return "unauthorized";
-    case ErrorCode::RateLimited:
-      return "rate_limited";
-    case ErrorCode::StoreError:
-      return "store_error";
-    case ErrorCode::NetworkError:
-      return "network_error";
-    case ErrorCode::SecretStoreError:
-      return "secret_store_error";
-    case ErrorCode::AiNotConfigured:
-      return "ai_not_configured";
-    case ErrorCode::AiError:
-      return "ai_error";
-    case ErrorCode::ConsoleError:
-      return "console_error";
-    case ErrorCode::DeliveryFailed:
-      return "delivery_failed";
-    case ErrorCode::PopularityError:
-      return "popularity_error";
-  }
-  return "internal";
+  return kErrorCodeTexts[static_cast<std::size_t>(code)];
 }
 
 std::ostream& operator<<(std::ostream& out, ErrorCode code) {
@@ -90,6 +54,7 @@ ApiError ApiError::from_json(const quor_core::json::JsonError& error) {
 nlohmann::json to_json(const ApiError& error) {
   nlohmann::json json = {{"code", to_text(error.code)}, {"message", error.message}};
   if (error.action) json["action"] = to_text(*error.action);
+  if (error.ai_kind) json["aiKind"] = to_text(*error.ai_kind);
   return json;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/base/api_error.h"
 #include "quor-core/try.h"
 #include "storage/shared_connection.h"
+#include "storage/transaction.h"
 
 namespace engine {
 
@@ -43,6 +44,24 @@ std::expected<DbStepValue<Fn>, ApiError> with_db(const storage::SharedConnection
     return fn(*lock);
   }();
   return from_storage(std::move(result));
+}
+
+// A read command's reads in one state: takes the lock once and runs `fn`
+// inside one read transaction, so no write falls between its queries.
+// `fn` returns std::expected<T, ApiError> (its storage steps through
+// from_storage); it only reads, and nothing in it waits on anything else.
+//
+//   auto rows = TRY(read_db(engine.db(), [&](storage::Connection& conn) {
+//     return from_storage(read_board(conn, engine, id));
+//   }));
+template <typename Fn>
+std::invoke_result_t<Fn&, storage::Connection&> read_db(const storage::SharedConnection& db,
+                                                        Fn&& fn) {
+  auto lock = TRY(from_storage(db.lock()));
+  auto transaction = TRY(from_storage(storage::Transaction::begin(*lock)));
+  auto read = fn(*lock);
+  if (read) TRY(from_storage(transaction.commit()));
+  return read;
 }
 
 }  // namespace engine

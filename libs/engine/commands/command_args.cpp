@@ -4,6 +4,24 @@
 
 namespace engine::commands {
 
+bool is_enumeration(ArgKind kind) {
+  switch (kind) {
+    case ArgKind::Store:
+    case ArgKind::AssistantScope:
+    case ArgKind::ImportFormat:
+    case ArgKind::ExportFormat:
+    case ArgKind::LocalizeScope:
+      return true;
+    case ArgKind::Text:
+    case ArgKind::Action:
+    case ArgKind::Flag:
+    case ArgKind::Count:
+    case ArgKind::TextList:
+      break;
+  }
+  return false;
+}
+
 void CommandArgs::set(std::string_view name, ArgValue value) {
   for (auto& [key, held] : values_) {
     if (key == name) {

@@ -39,9 +39,23 @@ enum class ArgKind : std::uint8_t {
 };
 static_assert(std::variant_size_v<ArgValue> == static_cast<std::size_t>(ArgKind::TextList) + 1);
 
+// Whether an argument of `kind` names a value of an enumeration: a name,
+// or an object whose one key is the name.
+bool is_enumeration(ArgKind kind);
+
 // The C++ type of an argument of kind K.
 template <ArgKind K>
 using ArgType = std::variant_alternative_t<static_cast<std::size_t>(K), ArgValue>;
+
+// How the page checks a text (a Text argument, or each text of a TextList)
+// before the engine sees it. The bridge takes texts as sent and leaves
+// every check to the engine.
+enum class TextCheck : std::uint8_t {
+  AsSent,   // any string, untouched
+  Trimmed,  // trimmed of white space, not empty, at most `limit` characters
+  Id,       // Trimmed, then only ASCII letters, digits, '-', '.' and '_'
+  Country,  // Trimmed, then two ASCII letters, lower-cased
+};
 
 // One argument of a command.
 struct ArgSpec {
@@ -49,6 +63,8 @@ struct ArgSpec {
   ArgKind kind;
   std::string_view type;  // its type in the API declaration text
   bool optional = false;  // a transport may leave it out
+  TextCheck check = TextCheck::AsSent;
+  std::uint16_t limit = 0;  // characters, for every check but AsSent
 };
 
 class CommandArgs {

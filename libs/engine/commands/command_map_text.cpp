@@ -24,6 +24,7 @@ std::string args_type(std::span<const ArgSpec> args) {
 std::string command_map_text() {
   std::string text = "export type CommandMap = {\n";
   for (const Command& command : command_table()) {
+    if (command.host) continue;
     text += "  ";
     text += command.name;
     text += ": { args: " + args_type(command.args) + "; result: ";

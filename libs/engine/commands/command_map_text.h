@@ -6,10 +6,11 @@
 
 namespace engine::commands {
 
-// "export type CommandMap = {", one line per command of the table,
-// "  name: { args: ...; result: ... };", and "};", each ended by a line
-// feed. The map has a style of its own: "; " between the members of an
-// argument object, "?" after an optional one, Record<string, never> for no
+// "export type CommandMap = {", one line per command of the table that
+// the engine answers ("  name: { args: ...; result: ... };"; the host's
+// commands are the shell's own), and "};", each ended by a line feed. The
+// map has a style of its own: "; " between the members of an argument
+// object, "?" after an optional one, Record<string, never> for no
 // arguments.
 std::string command_map_text();
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 
 #include <nlohmann/json.hpp>
 
@@ -24,31 +25,70 @@
 namespace engine::commands {
 namespace {
 
-constexpr ArgSpec text(std::string_view name, std::string_view type = "string") {
-  return {name, ArgKind::Text, type};
+constexpr ArgSpec text_arg(std::string_view name, TextCheck check, std::uint16_t limit,
+                           std::string_view type = "string") {
+  return {.name = name, .kind = ArgKind::Text, .type = type, .check = check, .limit = limit};
 }
 
-constexpr ArgSpec kProjectId = text("projectId");
+// A text the page trims and bounds: at most `limit` characters.
+constexpr ArgSpec trimmed_arg(std::string_view name, std::uint16_t limit,
+                              std::string_view type = "string") {
+  return text_arg(name, TextCheck::Trimmed, limit, type);
+}
+
+constexpr ArgSpec id_arg(std::string_view name) {
+  return text_arg(name, TextCheck::Id, 64);
+}
+
+constexpr ArgSpec country_arg(std::string_view name) {
+  return text_arg(name, TextCheck::Country, 2);
+}
+
+constexpr ArgSpec kProjectId = id_arg("projectId");
 constexpr ArgSpec kStore{"store", ArgKind::Store, "Store"};
 
 constexpr ArgSpec kProjectArgs[] = {kProjectId};
 constexpr ArgSpec kStoreArgs[] = {kStore};
-constexpr ArgSpec kTermArgs[] = {kProjectId, text("keywordId"), text("market")};
-constexpr ArgSpec kSearchArgs[] = {kStore, text("term"), text("country")};
+constexpr ArgSpec kTermArgs[] = {kProjectId, id_arg("keywordId"), country_arg("market")};
+constexpr ArgSpec kSearchArgs[] = {kStore, trimmed_arg("term", 300), country_arg("country")};
 constexpr ArgSpec kAssistantArgs[] = {kProjectId,
                                       {"scope", ArgKind::AssistantScope, "AssistantScope"}};
-constexpr ArgSpec kImportArgs[] = {
-    text("fileName"), text("content"), {"format", ArgKind::ImportFormat, "ImportFormat"}};
+constexpr ArgSpec kImportArgs[] = {trimmed_arg("fileName", 255),
+                                   text_arg("content", TextCheck::AsSent, 0),
+                                   {"format", ArgKind::ImportFormat, "ImportFormat"}};
 constexpr ArgSpec kExportArgs[] = {kProjectId,
-                                   text("what", R"("board" | "history" | "optimizer")"),
+                                   trimmed_arg("what", 16, R"("board" | "history" | "optimizer")"),
                                    {"format", ArgKind::ExportFormat, "ExportFormat"}};
 constexpr ArgSpec kAnalyticsArgs[] = {kProjectId, {"days", ArgKind::Count, "number"}};
 constexpr ArgSpec kCheckEstimateArgs[] = {kProjectId,
-                                          {"markets", ArgKind::TextList, "string[]", true},
+                                          {.name = "markets",
+                                           .kind = ArgKind::TextList,
+                                           .type = "string[]",
+                                           .optional = true,
+                                           .check = TextCheck::Country,
+                                           .limit = 2},
                                           {"force", ArgKind::Flag, "boolean", true}};
 constexpr ArgSpec kLocalizeEstimateArgs[] = {
     kProjectId, {"scope", ArgKind::LocalizeScope, "LocalizeScope", true}};
 constexpr ArgSpec kDispatchArgs[] = {{"action", ArgKind::Action, "Action"}};
+constexpr ArgSpec kLinkArgs[] = {trimmed_arg("url", 2048)};
+constexpr ArgSpec kPathArgs[] = {trimmed_arg("path", 4096)};
+
+constexpr Transports kPageOnly{.page = true};
+
+constexpr Transports page_and_bridge(std::uint8_t bridge_place) {
+  return {.page = true, .bridge_place = bridge_place};
+}
+
+// A command the desktop shell answers; the page only calls it.
+constexpr Command host_command(std::string_view name, std::span<const ArgSpec> args = {}) {
+  return {.name = name,
+          .transports = kPageOnly,
+          .args = args,
+          .result = {},
+          .call = nullptr,
+          .host = true};
+}
 
 CommandReply get_snapshot(const Engine& engine, const CommandArgs&, const Caller&) {
   return views::to_value(TRY(views::get_snapshot(engine)));
@@ -108,30 +148,63 @@ CommandReply dispatch(const Engine& engine, const CommandArgs& args, const Calle
 }
 
 constexpr Command kCommands[] = {
-    {"get_snapshot", {}, "Snapshot", &get_snapshot},
-    {"get_board", kProjectArgs, "Board", &get_board},
-    {"get_term", kTermArgs, "TermDetail", &get_term},
-    {"get_optimizer", kProjectArgs, "OptimizerState"},
-    {"list_markets", kStoreArgs, "MarketInfo[]", &list_markets},
-    {"search_store", kSearchArgs, "AppSummary[]", &search_store},
-    {"console_apps", kStoreArgs, "ConsoleApp[]"},
-    {"console_accounts", {}, "ConsoleAccount[]"},
-    {"ai_status", {}, "AiProviderStatus[]", &ai_status},
-    {"popularity_status", {}, "PopularityProviderStatus[]", &popularity_status},
-    {"next_version", kProjectArgs, "NextVersion"},
-    {"list_alerts", {}, "RankAlert[]", &list_alerts},
-    {"get_assistant", kAssistantArgs, "AssistantThread"},
-    {"import_preview", kImportArgs, "ImportPreview"},
-    {"mcp_clients", {}, "McpClientStatus[]"},
-    {"update_status", {}, "UpdateStatus", &update_status},
-    {"export_data", kExportArgs, "ExportFile"},
-    {"get_analytics", kAnalyticsArgs, "StoreAnalytics"},
-    {"alert_channels", {}, "AlertChannels"},
-    {"get_creative", kProjectArgs, "CreativeDraft"},
-    {"check_estimate", kCheckEstimateArgs, "CheckEstimate", &check_estimate},
-    {"localize_estimate", kLocalizeEstimateArgs, "LocalizeEstimate"},
-    {"dispatch", kDispatchArgs, "null", &dispatch},
+    {"get_snapshot", page_and_bridge(1), {}, "Snapshot", &get_snapshot},
+    {"get_board", page_and_bridge(2), kProjectArgs, "Board", &get_board},
+    {"get_term", page_and_bridge(3), kTermArgs, "TermDetail", &get_term},
+    {"get_optimizer", page_and_bridge(4), kProjectArgs, "OptimizerState"},
+    {"list_markets", page_and_bridge(5), kStoreArgs, "MarketInfo[]", &list_markets},
+    {"search_store", page_and_bridge(6), kSearchArgs, "AppSummary[]", &search_store},
+    {"console_apps", page_and_bridge(7), kStoreArgs, "ConsoleApp[]"},
+    {"console_accounts", page_and_bridge(8), {}, "ConsoleAccount[]"},
+    {"ai_status", page_and_bridge(9), {}, "AiProviderStatus[]", &ai_status},
+    {"popularity_status",
+     page_and_bridge(10),
+     {},
+     "PopularityProviderStatus[]",
+     &popularity_status},
+    {"next_version", page_and_bridge(11), kProjectArgs, "NextVersion"},
+    {"list_alerts", page_and_bridge(12), {}, "RankAlert[]", &list_alerts},
+    {"get_assistant", page_and_bridge(14), kAssistantArgs, "AssistantThread"},
+    {"import_preview", page_and_bridge(16), kImportArgs, "ImportPreview"},
+    {"mcp_clients", page_and_bridge(13), {}, "McpClientStatus[]"},
+    {"update_status", page_and_bridge(15), {}, "UpdateStatus", &update_status},
+    {"export_data", page_and_bridge(17), kExportArgs, "ExportFile"},
+    {"get_analytics", kPageOnly, kAnalyticsArgs, "StoreAnalytics"},
+    {"alert_channels", kPageOnly, {}, "AlertChannels"},
+    {"get_creative", kPageOnly, kProjectArgs, "CreativeDraft"},
+    {"check_estimate", kPageOnly, kCheckEstimateArgs, "CheckEstimate", &check_estimate},
+    {"localize_estimate", kPageOnly, kLocalizeEstimateArgs, "LocalizeEstimate"},
+    {"dispatch", page_and_bridge(18), kDispatchArgs, "null", &dispatch},
+    host_command("app_info"),
+    host_command("reveal_path", kPathArgs),
+    host_command("open_external", kLinkArgs),
+    host_command("pick_import_file"),
+    host_command("run_ai_setup"),
+    host_command("capture_window"),
+    host_command("read_asc_key"),
+    host_command("find_asc_keys"),
 };
+
+constexpr std::size_t kBridgeMethodCount = std::ranges::count_if(
+    kCommands, [](const Command& c) { return c.transports.bridge_place > 0; });
+
+// The bridge's method names by place; every place from 1 to the count is
+// taken by exactly one command.
+constexpr std::array<std::string_view, kBridgeMethodCount> kBridgeMethodNames = [] {
+  std::array<std::string_view, kBridgeMethodCount> names{};
+  for (const Command& command : kCommands) {
+    if (command.transports.bridge_place > 0)
+      names[command.transports.bridge_place - 1] = command.name;
+  }
+  return names;
+}();
+static_assert(std::ranges::none_of(kBridgeMethodNames, &std::string_view::empty),
+              "two bridge methods share a place, or a place is past the count");
+
+const Command* find_by_name(std::string_view name, bool (*serves)(const Command&)) {
+  const auto found = std::ranges::find(kCommands, name, &Command::name);
+  return found == std::end(kCommands) || !serves(*found) ? nullptr : &*found;
+}
 
 }  // namespace
 
@@ -139,9 +212,16 @@ std::span<const Command> command_table() {
   return kCommands;
 }
 
-const Command* find_command(std::string_view name) {
-  const auto found = std::ranges::find(kCommands, name, &Command::name);
-  return found == std::end(kCommands) ? nullptr : &*found;
+const Command* find_page_command(std::string_view name) {
+  return find_by_name(name, [](const Command& c) { return c.transports.page; });
+}
+
+const Command* find_bridge_command(std::string_view name) {
+  return find_by_name(name, [](const Command& c) { return c.transports.bridge_place > 0; });
+}
+
+std::span<const std::string_view> bridge_method_names() {
+  return kBridgeMethodNames;
 }
 
 CommandReply run_command(const Engine& engine, const Command& command, const CommandArgs& args,

@@ -1,11 +1,14 @@
 #pragma once
 
-// The engine's commands by name: the one table behind the bridge's command
-// methods, the desktop's page commands and the CommandMap of the API
-// declaration text. A row says what a command is called, which arguments
-// it takes, what it answers and which engine operation answers it; how a
-// transport reads the arguments of a call, and words what is wrong with
-// them, stays with the transport.
+// The program's commands by name: the one registry behind the desktop's
+// page commands and their permissions, the bridge's command methods and the
+// CommandMap of the API declaration text. A row says what a command is
+// called, who may call it (the page, the bridge or both), which arguments
+// it takes, what it answers and which engine operation answers it; a host
+// command is answered by the desktop shell itself, which supplies its body.
+// How a transport reads the arguments of a call, and words what is wrong
+// with them, stays with the transport. A new command is a new row.
+#include <cstdint>
 #include <expected>
 #include <span>
 #include <stop_token>
@@ -35,18 +38,40 @@ using CommandReply = std::expected<CommandResult, ApiError>;
 using CommandCall = CommandReply (*)(const Engine& engine, const CommandArgs& args,
                                      const Caller& caller);
 
+// Who reaches a command: the page through the desktop shell, AI agents
+// through the bridge's methods, or both.
+struct Transports {
+  bool page = false;
+  // A bridge method's place in the bridge's `methods` reply, from 1; 0 when
+  // the bridge does not serve the command. That list has an order of its
+  // own, older than the table's, and its clients see it.
+  std::uint8_t bridge_place = 0;
+};
+
 struct Command {
   std::string_view name;
+  Transports transports;
   std::span<const ArgSpec> args;  // in the order the declaration lists them
   std::string_view result;        // the result's type in the declaration text
   CommandCall call = nullptr;     // null while the engine operation is still to come
+  // Answered by the desktop shell (files, links, dialogs, the window): no
+  // engine operation, called by the page only and left out of the
+  // declaration's CommandMap.
+  bool host = false;
 };
 
-// Every command, in the declaration's order.
+// Every command: the engine's in the declaration's order, then the host's.
 std::span<const Command> command_table();
 
-// The command called `name` (compared byte for byte), or null.
-const Command* find_command(std::string_view name);
+// The command called `name` (compared byte for byte) that the page may
+// call, or null.
+const Command* find_page_command(std::string_view name);
+
+// The command the bridge serves as the method `name`, or null.
+const Command* find_bridge_command(std::string_view name);
+
+// The bridge's command methods in the order of its `methods` reply.
+std::span<const std::string_view> bridge_method_names();
 
 // Runs `command` with the arguments a transport read: "unsupported" while
 // its engine operation is still to come. A transport that left out a

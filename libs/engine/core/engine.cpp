@@ -4,7 +4,6 @@
 #include "engine/core/default_host.h"
 #include "engine/core/store_clients.h"
 #include "engine/settings/settings_store.h"
-#include "engine/workflows/popularity_sources.h"
 #include "quor-core/try.h"
 
 namespace engine {
@@ -32,7 +31,6 @@ std::expected<std::shared_ptr<Engine>, ApiError> Engine::create(
                                             std::move(secrets), std::move(overrides)));
   const settings::Settings current = TRY(settings::load_app_settings(engine->db()));
   engine->apply_runtime_settings(current);
-  TRY(workflows::reload_popularity_registry(*engine));
   return engine;
 }
 

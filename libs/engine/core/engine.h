@@ -49,10 +49,9 @@ class Engine {
  public:
   // `http` is the shared client of the store requests; the engine keeps a
   // copy (copies share everything) and runs on its clock. Reads the settings to set the store
-  // pacing and builds the popularity sources from the stored accounts;
-  // settings or accounts that cannot be read fail the start, credentials the
-  // keyring withholds only make their source unavailable. Nothing here
-  // waits on the network.
+  // pacing; settings that cannot be read fail the start. The popularity
+  // sources are built by the runtime's start, from the stored accounts.
+  // Nothing here waits on the network.
   static std::expected<std::shared_ptr<Engine>, ApiError> create(
       EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,
       std::shared_ptr<platform::SecretStore> secrets, EngineOverrides overrides = {});
@@ -89,7 +88,7 @@ class Engine {
   std::stop_source& shutdown() const { return shutdown_; }
   // Makes the job pump look at the queue at once.
   Notifier& pump_wake() const { return pump_wake_; }
-  // The connected popularity sources; filled before the engine is handed out.
+  // The connected popularity sources; the runtime fills them at start.
   PopularityRegistry& popularity() const { return popularity_; }
   // Builds one AI provider from the settings.
   const AiProviderMaker& ai_providers() const { return ai_providers_; }

@@ -68,7 +68,7 @@ concept NotBuiltYet =
            api::McpInstall, api::McpUninstall>;
 
 // The arms of dispatch_command, one per kind. The bundle goes to the arms
-// that build an AI runner; `from_agent` to the publish and import arms.
+// that check the AI set-up; `from_agent` to the publish and import arms.
 class CommandArms {
  public:
   CommandArms(const Engine& engine, std::shared_ptr<const AssetBundle> bundle, bool from_agent,
@@ -167,7 +167,7 @@ class CommandArms {
 
   // The AI provider is checked before the project.
   Result operator()(const api::KeywordsSuggest& suggest) const {
-    if (auto ready = build_ai_runner(engine_, *bundle_, std::nullopt); !ready) {
+    if (auto ready = check_ai_configured(engine_, *bundle_); !ready) {
       return std::unexpected(std::move(ready).error());
     }
     return finish_arm(engine_, changed_project(jobs::queue_keywords_suggest(engine_, suggest)));

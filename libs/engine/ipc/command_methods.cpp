@@ -2,9 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <array>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/api/action_reader.h"
@@ -16,39 +13,11 @@
 namespace engine::ipc {
 namespace {
 
-using commands::ArgKind;
 using commands::ArgSpec;
 using MethodResult = std::expected<MethodReply, ApiError>;
 
-// The commands of the table the bridge serves, in the order the methods
-// reply lists them: all but those only the page calls.
-constexpr std::string_view kCommandMethodNames[] = {
-    "get_snapshot",   "get_board",    "get_term",         "get_optimizer", "list_markets",
-    "search_store",   "console_apps", "console_accounts", "ai_status",     "popularity_status",
-    "next_version",   "list_alerts",  "mcp_clients",      "get_assistant", "update_status",
-    "import_preview", "export_data",  "dispatch",
-};
-
 // An agent's calls come over the bridge.
 constexpr bool kFromAgent = true;
-
-bool is_enumeration(ArgKind kind) {
-  switch (kind) {
-    case ArgKind::Store:
-    case ArgKind::AssistantScope:
-    case ArgKind::ImportFormat:
-    case ArgKind::ExportFormat:
-    case ArgKind::LocalizeScope:
-      return true;
-    case ArgKind::Text:
-    case ArgKind::Action:
-    case ArgKind::Flag:
-    case ArgKind::Count:
-    case ArgKind::TextList:
-      break;
-  }
-  return false;
-}
 
 // The bridge reads a method's enumeration parameters before the others,
 // which follow in the command's order: the order in which its clients meet
@@ -58,19 +27,11 @@ std::expected<commands::CommandArgs, ApiError> read_params(const commands::Comma
   commands::CommandArgs args;
   for (const bool enumerations : {true, false}) {
     for (const ArgSpec& spec : command.args) {
-      if (is_enumeration(spec.kind) == enumerations)
+      if (commands::is_enumeration(spec.kind) == enumerations)
         args.set(spec.name, TRY(read_param(params, spec)));
     }
   }
   return args;
-}
-
-// The command of the table that the bridge serves as `method`, or null.
-const commands::Command* served_command(std::string_view method) {
-  if (std::ranges::find(kCommandMethodNames, method) == std::end(kCommandMethodNames)) {
-    return nullptr;
-  }
-  return commands::find_command(method);
 }
 
 MethodResult run_command_method(const Engine& engine, const commands::Command& command,
@@ -96,13 +57,9 @@ MethodResult run_action_method(const Engine& engine, std::string_view tag,
 
 }  // namespace
 
-std::span<const std::string_view> command_method_names() {
-  return kCommandMethodNames;
-}
-
 MethodResult run_bridge_method(const Engine& engine, std::string_view method,
                                const nlohmann::json& params, std::stop_token stop) {
-  if (const commands::Command* command = served_command(method)) {
+  if (const commands::Command* command = commands::find_bridge_command(method)) {
     return run_command_method(engine, *command, params, stop);
   }
   if (method.find('.') != std::string_view::npos) {

@@ -1,11 +1,10 @@
 #pragma once
 
-// The bridge's methods beyond its helpers: the 18 command methods (the
-// bridge's counterparts of the desktop's read commands and of its dispatch
-// command) and action methods, whose name is an action's tag
+// The bridge's methods beyond its helpers: the command methods (the
+// commands of the registry that the bridge serves, commands::
+// bridge_method_names()) and action methods, whose name is an action's tag
 // ("check.run") and whose params are that action's fields.
 #include <expected>
-#include <span>
 #include <stop_token>
 #include <string_view>
 
@@ -17,9 +16,6 @@
 #include "engine/ipc/envelope.h"
 
 namespace engine::ipc {
-
-// The command method names, in the order the methods reply lists them.
-std::span<const std::string_view> command_method_names();
 
 // A method's result: a value, or the text of one.
 using MethodReply = commands::CommandResult;

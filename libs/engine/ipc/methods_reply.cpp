@@ -4,15 +4,15 @@
 
 #include "engine/api/action_union.h"
 #include "engine/commands/api_declaration.h"
-#include "engine/ipc/command_methods.h"
+#include "engine/commands/command_table.h"
 
 namespace engine::ipc {
 
 nlohmann::json methods_result() {
-  const auto commands = command_method_names();
+  const auto names = commands::bridge_method_names();
   return {
       {"actions", api::action_tags(commands::api_declaration_text())},
-      {"commands", std::vector<std::string_view>(commands.begin(), commands.end())},
+      {"commands", std::vector<std::string_view>(names.begin(), names.end())},
       {"helpers", kHelperMethods},
   };
 }

@@ -5,15 +5,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/jobs/job_json.h"
+#include "engine/jobs/job_view.h"
 #include "quor-core/log.h"
-#include "storage/repos/job_view.h"
 
 namespace engine::jobs {
 
 void publish_job(const Engine& engine, const storage::repos::JobRow& row) {
-  auto view = storage::repos::job_view(engine.db(), row, engine.pauses().paused_until(row.id));
+  auto view = views::load_job_view(engine, row);
   if (!view) {
-    quor_core::log::warn("engine::jobs", "job view failed", {{"error", view.error().message()}});
+    quor_core::log::warn("engine::jobs", "job view failed", {{"error", view.error().message}});
     return;
   }
   engine.events().send(

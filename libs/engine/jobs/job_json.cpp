@@ -6,7 +6,7 @@
 
 namespace engine::views {
 
-nlohmann::json job_to_json(const storage::repos::Job& job) {
+nlohmann::json job_to_json(const Job& job) {
   return {
       {"id", job.id},
       {"kind", to_text(job.kind)},
@@ -25,9 +25,9 @@ nlohmann::json job_to_json(const storage::repos::Job& job) {
   };
 }
 
-nlohmann::json jobs_to_value(std::span<const storage::repos::Job> jobs) {
+nlohmann::json jobs_to_value(std::span<const Job> jobs) {
   nlohmann::json out = nlohmann::json::array();
-  for (const storage::repos::Job& job : jobs) out.push_back(job_to_json(job));
+  for (const Job& job : jobs) out.push_back(job_to_json(job));
   return out;
 }
 

@@ -5,12 +5,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "storage/repos/job_view.h"
+#include "engine/jobs/job_view.h"
 
 namespace engine::views {
 
 // camelCase members, every one present, an absent value as null.
-nlohmann::json job_to_json(const storage::repos::Job& job);
-nlohmann::json jobs_to_value(std::span<const storage::repos::Job> jobs);
+nlohmann::json job_to_json(const Job& job);
+nlohmann::json jobs_to_value(std::span<const Job> jobs);
 
 }  // namespace engine::views

@@ -45,10 +45,14 @@ JobPump::~JobPump() {
   stop();
 }
 
-void JobPump::stop(std::chrono::nanoseconds wait) {
-  if (!thread_.joinable()) return;
+void JobPump::request_stop() {
   engine_->shutdown().request_stop();
   engine_->pump_wake().notify();
+}
+
+void JobPump::stop(std::chrono::nanoseconds wait) {
+  if (!thread_.joinable()) return;
+  request_stop();
   thread_.join();
   threads_.join_all(wait);
 }

@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/jobs/job_threads.h"
 #include "engine/jobs/task_runner.h"
+#include "storage/repos/jobs.h"
 
 namespace engine::jobs {
 
@@ -33,6 +34,10 @@ class JobPump {
   JobPump(const JobPump&) = delete;
   JobPump& operator=(const JobPump&) = delete;
   ~JobPump();  // stop()
+
+  // Shuts the engine down and wakes the pump, without waiting for the pump
+  // or its jobs: what stop() asks before it waits.
+  void request_stop();
 
   // The exit: shuts the engine down (each running job is stopped and, when
   // its workflow ends "cancelled", goes back to the queue), ends the pump

@@ -2,7 +2,7 @@
 
 namespace engine::jobs {
 
-storage::repos::JobKind job_kind(const JobTask& task) {
+JobKind job_kind(const JobTask& task) {
   return std::visit([](const auto& t) { return t.kKind; }, task);
 }
 

@@ -13,14 +13,12 @@
 
 #include "engine/api/action_enums.h"
 #include "engine/api/tagged_union.h"
+#include "engine/jobs/job_kind.h"
 #include "quor-core/vocab.h"
-#include "storage/repos/job_view.h"
 
 namespace engine::jobs {
 
 namespace task {
-
-using storage::repos::JobKind;
 
 // Reads the store listing of a new or resynced project and gives it its
 // first keywords.
@@ -178,7 +176,7 @@ inline std::string_view job_task_tag(const JobTask& task) {
 }
 
 // The kind its job row and view carry.
-storage::repos::JobKind job_kind(const JobTask& task);
+JobKind job_kind(const JobTask& task);
 
 // The project its job row belongs to: none for add_all, the optional
 // project of an import, else the task's project.

@@ -8,6 +8,7 @@
 #include "quor-core/json/parsed.h"
 #include "quor-core/json/record.h"
 #include "quor-core/json/store_names.h"
+#include "quor-core/try.h"
 
 namespace engine::jobs {
 
@@ -280,6 +281,10 @@ nlohmann::json job_task_to_value(const JobTask& task) {
 std::expected<JobTask, json::JsonError> read_job_task(const nlohmann::json& value) {
   const json::Document tree = json::from_parsed(value);
   return api::read_tagged<JobTask>(tree.root(), kJobTaskUnion);
+}
+
+std::expected<JobTask, json::JsonError> read_job_task_text(std::string_view text) {
+  return read_job_task(TRY(json::read_text<nlohmann::json>(text)));
 }
 
 }  // namespace engine::jobs

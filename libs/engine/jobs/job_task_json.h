@@ -10,6 +10,7 @@
 // tag first and the fields in order, {"name": null} for an enumeration
 // value), with the record reader's error texts and no positions.
 #include <expected>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -21,5 +22,7 @@ namespace engine::jobs {
 nlohmann::json job_task_to_value(const JobTask& task);
 
 std::expected<JobTask, quor_core::json::JsonError> read_job_task(const nlohmann::json& value);
+// The stored text of a task (a job row's payload), duplicate keys refused.
+std::expected<JobTask, quor_core::json::JsonError> read_job_task_text(std::string_view text);
 
 }  // namespace engine::jobs

@@ -4,14 +4,11 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/base/db_call.h"
 #include "engine/core/dispatch_frame.h"
 #include "engine/jobs/job_ctx.h"
 #include "engine/jobs/job_events.h"
 #include "engine/jobs/job_task_json.h"
-#include "quor-core/json/record.h"
 #include "quor-core/log.h"
 
 namespace engine::jobs {
@@ -52,9 +49,7 @@ class RunningJobGuard {
 Outcome execute_job(const JobCtx& ctx, const repos::JobRow& row, const TaskRunner& runner) {
   const auto bundle = enter_with_bundle(ctx.engine());
   if (!row.payload) return std::unexpected(ApiError(ErrorCode::Internal, "job has no payload"));
-  const auto value = quor_core::json::read_text<nlohmann::json>(*row.payload);
-  if (!value) return std::unexpected(ApiError::from_json(value.error()));
-  const auto task = read_job_task(*value);
+  const auto task = read_job_task_text(*row.payload);
   if (!task) return std::unexpected(ApiError::from_json(task.error()));
   return runner(ctx, *task, *bundle);
 }

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "engine/workflows/popularity_sources.h"
 #include "engine/workflows/run_job_task.h"
 #include "quor-core/log.h"
 #include "storage/db.h"
@@ -42,6 +43,10 @@ std::expected<std::unique_ptr<Runtime>, StartError> Runtime::start(RuntimeOption
                                std::move(options.secrets), std::move(options.overrides));
   if (!engine) return std::unexpected(StartError{StartError::Kind::Engine, engine.error().message});
   runtime->engine_ = *std::move(engine);
+  // The popularity sources come from the stored accounts and their keys.
+  if (auto sources = workflows::reload_popularity_registry(*runtime->engine_); !sources) {
+    return std::unexpected(StartError{StartError::Kind::Engine, sources.error().message});
+  }
 
   auto pump = jobs::JobPump::start(runtime->engine_, workflows::run_job_task);
   if (!pump) return std::unexpected(StartError{StartError::Kind::JobPump, pump.error().message});
@@ -55,6 +60,13 @@ std::expected<std::unique_ptr<Runtime>, StartError> Runtime::start(RuntimeOption
   }
   runtime->bridge_ = ipc::start_bridge_server(runtime->engine_);
   return runtime;
+}
+
+void Runtime::request_stop() {
+  if (bridge_ && *bridge_) (*bridge_)->stop_accepting();
+  if (scheduler_) scheduler_->request_stop();
+  if (pump_) pump_->request_stop();
+  engine_->shutdown().request_stop();
 }
 
 void Runtime::stop() {

@@ -57,6 +57,14 @@ class Runtime {
   // JobPump::stop). Later calls do nothing.
   void stop();
 
+  // For a host that exits without stop(): asks every part to stop and
+  // returns without waiting for any. The bridge stops accepting clients
+  // (its socket file goes), the scheduler's loop and the job pump are asked
+  // to end and the engine's shutdown token is set, so running jobs and
+  // requests see their stop. Safe from any thread while the runtime lives;
+  // a later stop() still waits for what is left.
+  void request_stop();
+
   // Shared with the host's commands; its events() are the host's event
   // subscription.
   const std::shared_ptr<Engine>& engine() const { return engine_; }

@@ -9,6 +9,7 @@
 #include "quor-core/time.h"
 #include "quor-core/try.h"
 #include "storage/day.h"
+#include "storage/db.h"
 #include "storage/repos/settings.h"
 
 namespace engine::scheduler {
@@ -26,17 +27,6 @@ bool upkeep_due(const std::optional<std::string>& last_day, storage::Day today) 
   return std::chrono::sys_days(today) - std::chrono::sys_days(*last) >= kUpkeepPeriod;
 }
 
-std::expected<void, StorageError> run_upkeep(storage::Connection& conn) {
-  TRY(conn.execute_batch("PRAGMA optimize;"));
-  // The pragma answers one row (busy, log pages, checkpointed pages); only
-  // its presence matters.
-  const auto row = TRY(conn.query_one("PRAGMA wal_checkpoint(TRUNCATE)", [](const storage::Row& r) {
-    return r.get<std::int64_t>(0);
-  }));
-  if (!row) return std::unexpected(StorageError::Database{0, "Query returned no rows"});
-  return {};
-}
-
 }  // namespace
 
 std::expected<void, ApiError> optimize_database(const Engine& engine) {
@@ -44,7 +34,7 @@ std::expected<void, ApiError> optimize_database(const Engine& engine) {
   const storage::Day today = quor_core::utc_day(now);
   return with_db(engine.db(), [&](storage::Connection& conn) -> std::expected<void, StorageError> {
     if (!upkeep_due(TRY(repos::read_setting_text(conn, repos::kOptimizeDayKey)), today)) return {};
-    TRY(run_upkeep(conn));
+    TRY(storage::optimize_database_file(conn));
     quor_core::log::debug("engine::scheduler", "database optimized");
     return repos::write_setting_text(conn, repos::kOptimizeDayKey, storage::format_day(today), now);
   });

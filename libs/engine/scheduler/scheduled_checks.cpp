@@ -39,7 +39,7 @@ std::expected<SchedulesRead, storage::StorageError> read_schedules(storage::Conn
   SchedulesRead read;
   read.global = TRY(repos::read_check_schedule(conn));
   read.projects = TRY(repos::list_projects(conn));
-  const std::string_view check = repos::to_text(repos::JobKind::Check);
+  const std::string_view check = jobs::to_text(jobs::JobKind::Check);
   for (const repos::JobRow& row : TRY(repos::list_active_jobs(conn))) {
     if (row.kind == check && row.project_id) read.checking.insert(*row.project_id);
   }

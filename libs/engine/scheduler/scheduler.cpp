@@ -51,9 +51,13 @@ std::expected<std::unique_ptr<Scheduler>, ApiError> Scheduler::start(
   return scheduler;
 }
 
+void Scheduler::request_stop() {
+  thread_.request_stop();
+}
+
 void Scheduler::stop() {
   if (!thread_.joinable()) return;
-  thread_.request_stop();
+  request_stop();
   thread_.join();
 }
 

@@ -38,6 +38,8 @@ class Scheduler {
   Scheduler& operator=(const Scheduler&) = delete;
   ~Scheduler() { stop(); }
 
+  // Asks the loop to end and returns at once; a running tick finishes.
+  void request_stop();
   // Ends the loop and waits for it (at most for a running tick). Later
   // calls do nothing.
   void stop();

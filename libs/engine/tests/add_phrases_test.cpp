@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ai/ai_runner.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "libs/engine/tests/scripted_ai_provider.h"
 #include "storage/repos/keywords.h"
@@ -44,6 +45,14 @@ class AddPhrasesTest : public EngineTest {
         dispatch(api::SettingsSave{api::JsonValue(nlohmann::json{{"aiProvider", "claude_code"}})}));
     drain_events();
   }
+  // As a job runs it: with the runner of the AI set up, if any.
+  std::expected<void, ApiError> add_phrases_now(
+      const std::optional<std::vector<std::int64_t>>& keyword_ids,
+      const std::optional<std::vector<std::string>>& markets) {
+    const std::optional<ai::AiRunner> runner =
+        configured_ai_runner(*engine_, *engine_->asset_bundle());
+    return add_phrases(*engine_, runner ? &*runner : nullptr, {}, project_, keyword_ids, markets);
+  }
   std::int64_t add_keyword(const std::string& label) {
     auto lock = engine_->db().lock();
     return repos::insert_keyword(**lock, project_id_, label, repos::KeywordSource::Manual,
@@ -68,7 +77,7 @@ TEST_F(AddPhrasesTest, WithoutAnAiProviderEveryMarketGetsTheLabelAndManualPhrase
     ASSERT_TRUE(repos::upsert_term(**lock, keyword_, "de", "schlafgeräusche",
                                    repos::TermSource::Manual, clock_->now()));
   }
-  ASSERT_TRUE(add_phrases(*engine_, {}, project_, std::nullopt, std::nullopt));
+  ASSERT_TRUE(add_phrases_now(std::nullopt, std::nullopt));
   auto stored = terms();
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(stored[0].country, "de");
@@ -92,7 +101,7 @@ TEST_F(AddPhrasesTest, TranslatedMarketsTakeTheAgentsPhraseAndEnglishOnesTheLabe
       {{"keyword", "sleep sounds"}, {"country", "DE"}, {"phrase", " Schlaf  Geräusche "}},
       {{"keyword", "white noise"}, {"country", "de"}, {"phrase", "rauschen"}},
   })});
-  ASSERT_TRUE(add_phrases(*engine_, {}, project_, std::nullopt, std::nullopt));
+  ASSERT_TRUE(add_phrases_now(std::nullopt, std::nullopt));
 
   const auto requests = claude().requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -144,7 +153,7 @@ TEST_F(AddPhrasesTest, AFailedTranslationWritesNothing) {
   };
   for (const Case& c : cases) {
     claude().script(c.answers);
-    auto result = add_phrases(*engine_, {}, project_, std::nullopt, std::nullopt);
+    auto result = add_phrases_now(std::nullopt, std::nullopt);
     ASSERT_FALSE(result) << c.message_part;
     EXPECT_EQ(result.error().code, c.code);
     EXPECT_NE(result.error().message.find(c.message_part), std::string::npos)
@@ -155,14 +164,13 @@ TEST_F(AddPhrasesTest, AFailedTranslationWritesNothing) {
 }
 
 TEST_F(AddPhrasesTest, NamedKeywordsAndCountriesNarrowTheWriteAndNothingLeftMeansNoEvent) {
-  ASSERT_TRUE(
-      add_phrases(*engine_, {}, project_, std::vector<std::int64_t>{keyword_ + 100}, std::nullopt));
-  ASSERT_TRUE(add_phrases(*engine_, {}, project_, std::nullopt, std::vector<std::string>{"fr"}));
+  ASSERT_TRUE(add_phrases_now(std::vector<std::int64_t>{keyword_ + 100}, std::nullopt));
+  ASSERT_TRUE(add_phrases_now(std::nullopt, std::vector<std::string>{"fr"}));
   EXPECT_TRUE(terms().empty());
   EXPECT_TRUE(drain_events().empty());
 
-  ASSERT_TRUE(add_phrases(*engine_, {}, project_, std::vector<std::int64_t>{keyword_},
-                          std::vector<std::string>{"de", "fr"}));
+  ASSERT_TRUE(
+      add_phrases_now(std::vector<std::int64_t>{keyword_}, std::vector<std::string>{"de", "fr"}));
   auto stored = terms();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].country, "de");

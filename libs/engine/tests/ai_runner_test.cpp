@@ -45,7 +45,7 @@ TEST_F(AiRunnerTest, WithoutAChosenProviderAiIsNotConfigured) {
             std::unexpected(ApiError(ErrorCode::AiNotConfigured,
                                      "No AI provider is set up. Choose one in Settings › AI.",
                                      ErrorAction::SetupAi)));
-  EXPECT_FALSE(is_ai_configured(*engine_, *engine_->asset_bundle()));
+  EXPECT_FALSE(configured_ai_runner(*engine_, *engine_->asset_bundle()));
 }
 
 TEST_F(AiRunnerTest, TheChosenProviderComesFirstThenTheOthersWhenFallbackIsOn) {
@@ -71,7 +71,7 @@ TEST_F(AiRunnerTest, TheChosenProviderComesFirstThenTheOthersWhenFallbackIsOn) {
     EXPECT_EQ(chain_of(c.asked), c.chain) << c.settings.dump();
   }
   save({{"aiProvider", "opencode"}});
-  EXPECT_TRUE(is_ai_configured(*engine_, *engine_->asset_bundle()));
+  EXPECT_TRUE(configured_ai_runner(*engine_, *engine_->asset_bundle()));
 }
 
 TEST_F(AiRunnerTest, OnlyTheProviderChosenInTheSettingsTakesTheirModelEffortAndCopy) {
@@ -109,7 +109,7 @@ TEST_F(AiRunnerTest, AMissingPromptTemplateStopsEveryRunAndIsLogged) {
   const auto logged = logs.with_message("asset bundle lacks prompt templates");
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_EQ(fakes::field(logged[0], "missing"), "copy.role");
-  EXPECT_FALSE(is_ai_configured(*engine_, bundle));
+  EXPECT_FALSE(configured_ai_runner(*engine_, bundle));
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST(ApiDeclarationText, IsStableAndPlainlyLaidOut) {
 
 TEST(ApiDeclarationText, DeclaresEachTypeOnceInTextOrder) {
   const auto declarations = api_declarations();
-  ASSERT_EQ(declarations.size(), 109u);
+  ASSERT_EQ(declarations.size(), 111u);
   EXPECT_EQ(declarations.front().name, "MarketInfo");
   EXPECT_EQ(declarations.back().name, "RankAlertEvent");
   const std::string text = commands::api_declaration_text();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -76,12 +77,16 @@ TEST(ApiErrorCode, EachCodeIsWrittenAsItsWireTextInADeclaredApiError) {
       {ErrorCode::ConsoleError, "console_error"},
       {ErrorCode::DeliveryFailed, "delivery_failed"},
       {ErrorCode::PopularityError, "popularity_error"},
+      {ErrorCode::UnknownCommand, "unknown_command"},
   };
   for (const auto& [code, text] : cases) {
     const nlohmann::json json = to_json(ApiError(code, "m"));
     EXPECT_EQ(json, (nlohmann::json{{"code", text}, {"message", "m"}}));
     EXPECT_TRUE(api::matches_declaration("ApiError", json)) << text;
   }
+  // The page branches on codes: one outside the list is no ApiError.
+  EXPECT_FALSE(api::matches_declaration(
+      "ApiError", nlohmann::json{{"code", "unknown_thing"}, {"message", "m"}}));
 }
 
 TEST(ApiErrorFromJson, AddsThePositionOnlyWhenKnown) {
@@ -114,26 +119,33 @@ TEST(ApiErrorFromAi, StoppedCallsAreCancelledAndFixableOnesSendTheUserToSetUp) {
     AiErrorKind kind;
     ApiError expected;
   };
+  // An "ai_error" carries its kind, which the page reads to choose the fix.
+  const auto ai_error = [](AiErrorKind kind, std::string message,
+                           std::optional<ErrorAction> action = std::nullopt) {
+    ApiError error(ErrorCode::AiError, std::move(message), action);
+    error.ai_kind = kind;
+    return error;
+  };
   const Case cases[] = {
       {AiErrorKind::Cancelled, ApiError(ErrorCode::Cancelled, "stopped")},
       {AiErrorKind::NotInstalled,
-       ApiError(ErrorCode::AiError, "Codex isn't installed on this computer.",
+       ai_error(AiErrorKind::NotInstalled, "Codex isn't installed on this computer.",
                 ErrorAction::SetupAi)},
       {AiErrorKind::NotSignedIn,
-       ApiError(ErrorCode::AiError, "Codex isn't signed in.", ErrorAction::SetupAi)},
+       ai_error(AiErrorKind::NotSignedIn, "Codex isn't signed in.", ErrorAction::SetupAi)},
       {AiErrorKind::ModelUnavailable,
-       ApiError(ErrorCode::AiError,
+       ai_error(AiErrorKind::ModelUnavailable,
                 "The selected model isn't available in your Codex account or plan.",
                 ErrorAction::SetupAi)},
       {AiErrorKind::UpdateRequired,
-       ApiError(ErrorCode::AiError, "This copy of Codex is too old for the selected model.",
-                ErrorAction::SetupAi)},
+       ai_error(AiErrorKind::UpdateRequired,
+                "This copy of Codex is too old for the selected model.", ErrorAction::SetupAi)},
       {AiErrorKind::RateLimited,
-       ApiError(ErrorCode::AiError, "Codex has reached its usage or rate limit for now.")},
-      {AiErrorKind::TimedOut, ApiError(ErrorCode::AiError, "Codex took too long to answer.")},
+       ai_error(AiErrorKind::RateLimited, "Codex has reached its usage or rate limit for now.")},
+      {AiErrorKind::TimedOut, ai_error(AiErrorKind::TimedOut, "Codex took too long to answer.")},
       {AiErrorKind::EmptyAnswer,
-       ApiError(ErrorCode::AiError, "Codex sent back an empty answer, even after a retry.")},
-      {AiErrorKind::Failed, ApiError(ErrorCode::AiError, "Codex reported an error.")},
+       ai_error(AiErrorKind::EmptyAnswer, "Codex sent back an empty answer, even after a retry.")},
+      {AiErrorKind::Failed, ai_error(AiErrorKind::Failed, "Codex reported an error.")},
   };
   for (const auto& c : cases) {
     // The detail never reaches the user: it may hold what an agent printed.
@@ -159,6 +171,41 @@ TEST(ApiErrorJson, WritesTheHintOnlyWhenSet) {
       to_json(ApiError(ErrorCode::ConsoleError, "key refused", ErrorAction::ReplaceKey));
   EXPECT_EQ(replace.at("action"), "replace_key");
   EXPECT_TRUE(api::matches_declaration("ApiError", replace));
+
+  // An AI failure names its kind for the page.
+  nlohmann::json model = to_json(ApiError::from_ai(
+      ai::AiError("no access", ai::AiProviderId::Codex, ai::AiErrorKind::ModelUnavailable)));
+  EXPECT_EQ(model,
+            (nlohmann::json{
+                {"code", "ai_error"},
+                {"message", "The selected model isn't available in your Codex account or plan."},
+                {"action", "setup_ai"},
+                {"aiKind", "model_unavailable"}}));
+  EXPECT_TRUE(api::matches_declaration("ApiError", model));
+}
+
+// The page chooses the fix of an AI failure by these texts: each kind has
+// its own, declared in the union the page is typed with.
+TEST(ApiErrorJson, WritesEachAiFailureKindAsItsWireText) {
+  using ai::AiErrorKind;
+  const std::pair<AiErrorKind, std::string_view> cases[] = {
+      {AiErrorKind::NotInstalled, "not_installed"},
+      {AiErrorKind::NotSignedIn, "not_signed_in"},
+      {AiErrorKind::RateLimited, "rate_limited"},
+      {AiErrorKind::TimedOut, "timed_out"},
+      {AiErrorKind::InvalidOutput, "invalid_output"},
+      {AiErrorKind::EmptyAnswer, "empty_answer"},
+      {AiErrorKind::ModelUnavailable, "model_unavailable"},
+      {AiErrorKind::UpdateRequired, "update_required"},
+      {AiErrorKind::Failed, "failed"},
+  };
+  for (const auto& [kind, text] : cases) {
+    const nlohmann::json json =
+        to_json(ApiError::from_ai(ai::AiError("detail", ai::AiProviderId::Codex, kind)));
+    EXPECT_EQ(json.at("aiKind"), text);
+    EXPECT_TRUE(api::matches_declaration("ApiError", json)) << text;
+  }
+  EXPECT_EQ(to_text(AiErrorKind::Cancelled), "cancelled");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/commands/api_declaration.h"
+#include "engine/commands/command_table.h"
 #include "engine/ipc/command_methods.h"
 #include "libs/engine/tests/engine_fixture.h"
 
@@ -97,7 +98,7 @@ class CommandTable : public EngineTest {
 TEST_F(CommandTable, EveryBridgeCommandIsDeclaredWithTheParametersTheBridgeReads) {
   const auto declared = declared_commands();
   ASSERT_EQ(declared.size(), 23u);
-  for (std::string_view method : ipc::command_method_names()) {
+  for (std::string_view method : commands::bridge_method_names()) {
     const auto command =
         std::ranges::find(declared, method, &std::pair<std::string, DeclaredArgs>::first);
     ASSERT_NE(command, declared.end()) << method;
@@ -107,6 +108,29 @@ TEST_F(CommandTable, EveryBridgeCommandIsDeclaredWithTheParametersTheBridgeReads
     for (const auto& [name, type] : command->second) names.push_back(name);
     EXPECT_EQ(read, names) << method;
   }
+}
+
+// The host's commands are the shell's: the page calls them, the engine has
+// no operation for them, the bridge knows them not, and the declaration's
+// CommandMap, which types the engine's commands, leaves them out.
+TEST_F(CommandTable, HostCommandsAreThePagesOnlyAndLeftOutOfTheCommandMap) {
+  const auto declared = declared_commands();
+  std::vector<std::string_view> hosts;
+  for (const commands::Command& command : commands::command_table()) {
+    const bool in_map =
+        std::ranges::find(declared, std::string(command.name),
+                          &std::pair<std::string, DeclaredArgs>::first) != declared.end();
+    EXPECT_NE(in_map, command.host) << command.name;
+    if (!command.host) continue;
+    hosts.push_back(command.name);
+    EXPECT_EQ(commands::find_page_command(command.name), &command);
+    EXPECT_EQ(commands::find_bridge_command(command.name), nullptr) << command.name;
+    EXPECT_EQ(command.call, nullptr) << command.name;
+  }
+  EXPECT_EQ(hosts, (std::vector<std::string_view>{
+                       "app_info", "reveal_path", "open_external", "pick_import_file",
+                       "run_ai_setup", "capture_window", "read_asc_key", "find_asc_keys"}));
+  EXPECT_EQ(commands::command_table().size(), 31u);
 }
 
 TEST_F(CommandTable, CommandsOnlyThePageCallsAreNoBridgeMethods) {

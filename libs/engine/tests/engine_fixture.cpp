@@ -1,6 +1,7 @@
 #include "libs/engine/tests/engine_fixture.h"
 
 #include "engine/dispatch/dispatch.h"
+#include "engine/workflows/popularity_sources.h"
 #include "storage/db.h"
 #include "storage/repos/keywords.h"
 #include "storage/repos/projects.h"
@@ -30,6 +31,11 @@ void EngineTest::open_engine(EngineConfig config) {
                                                .ai_providers = ai_providers_override_});
   if (!engine) {
     ADD_FAILURE() << engine.error().message;
+    return;
+  }
+  // As the runtime's start does.
+  if (auto sources = workflows::reload_popularity_registry(**engine); !sources) {
+    ADD_FAILURE() << sources.error().message;
     return;
   }
   engine_ = *std::move(engine);

@@ -18,7 +18,7 @@ namespace engine::jobs::testing {
 namespace {
 
 namespace repos = storage::repos;
-using repos::JobKind;
+using jobs::JobKind;
 using workflows::run_job_task;
 
 JobTask stored_task(const repos::JobRow& row) {

@@ -18,7 +18,6 @@ using quor_core::AiProviderId;
 using quor_core::AssistantScope;
 using quor_core::ImportFormat;
 using quor_core::Store;
-using storage::repos::JobKind;
 
 struct StoredCase {
   JobTask task;

@@ -20,8 +20,8 @@ TEST_F(OptimizerLocaleTest, TheListingOfTheLocaleAsStored) {
     ASSERT_TRUE(storage::repos::upsert_listing(
         *lock, project, listing, storage::repos::ListingSource::Public, clock_->now()));
   }
-  EXPECT_EQ(load_listing_locked(*engine_, project, "de-DE"), listing);
-  EXPECT_EQ(load_listing_locked(*engine_, project, "fr-FR"), std::nullopt);
+  EXPECT_EQ(read_stored_listing(*engine_, project, "de-DE"), listing);
+  EXPECT_EQ(read_stored_listing(*engine_, project, "fr-FR"), std::nullopt);
 }
 
 TEST(OptimizerLocale, ALocaleWithoutATestMarketIsRefused) {

@@ -79,7 +79,9 @@ class ScriptedAiProvider final : public ai::AiProvider {
   ai::ProviderReadiness resolve_installation(std::stop_token token) const override {
     return readiness ? *readiness : AiProvider::resolve_installation(std::move(token));
   }
-  ai::ConnectivityReport test(std::stop_token) const override { return report; }
+  ai::ConnectivityReport test(const quor_core::Clock&, std::stop_token) const override {
+    return report;
+  }
 
  private:
   ai::AiProviderId id_;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ai/ai_runner.h"
 #include "engine/settings/settings_store.h"
 #include "engine/workflows/run_job_task.h"
 #include "libs/engine/tests/engine_fixture.h"
@@ -219,7 +220,8 @@ TEST_F(SuggestKeywordsTest, TheHintLeadsTheDescriptionWhichIsCutToFourThousandCh
     SCOPED_TRACE(c.hint.value_or("no hint"));
     store_listing(project_id_, c.description);
     agent().script_texts({suggestion_answer({}, {"idea " + std::to_string(++round)})});
-    ASSERT_TRUE(suggest_keywords(*engine_, *engine_->asset_bundle(), {}, project(project_id_),
+    const ai::AiRunner runner = *build_ai_runner(*engine_, *engine_->asset_bundle(), std::nullopt);
+    ASSERT_TRUE(suggest_keywords(*engine_, runner, {}, project(project_id_),
                                  {.count = 15, .hint = c.hint, .include_listing = false}));
     const std::string prompt = last_prompt();
     if (c.block) {

@@ -10,6 +10,7 @@
 #include "engine/views/latest_pages.h"
 #include "engine/views/scoring_tables.h"
 #include "quor-core/time.h"
+#include "storage/repos/jobs.h"
 #include "storage/repos/optimizer_state.h"
 #include "storage/repos/project_markets.h"
 #include "storage/repos/project_pages.h"
@@ -28,31 +29,38 @@ storage::Day today(const Engine& engine) {
   return quor_core::utc_day(engine.clock().now());
 }
 
-// The reads of one lock: the project, its keywords with their cells' rows,
-// its markets, its newest search pages and what its card counts besides.
-struct ProjectRows {
+// Everything a board is built from: the project, its keywords with their
+// cells' rows, its markets, its newest search pages, what its card counts
+// besides, the store's densities and the busy projects.
+struct BoardReads {
   repos::Project project;
   std::vector<repos::BoardKeyword> keywords;
   std::vector<std::string> countries;  // in market order
   std::vector<repos::ProjectPage> pages;
   std::vector<repos::MarketPhrase> phrases;
   std::optional<repos::StoredOptimizerState> optimizer;
+  DensityIndex density;
+  BusyProjectIds busy;
 };
 
-std::expected<ProjectRows, ApiError> load_project_rows(const Engine& engine,
-                                                       std::int64_t project_id) {
-  const repos::BoardWindow window{today(engine), kBoardHistoryDays, kBoardCompareDays};
-  return with_db(
-      engine.db(),
-      [&](storage::Connection& conn) -> std::expected<ProjectRows, storage::StorageError> {
-        ProjectRows rows{TRY(repos::get_project(conn, project_id)), {}, {}, {}, {}, {}};
-        rows.keywords = TRY(repos::load_board_rows(conn, project_id, window));
-        rows.countries = TRY(repos::list_project_markets(conn, project_id));
-        rows.pages = TRY(repos::latest_project_pages(conn, project_id));
-        rows.phrases = TRY(repos::list_project_market_phrases(conn, project_id));
-        rows.optimizer = TRY(repos::get_optimizer_state(conn, project_id));
-        return rows;
-      });
+// The board's reads, in the read transaction of the caller.
+std::expected<BoardReads, storage::StorageError> read_board(storage::Connection& conn,
+                                                            const Engine& engine,
+                                                            std::int64_t project_id) {
+  const storage::Day day = today(engine);
+  const repos::BoardWindow window{day, kBoardHistoryDays, kBoardCompareDays};
+  repos::Project project = TRY(repos::get_project(conn, project_id));
+  const quor_core::Store store = project.store;
+  const storage::Day first_density(std::chrono::sys_days(day) - kDensityLookBack);
+  // A braced list is read left to right: the queries run in this order.
+  return BoardReads{.project = std::move(project),
+                    .keywords = TRY(repos::load_board_rows(conn, project_id, window)),
+                    .countries = TRY(repos::list_project_markets(conn, project_id)),
+                    .pages = TRY(repos::latest_project_pages(conn, project_id)),
+                    .phrases = TRY(repos::list_project_market_phrases(conn, project_id)),
+                    .optimizer = TRY(repos::get_optimizer_state(conn, project_id)),
+                    .density = TRY(read_density_index(conn, store, first_density)),
+                    .busy = busy_project_ids(TRY(repos::list_active_jobs(conn)))};
 }
 
 std::vector<BoardSection> build_sections(const std::vector<repos::BoardKeyword>& keywords,
@@ -88,9 +96,7 @@ std::vector<MarketView> board_markets(quor_core::Store store,
 
 // The card as the snapshot shows it, busy flag included, from the rows the
 // board has read.
-std::expected<ProjectSummary, ApiError> project_card(const Engine& engine, ProjectRows& rows,
-                                                     const LatestPages& pages) {
-  const BusyProjectIds busy = TRY(busy_project_ids(engine));
+ProjectSummary project_card(BoardReads& rows, const LatestPages& pages) {
   CardRows card{.markets = rows.countries,
                 .visible = {},
                 .phrases = std::move(rows.phrases),
@@ -99,36 +105,24 @@ std::expected<ProjectSummary, ApiError> project_card(const Engine& engine, Proje
     if (!keyword.keyword.hidden) card.visible.insert(keyword.keyword.id);
   }
   return summarize_project(rows.project, std::move(card), pages.all(),
-                           busy.contains(rows.project.id));
+                           rows.busy.contains(rows.project.id));
 }
 
-}  // namespace
-
-std::expected<Board, ApiError> get_board(const Engine& engine, std::string_view project_id) {
-  const std::int64_t id = TRY(parse_id_arg("project", project_id));
-  const settings::Settings settings = TRY(settings::load_app_settings(engine.db()));
-  return load_board(engine, id, settings.metric_driver);
-}
-
-std::expected<Board, ApiError> load_board(const Engine& engine, std::int64_t project_id,
-                                          MetricDriver driver) {
-  ProjectRows rows = TRY(load_project_rows(engine, project_id));
+// The board from its reads; no database access.
+Board build_board(const Engine& engine, BoardReads& rows, MetricDriver driver) {
   const repos::Project& project = rows.project;
   const LatestPages pages(std::move(rows.pages));
-  const DensityIndex density = TRY(
-      load_density_index(engine.db(), project.store,
-                         storage::Day(std::chrono::sys_days(today(engine)) - kDensityLookBack)));
   const auto tables = current_scoring_tables(engine);
 
   const RowContext context{.store = project.store,
                            .main_country = project.main_country,
                            .driver = driver,
-                           .density = &density,
+                           .density = &rows.density,
                            .tables = tables.get(),
                            .pages = &pages};
   Board board;
   board.sections = build_sections(rows.keywords, context);
-  board.project = TRY(project_card(engine, rows, pages));
+  board.project = project_card(rows, pages);
   const ListingFlags listing = listing_flags(rows.keywords);
   board.competitors_by_market = competitors_by_market(project, rows.countries, listing, pages);
   const auto main = board.competitors_by_market.find(project.main_country);
@@ -138,6 +132,27 @@ std::expected<Board, ApiError> load_board(const Engine& engine, std::int64_t pro
   board.markets = board_markets(project.store, rows.countries);
   board.checked_at = project.last_checked_at;
   return board;
+}
+
+}  // namespace
+
+std::expected<Board, ApiError> get_board(const Engine& engine, std::string_view project_id) {
+  const std::int64_t id = TRY(parse_id_arg("project", project_id));
+  MetricDriver driver{};
+  BoardReads rows = TRY(
+      read_db(engine.db(), [&](storage::Connection& conn) -> std::expected<BoardReads, ApiError> {
+        driver = TRY(settings::load_settings(conn)).metric_driver;
+        return from_storage(read_board(conn, engine, id));
+      }));
+  return build_board(engine, rows, driver);
+}
+
+std::expected<Board, ApiError> load_board(const Engine& engine, std::int64_t project_id,
+                                          MetricDriver driver) {
+  BoardReads rows = TRY(read_db(engine.db(), [&](storage::Connection& conn) {
+    return from_storage(read_board(conn, engine, project_id));
+  }));
+  return build_board(engine, rows, driver);
 }
 
 }  // namespace engine::views

@@ -4,7 +4,6 @@
 #include <functional>
 #include <vector>
 
-#include "engine/base/db_call.h"
 #include "storage/repos/market_density.h"
 
 namespace engine::views {
@@ -29,12 +28,10 @@ bool DensityIndex::has_density(std::string_view country, storage::Day day) const
   return it != densities_.end() && it->second.has_value();
 }
 
-std::expected<DensityIndex, ApiError> load_density_index(const storage::SharedConnection& db,
-                                                         quor_core::Store store,
-                                                         storage::Day first) {
-  const auto rows = TRY(with_db(db, [&](storage::Connection& conn) {
-    return storage::repos::list_market_density_since(conn, store, first);
-  }));
+std::expected<DensityIndex, storage::StorageError> read_density_index(storage::Connection& conn,
+                                                                      quor_core::Store store,
+                                                                      storage::Day first) {
+  const auto rows = TRY(storage::repos::list_market_density_since(conn, store, first));
   DensityIndex index(store);
   for (const storage::repos::MarketDensity& row : rows)
     index.set(row.country, row.day, row.density);

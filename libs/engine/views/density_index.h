@@ -12,8 +12,9 @@
 #include "engine/base/api_error.h"
 #include "engine/views/cell.h"
 #include "quor-core/vocab.h"
+#include "storage/connection.h"
 #include "storage/day.h"
-#include "storage/shared_connection.h"
+#include "storage/error.h"
 
 namespace engine::views {
 
@@ -43,10 +44,10 @@ class DensityIndex {
   std::unordered_map<Key, std::optional<double>, KeyHash> densities_;
 };
 
-// The store's densities from `first` on, read under the database lock.
-std::expected<DensityIndex, ApiError> load_density_index(const storage::SharedConnection& db,
-                                                         quor_core::Store store,
-                                                         storage::Day first);
+// The store's densities from `first` on; the caller holds the lock.
+std::expected<DensityIndex, storage::StorageError> read_density_index(storage::Connection& conn,
+                                                                      quor_core::Store store,
+                                                                      storage::Day first);
 
 // How the difficulty of a cell whose latest page is of `day` (none without
 // a page) was scaled: Google Play and the US store need no scaling; other

@@ -122,18 +122,28 @@ SourceText source_text(PopularitySource source) {
   return {std::nullopt, "Imported file"};
 }
 
+// What the database holds about the sources: the connected accounts and
+// the newest import.
+struct StoredSources {
+  std::vector<repos::PopularityAccount> accounts;
+  std::vector<repos::ImportRecord> newest_import;  // none or one
+};
+
+std::expected<StoredSources, ApiError> read_stored_sources(storage::Connection& conn) {
+  return StoredSources{.accounts = TRY(from_storage(repos::list_popularity_accounts(conn))),
+                       .newest_import = TRY(from_storage(repos::list_imports(conn, 1)))};
+}
+
 }  // namespace
 
 std::expected<std::vector<PopularitySourceStatus>, ApiError> popularity_status(
     const Engine& engine, std::chrono::milliseconds budget) {
-  const auto accounts = TRY(with_db(engine.db(), [](storage::Connection& conn) {
-    return repos::list_popularity_accounts(conn);
-  }));
+  const StoredSources stored = TRY(read_db(engine.db(), read_stored_sources));
   const SourceStatuses states = statuses_within(engine.popularity().snapshot(), budget);
-  const auto newest = TRY(
-      with_db(engine.db(), [](storage::Connection& conn) { return repos::list_imports(conn, 1); }));
+  const auto& accounts = stored.accounts;
   const std::optional<std::string> import_path =
-      newest.empty() ? std::nullopt : std::optional(newest.front().path);
+      stored.newest_import.empty() ? std::nullopt
+                                   : std::optional(stored.newest_import.front().path);
 
   std::vector<PopularitySourceStatus> rows;
   for (const PopularitySource source : quor_core::kPopularitySources) {

@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/base/db_call.h"
 #include "engine/base/json_writers.h"
 #include "engine/settings/settings.h"
 #include "engine/store/store_app.h"
@@ -29,12 +28,6 @@ constexpr std::array<std::string_view, 6> kOptimizerSteps = {"idle",   "scouting
                                                              "chosen", "localizing", "ready"};
 
 constexpr std::uint32_t kTopRanks = 10;
-
-// The card's rows as one lock reads them.
-struct SummaryRows {
-  CardRows card;
-  std::vector<repos::ProjectPage> pages;  // the newest per keyword and market
-};
 
 std::string audit_step(const std::optional<repos::StoredOptimizerState>& stored) {
   if (!stored) return "idle";
@@ -73,10 +66,6 @@ std::unordered_set<std::int64_t> visible_keywords(std::span<const repos::Keyword
 
 }  // namespace
 
-std::expected<BusyProjectIds, ApiError> busy_project_ids(const Engine& engine) {
-  return busy_project_ids(TRY(with_db(engine.db(), repos::list_active_jobs)));
-}
-
 BusyProjectIds busy_project_ids(const std::vector<repos::JobRow>& active) {
   BusyProjectIds busy;
   for (const repos::JobRow& job : active) {
@@ -85,21 +74,15 @@ BusyProjectIds busy_project_ids(const std::vector<repos::JobRow>& active) {
   return busy;
 }
 
-std::expected<ProjectSummary, ApiError> build_project_summary(const Engine& engine,
-                                                              const repos::Project& project,
-                                                              const BusyProjectIds& busy) {
-  const std::int64_t id = project.id;
-  SummaryRows rows = TRY(with_db(
-      engine.db(), [&](storage::Connection& conn) -> std::expected<SummaryRows, StorageError> {
-        SummaryRows read;
-        read.card.markets = TRY(repos::list_project_markets(conn, id));
-        read.card.visible = visible_keywords(TRY(repos::list_keywords(conn, id)));
-        read.card.phrases = TRY(repos::list_project_market_phrases(conn, id));
-        read.card.optimizer = TRY(repos::get_optimizer_state(conn, id));
-        read.pages = TRY(repos::latest_project_pages(conn, id));
-        return read;
-      }));
-  return summarize_project(project, std::move(rows.card), rows.pages, busy.contains(id));
+std::expected<SummaryRows, StorageError> read_summary_rows(storage::Connection& conn,
+                                                           std::int64_t project_id) {
+  SummaryRows read;
+  read.card.markets = TRY(repos::list_project_markets(conn, project_id));
+  read.card.visible = visible_keywords(TRY(repos::list_keywords(conn, project_id)));
+  read.card.phrases = TRY(repos::list_project_market_phrases(conn, project_id));
+  read.card.optimizer = TRY(repos::get_optimizer_state(conn, project_id));
+  read.pages = TRY(repos::latest_project_pages(conn, project_id));
+  return read;
 }
 
 ProjectSummary summarize_project(const repos::Project& project, CardRows rows,

@@ -51,9 +51,6 @@ struct ProjectSummary {
 
 using BusyProjectIds = std::unordered_set<std::int64_t>;
 
-// The projects with a queued or running job.
-std::expected<BusyProjectIds, ApiError> busy_project_ids(const Engine& engine);
-
 // The projects of `active`, the queued and running jobs already read.
 BusyProjectIds busy_project_ids(const std::vector<storage::repos::JobRow>& active);
 
@@ -65,9 +62,15 @@ struct CardRows {
   std::optional<storage::repos::StoredOptimizerState> optimizer;
 };
 
-// Takes the database lock once, never while counting.
-std::expected<ProjectSummary, ApiError> build_project_summary(
-    const Engine& engine, const storage::repos::Project& project, const BusyProjectIds& busy);
+// A card's rows besides the project row.
+struct SummaryRows {
+  CardRows card;
+  std::vector<storage::repos::ProjectPage> pages;  // the newest per keyword and market
+};
+
+// Reads on a connection whose lock the caller holds.
+std::expected<SummaryRows, storage::StorageError> read_summary_rows(storage::Connection& conn,
+                                                                    std::int64_t project_id);
 
 // The card of rows already read; `pages` as latest_project_pages lists them.
 ProjectSummary summarize_project(const storage::repos::Project& project, CardRows rows,

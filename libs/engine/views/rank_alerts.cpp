@@ -15,17 +15,18 @@ namespace {
 
 template <typename List>
 using Collector = std::expected<List, storage::StorageError> (*)(
-    const storage::SharedConnection&, std::optional<quor_core::TimePoint> cleared_at);
+    storage::Connection&, std::optional<quor_core::TimePoint> cleared_at);
 
-// The list `collect` gives with the time of the last clear.
+// The list `collect` gives with the time of the last clear, both read in one
+// state.
 template <typename List>
 std::expected<List, ApiError> collect_since_last_clear(const Engine& engine,
                                                        Collector<List> collect) {
-  // Read under a lock of its own: the alerts are read under the next one.
-  const auto cleared_at = TRY(with_db(engine.db(), [](storage::Connection& conn) {
-    return repos::read_setting_time(conn, repos::kAlertsClearedAtKey);
-  }));
-  return from_storage(collect(engine.db(), cleared_at));
+  return read_db(engine.db(), [&](storage::Connection& conn) -> std::expected<List, ApiError> {
+    const auto cleared_at =
+        TRY(from_storage(repos::read_setting_time(conn, repos::kAlertsClearedAtKey)));
+    return from_storage(collect(conn, cleared_at));
+  });
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "engine/base/db_call.h"
 #include "engine/jobs/job_json.h"
+#include "engine/jobs/job_view.h"
 #include "engine/settings/settings_store.h"
+#include "engine/views/project_summary.h"
 #include "storage/repos/folders.h"
 #include "storage/repos/jobs.h"
 
@@ -14,14 +16,30 @@ namespace {
 namespace repos = storage::repos;
 using storage::StorageError;
 
-struct SnapshotRows {
-  std::vector<repos::Project> projects;
-  std::vector<repos::Folder> folders;
-};
-
 struct JobRows {
   std::vector<repos::JobRow> active;
   std::vector<repos::JobRow> recent;  // newest first
+};
+
+// A project with its card's rows.
+struct ProjectReads {
+  repos::Project project;
+  SummaryRows rows;
+};
+
+// A shown job with what its view is built from.
+struct JobReads {
+  repos::JobRow row;
+  JobViewRows rows;
+};
+
+// Everything the snapshot shows, read in one state.
+struct SnapshotReads {
+  std::vector<ProjectReads> projects;
+  std::vector<repos::Folder> folders;
+  BusyProjectIds busy;
+  std::vector<JobReads> jobs;
+  settings::Settings settings;
 };
 
 bool is_finished(const repos::JobRow& job) {
@@ -42,38 +60,46 @@ std::vector<repos::JobRow> shown_jobs(JobRows rows) {
   return shown;
 }
 
-std::expected<std::vector<repos::Job>, ApiError> job_views(const Engine& engine,
-                                                           const std::vector<repos::JobRow>& rows) {
-  std::vector<repos::Job> views;
-  for (const repos::JobRow& row : rows) {
-    views.push_back(
-        TRY(from_storage(repos::job_view(engine.db(), row, engine.pauses().paused_until(row.id)))));
+std::expected<SnapshotReads, StorageError> read_snapshot_rows(storage::Connection& conn) {
+  SnapshotReads reads;
+  std::vector<repos::Project> projects = TRY(repos::list_projects(conn));
+  for (repos::Project& project : projects) {
+    SummaryRows rows = TRY(read_summary_rows(conn, project.id));
+    reads.projects.push_back({std::move(project), std::move(rows)});
   }
-  return views;
+  reads.folders = TRY(repos::list_folders(conn));
+  JobRows jobs{TRY(repos::list_active_jobs(conn)), TRY(repos::list_recent_jobs(conn))};
+  reads.busy = busy_project_ids(jobs.active);
+  for (repos::JobRow& row : shown_jobs(std::move(jobs))) {
+    JobViewRows rows = TRY(read_job_view_rows(conn, row));
+    reads.jobs.push_back({std::move(row), std::move(rows)});
+  }
+  return reads;
 }
 
 }  // namespace
 
 std::expected<Snapshot, ApiError> get_snapshot(const Engine& engine) {
-  const SnapshotRows rows = TRY(with_db(
-      engine.db(), [](storage::Connection& conn) -> std::expected<SnapshotRows, StorageError> {
-        return SnapshotRows{TRY(repos::list_projects(conn)), TRY(repos::list_folders(conn))};
+  SnapshotReads reads = TRY(
+      read_db(engine.db(), [](storage::Connection& conn) -> std::expected<SnapshotReads, ApiError> {
+        SnapshotReads read = TRY(from_storage(read_snapshot_rows(conn)));
+        read.settings = TRY(settings::load_settings(conn));
+        return read;
       }));
-  JobRows jobs = TRY(
-      with_db(engine.db(), [](storage::Connection& conn) -> std::expected<JobRows, StorageError> {
-        return JobRows{TRY(repos::list_active_jobs(conn)), TRY(repos::list_recent_jobs(conn))};
-      }));
-  const BusyProjectIds busy = busy_project_ids(jobs.active);
 
   Snapshot snapshot;
-  for (const repos::Project& project : rows.projects) {
-    snapshot.projects.push_back(TRY(build_project_summary(engine, project, busy)));
+  for (ProjectReads& project : reads.projects) {
+    snapshot.projects.push_back(summarize_project(project.project, std::move(project.rows.card),
+                                                  project.rows.pages,
+                                                  reads.busy.contains(project.project.id)));
   }
-  for (const repos::Folder& folder : rows.folders) {
+  for (const repos::Folder& folder : reads.folders) {
     snapshot.folders.push_back(Folder{std::to_string(folder.id), folder.name, folder.position});
   }
-  snapshot.jobs = TRY(job_views(engine, shown_jobs(std::move(jobs))));
-  snapshot.settings = TRY(settings::load_app_settings(engine.db()));
+  for (const JobReads& job : reads.jobs) {
+    snapshot.jobs.push_back(job_view(job.row, job.rows, engine.pauses().paused_until(job.row.id)));
+  }
+  snapshot.settings = std::move(reads.settings);
   return snapshot;
 }
 

@@ -13,9 +13,9 @@
 
 #include "engine/base/api_error.h"
 #include "engine/core/engine.h"
+#include "engine/jobs/job_view.h"
 #include "engine/settings/settings.h"
 #include "engine/views/project_summary.h"
-#include "storage/repos/job_view.h"
 
 namespace engine::views {
 
@@ -33,7 +33,7 @@ struct Snapshot {
   std::vector<Folder> folders;           // by position, then id
   // The active jobs in queue order, then the newest finished ones among the
   // newest jobs of the queue.
-  std::vector<storage::repos::Job> jobs;
+  std::vector<Job> jobs;
   settings::Settings settings;
 };
 

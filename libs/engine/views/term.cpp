@@ -36,18 +36,14 @@ struct KeywordRows {
   std::optional<repos::BoardKeyword> keyword;
 };
 
-std::expected<KeywordRows, ApiError> load_keyword_rows(const Engine& engine,
-                                                       std::int64_t project_id,
-                                                       std::int64_t keyword_id,
-                                                       storage::Day today) {
+std::expected<KeywordRows, storage::StorageError> read_keyword_rows(storage::Connection& conn,
+                                                                    std::int64_t project_id,
+                                                                    std::int64_t keyword_id,
+                                                                    storage::Day today) {
   const repos::BoardWindow window{today, kBoardHistoryDays, kBoardCompareDays};
-  return with_db(
-      engine.db(),
-      [&](storage::Connection& conn) -> std::expected<KeywordRows, storage::StorageError> {
-        KeywordRows rows{TRY(repos::get_project(conn, project_id)), {}};
-        rows.keyword = TRY(repos::load_board_keyword(conn, project_id, keyword_id, window));
-        return rows;
-      });
+  KeywordRows rows{TRY(repos::get_project(conn, project_id)), {}};
+  rows.keyword = TRY(repos::load_board_keyword(conn, project_id, keyword_id, window));
+  return rows;
 }
 
 const repos::BoardMarketRow* find_term(const repos::BoardKeyword& keyword,
@@ -57,22 +53,13 @@ const repos::BoardMarketRow* find_term(const repos::BoardKeyword& keyword,
   return it == keyword.markets.end() ? nullptr : &*it;
 }
 
-}  // namespace
-
-std::expected<TermDetail, ApiError> get_term(const Engine& engine, std::string_view project_id,
-                                             std::string_view keyword_id, std::string_view market) {
-  const std::int64_t project = TRY(parse_id_arg("project", project_id));
-  const std::int64_t keyword = TRY(parse_id_arg("keyword", keyword_id));
-  const std::string code = storage::trimmed_ascii_lower(market);
-  const settings::Settings settings = TRY(settings::load_app_settings(engine.db()));
-  return load_term(engine, project, keyword, code, settings.metric_driver);
-}
-
-std::expected<TermDetail, ApiError> load_term(const Engine& engine, std::int64_t project_id,
-                                              std::int64_t keyword_id, std::string_view market,
-                                              MetricDriver driver) {
+// The detail, read in the caller's read transaction.
+std::expected<TermDetail, ApiError> read_term(storage::Connection& conn, const Engine& engine,
+                                              std::int64_t project_id, std::int64_t keyword_id,
+                                              std::string_view market, MetricDriver driver) {
   const storage::Day today = quor_core::utc_day(engine.clock().now());
-  const KeywordRows rows = TRY(load_keyword_rows(engine, project_id, keyword_id, today));
+  const KeywordRows rows =
+      TRY(from_storage(read_keyword_rows(conn, project_id, keyword_id, today)));
   const repos::Project& project = rows.project;
   const quor_core::MarketInfo* info = quor_core::find_market(project.store, market);
   if (!info) {
@@ -85,7 +72,7 @@ std::expected<TermDetail, ApiError> load_term(const Engine& engine, std::int64_t
 
   const auto latest_day = term->current ? std::optional(term->current->day) : std::nullopt;
   const DensityIndex density =
-      TRY(load_density_index(engine.db(), project.store, latest_day.value_or(today)));
+      TRY(from_storage(read_density_index(conn, project.store, latest_day.value_or(today))));
   const auto tables = current_scoring_tables(engine);
   const bool listing = keyword->keyword.section == quor_core::KeywordSection::Listing;
 
@@ -93,15 +80,36 @@ std::expected<TermDetail, ApiError> load_term(const Engine& engine, std::int64_t
                     {},         {}};
   detail.cell = build_cell(project.store, driver, listing, *term,
                            cell_calibration(density, market, latest_day), tables.get());
-  const auto page = TRY(with_db(engine.db(), [&](storage::Connection& conn) {
-    return repos::latest_snapshot(conn, project.store, market, term->phrase);
-  }));
+  const auto page =
+      TRY(from_storage(repos::latest_snapshot(conn, project.store, market, term->phrase)));
   if (page) {
     detail.competitors = term_competitor_rows(project, listing, *page);
     detail.top = build_term_results(term->phrase, project.store_app_id, page->top);
     detail.checked_at = page->checked_at;
   }
   return detail;
+}
+
+}  // namespace
+
+std::expected<TermDetail, ApiError> get_term(const Engine& engine, std::string_view project_id,
+                                             std::string_view keyword_id, std::string_view market) {
+  const std::int64_t project = TRY(parse_id_arg("project", project_id));
+  const std::int64_t keyword = TRY(parse_id_arg("keyword", keyword_id));
+  const std::string code = storage::trimmed_ascii_lower(market);
+  return read_db(engine.db(),
+                 [&](storage::Connection& conn) -> std::expected<TermDetail, ApiError> {
+                   const MetricDriver driver = TRY(settings::load_settings(conn)).metric_driver;
+                   return read_term(conn, engine, project, keyword, code, driver);
+                 });
+}
+
+std::expected<TermDetail, ApiError> load_term(const Engine& engine, std::int64_t project_id,
+                                              std::int64_t keyword_id, std::string_view market,
+                                              MetricDriver driver) {
+  return read_db(engine.db(), [&](storage::Connection& conn) {
+    return read_term(conn, engine, project_id, keyword_id, market, driver);
+  });
 }
 
 nlohmann::json to_value(const TermDetail& detail) {

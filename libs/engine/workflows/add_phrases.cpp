@@ -66,8 +66,8 @@ std::expected<void, StorageError> write_phrases(
 }  // namespace
 
 std::expected<void, ApiError> add_phrases(
-    const Engine& engine, std::stop_token stop, const repos::Project& project,
-    const std::optional<std::vector<std::int64_t>>& keyword_ids,
+    const Engine& engine, const ai::AiRunner* translator, std::stop_token stop,
+    const repos::Project& project, const std::optional<std::vector<std::int64_t>>& keyword_ids,
     const std::optional<std::vector<std::string>>& markets) {
   auto countries = TRY(with_db(engine.db(), [&](Connection& conn) {
     return repos::list_project_markets(conn, project.id);
@@ -86,10 +86,10 @@ std::expected<void, ApiError> add_phrases(
   std::copy_if(infos.begin(), infos.end(), std::back_inserter(to_translate),
                [](const quor_core::MarketInfo* market) { return !market->english_search; });
   std::vector<LocalizedKeyword> answers;
-  if (!to_translate.empty()) {
+  if (translator && !to_translate.empty()) {
     std::vector<std::string> labels;
     for (const repos::Keyword& keyword : keywords) labels.push_back(keyword.label);
-    answers = TRY(localize_phrases(engine, std::move(stop), project, to_translate, labels));
+    answers = TRY(localize_phrases(*translator, std::move(stop), project, to_translate, labels));
   }
   auto now = engine.clock().now();
   TRY(with_db(engine.db(), [&](Connection& conn) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/runner.h"
 #include "engine/base/api_error.h"
 #include "engine/core/engine.h"
 #include "storage/repos/projects.h"
@@ -20,10 +21,13 @@ namespace engine::workflows {
 // of the project). Countries the project does not track and ids of other
 // projects' keywords are ignored; with nothing left nothing is written or
 // announced. The translations are asked for before the transaction that
-// writes every phrase; on success the project's change is announced. The
-// stop token is the calling job's; it ends a running translation.
+// writes every phrase; on success the project's change is announced.
+// `translator` is the calling job's AI runner, none when no AI provider is
+// set up (every market then gets the label). The stop token is the job's;
+// it ends a running translation.
 std::expected<void, ApiError> add_phrases(
-    const Engine& engine, std::stop_token stop, const storage::repos::Project& project,
+    const Engine& engine, const ai::AiRunner* translator, std::stop_token stop,
+    const storage::repos::Project& project,
     const std::optional<std::vector<std::int64_t>>& keyword_ids,
     const std::optional<std::vector<std::string>>& markets);
 

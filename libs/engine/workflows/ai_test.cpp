@@ -16,7 +16,7 @@ std::expected<void, ApiError> test_ai_provider(const Engine& engine,
   const std::shared_ptr<const ai::AiProvider> tested = engine.ai_providers()(id, current);
   // No job owns the test, so nothing cancels it; the test bounds itself.
   const std::stop_source never_stopped;
-  const ai::ConnectivityReport report = tested->test(never_stopped.get_token());
+  const ai::ConnectivityReport report = tested->test(engine.clock(), never_stopped.get_token());
   engine.ai_latencies().record(id, report.latency_ms);
   // The status view shows the new latency whatever the outcome.
   emit_project_changed(engine, std::nullopt);

@@ -68,7 +68,7 @@ std::expected<void, ApiError> brainstorm_job(const jobs::JobCtx& ctx, const Asse
 
   TRY(ctx.report_progress(1, kBrainstormSteps, "Localizing"));
   const repos::Project named = TRY(load_project(engine, project.id));
-  TRY(add_phrases(engine, ctx.stop_token(), named, std::nullopt, std::nullopt));
+  TRY(add_phrases(engine, &runner, ctx.stop_token(), named, std::nullopt, std::nullopt));
   TRY(ctx.report_progress(kBrainstormSteps, kBrainstormSteps, std::nullopt));
   return jobs::queue_follow_up_check(engine, project.id);
 }

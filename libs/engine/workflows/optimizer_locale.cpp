@@ -16,7 +16,7 @@ std::expected<quor_core::MarketInfo, ApiError> require_market_for_locale(
   return *market;
 }
 
-std::expected<std::optional<quor_core::Listing>, ApiError> load_listing_locked(
+std::expected<std::optional<quor_core::Listing>, ApiError> read_stored_listing(
     const Engine& engine, std::int64_t project_id, std::string_view locale) {
   const auto row = TRY(with_db(engine.db(), [&](storage::Connection& conn) {
     return storage::repos::get_listing(conn, project_id, locale);

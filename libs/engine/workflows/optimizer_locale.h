@@ -18,9 +18,9 @@ namespace engine::workflows {
 std::expected<quor_core::MarketInfo, ApiError> require_market_for_locale(
     const quor_core::MarketInfo* market, std::string_view locale);
 
-// The project's stored listing in the locale (as given), if any; the
-// database is locked for the read only.
-std::expected<std::optional<quor_core::Listing>, ApiError> load_listing_locked(
+// The project's stored listing in the locale (as given), if any. Takes the
+// database lock for the read itself, so it is called without it.
+std::expected<std::optional<quor_core::Listing>, ApiError> read_stored_listing(
     const Engine& engine, std::int64_t project_id, std::string_view locale);
 
 }  // namespace engine::workflows

@@ -130,8 +130,7 @@ std::expected<std::int64_t, ApiError> insert_brainstorm_project(
 std::expected<std::int64_t, ApiError> brainstorm_project(
     const Engine& engine, const AssetBundle& bundle, quor_core::Store store, std::string_view brief,
     const std::optional<std::vector<std::string>>& markets) {
-  // Only whether a runner can be built matters here; the job builds its own.
-  TRY(build_ai_runner(engine, bundle, std::nullopt));
+  TRY(check_ai_configured(engine, bundle));
   std::int64_t id = TRY(insert_brainstorm_project(engine, store, brief, markets));
   TRY(jobs::enqueue_job(engine, jobs::task::Brainstorm{id}, /*manual=*/true));
   emit_projects_changed(engine, {});

@@ -13,41 +13,14 @@
 #include "storage/repos/jobs.h"
 #include "storage/repos/project_markets.h"
 #include "storage/repos/projects.h"
-#include "storage/sql.h"
 
 namespace engine::workflows {
 namespace {
 
 namespace repos = storage::repos;
 using storage::Connection;
-using storage::StorageError;
 
 constexpr std::string_view kLogTarget = "engine::workflows::projects";
-
-// The order of the target folder with the project inserted before
-// `before`, or last when `before` is not among the others.
-std::vector<std::int64_t> placed(std::vector<std::int64_t> others, std::int64_t project,
-                                 std::optional<std::int64_t> before) {
-  auto at = before ? std::find(others.begin(), others.end(), *before) : others.end();
-  others.insert(at, project);
-  return others;
-}
-
-std::expected<void, StorageError> place_in_folder(Connection& conn, std::int64_t project,
-                                                  std::optional<std::int64_t> folder,
-                                                  std::optional<std::int64_t> before,
-                                                  quor_core::TimePoint now) {
-  auto others = TRY(conn.query_all(
-      "SELECT id FROM projects WHERE folder_id IS ?1 AND id <> ?2 ORDER BY position, id",
-      [](const storage::Row& row) { return row.get<std::int64_t>(0); }, folder, project));
-  TRY(conn.execute("UPDATE projects SET folder_id = ?2, updated_at = ?3 WHERE id = ?1", project,
-                   folder, now));
-  std::int64_t position = 0;
-  for (std::int64_t id : placed(std::move(others), project, before)) {
-    TRY(conn.execute("UPDATE projects SET position = ?2 WHERE id = ?1", id, position++));
-  }
-  return {};
-}
 
 std::expected<void, ApiError> stop_project_jobs(const Engine& engine, std::int64_t project_id) {
   auto active = TRY(with_db(engine.db(), repos::list_active_jobs));
@@ -112,10 +85,8 @@ std::expected<std::int64_t, ApiError> move_project(const Engine& engine,
   std::optional<std::int64_t> folder = TRY(parse_optional_id_arg("folder", folder_id));
   std::optional<std::int64_t> before = TRY(parse_optional_id_arg("project", before_id));
   auto now = engine.clock().now();
-  TRY(with_db(engine.db(), [&](Connection& conn) -> std::expected<void, StorageError> {
-    TRY(repos::get_project(conn, id));
-    return storage::run_atomic(conn,
-                               [&] { return place_in_folder(conn, id, folder, before, now); });
+  TRY(with_db(engine.db(), [&](Connection& conn) {
+    return repos::move_project(conn, id, folder, before, now);
   }));
   return id;
 }
@@ -137,10 +108,8 @@ std::expected<std::int64_t, ApiError> set_project_markets(const Engine& engine,
 std::expected<void, ApiError> remove_project(const Engine& engine, std::string_view project_id) {
   auto project = TRY(load_project_arg(engine, project_id));
   TRY(stop_project_jobs(engine, project.id));
-  TRY(with_db(engine.db(), [&](Connection& conn) -> std::expected<void, StorageError> {
-    auto deleted = TRY(conn.execute("DELETE FROM projects WHERE id = ?1", project.id));
-    return storage::changed_or_not_found(deleted, "project", project.id);
-  }));
+  TRY(with_db(engine.db(),
+              [&](Connection& conn) { return repos::delete_project(conn, project.id); }));
   quor_core::log::warn(kLogTarget, "project removed",
                        {{"project", std::to_string(project.id)},
                         {"name", project.name},

@@ -56,8 +56,9 @@ std::expected<std::optional<repos::SerpSnapshot>, ApiError> page_before(
   });
 }
 
+// `took`: how long the lookup took on the engine's clock.
 repos::CheckLogEntry log_entry(const jobs::JobCtx& job, const repos::Project& project,
-                               const CheckRow& row, std::chrono::steady_clock::time_point started) {
+                               const CheckRow& row, std::chrono::nanoseconds took) {
   return {.project_id = project.id,
           .job_id = job.job_id(),
           .store = project.store,
@@ -65,7 +66,7 @@ repos::CheckLogEntry log_entry(const jobs::JobCtx& job, const repos::Project& pr
           .phrase = row.phrase,
           .outcome = repos::CheckOutcome::Fetched,
           .error = {},
-          .started = started};
+          .duration = std::chrono::duration_cast<std::chrono::milliseconds>(took)};
 }
 
 std::expected<void, ApiError> record_success(const jobs::JobCtx& job, const CheckRow& row,
@@ -142,10 +143,11 @@ std::expected<void, ApiError> run_rank_check(const jobs::JobCtx& job, const repo
   for (std::size_t i = 0; i < plan.size(); ++i) {
     const CheckRow& row = plan[i];
     TRY(job.report_progress(saturated_count(i), total, progress_note(row)));
-    const repos::CheckLogEntry entry =
-        log_entry(job, project, row, std::chrono::steady_clock::now());
+    const std::chrono::nanoseconds started = engine.clock().monotonic_now();
     auto checked =
         check_phrase_rank(engine, job, project.store, row.country, row.phrase, force, notify_ids);
+    const repos::CheckLogEntry entry =
+        log_entry(job, project, row, engine.clock().monotonic_now() - started);
     if (checked) {
       TRY(record_success(job, row, entry, *std::move(checked), results));
       continue;

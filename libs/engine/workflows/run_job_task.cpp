@@ -46,7 +46,7 @@ std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Brains
 }
 
 std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Localize& task) {
-  return localize_job(run.ctx, *run.project, task);
+  return localize_job(run.ctx, run.bundle, *run.project, task);
 }
 
 std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Check& check) {

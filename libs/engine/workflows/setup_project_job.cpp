@@ -21,16 +21,18 @@ constexpr std::uint32_t kSteps = 3;
 constexpr std::uint64_t kFirstSuggestedIdeas = 15;
 
 // A project without keywords gets the AI's suggestions, the phrases its
-// listing already covers included; without an AI provider, the title of
-// its main market's listing (a blank or missing title adds none).
-std::expected<void, ApiError> add_first_keywords(const jobs::JobCtx& ctx, const AssetBundle& bundle,
+// listing already covers included; without an AI provider (no `runner`),
+// the title of its main market's listing (a blank or missing title adds
+// none).
+std::expected<void, ApiError> add_first_keywords(const jobs::JobCtx& ctx,
+                                                 const ai::AiRunner* runner,
                                                  const repos::Project& project) {
   const Engine& engine = ctx.engine();
   const auto keywords = TRY(list_project_keywords(engine, project.id));
   if (!keywords.empty()) return {};
-  if (is_ai_configured(engine, bundle)) {
+  if (runner) {
     TRY(suggest_keywords(
-        engine, bundle, ctx.stop_token(), project,
+        engine, *runner, ctx.stop_token(), project,
         {.count = kFirstSuggestedIdeas, .hint = std::nullopt, .include_listing = true}));
     return {};
   }
@@ -50,6 +52,8 @@ std::expected<void, ApiError> setup_project_job(const jobs::JobCtx& ctx, const A
                                                 const jobs::task::SetupProject& task,
                                                 const ConsoleListingReader* console) {
   const Engine& engine = ctx.engine();
+  const std::optional<ai::AiRunner> configured = configured_ai_runner(engine, bundle);
+  const ai::AiRunner* runner = configured ? &*configured : nullptr;
   TRY(ctx.report_progress(0, kSteps, "Reading the store listing"));
   if (console) TRY(link_console_account(engine, project, *console));
 
@@ -59,9 +63,9 @@ std::expected<void, ApiError> setup_project_job(const jobs::JobCtx& ctx, const A
   const repos::Project filled = TRY(load_project(engine, project.id));
 
   TRY(ctx.report_progress(1, kSteps, "Finding keywords"));
-  if (task.brainstorm) TRY(add_first_keywords(ctx, bundle, filled));
+  if (task.brainstorm) TRY(add_first_keywords(ctx, runner, filled));
   TRY(ctx.report_progress(2, kSteps, "Localizing"));
-  TRY(add_phrases(engine, ctx.stop_token(), filled, std::nullopt, std::nullopt));
+  TRY(add_phrases(engine, runner, ctx.stop_token(), filled, std::nullopt, std::nullopt));
   TRY(ctx.report_progress(kSteps, kSteps, std::nullopt));
 
   TRY(jobs::queue_follow_up_check(engine, filled.id));

@@ -1,5 +1,6 @@
 #include "engine/workflows/suggest_job.h"
 
+#include "engine/ai/ai_runner.h"
 #include "engine/jobs/enqueue.h"
 #include "engine/workflows/add_phrases.h"
 #include "engine/workflows/suggest_keywords.h"
@@ -16,12 +17,13 @@ std::expected<void, ApiError> suggest_job(const jobs::JobCtx& ctx, const AssetBu
                                           const storage::repos::Project& project,
                                           const jobs::task::Suggest& task) {
   const Engine& engine = ctx.engine();
+  const ai::AiRunner runner = TRY(build_ai_runner(engine, bundle, std::nullopt));
   TRY(ctx.report_progress(0, kSuggestSteps, "Asking AI for ideas"));
   const std::vector<std::int64_t> added = TRY(
-      suggest_keywords(engine, bundle, ctx.stop_token(), project,
+      suggest_keywords(engine, runner, ctx.stop_token(), project,
                        {.count = task.count.value_or(kDefaultSuggestedIdeas), .hint = task.hint}));
   TRY(ctx.report_progress(1, kSuggestSteps, "Localizing"));
-  TRY(add_phrases(engine, ctx.stop_token(), project, added, std::nullopt));
+  TRY(add_phrases(engine, &runner, ctx.stop_token(), project, added, std::nullopt));
   TRY(ctx.report_progress(kSuggestSteps, kSuggestSteps, std::nullopt));
   if (!added.empty()) TRY(jobs::queue_follow_up_check(engine, project.id));
   return {};

@@ -4,7 +4,6 @@
 
 #include "ai/call_scope.h"
 #include "ai/tasks/keyword_suggestions.h"
-#include "engine/ai/ai_runner.h"
 #include "engine/ai/prompt_context.h"
 #include "engine/base/args.h"
 #include "engine/core/db_reads.h"
@@ -42,9 +41,8 @@ std::vector<NewKeyword> suggested_keywords(const ai::tasks::KeywordSuggestions& 
 }  // namespace
 
 std::expected<std::vector<std::int64_t>, ApiError> suggest_keywords(
-    const Engine& engine, const AssetBundle& bundle, std::stop_token stop,
+    const Engine& engine, const ai::AiRunner& runner, std::stop_token stop,
     const repos::Project& project, const SuggestionRequest& request) {
-  const ai::AiRunner runner = TRY(build_ai_runner(engine, bundle, std::nullopt));
   const quor_core::Listing listing =
       TRY(load_market_listing(engine, project.id, project.store, project.main_country));
   const quor_core::MarketInfo* market = TRY(parse_market_arg(project.store, project.main_country));

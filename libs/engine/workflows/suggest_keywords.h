@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ai/runner.h"
 #include "engine/base/api_error.h"
-#include "engine/base/asset_bundle.h"
 #include "engine/core/engine.h"
 #include "storage/repos/projects.h"
 
@@ -30,7 +30,7 @@ struct SuggestionRequest {
 // and nothing is written when it fails (an AI error through
 // ApiError::from_ai; a stop gives cancelled "stopped").
 std::expected<std::vector<std::int64_t>, ApiError> suggest_keywords(
-    const Engine& engine, const AssetBundle& bundle, std::stop_token stop,
+    const Engine& engine, const ai::AiRunner& runner, std::stop_token stop,
     const storage::repos::Project& project, const SuggestionRequest& request);
 
 }  // namespace engine::workflows

@@ -15,12 +15,6 @@ std::optional<std::string_view> error_to_sql(const CheckLogEntry& entry) {
   return entry.error;
 }
 
-std::int64_t elapsed_millis(std::chrono::steady_clock::time_point started) {
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - started);
-  return std::max<std::int64_t>(elapsed.count(), 0);
-}
-
 }  // namespace
 
 std::expected<void, StorageError> insert_check_log(Connection& conn, const CheckLogEntry& entry,
@@ -32,7 +26,7 @@ std::expected<void, StorageError> insert_check_log(Connection& conn, const Check
       "INSERT INTO check_log (project_id, job_id, store, country, phrase, outcome, error, "
       "duration_ms, checked_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"));
   TRY(stmt.execute(entry.project_id, job_id, entry.store, country, entry.phrase, entry.outcome,
-                   error_to_sql(entry), elapsed_millis(entry.started), now));
+                   error_to_sql(entry), std::max<std::int64_t>(entry.duration.count(), 0), now));
   return {};
 }
 

@@ -30,13 +30,12 @@ struct CheckLogEntry {
   std::string phrase;   // written as given
   CheckOutcome outcome = CheckOutcome::Fetched;
   std::string error;  // the lookup's error message; kept for failed and rate-limited only
-  // Monotonic time from just before the lookup began.
-  std::chrono::steady_clock::time_point started;
+  // How long the lookup took, as the caller's clock measured it.
+  std::chrono::milliseconds duration{0};
 };
 
-// Writes the entry with the milliseconds elapsed since `started` (never
-// negative) and `now` as its check time. Invalid for a country that is not a
-// two-letter code.
+// Writes the entry with its duration (a negative one as 0) and `now` as its
+// check time. Invalid for a country that is not a two-letter code.
 std::expected<void, StorageError> insert_check_log(Connection& conn, const CheckLogEntry& entry,
                                                    quor_core::TimePoint now);
 

@@ -1,10 +1,12 @@
 #pragma once
 
-// Folders that group projects in the project list. They are created,
-// renamed, moved and removed by the folder commands; this file reads them.
+// Folders that group projects in the project list, created, renamed and
+// removed by the folder commands. Every function runs on a connection whose
+// lock the caller holds.
 #include <cstdint>
 #include <expected>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "quor-core/time.h"
@@ -27,5 +29,14 @@ std::expected<Folder, StorageError> map_folder_row(const Row& row);
 std::expected<Folder, StorageError> get_folder(Connection& conn, std::int64_t id);
 // By position, then id.
 std::expected<std::vector<Folder>, StorageError> list_folders(Connection& conn);
+
+// A new folder after every other one, named as given (the caller trims).
+std::expected<Folder, StorageError> insert_folder(Connection& conn, std::string_view name,
+                                                  quor_core::TimePoint now);
+// NotFound for an unknown id.
+std::expected<Folder, StorageError> rename_folder(Connection& conn, std::int64_t id,
+                                                  std::string_view name, quor_core::TimePoint now);
+// NotFound for an unknown id. Its projects stay, outside any folder.
+std::expected<void, StorageError> delete_folder(Connection& conn, std::int64_t id);
 
 }  // namespace storage::repos

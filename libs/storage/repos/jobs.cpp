@@ -91,6 +91,19 @@ std::expected<std::vector<JobRow>, StorageError> list_recent_jobs(Connection& co
   return stmt.query_all(map_job_row, static_cast<std::int64_t>(kRecentJobs));
 }
 
+std::expected<std::vector<DoneRun>, StorageError> list_recent_done_runs(Connection& conn,
+                                                                        std::string_view kind,
+                                                                        std::int64_t limit) {
+  auto stmt = TRY(conn.prepare_cached(
+      "SELECT duration_ms, total_units FROM jobs WHERE kind = ?1 AND state = 'done' AND "
+      "duration_ms IS NOT NULL ORDER BY finished_at DESC LIMIT ?2"));
+  return stmt.query_all(
+      [](const Row& row) -> std::expected<DoneRun, StorageError> {
+        return DoneRun{TRY(row.get<std::int64_t>(0)), TRY(row.get<std::uint32_t>(1))};
+      },
+      kind, limit);
+}
+
 std::expected<std::optional<JobRow>, StorageError> cancel_queued_job(Connection& conn,
                                                                      std::int64_t id,
                                                                      quor_core::TimePoint now) {

@@ -69,6 +69,18 @@ std::expected<std::vector<JobRow>, StorageError> list_active_jobs(Connection& co
 // The kRecentJobs newest jobs of any state, newest first.
 std::expected<std::vector<JobRow>, StorageError> list_recent_jobs(Connection& conn);
 
+// A run that ended done, with how long it took and how many units it had.
+struct DoneRun {
+  std::int64_t duration_ms = 0;
+  std::uint32_t total_units = 0;
+};
+
+// The `limit` latest runs of the kind (as stored) that ended done after
+// starting, latest first.
+std::expected<std::vector<DoneRun>, StorageError> list_recent_done_runs(Connection& conn,
+                                                                        std::string_view kind,
+                                                                        std::int64_t limit);
+
 // Closes a queued job as cancelled; nothing when the job exists but is no
 // longer queued (a running job is stopped through its token instead).
 std::expected<std::optional<JobRow>, StorageError> cancel_queued_job(Connection& conn,

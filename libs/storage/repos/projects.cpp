@@ -1,6 +1,9 @@
 #include "storage/repos/projects.h"
 
+#include <algorithm>
+
 #include "quor-core/try.h"
+#include "storage/sql.h"
 #include "storage/sql_text.h"
 #include "storage/values.h"
 
@@ -32,6 +35,15 @@ std::expected<void, StorageError> check_store_app_id(const NewProject& project) 
 template <typename T>
 std::optional<T> merged(const NullableEdit<T>& edit, const std::optional<T>& stored) {
   return edit ? *edit : stored;
+}
+
+// The order of a folder's other projects with `project` inserted before
+// `before`, or last when `before` is not among them.
+std::vector<std::int64_t> order_with_project(std::vector<std::int64_t> others, std::int64_t project,
+                                             std::optional<std::int64_t> before) {
+  auto at = before ? std::find(others.begin(), others.end(), *before) : others.end();
+  others.insert(at, project);
+  return others;
 }
 
 }  // namespace
@@ -125,6 +137,30 @@ std::expected<void, StorageError> set_project_last_checked(Connection& conn, std
   return changed_or_not_found(
       TRY(conn.execute("UPDATE projects SET last_checked_at = ?2 WHERE id = ?1", id, time)),
       "project", id);
+}
+
+std::expected<void, StorageError> move_project(Connection& conn, std::int64_t id,
+                                               std::optional<std::int64_t> folder,
+                                               std::optional<std::int64_t> before,
+                                               quor_core::TimePoint now) {
+  TRY(get_project(conn, id));
+  return run_atomic(conn, [&]() -> std::expected<void, StorageError> {
+    auto others = TRY(conn.query_all(
+        "SELECT id FROM projects WHERE folder_id IS ?1 AND id <> ?2 ORDER BY position, id",
+        [](const Row& row) { return row.get<std::int64_t>(0); }, folder, id));
+    TRY(conn.execute("UPDATE projects SET folder_id = ?2, updated_at = ?3 WHERE id = ?1", id,
+                     folder, now));
+    std::int64_t position = 0;
+    for (std::int64_t member : order_with_project(std::move(others), id, before)) {
+      TRY(conn.execute("UPDATE projects SET position = ?2 WHERE id = ?1", member, position++));
+    }
+    return {};
+  });
+}
+
+std::expected<void, StorageError> delete_project(Connection& conn, std::int64_t id) {
+  return changed_or_not_found(TRY(conn.execute("DELETE FROM projects WHERE id = ?1", id)),
+                              "project", id);
 }
 
 }  // namespace storage::repos

@@ -109,6 +109,16 @@ std::expected<Project, StorageError> update_project_row(Connection& conn, std::i
 // Changes last_checked_at only (not updated_at).
 std::expected<void, StorageError> set_project_last_checked(Connection& conn, std::int64_t id,
                                                            quor_core::TimePoint time);
+// Puts the project into `folder` (none: outside any folder) just before
+// `before`, or last when `before` is not among that folder's projects, and
+// numbers the folder's positions from 0 again; all or nothing. NotFound for
+// an unknown project.
+std::expected<void, StorageError> move_project(Connection& conn, std::int64_t id,
+                                               std::optional<std::int64_t> folder,
+                                               std::optional<std::int64_t> before,
+                                               quor_core::TimePoint now);
+// NotFound for an unknown id; the rows that belong to the project go with it.
+std::expected<void, StorageError> delete_project(Connection& conn, std::int64_t id);
 
 }  // namespace storage::repos
 

@@ -24,17 +24,14 @@ struct AlertCandidates {
 
 enum class Labels : bool { Skip, Read };
 
-// Reads under one hold of the lock; the rest of the work needs no lock.
-std::expected<AlertCandidates, StorageError> read_candidates(const SharedConnection& db,
-                                                             Labels labels) {
-  auto conn = TRY(db.lock());
+std::expected<AlertCandidates, StorageError> read_candidates(Connection& conn, Labels labels) {
   AlertCandidates candidates;
-  for (const Project& project : TRY(list_projects(*conn))) {
-    for (RankAlertRow& row : TRY(list_project_rank_alerts(*conn, project.id, kMaxRankAlerts))) {
+  for (const Project& project : TRY(list_projects(conn))) {
+    for (RankAlertRow& row : TRY(list_project_rank_alerts(conn, project.id, kMaxRankAlerts))) {
       candidates.rows.push_back(std::move(row));
     }
     if (labels == Labels::Skip) continue;
-    for (Keyword& keyword : TRY(list_keywords(*conn, project.id))) {
+    for (Keyword& keyword : TRY(list_keywords(conn, project.id))) {
       candidates.labels.emplace(keyword.id, std::move(keyword.label));
     }
   }
@@ -110,8 +107,8 @@ std::expected<std::vector<RankAlertRow>, StorageError> list_project_rank_alerts(
 }
 
 std::expected<std::vector<RankAlert>, StorageError> collect_rank_alerts(
-    const SharedConnection& db, std::optional<quor_core::TimePoint> cleared_at) {
-  AlertCandidates candidates = TRY(read_candidates(db, Labels::Read));
+    Connection& conn, std::optional<quor_core::TimePoint> cleared_at) {
+  AlertCandidates candidates = TRY(read_candidates(conn, Labels::Read));
   std::vector<RankAlert> alerts;
   for (const RankAlertRow& row : select_listed(std::move(candidates.rows), cleared_at)) {
     alerts.push_back(to_rank_alert(row, candidates.labels));
@@ -120,8 +117,8 @@ std::expected<std::vector<RankAlert>, StorageError> collect_rank_alerts(
 }
 
 std::expected<std::vector<RankAlertRow>, StorageError> collect_rank_alert_rows(
-    const SharedConnection& db, std::optional<quor_core::TimePoint> cleared_at) {
-  AlertCandidates candidates = TRY(read_candidates(db, Labels::Skip));
+    Connection& conn, std::optional<quor_core::TimePoint> cleared_at) {
+  AlertCandidates candidates = TRY(read_candidates(conn, Labels::Skip));
   return select_listed(std::move(candidates.rows), cleared_at);
 }
 

@@ -15,7 +15,6 @@
 #include "storage/day.h"
 #include "storage/error.h"
 #include "storage/row.h"
-#include "storage/shared_connection.h"
 
 namespace storage::repos {
 
@@ -75,13 +74,13 @@ std::expected<std::vector<RankAlertRow>, StorageError> list_project_rank_alerts(
 
 // The alert list, newest creation first, at most kMaxRankAlerts entries from
 // each project's kMaxRankAlerts newest rows. Alerts created at or before
-// `cleared_at` (the time of the user's last "clear") are left out. Takes the
-// lock for the reads only.
+// `cleared_at` (the time of the user's last "clear") are left out. The
+// caller holds the lock.
 std::expected<std::vector<RankAlert>, StorageError> collect_rank_alerts(
-    const SharedConnection& db, std::optional<quor_core::TimePoint> cleared_at);
+    Connection& conn, std::optional<quor_core::TimePoint> cleared_at);
 // The rows of the same list, in the same order, with their exact creation
 // times (the list's are whole seconds).
 std::expected<std::vector<RankAlertRow>, StorageError> collect_rank_alert_rows(
-    const SharedConnection& db, std::optional<quor_core::TimePoint> cleared_at);
+    Connection& conn, std::optional<quor_core::TimePoint> cleared_at);
 
 }  // namespace storage::repos

@@ -31,7 +31,7 @@ class CheckLogTest : public storage::testing::StorageTest {
                          .phrase = " Sleep Timer ",
                          .outcome = outcome,
                          .error = std::move(error),
-                         .started = std::chrono::steady_clock::now()};
+                         .duration = 1500ms};
   }
 
   // "outcome|error|job_id" of the one row, NULL as "-".
@@ -62,22 +62,24 @@ TEST_F(CheckLogTest, StoresTheOutcomeTextAndTheErrorOnlyForFailures) {
 
 TEST_F(CheckLogTest, NormalisesTheCountryAndKeepsEverythingElseAsGiven) {
   CheckLogEntry e = entry(CheckOutcome::Fetched);
-  e.started -= 1500ms;
   ok(insert_check_log(conn(), e, quor_core::from_unix_millis(42)));
-  const auto row = ok(conn().query_one(
+  e.duration = -3ms;  // a clock that went back
+  ok(insert_check_log(conn(), e, quor_core::from_unix_millis(43)));
+  const auto rows = ok(conn().query_all(
       "SELECT store || '|' || country || '|' || phrase || '|' || checked_at, duration_ms "
-      "FROM check_log",
+      "FROM check_log ORDER BY checked_at",
       [](const Row& r) -> std::expected<std::pair<std::string, std::int64_t>, StorageError> {
         return std::pair(TRY(r.get<std::string>(0)), TRY(r.get<std::int64_t>(1)));
       }));
-  ASSERT_TRUE(row);
-  EXPECT_EQ(row->first, "google|us| Sleep Timer |42");
-  EXPECT_GE(row->second, 1500);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].first, "google|us| Sleep Timer |42");
+  EXPECT_EQ(rows[0].second, 1500);
+  EXPECT_EQ(rows[1].second, 0);
 
   e.country = "usa";
   EXPECT_EQ(insert_check_log(conn(), e, quor_core::TimePoint{}).error().message(),
             "invalid input: invalid country code 'usa'");
-  EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM check_log"), 1);
+  EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM check_log"), 2);
 }
 
 TEST_F(CheckLogTest, RowsOutliveTheirJobButNotTheirProject) {

@@ -146,6 +146,20 @@ TEST(OpenDatabase, ParentThatCannotBeCreatedIsAnIoError) {
   EXPECT_TRUE(db.error().message().starts_with("io error: ")) << db.error().message();
 }
 
+TEST(OptimizeDatabaseFile, EmptiesTheWriteAheadLogAndKeepsTheRows) {
+  TempDir dir;
+  const auto file = database_file(dir.path());
+  const auto wal = std::filesystem::path(file.string() + "-wal");
+  auto db = open_database(file).value();
+  auto conn = db.lock().value();
+  ASSERT_TRUE(conn->execute_batch(
+      "INSERT INTO settings (key, value, updated_at) VALUES ('a', '1', 0), ('b', '2', 0)"));
+  ASSERT_GT(std::filesystem::file_size(wal), 0u);
+  ASSERT_TRUE(optimize_database_file(*conn));
+  EXPECT_EQ(std::filesystem::file_size(wal), 0u);
+  EXPECT_EQ(query_int(*conn, "SELECT count(*) FROM settings"), 2);
+}
+
 class RequeueTest : public testing::StorageTest {};
 
 TEST_F(RequeueTest, RunningJobsGoBackToTheQueueFromTheStart) {

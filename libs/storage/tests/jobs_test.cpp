@@ -74,6 +74,34 @@ TEST_F(JobsTest, RecentJobsAreTheTwentyNewestOfAnyState) {
   EXPECT_EQ(recent.back().id, 6);
 }
 
+TEST_F(JobsTest, RecentDoneRunsAreTheLatestFinishedRunsOfTheKind) {
+  // A run of `kind` started at `start` and ended `end` at `finish`.
+  const auto run = [&](std::string kind, std::uint32_t units, std::int64_t start,
+                       std::int64_t finish, JobState end = JobState::Done) {
+    const JobRow row = insert(std::move(kind), true, units);
+    ASSERT_TRUE(claim_job(conn(), row.id, at(start)));
+    ASSERT_TRUE(finish_job(conn(), row.id, end, std::nullopt, at(finish)));
+  };
+  run("check", 10, 0, 10'000);
+  run("check", 4, 20'000, 50'000);
+  run("check", 0, 60'000, 61'000);  // no units: still a run
+  run("check", 10, 70'000, 700'000, JobState::Failed);
+  run("popularity", 3, 80'000, 800'000);  // another kind
+  run("check", 2, 5'000, 90'000);         // started early, finished late
+  ASSERT_TRUE(finish_job(conn(), insert("check").id, JobState::Cancelled, std::nullopt, at(1)));
+  insert("check");  // still queued
+
+  const auto runs = ok(list_recent_done_runs(conn(), "check", 3));
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].duration_ms, 85'000);
+  EXPECT_EQ(runs[0].total_units, 2u);
+  EXPECT_EQ(runs[1].duration_ms, 1'000);
+  EXPECT_EQ(runs[1].total_units, 0u);
+  EXPECT_EQ(runs[2].duration_ms, 30'000);
+  EXPECT_EQ(ok(list_recent_done_runs(conn(), "check", 50)).size(), 4u);
+  EXPECT_TRUE(ok(list_recent_done_runs(conn(), "suggest", 50)).empty());
+}
+
 TEST_F(JobsTest, TransitionsFollowTheStateGuards) {
   const JobRow job = insert();
   const JobRow running = ok(claim_job(conn(), job.id, at(36'000'000)));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include "libs/storage/tests/storage_fixture.h"
 #include "storage/repos/folders.h"
 #include "storage/repos/project_markets.h"
@@ -124,6 +126,87 @@ TEST_F(ProjectsTest, PositionsCountPerFolderAndListOrderGroupsByFolder) {
   EXPECT_EQ(folder_ids, (std::vector<std::int64_t>{3, 1}));
   EXPECT_EQ(get_folder(conn(), 1).value().name, "One");
   EXPECT_EQ(get_folder(conn(), 9).error().message(), "folder 9 not found");
+}
+
+TEST_F(ProjectsTest, FoldersGoLastRenameAndLeaveTheirProjectsOutsideWhenRemoved) {
+  const Folder one = ok(insert_folder(conn(), "One", kT1));
+  const Folder two = ok(insert_folder(conn(), "Two", kT1));
+  EXPECT_EQ(one.position, 0);
+  EXPECT_EQ(two.position, 1);
+  EXPECT_EQ(two.name, "Two");
+  EXPECT_EQ(two.created_at, kT1);
+
+  const Folder renamed = ok(rename_folder(conn(), one.id, "Uno", kT2));
+  EXPECT_EQ(renamed.name, "Uno");
+  EXPECT_EQ(renamed.created_at, kT1);
+  EXPECT_EQ(renamed.updated_at, kT2);
+
+  const Project kept = insert(app("1", two.id));
+  ASSERT_TRUE(delete_folder(conn(), two.id));
+  EXPECT_EQ(get_folder(conn(), two.id).error().message(),
+            "folder " + std::to_string(two.id) + " not found");
+  EXPECT_EQ(get_project(conn(), kept.id).value().folder_id, std::nullopt);
+
+  EXPECT_EQ(rename_folder(conn(), 99, "X", kT2).error().message(), "folder 99 not found");
+  EXPECT_EQ(delete_folder(conn(), 99).error().message(), "folder 99 not found");
+}
+
+TEST_F(ProjectsTest, MoveProjectPlacesItBeforeAnotherAndNumbersTheFolderAgain) {
+  const std::int64_t folder = ok(insert_folder(conn(), "Folder", kT1)).id;
+  const std::int64_t a = insert(app("a", folder)).id;
+  const std::int64_t b = insert(app("b", folder)).id;
+  const std::int64_t c = insert(app("c", folder)).id;
+  const std::int64_t d = insert(app("d")).id;
+  using Ids = std::vector<std::int64_t>;
+  // The ids and positions of `where`'s projects in list order.
+  const auto listed = [&](std::optional<std::int64_t> where) {
+    std::pair<Ids, Ids> ids_positions;
+    for (const Project& p : ok(list_projects(conn()))) {
+      if (p.folder_id != where) continue;
+      ids_positions.first.push_back(p.id);
+      ids_positions.second.push_back(p.position);
+    }
+    return ids_positions;
+  };
+  const auto order = [&](std::optional<std::int64_t> where) { return listed(where).first; };
+  struct Case {
+    std::int64_t project;
+    std::optional<std::int64_t> folder, before;
+    Ids in_folder, outside;
+  };
+  const Case cases[] = {
+      {d, folder, b, {a, d, b, c}, {}},     {a, folder, std::nullopt, {d, b, c, a}, {}},
+      {c, std::nullopt, b, {d, b, a}, {c}},  // b is not outside: last
+      {b, std::nullopt, c, {d, a}, {b, c}}, {a, folder, a, {d, a}, {b, c}},  // before itself: last
+  };
+  for (const Case& m : cases) {
+    ASSERT_TRUE(move_project(conn(), m.project, m.folder, m.before, kT2));
+    EXPECT_EQ(order(folder), m.in_folder) << m.project;
+    EXPECT_EQ(order(std::nullopt), m.outside) << m.project;
+    EXPECT_EQ(get_project(conn(), m.project).value().updated_at, kT2);
+    // Only the target folder is numbered again; the one left keeps a gap.
+    Ids numbered(listed(m.folder).second.size());
+    std::iota(numbered.begin(), numbered.end(), 0);
+    EXPECT_EQ(listed(m.folder).second, numbered) << m.project;
+  }
+
+  EXPECT_EQ(move_project(conn(), 99, folder, std::nullopt, kT2).error().message(),
+            "project 99 not found");
+  EXPECT_FALSE(move_project(conn(), a, 42, std::nullopt, kT2));  // no such folder
+  EXPECT_EQ(order(folder), (Ids{d, a}));
+}
+
+TEST_F(ProjectsTest, DeleteProjectTakesItsRowsAlong) {
+  const Project p = insert(app("1"));
+  const Project other = insert(app("2"));
+  ok(replace_project_markets(conn(), p.id, std::vector<std::string>{"us", "de"}));
+  ASSERT_TRUE(delete_project(conn(), p.id));
+  EXPECT_EQ(get_project(conn(), p.id).error().message(),
+            "project " + std::to_string(p.id) + " not found");
+  EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM project_markets"), 0);
+  EXPECT_TRUE(get_project(conn(), other.id));
+  EXPECT_EQ(delete_project(conn(), p.id).error().message(),
+            "project " + std::to_string(p.id) + " not found");
 }
 
 TEST_F(ProjectsTest, UpdateChangesOnlyThePatchedColumns) {

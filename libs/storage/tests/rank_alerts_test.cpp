@@ -43,14 +43,11 @@ class RankAlertsTest : public storage::testing::StorageTest {
     return conn().last_insert_rowid();
   }
 
-  // The alert list, with the fixture's lock let go for the call.
+  // The alert list.
   std::vector<RankAlert> collect(std::optional<std::int64_t> cleared_millis = std::nullopt) {
-    lock_.reset();
     std::optional<quor_core::TimePoint> cleared;
     if (cleared_millis) cleared = from_unix_millis(*cleared_millis);
-    auto alerts = collect_rank_alerts(*db_, cleared);
-    lock_.emplace(db_->lock().value());
-    return ok(std::move(alerts));
+    return ok(collect_rank_alerts(conn(), cleared));
   }
 };
 

@@ -17,7 +17,8 @@ std::string_view build_platform() {
 #endif
 }
 
-CommandResult app_info(const DesktopState& state, const nlohmann::json&, std::stop_token) {
+CommandResult app_info(const DesktopState& state, const engine::commands::CommandArgs&,
+                       std::stop_token) {
   const auto bridge = locate_mcp_bridge();
   return nlohmann::json{
       {"version", manifest::kVersion},

@@ -7,8 +7,7 @@
 #include <stop_token>
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "engine/commands/command_args.h"
 #include "shell/commands/command_result.h"
 #include "shell/desktop_state.h"
 
@@ -18,6 +17,7 @@ namespace vantorium_desktop_lib::commands {
 // "<os>-<architecture>", for example "linux-x86_64".
 std::string_view build_platform();
 
-CommandResult app_info(const DesktopState& state, const nlohmann::json& args, std::stop_token stop);
+CommandResult app_info(const DesktopState& state, const engine::commands::CommandArgs& args,
+                       std::stop_token stop);
 
 }  // namespace vantorium_desktop_lib::commands

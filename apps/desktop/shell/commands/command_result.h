@@ -4,15 +4,18 @@
 // (engine::JsonText), or the error the page's promise is rejected with.
 #include <stop_token>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "engine/commands/command_args.h"
 #include "engine/commands/command_table.h"
 #include "shell/desktop_state.h"
 
 namespace vantorium_desktop_lib {
 
 using CommandResult = engine::commands::CommandReply;
-using CommandBody = CommandResult (*)(const DesktopState& state, const nlohmann::json& args,
+
+// The body of a host command, given the arguments the page sent, read by
+// the kinds the command's row gives them (page_args.h).
+using CommandBody = CommandResult (*)(const DesktopState& state,
+                                      const engine::commands::CommandArgs& args,
                                       std::stop_token stop);
 
 }  // namespace vantorium_desktop_lib

@@ -1,38 +1,23 @@
 #pragma once
 
-// The page commands that the engine's command table answers. Each reads its
-// arguments with the page's readers (page_args.h), in the order its
-// failures are met, then runs the engine's command of the same name as the
-// user in the page, never as an agent: the same read the bridge's method
-// of that name runs.
+// The page commands that the engine answers: the engine's command of the
+// registry row, run as the user in the page, never as an agent, with the
+// arguments the page's readers took from the call (page_args.h): the same
+// operation the bridge's method of that name runs.
 #include <stop_token>
-#include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/commands/command_args.h"
+#include "engine/commands/command_table.h"
 #include "shell/commands/command_result.h"
 #include "shell/desktop_state.h"
 
 namespace vantorium_desktop_lib::commands {
 
-// The engine's command `name` with the arguments the page gave, read.
-CommandResult run_engine_command(const DesktopState& state, std::string_view name,
+// An action of the page ("mcp.install" first needs a home folder and the
+// bridge executable beside the program) goes to the engine like any other
+// command.
+CommandResult run_engine_command(const DesktopState& state,
+                                 const engine::commands::Command& command,
                                  const engine::commands::CommandArgs& args, std::stop_token stop);
-
-CommandResult get_snapshot(const DesktopState& state, const nlohmann::json& args,
-                           std::stop_token stop);
-CommandResult get_board(const DesktopState& state, const nlohmann::json& args,
-                        std::stop_token stop);
-CommandResult get_term(const DesktopState& state, const nlohmann::json& args, std::stop_token stop);
-CommandResult list_markets(const DesktopState& state, const nlohmann::json& args,
-                           std::stop_token stop);
-CommandResult search_store(const DesktopState& state, const nlohmann::json& args,
-                           std::stop_token stop);
-CommandResult check_estimate(const DesktopState& state, const nlohmann::json& args,
-                             std::stop_token stop);
-// Any action of the page; "mcp.install" first needs a home folder and the
-// bridge executable beside the program.
-CommandResult dispatch(const DesktopState& state, const nlohmann::json& args, std::stop_token stop);
 
 }  // namespace vantorium_desktop_lib::commands

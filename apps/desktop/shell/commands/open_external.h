@@ -1,15 +1,15 @@
 #pragma once
 
-// The page command open_external: opens an https link to one of a fixed
-// set of sites (or a sub-domain of one) in the default browser.
+// The host command open_external: opens an https link to one of a fixed
+// set of sites (engine/commands/link_hosts.h) or a sub-domain of one, in
+// the default browser.
 #include <expected>
 #include <stop_token>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/base/api_error.h"
+#include "engine/commands/command_args.h"
 #include "shell/commands/command_result.h"
 #include "shell/desktop_state.h"
 
@@ -21,7 +21,7 @@ namespace vantorium_desktop_lib::commands {
 // "this link cannot be opened from Vantorium" for any other link.
 std::expected<std::string, engine::ApiError> allowed_link(std::string_view url);
 
-CommandResult open_external(const DesktopState& state, const nlohmann::json& args,
+CommandResult open_external(const DesktopState& state, const engine::commands::CommandArgs& args,
                             std::stop_token stop);
 
 }  // namespace vantorium_desktop_lib::commands

@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +20,14 @@ namespace vantorium_desktop_lib {
 namespace {
 
 using engine::ApiError;
+using engine::commands::ArgKind;
+using engine::commands::ArgSpec;
+using engine::commands::ArgType;
+using engine::commands::ArgValue;
+using engine::commands::TextCheck;
+
+template <typename T>
+using ArgRead = std::expected<T, ApiError>;
 
 ApiError arg_error(std::string_view name, std::string_view tail) {
   return ApiError::invalid_input(fmt::format("\"{}\"{}", name, tail));
@@ -46,23 +57,10 @@ bool is_id_char(char c) {
   return is_ascii_letter(c) || quor_core::is_ascii_digit(c) || c == '-' || c == '.' || c == '_';
 }
 
-}  // namespace
-
-const nlohmann::json& arg_value(const nlohmann::json& call_args, std::string_view name) {
-  static const nlohmann::json kAbsent;
-  if (!call_args.is_object()) return kAbsent;
-  const auto found = call_args.find(name);
-  return found == call_args.end() ? kAbsent : *found;
-}
-
-ArgRead<std::string> string_arg(std::string_view name, const nlohmann::json& value) {
-  if (value.is_null()) return std::unexpected(required(name));
-  return typed<std::string>(name, value);
-}
-
-ArgRead<std::string> text_arg(std::string_view name, const nlohmann::json& value,
-                              std::size_t limit) {
-  const std::string sent = TRY(string_arg(name, value));
+// A string, trimmed of Unicode white space, non-empty and at most `limit`
+// characters (Unicode scalar values).
+ArgRead<std::string> trimmed_text(std::string_view name, const std::string& sent,
+                                  std::size_t limit) {
   const std::string_view text = quor_core::utf8::trim_white_space(sent);
   if (text.empty()) return std::unexpected(required(name));
   if (quor_core::utf8::count_chars(text) > limit) {
@@ -71,55 +69,110 @@ ArgRead<std::string> text_arg(std::string_view name, const nlohmann::json& value
   return std::string(text);
 }
 
-ArgRead<std::string> id_arg(std::string_view name, const nlohmann::json& value) {
-  std::string id = TRY(text_arg(name, value, 64));
-  if (!std::ranges::all_of(id, is_id_char)) {
-    return std::unexpected(arg_error(name, " is not a valid id"));
+// One text of `spec` after its page check. Turning an id into a number is
+// the engine's step.
+ArgRead<std::string> checked_text(const ArgSpec& spec, std::string sent) {
+  if (spec.check == TextCheck::AsSent) return sent;
+  std::string text = TRY(trimmed_text(spec.name, sent, spec.limit));
+  switch (spec.check) {
+    case TextCheck::AsSent:
+    case TextCheck::Trimmed:
+      break;
+    case TextCheck::Id:
+      if (!std::ranges::all_of(text, is_id_char)) {
+        return std::unexpected(arg_error(spec.name, " is not a valid id"));
+      }
+      break;
+    case TextCheck::Country:
+      if (text.size() != 2 || !std::ranges::all_of(text, is_ascii_letter)) {
+        return std::unexpected(arg_error(spec.name, " must be a two-letter country code"));
+      }
+      return quor_core::ascii_lower(text);
   }
-  return id;
+  return text;
 }
 
-ArgRead<std::string> country_arg(std::string_view name, const nlohmann::json& value) {
-  const std::string code = TRY(text_arg(name, value, 2));
-  if (code.size() != 2 || !std::ranges::all_of(code, is_ascii_letter)) {
-    return std::unexpected(arg_error(name, " must be a two-letter country code"));
-  }
-  return quor_core::ascii_lower(code);
+ArgRead<std::vector<std::string>> checked_texts(const ArgSpec& spec, const nlohmann::json& value) {
+  std::vector<std::string> texts = TRY(typed<std::vector<std::string>>(spec.name, value));
+  for (std::string& text : texts) text = TRY(checked_text(spec, std::move(text)));
+  return texts;
 }
 
-ArgRead<std::optional<bool>> flag_arg(std::string_view name, const nlohmann::json& value) {
-  if (value.is_null()) return std::nullopt;
-  return TRY(typed<bool>(name, value));
-}
-
-ArgRead<std::optional<std::vector<std::string>>> country_list_arg(std::string_view name,
-                                                                  const nlohmann::json& value) {
-  if (value.is_null()) return std::nullopt;
-  TRY(typed<std::vector<std::string>>(name, value));
-  std::vector<std::string> codes;
-  codes.reserve(value.size());
-  for (const nlohmann::json& element : value) codes.push_back(TRY(country_arg(name, element)));
-  return codes;
-}
-
-ArgRead<quor_core::Store> store_arg(const nlohmann::json& value) {
-  constexpr std::string_view kName = "store";
-  if (value.is_null()) return std::unexpected(required(kName));
-  const quor_core::Store store = TRY(typed<quor_core::Store>(kName, value));
-  // A store named by an object's key carries nothing: an empty object under
-  // the key is refused as any other value but null.
+// A value named by an object's key carries nothing: an empty object under
+// the key is refused as any other value but null.
+template <typename T>
+ArgRead<T> enumeration(std::string_view name, const nlohmann::json& value) {
+  T named = TRY(typed<T>(name, value));
   if (value.is_object() && value.begin()->is_object()) {
-    return std::unexpected(wrong_kind(kName, "invalid type: map, expected unit"));
+    return std::unexpected(wrong_kind(name, "invalid type: map, expected unit"));
   }
-  return store;
+  return named;
 }
 
-ArgRead<engine::api::Action> action_arg(const nlohmann::json& value) {
-  constexpr std::string_view kName = "action";
-  if (value.is_null()) return std::unexpected(required(kName));
-  auto action = engine::api::read_action(value);
-  if (!action) return std::unexpected(wrong_kind(kName, action.error()));
-  return *std::move(action);
+ArgRead<engine::api::Action> read_action_arg(std::string_view name, const nlohmann::json& value) {
+  auto read = engine::api::read_action(value);
+  if (!read) return std::unexpected(wrong_kind(name, read.error()));
+  return *std::move(read);
+}
+
+template <ArgKind K>
+ArgRead<ArgValue> value_of(ArgRead<ArgType<K>> read) {
+  if (!read) return std::unexpected(std::move(read).error());
+  return ArgValue(std::in_place_index<static_cast<std::size_t>(K)>, *std::move(read));
+}
+
+// `value` (not null) as an argument of `spec`'s kind.
+ArgRead<ArgValue> read_arg(const ArgSpec& spec, const nlohmann::json& value) {
+  const std::string_view name = spec.name;
+  switch (spec.kind) {
+    case ArgKind::Text:
+      return value_of<ArgKind::Text>(checked_text(spec, TRY(typed<std::string>(name, value))));
+    case ArgKind::TextList:
+      return value_of<ArgKind::TextList>(checked_texts(spec, value));
+    case ArgKind::Store:
+      return value_of<ArgKind::Store>(enumeration<quor_core::Store>(name, value));
+    case ArgKind::AssistantScope:
+      return value_of<ArgKind::AssistantScope>(enumeration<quor_core::AssistantScope>(name, value));
+    case ArgKind::ImportFormat:
+      return value_of<ArgKind::ImportFormat>(enumeration<quor_core::ImportFormat>(name, value));
+    case ArgKind::ExportFormat:
+      return value_of<ArgKind::ExportFormat>(enumeration<engine::api::ExportFormat>(name, value));
+    case ArgKind::LocalizeScope:
+      return value_of<ArgKind::LocalizeScope>(enumeration<engine::api::LocalizeScope>(name, value));
+    case ArgKind::Action:
+      return value_of<ArgKind::Action>(read_action_arg(name, value));
+    case ArgKind::Flag:
+      return value_of<ArgKind::Flag>(typed<bool>(name, value));
+    case ArgKind::Count:
+      return value_of<ArgKind::Count>(typed<std::uint32_t>(name, value));
+  }
+  return std::unexpected(ApiError(engine::ErrorCode::Internal, "unknown argument kind"));
+}
+
+const nlohmann::json& arg_value(const nlohmann::json& call_args, std::string_view name) {
+  static const nlohmann::json kAbsent;
+  if (!call_args.is_object()) return kAbsent;
+  const auto found = call_args.find(name);
+  return found == call_args.end() ? kAbsent : *found;
+}
+
+}  // namespace
+
+std::expected<engine::commands::CommandArgs, ApiError> read_page_args(
+    std::span<const ArgSpec> specs, const nlohmann::json& call_args) {
+  engine::commands::CommandArgs args;
+  for (const bool optional : {true, false}) {
+    for (const ArgSpec& spec : specs) {
+      if (spec.optional != optional) continue;
+      const nlohmann::json& value = arg_value(call_args, spec.name);
+      if (value.is_null()) {
+        if (!optional) return std::unexpected(required(spec.name));
+        continue;
+      }
+      args.set(spec.name, TRY(read_arg(spec, value)));
+    }
+  }
+  return args;
 }
 
 }  // namespace vantorium_desktop_lib

@@ -1,60 +1,31 @@
 #pragma once
 
-// The page commands' argument readers. Each takes the value the call's
-// argument object holds under one name (null when the key is absent) and
-// answers invalid_input with a message that names the argument:
+// The page commands' arguments, read from the call's argument object by
+// the kinds the command registry gives them (engine/commands/
+// command_args.h), with the page's own words for what is wrong: every
+// failure is invalid_input with a message that names the argument,
 // "\"name\" is required", "\"name\" is longer than N characters",
 // "\"name\" is not a valid id", "\"name\" must be a two-letter country
 // code", or "\"name\": " and the JSON reader's text for a value of the
 // wrong kind.
-#include <cstddef>
 #include <expected>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <span>
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/api/action.h"
 #include "engine/base/api_error.h"
-#include "quor-core/vocab.h"
+#include "engine/commands/command_args.h"
 
 namespace vantorium_desktop_lib {
 
-template <typename T>
-using ArgRead = std::expected<T, engine::ApiError>;
-
-// The value of `name` in the call's arguments; null when absent.
-const nlohmann::json& arg_value(const nlohmann::json& call_args, std::string_view name);
-
-// A required string, as sent.
-ArgRead<std::string> string_arg(std::string_view name, const nlohmann::json& value);
-
-// A required string, trimmed of Unicode white space, non-empty and at most
-// `limit` characters (Unicode scalar values).
-ArgRead<std::string> text_arg(std::string_view name, const nlohmann::json& value,
-                              std::size_t limit);
-
-// text_arg with the limit 64, then only ASCII letters, digits, '-', '.' and
-// '_'. Turning it into a number is the engine's step.
-ArgRead<std::string> id_arg(std::string_view name, const nlohmann::json& value);
-
-// text_arg with the limit 2, then exactly two ASCII letters; lower-cased.
-ArgRead<std::string> country_arg(std::string_view name, const nlohmann::json& value);
-
-// An optional flag: null is not given.
-ArgRead<std::optional<bool>> flag_arg(std::string_view name, const nlohmann::json& value);
-
-// An optional list of country codes, each read by country_arg under `name`.
-ArgRead<std::optional<std::vector<std::string>>> country_list_arg(std::string_view name,
-                                                                  const nlohmann::json& value);
-
-// The store: "apple" or "google", or an object whose one key names it and
-// whose value is null.
-ArgRead<quor_core::Store> store_arg(const nlohmann::json& value);
-
-// The page's action object, read as the bridge reads it.
-ArgRead<engine::api::Action> action_arg(const nlohmann::json& value);
+// The arguments of `specs` in `call_args` (an object; a missing key reads
+// as null). Null leaves an optional argument out and fails a required one.
+// The optional arguments are read first, then the required ones, each in
+// the order of `specs`; the first failure is the answer. Texts pass their
+// page check (TextCheck); an enumeration is its name, or an object whose
+// one key is the name and whose value is null; an action is read as the
+// bridge reads it.
+std::expected<engine::commands::CommandArgs, engine::ApiError> read_page_args(
+    std::span<const engine::commands::ArgSpec> specs, const nlohmann::json& call_args);
 
 }  // namespace vantorium_desktop_lib

@@ -92,7 +92,8 @@ std::expected<std::string, ApiError> read_import_file(const std::filesystem::pat
       .dump();
 }
 
-CommandResult pick_import_file(const DesktopState& state, const nlohmann::json&, std::stop_token) {
+CommandResult pick_import_file(const DesktopState& state, const engine::commands::CommandArgs&,
+                               std::stop_token) {
   const auto location = TRY(ask_for_import_file(*state.app));
   if (!location) return nlohmann::json(nullptr);
   const auto path = webview::local_file_path(*location);

@@ -10,9 +10,8 @@
 #include <stop_token>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/base/api_error.h"
+#include "engine/commands/command_args.h"
 #include "shell/commands/command_result.h"
 #include "shell/desktop_state.h"
 
@@ -27,7 +26,7 @@ inline constexpr std::uintmax_t kImportFileLimit = 20 * 1024 * 1024;
 // text".
 std::expected<std::string, engine::ApiError> read_import_file(const std::filesystem::path& path);
 
-CommandResult pick_import_file(const DesktopState& state, const nlohmann::json& args,
+CommandResult pick_import_file(const DesktopState& state, const engine::commands::CommandArgs& args,
                                std::stop_token stop);
 
 }  // namespace vantorium_desktop_lib::commands

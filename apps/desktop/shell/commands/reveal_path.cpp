@@ -6,12 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "quor-core/try.h"
-#include "shell/commands/page_args.h"
 
 namespace vantorium_desktop_lib::commands {
 namespace {
-
-constexpr std::size_t kRevealPathLimit = 4096;
 
 engine::ApiError not_exported() {
   return engine::ApiError::invalid_input("only exported files can be revealed");
@@ -35,9 +32,9 @@ std::expected<std::filesystem::path, engine::ApiError> exported_file(
   return file;
 }
 
-CommandResult reveal_path(const DesktopState& state, const nlohmann::json& args, std::stop_token) {
-  const std::string text = TRY(text_arg("path", arg_value(args, "path"), kRevealPathLimit));
-  const auto file = TRY(exported_file(state.config.data_dir, text));
+CommandResult reveal_path(const DesktopState& state, const engine::commands::CommandArgs& args,
+                          std::stop_token) {
+  const auto file = TRY(exported_file(state.config.data_dir, args.text("path")));
   if (auto shown = state.app->reveal_file(file); !shown) {
     return std::unexpected(
         engine::ApiError(engine::ErrorCode::Internal, "cannot reveal the file: " + shown.error()));

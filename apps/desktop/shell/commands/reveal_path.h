@@ -7,9 +7,8 @@
 #include <stop_token>
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/base/api_error.h"
+#include "engine/commands/command_args.h"
 #include "shell/commands/command_result.h"
 #include "shell/desktop_state.h"
 
@@ -22,7 +21,7 @@ namespace vantorium_desktop_lib::commands {
 std::expected<std::filesystem::path, engine::ApiError> exported_file(
     const std::filesystem::path& data_dir, std::string_view path);
 
-CommandResult reveal_path(const DesktopState& state, const nlohmann::json& args,
+CommandResult reveal_path(const DesktopState& state, const engine::commands::CommandArgs& args,
                           std::stop_token stop);
 
 }  // namespace vantorium_desktop_lib::commands

@@ -21,10 +21,13 @@ TEST_F(DesktopWindow, RefusesWhatThePageMayNotDoAndHandsOverASecondLaunch) {
 
   EXPECT_EQ(settle("window.__VANTORIUM__.invoke('get_optimizer', {projectId: '1'})")["err"]["code"],
             "unsupported");
-  EXPECT_EQ(settle("window.__VANTORIUM__.invoke('get_Snapshot')")["err"],
-            "Command get_Snapshot not allowed by ACL");
+  EXPECT_EQ(
+      settle("window.__VANTORIUM__.invoke('get_Snapshot')")["err"],
+      (json{{"code", "unknown_command"}, {"message", "Command get_Snapshot not allowed by ACL"}}));
   EXPECT_EQ(settle("window.__VANTORIUM__.invoke('get_snapshot', [])")["err"],
-            "invalid args for command get_snapshot: the arguments must be an object");
+            (json{{"code", "invalid_input"},
+                  {"message",
+                   "invalid args for command get_snapshot: the arguments must be an object"}}));
 
   // The page's own policy keeps it off the network and runs no inline script.
   const auto violation = [&](const std::string& attempt) {

@@ -1,19 +1,24 @@
-import type { ApiError } from "./types";
+import type { ApiError, ErrorCode } from "./types";
 
 export type { ApiError };
 
 const FALLBACK = "Something went wrong.";
 
+// An error object of the program, or of the demo: both answer with the
+// engine's codes (ErrorCode).
 function isApiError(value: unknown): value is ApiError {
   if (typeof value !== "object" || value === null) return false;
   const { code, message } = value as Record<string, unknown>;
   return typeof code === "string" && typeof message === "string";
 }
 
-function pick(value: ApiError): ApiError {
-  return value.action === undefined
-    ? { code: value.code, message: value.message }
-    : { code: value.code, message: value.message, action: value.action };
+function pick({ code, message, action, aiKind }: ApiError): ApiError {
+  return {
+    code,
+    message,
+    ...(action === undefined ? {} : { action }),
+    ...(aiKind === undefined ? {} : { aiKind }),
+  };
 }
 
 // Any failure value as the one error shape the page knows.
@@ -32,16 +37,13 @@ export function normalizeError(failure: unknown): ApiError {
   return { code: "internal", message: FALLBACK };
 }
 
-export const fixedTexts = {
-  notApproved:
-    "Publish wasn't approved in the confirmation dialog, so nothing was sent to the store.",
-  pathNotAllowed:
-    "That file isn't allowed: agents may only use import or key files in your Downloads, Desktop or Documents folder.",
-} as const;
+export const newerEngineText =
+  "This needs a newer Vantorium engine. It works in the demo and arrives with the next update.";
 
-const textByCode: Record<string, string> = {
-  not_approved: fixedTexts.notApproved,
-  path_not_allowed: fixedTexts.pathNotAllowed,
+// Codes whose text the page chooses over the message. unknown_command: the
+// program in the window does not have a command this page calls.
+const textByCode: Partial<Record<ErrorCode, string>> = {
+  unknown_command: newerEngineText,
 };
 
 export function friendlyMessage(error: ApiError): string {
@@ -55,27 +57,11 @@ export const aiFixLabels: Record<AiFixKind, string> = {
   version: "Pick another version",
 };
 
+// The AI setting that fixes an AI failure, from its kind: the model the
+// account can't use, or the agent too old for the chosen model.
 export function aiFixKind(error: ApiError): AiFixKind | null {
   if (error.action !== undefined && error.action !== "setup_ai") return null;
-  const text = error.message.toLowerCase();
-  const at = text.indexOf("isn't available in your");
-  if (at >= 0 && text.indexOf("account or plan", at) >= 0) return "model";
-  if (text.includes("too old for the selected model")) return "version";
+  if (error.aiKind === "model_unavailable") return "model";
+  if (error.aiKind === "update_required") return "version";
   return null;
-}
-
-export const newerEngineText =
-  "This needs a newer Vantorium engine. It works in the demo and arrives with the next update.";
-
-// Whether the engine answering lacks the command the page called.
-export function isMissingCommand(error: ApiError): boolean {
-  if (error.code === "unknown_command") return true;
-  const text = error.message.toLowerCase();
-  const at = text.indexOf("command");
-  return (at >= 0 && text.indexOf("not found", at) >= 0) || text.includes("unknown command");
-}
-
-// The text for a failure of a command an older engine may not have.
-export function commandFailureText(error: ApiError): string {
-  return isMissingCommand(error) ? newerEngineText : friendlyMessage(error);
 }

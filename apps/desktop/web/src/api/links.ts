@@ -4,24 +4,10 @@ import { toast } from "../ui/toast";
 
 // The product's site, the stores and consoles, the advertising platforms,
 // and the sites the AI set-up points to. Subdomains of each count too.
-export const allowedLinkHosts = [
-  "vantorium.app",
-  "apps.apple.com",
-  "play.google.com",
-  "appstoreconnect.apple.com",
-  "console.cloud.google.com",
-  "ads.google.com",
-  "searchads.apple.com",
-  "ads.apple.com",
-  "claude.ai",
-  "docs.anthropic.com",
-  "openai.com",
-  "github.com",
-  "ollama.com",
-  "opencode.ai",
-  "nodejs.org",
-  "cursor.com",
-] as const;
+// The list is the shell's own (open_external checks links against it),
+// written out by the build.
+import linkHosts from "@generated/link-hosts.json";
+export const allowedLinkHosts: readonly string[] = linkHosts;
 
 export function isAllowedLink(text: string): boolean {
   let url: URL;

@@ -50,7 +50,7 @@ function runAiSetup(ctx: Ctx, args: Args): null {
 }
 
 function syncCommand(ctx: Ctx, change: () => void): null {
-  if (ctx.memory.sync.state === "off") fail("sync_off", "Turn on team sync first.");
+  if (ctx.memory.sync.state === "off") fail("conflict", "Turn on team sync first.");
   change();
   return null;
 }
@@ -60,7 +60,7 @@ function invite(ctx: Ctx, args: Args): null {
     const email = text(args.email).trim().toLowerCase();
     if (!EMAIL.test(email)) fail("invalid_input", "That email address looks incomplete.");
     const sync = ctx.memory.sync;
-    if (sync.members.some((m) => m.email === email)) fail("duplicate", `${email} is already in this workspace.`);
+    if (sync.members.some((m) => m.email === email)) fail("conflict", `${email} is already in this workspace.`);
     ctx.memory.sync = { ...sync, members: [...sync.members, { email, role: text(args.role), pending: true }] };
   });
 }

@@ -1,3 +1,4 @@
+import pageCommands from "@generated/page-commands.json";
 import type { Action } from "../api/types";
 import { importActions } from "./actions/imports";
 import { integrationActions } from "./actions/integrations";
@@ -33,6 +34,13 @@ const families: ActionFamily[] = [
 ];
 
 const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// As the program answers: a page command still to come is unsupported, any
+// other name unknown.
+function notAnswered(command: string): never {
+  if (pageCommands.includes(command)) fail("unsupported", `The demo backend doesn't answer ${command} yet.`);
+  fail("unknown_command", `Command ${command} not found`);
+}
 
 // A backend that answers the page's commands from sample data in memory.
 export function createMockBackend({ latencyMs = 80, tickMs = 260, ready = false, persist = true }: MockOptions = {}) {
@@ -83,7 +91,7 @@ export function createMockBackend({ latencyMs = 80, tickMs = 260, ready = false,
         runAction((args as { action: Action }).action);
         return null;
       }
-      const run = commands[command] ?? fail("internal", `The demo backend doesn't answer ${command} yet.`);
+      const run = commands[command] ?? notAnswered(command);
       return structuredClone(run(ctx, args as Record<string, unknown>));
     } catch (failure) {
       throw toApiError(failure);

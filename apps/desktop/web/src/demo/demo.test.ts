@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import type { Action, MarketInfo, Store } from "../api/types";
+import type { Action, ErrorCode, MarketInfo, Store } from "../api/types";
 import { start, type Demo } from "./demoFixture";
 
 let demo: Demo;
@@ -70,27 +70,27 @@ describe("sample data", () => {
 
 describe("failures change nothing and emit nothing", () => {
   const apple = { store: "apple" as const, issuerId: "69a6de7e-1234-47e3-e053-5b8c7c11a4d1", privateKeyPem: "-----BEGIN PRIVATE KEY-----" };
-  test.each<[string, Action, string, string]>([
+  test.each<[string, Action, ErrorCode, string]>([
     ["unknown project", { type: "check.run", projectId: "p_nope" }, "not_found", "That project no longer exists."],
     ["unknown keyword", { type: "keyword.remove", id: "k_nope" }, "not_found", "That keyword no longer exists."],
-    ["blank keyword", { type: "keyword.add", projectId: "p_tidepool", label: "  ", localize: true, section: "idea" }, "empty", "Type a phrase first."],
-    ["long keyword", { type: "keyword.add", projectId: "p_tidepool", label: "a".repeat(101), localize: true, section: "idea" }, "too_long", "Keep phrases under 100 characters."],
-    ["duplicate keyword", { type: "keyword.add", projectId: "p_tidepool", label: "  White   Noise ", localize: true, section: "idea" }, "duplicate", '"white noise" is already tracked.'],
-    ["duplicate app", { type: "project.add", store: "apple", appIdOrUrl: "6447120031", kind: "mine" }, "duplicate", "That app is already in your list."],
-    ["bad App Store link", { type: "project.add", store: "apple", appIdOrUrl: "tidepool", kind: "mine" }, "bad_link", "Paste an App Store link (apps.apple.com/…/id123) or a numeric app id."],
-    ["short brief", { type: "project.brainstorm", store: "apple", brief: " short " }, "brief_too_short", "Describe the niche in a sentence or two so ideas have something to work from."],
-    ["long brief", { type: "project.update", id: "p_tidepool", brief: "x".repeat(4001) }, "too_long", "Keep the brief under 4,000 characters."],
-    ["no markets", { type: "project.markets", id: "p_tidepool", markets: [] }, "no_markets", "Keep at least one market."],
+    ["blank keyword", { type: "keyword.add", projectId: "p_tidepool", label: "  ", localize: true, section: "idea" }, "invalid_input", "Type a phrase first."],
+    ["long keyword", { type: "keyword.add", projectId: "p_tidepool", label: "a".repeat(101), localize: true, section: "idea" }, "invalid_input", "Keep phrases under 100 characters."],
+    ["duplicate keyword", { type: "keyword.add", projectId: "p_tidepool", label: "  White   Noise ", localize: true, section: "idea" }, "conflict", '"white noise" is already tracked.'],
+    ["duplicate app", { type: "project.add", store: "apple", appIdOrUrl: "6447120031", kind: "mine" }, "conflict", "That app is already in your list."],
+    ["bad App Store link", { type: "project.add", store: "apple", appIdOrUrl: "tidepool", kind: "mine" }, "invalid_input", "Paste an App Store link (apps.apple.com/…/id123) or a numeric app id."],
+    ["short brief", { type: "project.brainstorm", store: "apple", brief: " short " }, "invalid_input", "Describe the niche in a sentence or two so ideas have something to work from."],
+    ["long brief", { type: "project.update", id: "p_tidepool", brief: "x".repeat(4001) }, "invalid_input", "Keep the brief under 4,000 characters."],
+    ["no markets", { type: "project.markets", id: "p_tidepool", markets: [] }, "invalid_input", "Keep at least one market."],
     ["move a missing app", { type: "project.move", id: "p_nope", folderId: null }, "not_found", "That app no longer exists."],
-    ["unnamed folder", { type: "folder.create", name: " " }, "empty", "Name the folder."],
-    ["bad key id", { type: "console.connect", store: "apple", credentials: { ...apple, keyId: "abc" } }, "bad_key_id", "Key ID is the 10-character code from the key file name, like AuthKey_ABC123DEFG.p8."],
-    ["bad issuer", { type: "console.connect", store: "apple", credentials: { ...apple, keyId: "ABC123DEFG", issuerId: "x" } }, "bad_issuer", "Issuer ID is a UUID shown above the keys table in App Store Connect."],
-    ["not a p8", { type: "console.connect", store: "apple", credentials: { ...apple, keyId: "ABC123DEFG", privateKeyPem: "x" } }, "bad_p8", "That file isn't a .p8 private key."],
-    ["blank popularity fields", { type: "popularity.connect", source: "apple_ads", credentials: { source: "apple_ads", clientId: " ", teamId: "", keyId: "K", privateKeyPem: "P" } }, "missing_fields", "Fill in clientId, teamId."],
-    ["no keyword column", { type: "popularity.connect", source: "imported", credentials: { source: "imported", fileName: "a.csv", content: "term,volume\n" } }, "bad_csv", "The first row needs a keyword column."],
-    ["popularity not connected", { type: "popularity.fetch", projectId: "p_tidepool" }, "popularity_not_connected", "Connect a popularity source in Settings › Popularity first."],
+    ["unnamed folder", { type: "folder.create", name: " " }, "invalid_input", "Name the folder."],
+    ["bad key id", { type: "console.connect", store: "apple", credentials: { ...apple, keyId: "abc" } }, "invalid_input", "Key ID is the 10-character code from the key file name, like AuthKey_ABC123DEFG.p8."],
+    ["bad issuer", { type: "console.connect", store: "apple", credentials: { ...apple, keyId: "ABC123DEFG", issuerId: "x" } }, "invalid_input", "Issuer ID is a UUID shown above the keys table in App Store Connect."],
+    ["not a p8", { type: "console.connect", store: "apple", credentials: { ...apple, keyId: "ABC123DEFG", privateKeyPem: "x" } }, "invalid_input", "That file isn't a .p8 private key."],
+    ["blank popularity fields", { type: "popularity.connect", source: "apple_ads", credentials: { source: "apple_ads", clientId: " ", teamId: "", keyId: "K", privateKeyPem: "P" } }, "invalid_input", "Fill in clientId, teamId."],
+    ["no keyword column", { type: "popularity.connect", source: "imported", credentials: { source: "imported", fileName: "a.csv", content: "term,volume\n" } }, "invalid_input", "The first row needs a keyword column."],
+    ["popularity not connected", { type: "popularity.fetch", projectId: "p_tidepool" }, "popularity_error", "Connect a popularity source in Settings › Popularity first."],
     ["client not detected", { type: "mcp.install", client: "windsurf" }, "not_found", "Windsurf isn't installed on this computer."],
-    ["short feedback", { type: "feedback.send", kind: "bug", message: " hi " }, "too_short", "Add a few words so we can act on it."],
+    ["short feedback", { type: "feedback.send", kind: "bug", message: " hi " }, "invalid_input", "Add a few words so we can act on it."],
     ["an unhandled action", { type: "optimizer.clear", projectId: "p_tidepool" }, "unsupported", "The demo backend doesn't handle optimizer.clear yet."],
   ])("%s", async (_name, action, code, message) => {
     const before = demo.backend.peek();
@@ -107,8 +107,9 @@ describe("failures change nothing and emit nothing", () => {
     ["open_external", { url: "http://apps.apple.com/" }, "invalid_input", "this link cannot be opened from Vantorium"],
     ["read_asc_key", { path: "/etc/passwd" }, "invalid_input", "only AuthKey_….p8 files from Downloads or Desktop can be read"],
     ["reveal_path", { path: "/Users/demo/Library/Application Support/app.vantorium/exports/../db" }, "invalid_input", "only exported files can be revealed"],
-    ["ext_sync_invite", { email: "a@b.co", role: "editor" }, "sync_off", "Turn on team sync first."],
-    ["get_analytics", { projectId: "p_tidepool", days: 30 }, "internal", "The demo backend doesn't answer get_analytics yet."],
+    ["ext_sync_invite", { email: "a@b.co", role: "editor" }, "conflict", "Turn on team sync first."],
+    ["get_analytics", { projectId: "p_tidepool", days: 30 }, "unsupported", "The demo backend doesn't answer get_analytics yet."],
+    ["get_nothing", {}, "unknown_command", "Command get_nothing not found"],
   ])("command %s %j", async (command, args, code, message) => {
     await expect(demo.backend.invoke(command, args)).rejects.toEqual({ code, message });
   });
@@ -267,7 +268,7 @@ describe("timed steps", () => {
     await demo.backend.invoke("ext_sync_enable", { workspace: "Low Tide" });
     await demo.backend.invoke("ext_sync_invite", { email: " Sam@Example.com ", role: "editor" });
     await expect(demo.backend.invoke("ext_sync_invite", { email: "sam@example.com", role: "viewer" })).rejects.toEqual({
-      code: "duplicate",
+      code: "conflict",
       message: "sam@example.com is already in this workspace.",
     });
   });

@@ -1,9 +1,10 @@
-import type { ErrorAction } from "../api/types";
+import type { ApiError, ErrorAction, ErrorCode } from "../api/types";
 
-// A failure of a demo command or action, in the engine's error shape.
+// A failure of a demo command or action, in the engine's error shape and
+// with the engine's codes.
 export class DemoError extends Error {
   constructor(
-    readonly code: string,
+    readonly code: ErrorCode,
     message: string,
     readonly action?: ErrorAction,
   ) {
@@ -11,7 +12,7 @@ export class DemoError extends Error {
   }
 }
 
-export function fail(code: string, message: string, action?: ErrorAction): never {
+export function fail(code: ErrorCode, message: string, action?: ErrorAction): never {
   throw new DemoError(code, message, action);
 }
 
@@ -24,7 +25,7 @@ export const unknownVariant = (member: string, value: unknown) =>
   fail("invalid_input", `"${member}": unknown variant \`${String(value)}\``);
 
 // The failure as the page receives it.
-export function toApiError(failure: unknown): { code: string; message: string; action?: ErrorAction } {
+export function toApiError(failure: unknown): ApiError {
   if (failure instanceof DemoError) {
     return failure.action ? { code: failure.code, message: failure.message, action: failure.action } : { code: failure.code, message: failure.message };
   }

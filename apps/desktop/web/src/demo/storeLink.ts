@@ -14,10 +14,10 @@ export function readAppId(store: Store, text: string): string {
   const trimmed = text.trim();
   if (store === "apple") {
     const id = /id(\d{6,})/.exec(trimmed)?.[1] ?? (/^\d{6,}$/.test(trimmed) ? trimmed : null);
-    return id ?? fail("bad_link", badLink.apple);
+    return id ?? fail("invalid_input", badLink.apple);
   }
   const param = /[?&]id=([\w.]+)/.exec(trimmed)?.[1];
-  return param ?? (PACKAGE.test(trimmed) ? trimmed : fail("bad_link", badLink.google));
+  return param ?? (PACKAGE.test(trimmed) ? trimmed : fail("invalid_input", badLink.google));
 }
 
 // The country a store link names, when it is a market of the store.

@@ -63,23 +63,23 @@ function consoleLabel(credentials: ConsoleCredentials): string {
 function checkConsole(credentials: ConsoleCredentials): void {
   if (credentials.store === "apple") {
     if (!KEY_ID.test(credentials.keyId)) {
-      fail("bad_key_id", "Key ID is the 10-character code from the key file name, like AuthKey_ABC123DEFG.p8.");
+      fail("invalid_input", "Key ID is the 10-character code from the key file name, like AuthKey_ABC123DEFG.p8.");
     }
-    if (!UUID.test(credentials.issuerId)) fail("bad_issuer", "Issuer ID is a UUID shown above the keys table in App Store Connect.");
-    if (!credentials.privateKeyPem.includes(PKCS8_BEGIN)) fail("bad_p8", "That file isn't a .p8 private key.");
+    if (!UUID.test(credentials.issuerId)) fail("invalid_input", "Issuer ID is a UUID shown above the keys table in App Store Connect.");
+    if (!credentials.privateKeyPem.includes(PKCS8_BEGIN)) fail("invalid_input", "That file isn't a .p8 private key.");
     return;
   }
   let key: unknown;
   try {
     key = JSON.parse(credentials.serviceAccountJson);
   } catch {
-    fail("bad_json", "That file isn't valid JSON. Download the key again from Google Cloud.");
+    fail("invalid_input", "That file isn't valid JSON. Download the key again from Google Cloud.");
   }
   const record = (key ?? {}) as { type?: unknown; client_email?: unknown };
   if (record.type !== "service_account" || typeof record.client_email !== "string") {
-    fail("bad_json", "Use a service account key (type: service_account).");
+    fail("invalid_input", "Use a service account key (type: service_account).");
   }
-  if (credentials.packageNames.every((p) => !p.trim())) fail("no_packages", "Add at least one package name, like com.example.app.");
+  if (credentials.packageNames.every((p) => !p.trim())) fail("invalid_input", "Add at least one package name, like com.example.app.");
 }
 
 function connectConsole(ctx: Ctx, a: ActionOf<"console.connect">): void {
@@ -103,10 +103,10 @@ function checkPopularity(credentials: PopularityCredentials): void {
   const blank = Object.entries(credentials)
     .filter(([name, value]) => name !== "source" && typeof value === "string" && !value.trim())
     .map(([name]) => name);
-  if (blank.length > 0) fail("missing_fields", `Fill in ${blank.join(", ")}.`);
+  if (blank.length > 0) fail("invalid_input", `Fill in ${blank.join(", ")}.`);
   if (credentials.source === "imported") {
     const head = (credentials.content.split(/\r?\n/)[0] ?? "").toLowerCase();
-    if (!head.includes("keyword") && !head.includes("phrase")) fail("bad_csv", "The first row needs a keyword column.");
+    if (!head.includes("keyword") && !head.includes("phrase")) fail("invalid_input", "The first row needs a keyword column.");
   }
 }
 

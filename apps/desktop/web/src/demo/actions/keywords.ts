@@ -17,10 +17,10 @@ function add(ctx: Ctx, a: ActionOf<"keyword.add">): void {
   const state = ctx.get();
   const project = findProject(state, a.projectId);
   const label = normaliseLabel(a.label);
-  if (!label) fail("empty", "Type a phrase first.");
-  if (label.length > MAX_LABEL) fail("too_long", "Keep phrases under 100 characters.");
+  if (!label) fail("invalid_input", "Type a phrase first.");
+  if (label.length > MAX_LABEL) fail("invalid_input", "Keep phrases under 100 characters.");
   if (state.keywords.some((k) => k.projectId === project.id && k.label === label)) {
-    fail("duplicate", `"${label}" is already tracked.`);
+    fail("conflict", `"${label}" is already tracked.`);
   }
   const [keyword] = makeKeywords(project, [{ label, section: a.section, source: "manual", localize: a.localize }]);
   ctx.set((s) => ({ ...s, keywords: [...s.keywords, keyword] }));
@@ -31,7 +31,7 @@ function update(ctx: Ctx, a: ActionOf<"keyword.update">): void {
   const state = ctx.get();
   const keyword = findKeyword(state, a.id);
   const label = a.label.trim().toLowerCase();
-  if (!label) fail("empty", "A phrase can't be empty.");
+  if (!label) fail("invalid_input", "A phrase can't be empty.");
   const project = findProject(state, keyword.projectId);
   const changed: DemoKeyword = {
     ...keyword,
@@ -79,7 +79,7 @@ function fetchPopularity(ctx: Ctx, a: ActionOf<"popularity.fetch">): void {
   const state = ctx.get();
   const project = findProject(state, a.projectId);
   const source = state.popularity.find((p) => p.connected && (p.store === project.store || p.store === null));
-  if (!source) fail("popularity_not_connected", "Connect a popularity source in Settings › Popularity first.");
+  if (!source) fail("popularity_error", "Connect a popularity source in Settings › Popularity first.");
   ctx.startJob({ kind: "popularity", projectId: project.id, label: `Fetch popularity · ${project.name}`, units: 5 });
 }
 

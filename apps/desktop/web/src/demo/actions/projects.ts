@@ -32,7 +32,7 @@ function addProject(ctx: Ctx, a: ActionOf<"project.add">): void {
   const state = ctx.get();
   const appId = readAppId(a.store, a.appIdOrUrl);
   if (state.projects.some((p) => p.store === a.store && p.appId === appId && p.kind === a.kind)) {
-    fail("duplicate", "That app is already in your list.");
+    fail("conflict", "That app is already in your list.");
   }
   const card = appCard(ctx, a.store, appId);
   const country = linkCountry(a.store, a.appIdOrUrl);
@@ -72,14 +72,14 @@ function addAll(ctx: Ctx, a: ActionOf<"project.addAll">): void {
   const untracked = sampleConsoleApps[a.store].filter(
     (app) => !state.projects.some((p) => p.store === a.store && p.appId === app.id),
   );
-  if (untracked.length === 0) fail("nothing_to_add", "Every app from your developer account is already tracked.");
+  if (untracked.length === 0) fail("conflict", "Every app from your developer account is already tracked.");
   for (const app of untracked) ctx.dispatch({ type: "project.add", store: a.store, appIdOrUrl: app.id, kind: "mine" });
 }
 
 function brainstorm(ctx: Ctx, a: ActionOf<"project.brainstorm">): void {
   const brief = a.brief.trim();
   if (brief.length < 8) {
-    fail("brief_too_short", "Describe the niche in a sentence or two so ideas have something to work from.");
+    fail("invalid_input", "Describe the niche in a sentence or two so ideas have something to work from.");
   }
   const state = ctx.get();
   const markets = a.markets ?? state.settings.defaultMarkets[a.store] ?? [];
@@ -110,7 +110,7 @@ function brainstorm(ctx: Ctx, a: ActionOf<"project.brainstorm">): void {
 
 function update(ctx: Ctx, a: ActionOf<"project.update">): void {
   const project = findProject(ctx.get(), a.id);
-  if (a.brief !== undefined && a.brief.length > MAX_BRIEF) fail("too_long", "Keep the brief under 4,000 characters.");
+  if (a.brief !== undefined && a.brief.length > MAX_BRIEF) fail("invalid_input", "Keep the brief under 4,000 characters.");
   const changes = Object.fromEntries(
     Object.entries({ name: a.name, brief: a.brief, autoCheck: a.autoCheck }).filter(([, v]) => v !== undefined),
   );
@@ -119,7 +119,7 @@ function update(ctx: Ctx, a: ActionOf<"project.update">): void {
 
 function setMarkets(ctx: Ctx, a: ActionOf<"project.markets">): void {
   const project = findProject(ctx.get(), a.id);
-  if (a.markets.length === 0) fail("no_markets", "Keep at least one market.");
+  if (a.markets.length === 0) fail("invalid_input", "Keep at least one market.");
   const added = a.markets.filter((m) => !project.markets.includes(m));
   const mainMarket = a.markets.includes(project.mainMarket) ? project.mainMarket : a.markets[0];
   ctx.set((s) => ({
@@ -177,7 +177,7 @@ export const projectActions = family({
 export const folderActions = family({
   "folder.create": (ctx, a) => {
     const name = a.name.trim();
-    if (!name) fail("empty", "Name the folder.");
+    if (!name) fail("invalid_input", "Name the folder.");
     ctx.set((s) => ({ ...s, folders: [...s.folders, { id: newId("f"), name, order: s.folders.length }] }));
   },
   "folder.rename": (ctx, a) => {

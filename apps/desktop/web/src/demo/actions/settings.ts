@@ -41,7 +41,7 @@ export const settingsActions = family({
   "updates.check": (ctx) => ctx.emit("updates://changed", ctx.get().update),
   "updates.install": install,
   "feedback.send": (_ctx, a) => {
-    if (a.message.trim().length < 5) fail("too_short", "Add a few words so we can act on it.");
+    if (a.message.trim().length < 5) fail("invalid_input", "Add a few words so we can act on it.");
   },
 });
 

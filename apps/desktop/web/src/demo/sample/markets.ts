@@ -1,4 +1,4 @@
-import tables from "../../../generated/markets.json";
+import tables from "@generated/markets.json";
 import type { MarketInfo, Store } from "../../api/types";
 import { fail } from "../errors";
 

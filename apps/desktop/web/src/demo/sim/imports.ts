@@ -39,7 +39,7 @@ export function previewImport(fileName: string, content: string, format: ImportF
     };
   }
   const { header, rows, keyword } = readKeywordColumn(content);
-  if (keyword < 0) fail("bad_csv", `${fileName} needs a "keyword" column in the first row.`);
+  if (keyword < 0) fail("invalid_input", `${fileName} needs a "keyword" column in the first row.`);
   const column = (names: string[]) => {
     const at = header.findIndex((h) => names.includes(h));
     return at < 0 ? [] : distinct(rows.map((r) => r[at] ?? ""));

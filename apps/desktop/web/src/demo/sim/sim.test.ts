@@ -81,7 +81,7 @@ describe("search, estimates and imports", () => {
 
   test("a CSV without a keyword column is refused", async () => {
     await expect(demo.backend.invoke("import_preview", { fileName: "list.csv", content: "name\nx\n", format: "csv" })).rejects.toEqual({
-      code: "bad_csv",
+      code: "invalid_input",
       message: 'list.csv needs a "keyword" column in the first row.',
     });
   });

@@ -1,4 +1,4 @@
-import type { ImportFormat } from "../../api/types";
+import type { ErrorCode, ImportFormat } from "../../api/types";
 
 // A file the panel holds: picked (with a path), dropped (content only, no
 // path) or the Astro database (empty path and content).
@@ -13,7 +13,7 @@ export const formatOf = (file: ChosenFile): ImportFormat =>
 
 export const PREVIEW_CHIPS = 18;
 
-export function astroError(code: string, message: string): string {
+export function astroError(code: ErrorCode, message: string): string {
   if (code === "not_found") return "Astro isn't installed on this Mac, or it hasn't saved any keywords yet.";
   if (code === "invalid_input") return `Couldn't read Astro's data: ${message}`;
   return message;

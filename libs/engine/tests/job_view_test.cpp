@@ -1,14 +1,19 @@
+#include "engine/jobs/job_view.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "libs/storage/tests/storage_fixture.h"
-#include "storage/repos/job_view.h"
 #include "storage/repos/projects.h"
 
-namespace storage::repos {
+namespace engine::views {
 namespace {
 
+namespace repos = storage::repos;
+using jobs::JobKind;
+using repos::JobRow;
+using repos::JobState;
 using storage::testing::ok;
 
 quor_core::TimePoint time_at(std::int64_t millis) {
@@ -37,24 +42,20 @@ class JobViewTest : public storage::testing::StorageTest {
  protected:
   JobRow insert(std::string kind, std::optional<std::int64_t> project = std::nullopt,
                 std::uint32_t units = 1, const nlohmann::json* payload = nullptr) {
-    auto row = insert_job(conn(), NewJob{std::move(kind), project, true, 0, payload, units},
-                          time_at(1'000));
+    auto row = repos::insert_job(
+        conn(), repos::NewJob{std::move(kind), project, true, 0, payload, units}, time_at(1'000));
     EXPECT_TRUE(row) << row.error().message();
     return row.value_or(JobRow{});
   }
-  // A finished check run of `units` units that took `millis`.
+  // A finished run of `units` units that took `millis`.
   void finished_run(std::string kind, std::uint32_t units, std::int64_t millis,
                     std::int64_t finished) {
     const JobRow row = insert(std::move(kind), std::nullopt, units);
-    ASSERT_TRUE(claim_job(conn(), row.id, time_at(finished - millis)));
-    ASSERT_TRUE(finish_job(conn(), row.id, JobState::Done, std::nullopt, time_at(finished)));
+    ASSERT_TRUE(repos::claim_job(conn(), row.id, time_at(finished - millis)));
+    ASSERT_TRUE(repos::finish_job(conn(), row.id, JobState::Done, std::nullopt, time_at(finished)));
   }
   Job view(const JobRow& row, std::optional<quor_core::TimePoint> paused = std::nullopt) {
-    lock_.reset();
-    auto job = job_view(*db_, row, paused);
-    lock_.emplace(db_->lock().value());
-    EXPECT_TRUE(job) << job.error().message();
-    return job.value_or(Job{});
+    return job_view(row, ok(read_job_view_rows(conn(), row)), paused);
   }
 };
 
@@ -66,11 +67,11 @@ TEST_F(JobViewTest, EstimateUsesTheLatestSuccessfulRunsOfTheSameKind) {
   finished_run("check", 0, 1'000, 500'000);         // no units: counts, gives no rate
   finished_run("popularity", 1, 999'000, 600'000);  // another kind
   const JobRow failed = insert("check", std::nullopt, 1);
-  ASSERT_TRUE(finish_job(conn(), failed.id, JobState::Failed, "x", time_at(700'000)));
+  ASSERT_TRUE(repos::finish_job(conn(), failed.id, JobState::Failed, "x", time_at(700'000)));
 
   JobRow running = insert("check", std::nullopt, 40);
-  ASSERT_TRUE(claim_job(conn(), running.id, time_at(800'000)));
-  running = ok(set_job_progress(conn(), running.id, 10, 40, "habit tracker"));
+  ASSERT_TRUE(repos::claim_job(conn(), running.id, time_at(800'000)));
+  running = ok(repos::set_job_progress(conn(), running.id, 10, 40, "habit tracker"));
   const Job job = view(running);
   EXPECT_EQ(job.eta_seconds, 90u);
   EXPECT_EQ(job.status, JobStatus::Running);
@@ -80,22 +81,25 @@ TEST_F(JobViewTest, EstimateUsesTheLatestSuccessfulRunsOfTheSameKind) {
   EXPECT_EQ(job.id, std::to_string(running.id));
 
   EXPECT_EQ(view(insert("suggest", std::nullopt, 3)).eta_seconds, 8u);  // default rate
-  EXPECT_EQ(view(ok(get_job(conn(), failed.id))).eta_seconds, std::nullopt);
+  EXPECT_EQ(view(ok(repos::get_job(conn(), failed.id))).eta_seconds, std::nullopt);
 }
 
 TEST_F(JobViewTest, TitlesLabelsStatusAndTimes) {
-  const Project notes = ok(insert_project(
+  using repos::NewProject;
+  using repos::ProjectKind;
+  const repos::Project notes = ok(repos::insert_project(
       conn(),
       NewProject(quor_core::Store::Apple, ProjectKind::Mine, "Notes", "us").with_store_app_id("1"),
       time_at(0)));
-  const Project gone = ok(insert_project(
+  const repos::Project gone = ok(repos::insert_project(
       conn(),
       NewProject(quor_core::Store::Apple, ProjectKind::Mine, "Gone", "us").with_store_app_id("2"),
       time_at(0)));
   const JobRow orphan = insert("assistant", gone.id);
-  ASSERT_TRUE(conn().execute("DELETE FROM projects WHERE id = ?1", gone.id));
+  ASSERT_TRUE(repos::delete_project(conn(), gone.id));
   const nlohmann::json localize = {{"task", "optimizer_localize"}, {"project_id", notes.id}};
   const nlohmann::json start = {{"task", "optimizer_start"}, {"project_id", notes.id}};
+  const nlohmann::json broken = {{"task", "optimizer_localize"}, {"project_id", "x"}};
 
   struct Case {
     JobRow row;
@@ -109,6 +113,9 @@ TEST_F(JobViewTest, TitlesLabelsStatusAndTimes) {
        "Localizing listing \u00b7 Notes"},
       {insert("optimizer", notes.id, 1, &start), JobKind::Optimizer,
        "Optimizing listing \u00b7 Notes"},
+      // A payload the task reader refuses is no localization.
+      {insert("optimizer", notes.id, 1, &broken), JobKind::Optimizer,
+       "Optimizing listing \u00b7 Notes"},
       {insert("rank_check"), JobKind::Check, "Checking ranks"},
       {orphan, JobKind::Assistant, "Assistant"},
   };
@@ -121,10 +128,10 @@ TEST_F(JobViewTest, TitlesLabelsStatusAndTimes) {
   EXPECT_EQ(view(cases[1].row).project_id, std::nullopt);
 
   JobRow stopped = cases[1].row;
-  ASSERT_TRUE(
-      claim_job(conn(), stopped.id, time_at(1'740'816'900'750)));  // 2025-03-01 08:15:00.750
-  stopped = ok(finish_job(conn(), stopped.id, JobState::Cancelled, std::nullopt,
-                          time_at(1'740'816'960'000)));
+  ASSERT_TRUE(repos::claim_job(conn(), stopped.id,
+                               time_at(1'740'816'900'750)));  // 2025-03-01 08:15:00.750
+  stopped = ok(repos::finish_job(conn(), stopped.id, JobState::Cancelled, std::nullopt,
+                                 time_at(1'740'816'960'000)));
   const Job job = view(stopped, time_at(1'740'817'000'999));
   EXPECT_EQ(job.status, JobStatus::Stopped);
   EXPECT_EQ(to_text(job.status), "stopped");
@@ -134,19 +141,5 @@ TEST_F(JobViewTest, TitlesLabelsStatusAndTimes) {
   EXPECT_EQ(job.paused_until, "2025-03-01T08:16:40Z");
 }
 
-TEST_F(JobViewTest, PoisonedLockFailsTheView) {
-  const JobRow row = insert("check");
-  lock_.reset();
-  try {
-    auto held = db_->lock().value();
-    throw 1;
-  } catch (int) {
-  }
-  auto job = job_view(*db_, row, std::nullopt);
-  ASSERT_FALSE(job);
-  EXPECT_EQ(job.error().message(), "database lock poisoned");
-  db_.reset();
-}
-
 }  // namespace
-}  // namespace storage::repos
+}  // namespace engine::views

@@ -2,42 +2,25 @@
 
 // The job as the page and the bridge show it: a title by kind, the
 // project's name, the status word, and an estimate of the time left taken
-// from the recent runs of the same kind.
-#include <array>
+// from the recent runs of the same kind. Storage hands back the job's row;
+// its kind and payload are read and worded here.
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/base/api_error.h"
+#include "engine/core/engine.h"
+#include "engine/jobs/job_kind.h"
 #include "quor-core/time.h"
+#include "storage/connection.h"
 #include "storage/error.h"
 #include "storage/repos/jobs.h"
-#include "storage/shared_connection.h"
 
-namespace storage::repos {
-
-enum class JobKind : std::uint8_t {
-  Check,
-  Popularity,
-  Brainstorm,
-  Suggest,
-  Localize,
-  Optimizer,
-  Publish,
-  Import,
-  Resync,
-  Assistant,
-};
-
-inline constexpr std::array<std::string_view, 10> kJobKindTexts = {
-    "check",     "popularity", "brainstorm", "suggest", "localize",
-    "optimizer", "publish",    "import",     "resync",  "assistant"};
-
-std::string_view to_text(JobKind kind);
-// Exact comparison; any other text (an old or misspelt kind) is Check.
-JobKind job_kind_from_text(std::string_view text);
+namespace engine::views {
 
 // A cancelled job is shown as stopped.
 enum class JobStatus : std::uint8_t { Queued, Running, Done, Failed, Stopped };
@@ -46,7 +29,7 @@ std::string_view to_text(JobStatus status);
 
 struct Job {
   std::string id;  // decimal
-  JobKind kind = JobKind::Check;
+  jobs::JobKind kind = jobs::JobKind::Check;
   std::optional<std::string> project_id;  // decimal
   std::string label;  // the title, then " · " and the project's name when it has one
   JobStatus status = JobStatus::Queued;
@@ -62,9 +45,9 @@ struct Job {
   std::optional<std::string> paused_until;  // while the store throttles the job
 };
 
-// "Checking ranks", ..., or "Localizing listing" for a payload whose "task"
-// is "optimizer_localize", whatever the kind.
-std::string_view job_title(const JobRow& row);
+// "Checking ranks", ..., or "Localizing listing" for a job whose task is
+// optimizer_localize, whatever the kind.
+std::string_view job_title(const storage::repos::JobRow& row);
 
 // Recent runs of one kind taken for an estimate.
 inline constexpr std::int64_t kEtaSampleRuns = 50;
@@ -76,12 +59,27 @@ inline constexpr double kDefaultMillisPerUnit = 2500;
 std::uint32_t eta_seconds(std::uint32_t done_units, std::uint32_t total_units,
                           std::span<const double> millis_per_unit);
 
-// Builds the view of `row`. `paused_until` comes from the runner's map of
-// paused jobs, looked up by the caller under that map's own lock. Takes the
-// database lock twice, briefly (project name, then estimate). A project
-// that cannot be read is shown without a name; a poisoned lock or a failing
-// estimate query fails the view.
-std::expected<Job, StorageError> job_view(const SharedConnection& db, const JobRow& row,
-                                          std::optional<quor_core::TimePoint> paused_until);
+// What a job's view reads besides its row.
+struct JobViewRows {
+  // None when the job has no project or the project cannot be read
+  // (deleted meanwhile, say).
+  std::optional<std::string> project_name;
+  // Milliseconds per unit of the latest successful runs of the kind, for
+  // queued and running jobs; runs without units give no rate.
+  std::vector<double> millis_per_unit;
+};
 
-}  // namespace storage::repos
+// Reads on a connection whose lock the caller holds.
+std::expected<JobViewRows, storage::StorageError> read_job_view_rows(
+    storage::Connection& conn, const storage::repos::JobRow& row);
+
+// The view of `row` from what was read for it. `paused_until` comes from
+// the engine's map of paused jobs, looked up under that map's own lock, not
+// the database's.
+Job job_view(const storage::repos::JobRow& row, const JobViewRows& rows,
+             std::optional<quor_core::TimePoint> paused_until);
+
+// Reads under one hold of the database lock, then looks the pause up.
+std::expected<Job, ApiError> load_job_view(const Engine& engine, const storage::repos::JobRow& row);
+
+}  // namespace engine::views
