@@ -33,11 +33,6 @@ std::vector<std::string_view> missing_template_keys(const AssetBundle& bundle) {
 
 }  // namespace
 
-ai::AiProviderId ai_provider_of(quor_core::AiProviderId id) {
-  // Both enumerations list the providers in the same order.
-  return static_cast<ai::AiProviderId>(static_cast<std::uint8_t>(id));
-}
-
 ApiError ai_not_configured_error() {
   return ApiError(ErrorCode::AiNotConfigured,
                   "No AI provider is set up. Choose one in Settings › AI.", ErrorAction::SetupAi);
@@ -45,7 +40,7 @@ ApiError ai_not_configured_error() {
 
 ai::cli::CliConfig provider_config(ai::AiProviderId id, const settings::Settings& settings) {
   ai::cli::CliConfig config;
-  if (!settings.ai_provider || ai_provider_of(*settings.ai_provider) != id) return config;
+  if (!settings.ai_provider || *settings.ai_provider != id) return config;
   if (settings.ai_binary_path) config.pinned_path = *settings.ai_binary_path;
   config.model = settings.ai_model;
   config.effort = std::string(settings::kEffortNames[static_cast<std::size_t>(settings.ai_effort)]);
@@ -85,7 +80,7 @@ std::expected<ai::AiRunner, ApiError> build_ai_runner(
   const settings::Settings settings = TRY(settings::load_app_settings(engine.db()));
   const std::optional<quor_core::AiProviderId> named = provider ? provider : settings.ai_provider;
   if (!named) return std::unexpected(ai_not_configured_error());
-  const ai::AiProviderId chosen = ai_provider_of(*named);
+  const ai::AiProviderId chosen = *named;
 
   const AiProviderMaker& make = engine.ai_providers();
   std::vector<std::shared_ptr<const ai::AiProvider>> providers = {make(chosen, settings)};

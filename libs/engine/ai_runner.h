@@ -20,9 +20,6 @@
 
 namespace engine {
 
-// The AI layer's id of a provider named in settings or actions.
-ai::AiProviderId ai_provider_of(quor_core::AiProviderId id);
-
 // ai_not_configured "No AI provider is set up. Choose one in Settings › AI."
 // with the hint setup_ai.
 ApiError ai_not_configured_error();

@@ -33,7 +33,8 @@ inline constexpr std::array<std::string_view, 2> kImportFormatNames = {"astro", 
 enum class AlertDigest : std::uint8_t { Instant, Daily };
 inline constexpr std::array<std::string_view, 2> kAlertDigestNames = {"instant", "daily"};
 
-enum class AiProviderId : std::uint8_t { ClaudeCode, Codex, Opencode, Ollama };
+// The AI back ends the system can run (the ai component's providers).
+enum class AiProviderId : std::uint8_t { ClaudeCode, Codex, OpenCode, Ollama };
 inline constexpr std::array<std::string_view, 4> kAiProviderIdNames = {"claude_code", "codex",
                                                                        "opencode", "ollama"};
 
