@@ -7,6 +7,7 @@
 #include "popularity/phrases.h"
 #include "popularity/volume_scale.h"
 #include "quor-core/text/utf8.h"
+#include "quor-core/vocab.h"
 
 namespace popularity {
 namespace {
@@ -53,7 +54,7 @@ std::expected<ParsedPopularityCsv, PopularityError> parse_popularity_csv(
   if (text.size() > kMaxImportBytes) return std::unexpected(invalid_import("file exceeds 50 MB"));
   std::optional<std::string> fallback_country;
   if (default_country) {
-    fallback_country = parse_country_code(*default_country);
+    fallback_country = quor_core::normalize_country_code(*default_country);
     if (!fallback_country) {
       return std::unexpected(
           invalid_import("'" + *default_country + "' is not an ISO alpha-2 country code"));
