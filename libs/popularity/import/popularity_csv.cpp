@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "popularity/import/csv_records.h"
 #include "popularity/phrases.h"
 #include "popularity/volume_scale.h"
+#include "quor-core/csv_records.h"
 #include "quor-core/text/utf8.h"
 #include "quor-core/vocab.h"
 
@@ -62,8 +62,8 @@ std::expected<ParsedPopularityCsv, PopularityError> parse_popularity_csv(
   }
   const quor_core::TimePoint fetched_at = clock.now();
 
-  CsvRecords records(text, sniff_delimiter(text));
-  const auto header = records.next().value_or(CsvRecords::Record());
+  quor_core::CsvRecords records(text, quor_core::sniff_csv_delimiter(text));
+  const auto header = records.next().value_or(quor_core::CsvRecords::Record());
   if (!header) return std::unexpected(invalid_import("unreadable header: " + header.error()));
   const auto columns = resolve_import_columns(*header);
   if (!columns) {
