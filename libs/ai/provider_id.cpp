@@ -5,26 +5,16 @@
 namespace ai {
 namespace {
 
-struct Names {
-  std::string_view text;
-  std::string_view display;
-};
-
-constexpr Names kNames[] = {
-    {"claude_code", "Claude Code"},
-    {"codex", "Codex"},
-    {"opencode", "OpenCode"},
-    {"ollama", "Ollama"},
-};
+constexpr std::string_view kDisplayNames[] = {"Claude Code", "Codex", "OpenCode", "Ollama"};
 
 }  // namespace
 
 std::string_view to_text(AiProviderId id) {
-  return kNames[static_cast<std::size_t>(id)].text;
+  return quor_core::kAiProviderIdNames[static_cast<std::size_t>(id)];
 }
 
 std::string_view display_name(std::optional<AiProviderId> id) {
-  return id ? kNames[static_cast<std::size_t>(*id)].display : "The AI provider";
+  return id ? kDisplayNames[static_cast<std::size_t>(*id)] : "The AI provider";
 }
 
 nlohmann::json ai_provider_id_value(AiProviderId id) {

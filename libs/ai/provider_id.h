@@ -1,17 +1,19 @@
 #pragma once
 
-// The AI back ends the system can run, with their text forms (settings,
-// actions, JSON) and the names shown to the user.
+// The AI back ends the system can run: quor-core's id, which the settings
+// and actions carry too, with its text form and the names shown to the user.
 #include <array>
-#include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "quor-core/choices.h"
+
 namespace ai {
 
-enum class AiProviderId : std::uint8_t { ClaudeCode = 0, Codex = 1, OpenCode = 2, Ollama = 3 };
+// One id from the settings and actions down to the agent runners.
+using quor_core::AiProviderId;
 
 inline constexpr std::array<AiProviderId, 4> kAiProviderIds = {
     AiProviderId::ClaudeCode, AiProviderId::Codex, AiProviderId::OpenCode, AiProviderId::Ollama};

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "quor-core/text/ascii.h"
 #include "quor-core/text/utf8.h"
 
 namespace netkit {
@@ -83,9 +84,8 @@ std::string form_urlencode(std::string_view text) {
   out.reserve(text.size());
   for (const char ch : text) {
     const auto byte = static_cast<unsigned char>(ch);
-    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                       (byte >= '0' && byte <= '9') || byte == '*' || byte == '-' || byte == '.' ||
-                       byte == '_';
+    const bool plain =
+        quor_core::is_ascii_alnum(ch) || ch == '*' || ch == '-' || ch == '.' || ch == '_';
     if (plain) {
       out += ch;
     } else if (byte == ' ') {

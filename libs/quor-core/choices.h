@@ -21,6 +21,16 @@ enum class CheckSchedule : std::uint8_t { Inherit, Off, Daily, Weekly, Biweekly,
 inline constexpr std::array<std::string_view, 6> kCheckScheduleNames = {
     "inherit", "off", "daily", "weekly", "biweekly", "monthly"};
 
+// Whose app a project follows; a brainstorm project has none yet.
+enum class ProjectKind : std::uint8_t { Mine, Competitor, Brainstorm };
+inline constexpr std::array<std::string_view, 3> kProjectKindNames = {"mine", "competitor",
+                                                                      "brainstorm"};
+
+// How a keyword came onto the board.
+enum class KeywordSource : std::uint8_t { Console, Ai, Manual, Import };
+inline constexpr std::array<std::string_view, 4> kKeywordSourceNames = {"console", "ai", "manual",
+                                                                        "import"};
+
 // Where a keyword sits on the board: a listing phrase or an idea.
 enum class KeywordSection : std::uint8_t { Listing, Idea };
 inline constexpr std::array<std::string_view, 2> kKeywordSectionNames = {"listing", "idea"};
@@ -33,7 +43,8 @@ inline constexpr std::array<std::string_view, 2> kImportFormatNames = {"astro", 
 enum class AlertDigest : std::uint8_t { Instant, Daily };
 inline constexpr std::array<std::string_view, 2> kAlertDigestNames = {"instant", "daily"};
 
-enum class AiProviderId : std::uint8_t { ClaudeCode, Codex, Opencode, Ollama };
+// The AI back ends the system can run (the ai component's providers).
+enum class AiProviderId : std::uint8_t { ClaudeCode, Codex, OpenCode, Ollama };
 inline constexpr std::array<std::string_view, 4> kAiProviderIdNames = {"claude_code", "codex",
                                                                        "opencode", "ollama"};
 

@@ -26,8 +26,7 @@ std::optional<int> parse_level(std::string_view text) {
 // Targets are module paths: word characters, "::" and "-".
 bool is_target(std::string_view text) {
   return !text.empty() && std::ranges::all_of(text, [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == ':' || c == '-';
+    return is_ascii_alnum(c) || c == '_' || c == ':' || c == '-';
   });
 }
 

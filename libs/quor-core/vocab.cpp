@@ -1,5 +1,10 @@
 #include "quor-core/vocab.h"
 
+#include <algorithm>
+
+#include "quor-core/text/ascii.h"
+#include "quor-core/text/utf8.h"
+
 namespace quor_core {
 namespace {
 
@@ -14,9 +19,9 @@ std::optional<E> from_table(const std::array<std::string_view, N>& texts, std::s
 constexpr std::array<std::string_view, 2> kStoreTexts = {"apple", "google"};
 constexpr std::array<std::string_view, 6> kFieldTexts = {
     "title", "subtitle", "keywords", "short_description", "description", "promotional_text"};
-constexpr std::array<std::string_view, 9> kVerdictTexts = {
-    "unchecked", "unknown", "replace",     "drop", "winning",
-    "climb",     "consider", "opportunity", "tough"};
+constexpr std::array<std::string_view, 9> kVerdictTexts = {"unchecked", "unknown",     "replace",
+                                                           "drop",      "winning",     "climb",
+                                                           "consider",  "opportunity", "tough"};
 constexpr std::array<std::string_view, 3> kSourceTexts = {"apple_ads", "google_ads_planner",
                                                           "imported"};
 
@@ -28,12 +33,20 @@ constexpr std::array<ListingField, 3> kGoogleFields = {
 
 }  // namespace
 
-std::string_view to_text(Store store) { return kStoreTexts[static_cast<std::size_t>(store)]; }
+std::string_view to_text(Store store) {
+  return kStoreTexts[static_cast<std::size_t>(store)];
+}
 std::optional<Store> store_from_text(std::string_view text) {
   return from_table<Store>(kStoreTexts, text);
 }
 std::string_view store_display_name(Store store) {
   return store == Store::Apple ? "Apple" : "Google";
+}
+
+std::optional<std::string> normalize_country_code(std::string_view text) {
+  std::string code = ascii_lower(utf8::trim_white_space(text));
+  if (code.size() != 2 || !std::ranges::all_of(code, is_ascii_letter)) return std::nullopt;
+  return code;
 }
 
 std::string_view to_text(ListingField field) {

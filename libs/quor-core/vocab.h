@@ -30,6 +30,11 @@ struct Market {
   friend bool operator==(const Market&, const Market&) = default;
 };
 
+// The country code a Market carries, from a code as people and files write
+// it: trimmed of white space and lower-cased; none unless that leaves two
+// ASCII letters.
+std::optional<std::string> normalize_country_code(std::string_view text);
+
 enum class ListingField : std::uint8_t {
   Title = 0,
   Subtitle = 1,
@@ -40,8 +45,9 @@ enum class ListingField : std::uint8_t {
 };
 
 inline constexpr std::array<ListingField, 6> kListingFields = {
-    ListingField::Title,       ListingField::Subtitle,        ListingField::Keywords,
-    ListingField::ShortDescription, ListingField::Description, ListingField::PromotionalText};
+    ListingField::Title,       ListingField::Subtitle,
+    ListingField::Keywords,    ListingField::ShortDescription,
+    ListingField::Description, ListingField::PromotionalText};
 
 std::string_view to_text(ListingField field);
 std::optional<ListingField> listing_field_from_text(std::string_view text);

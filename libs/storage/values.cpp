@@ -9,15 +9,9 @@
 
 #include "quor-core/text/ascii.h"
 #include "quor-core/text/utf8.h"
+#include "quor-core/vocab.h"
 
 namespace storage {
-namespace {
-
-bool is_ascii_lower_letter(char c) {
-  return c >= 'a' && c <= 'z';
-}
-
-}  // namespace
 
 std::string trimmed_ascii_lower(std::string_view text) {
   return quor_core::ascii_lower(quor_core::utf8::trim_white_space(text));
@@ -41,11 +35,11 @@ std::expected<void, StorageError> check_max_chars(std::string_view field, std::s
 }
 
 std::expected<std::string, StorageError> normalize_country(std::string_view text) {
-  std::string code = trimmed_ascii_lower(text);
-  if (code.size() != 2 || !is_ascii_lower_letter(code[0]) || !is_ascii_lower_letter(code[1])) {
+  std::optional<std::string> code = quor_core::normalize_country_code(text);
+  if (!code) {
     return std::unexpected(StorageError::invalid(fmt::format("invalid country code '{}'", text)));
   }
-  return code;
+  return *std::move(code);
 }
 
 std::int64_t time_to_millis(quor_core::TimePoint time) {

@@ -2,28 +2,21 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <unordered_set>
 
 #include "quor-core/text/ascii.h"
 #include "quor-core/text/utf8.h"
+#include "quor-core/vocab.h"
 
 namespace store_apple {
-namespace {
-
-bool is_ascii_lower(char c) {
-  return c >= 'a' && c <= 'z';
-}
-
-}  // namespace
 
 std::expected<std::string, AppleStoreError> normalize_country_code(std::string_view country) {
-  const std::string code = quor_core::ascii_lower(quor_core::utf8::trim_white_space(country));
-  if (code.size() != 2 || !std::ranges::all_of(code, is_ascii_lower)) {
+  std::optional<std::string> code = quor_core::normalize_country_code(country);
+  if (!code) {
     return std::unexpected(
         AppleStoreError::invalid_input(fmt::format("invalid country code '{}'", country)));
   }
-  return code;
+  return *std::move(code);
 }
 
 std::expected<std::vector<std::string>, AppleStoreError> collect_unique_app_ids(

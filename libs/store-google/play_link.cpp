@@ -10,7 +10,7 @@ namespace {
 constexpr std::string_view kDetailsPath = "/store/apps/details";
 
 bool is_package_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  return quor_core::is_ascii_alnum(c) || c == '_';
 }
 
 bool is_details_location(const netkit::Url& url) {

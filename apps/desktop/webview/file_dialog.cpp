@@ -1,8 +1,9 @@
 #include "webview/file_dialog.h"
 
-#include <cctype>
 #include <memory>
 #include <utility>
+
+#include "quor-core/text/ascii.h"
 
 namespace webview {
 namespace {
@@ -12,11 +13,10 @@ namespace {
 std::string any_case_pattern(std::string_view extension) {
   std::string pattern = "*.";
   for (const char ch : extension) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (std::isalpha(byte)) {
+    if (quor_core::is_ascii_letter(ch)) {
       pattern += '[';
-      pattern += static_cast<char>(std::tolower(byte));
-      pattern += static_cast<char>(std::toupper(byte));
+      pattern += quor_core::to_ascii_lower(ch);
+      pattern += quor_core::to_ascii_upper(ch);
       pattern += ']';
     } else {
       pattern += ch;

@@ -89,7 +89,9 @@ std::vector<std::string> opencode_arguments(bool standalone, const std::optional
 }
 
 SignInStatus read_opencode_credentials(const RunOutput& output) {
-  const auto lines = opencode_lines(output.stdout + "\n" + output.stderr);
+  // The lines are views into the joined text, which must outlive them.
+  const std::string text = output.stdout + "\n" + output.stderr;
+  const auto lines = opencode_lines(text);
   const auto count = std::ranges::count_if(lines, names_credential);
   if (count == 0) {
     return SignInStatus{.detail = "Run `opencode auth login` to connect a model provider."};

@@ -12,6 +12,7 @@
 #include "quor-core/text/ascii.h"
 #include "quor-core/text/lower_case.h"
 #include "quor-core/text/utf8.h"
+#include "quor-core/vocab.h"
 
 namespace ai::tasks {
 
@@ -68,19 +69,16 @@ ActionOutcome set_phrases_action(const WireAction& action,
   return SetPhrasesAction{action.phrases};
 }
 
-bool is_two_ascii_letters(std::string_view code) {
-  return code.size() == 2 && std::ranges::all_of(code, [](char c) {
-           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-         });
-}
-
 ActionOutcome markets_action(const WireAction& action) {
   std::vector<std::string> codes = trim_non_empty(action.countries);
   if (codes.empty()) return std::unexpected("needs at least one country code");
   for (std::string& code : codes) {
-    code = quor_core::to_lower_case(code);
-    if (!is_two_ascii_letters(code))
-      return std::unexpected(fmt::format("\"{}\" is not a two-letter country code", code));
+    std::optional<std::string> normal = quor_core::normalize_country_code(code);
+    if (!normal) {
+      return std::unexpected(
+          fmt::format("\"{}\" is not a two-letter country code", quor_core::to_lower_case(code)));
+    }
+    code = *std::move(normal);
   }
   return MarketsAction{action.type, std::move(codes)};
 }

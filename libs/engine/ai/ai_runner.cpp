@@ -7,21 +7,12 @@
 #include <vector>
 
 #include "ai/chain.h"
-#include "ai/providers/claude_code.h"
-#include "ai/providers/codex.h"
-#include "ai/providers/model_server.h"
-#include "ai/providers/ollama.h"
-#include "ai/providers/opencode.h"
 #include "engine/settings/settings_store.h"
 #include "quor-core/log.h"
 #include "quor-core/try.h"
 
 namespace engine {
 namespace {
-
-// The Ollama server is always the one on this computer; nothing changes
-// its address.
-constexpr std::string_view kOllamaAddress = "http://127.0.0.1:11434";
 
 std::vector<std::string_view> missing_template_keys(const AssetBundle& bundle) {
   std::vector<std::string_view> missing;
@@ -33,44 +24,9 @@ std::vector<std::string_view> missing_template_keys(const AssetBundle& bundle) {
 
 }  // namespace
 
-ai::AiProviderId ai_provider_of(quor_core::AiProviderId id) {
-  // Both enumerations list the providers in the same order.
-  return static_cast<ai::AiProviderId>(static_cast<std::uint8_t>(id));
-}
-
 ApiError ai_not_configured_error() {
   return ApiError(ErrorCode::AiNotConfigured,
                   "No AI provider is set up. Choose one in Settings › AI.", ErrorAction::SetupAi);
-}
-
-ai::cli::CliConfig provider_config(ai::AiProviderId id, const settings::Settings& settings) {
-  ai::cli::CliConfig config;
-  if (!settings.ai_provider || ai_provider_of(*settings.ai_provider) != id) return config;
-  if (settings.ai_binary_path) config.pinned_path = *settings.ai_binary_path;
-  config.model = settings.ai_model;
-  config.effort = std::string(settings::kEffortNames[static_cast<std::size_t>(settings.ai_effort)]);
-  return config;
-}
-
-std::shared_ptr<const ai::AiProvider> make_ai_provider(ai::AiProviderId id,
-                                                       const settings::Settings& settings) {
-  ai::cli::CliConfig config = provider_config(id, settings);
-  switch (id) {
-    case ai::AiProviderId::ClaudeCode:
-      return std::make_shared<const ai::providers::ClaudeCodeProvider>(std::move(config));
-    case ai::AiProviderId::Codex:
-      return std::make_shared<const ai::providers::CodexProvider>(std::move(config));
-    case ai::AiProviderId::OpenCode:
-      return std::make_shared<const ai::providers::OpenCodeProvider>(std::move(config));
-    case ai::AiProviderId::Ollama:
-      break;
-  }
-  return std::make_shared<const ai::providers::OllamaProvider>(
-      ai::providers::OllamaConfig{.base_address = std::string(kOllamaAddress),
-                                  .model = std::move(config.model),
-                                  .effort = std::move(config.effort),
-                                  .env = ai::AgentEnv::capture(false)},
-      ai::providers::model_server_client());
 }
 
 std::expected<ai::AiRunner, ApiError> build_ai_runner(
@@ -85,7 +41,7 @@ std::expected<ai::AiRunner, ApiError> build_ai_runner(
   const settings::Settings settings = TRY(settings::load_app_settings(engine.db()));
   const std::optional<quor_core::AiProviderId> named = provider ? provider : settings.ai_provider;
   if (!named) return std::unexpected(ai_not_configured_error());
-  const ai::AiProviderId chosen = ai_provider_of(*named);
+  const ai::AiProviderId chosen = *named;
 
   const AiProviderMaker& make = engine.ai_providers();
   std::vector<std::shared_ptr<const ai::AiProvider>> providers = {make(chosen, settings)};

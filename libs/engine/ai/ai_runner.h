@@ -9,34 +9,20 @@
 #include <memory>
 #include <optional>
 
-#include "ai/cli/cli_provider.h"
 #include "ai/provider.h"
 #include "ai/runner.h"
 #include "engine/base/api_error.h"
 #include "engine/base/asset_bundle.h"
+#include "engine/core/ai_providers.h"
 #include "engine/core/engine.h"
 #include "engine/settings/settings.h"
 #include "quor-core/choices.h"
 
 namespace engine {
 
-// The AI layer's id of a provider named in settings or actions.
-ai::AiProviderId ai_provider_of(quor_core::AiProviderId id);
-
 // ai_not_configured "No AI provider is set up. Choose one in Settings › AI."
 // with the hint setup_ai.
 ApiError ai_not_configured_error();
-
-// What one provider takes from the settings. Only the provider chosen in
-// the settings runs with their model, effort and pinned copy; any other (a
-// fallback, or one asked for explicitly) runs with the agent's own
-// defaults and the copies discovery finds.
-ai::cli::CliConfig provider_config(ai::AiProviderId id, const settings::Settings& settings);
-
-// One provider object, configured by provider_config. Never fails: a
-// missing agent fails later, in the provider's own operations.
-std::shared_ptr<const ai::AiProvider> make_ai_provider(ai::AiProviderId id,
-                                                       const settings::Settings& settings);
 
 // `provider` absent: the one chosen in the settings. Fails when the prompt
 // templates are incomplete (logged with the missing keys), the settings

@@ -72,8 +72,7 @@ AiProviderStatus provider_status(ai::AiProviderId id, const settings::Settings& 
   status.installed = id == ai::AiProviderId::Ollama ? status.ready : readiness.chosen.has_value();
   status.signed_in = readiness.sign_in && readiness.sign_in->signed_in;
   if (readiness.chosen) status.version = readiness.chosen->version;
-  if (settings.ai_provider && ai_provider_of(*settings.ai_provider) == id)
-    status.model = settings.ai_model;
+  if (settings.ai_provider && *settings.ai_provider == id) status.model = settings.ai_model;
   status.installations = installation_statuses(id, readiness);
   status.steps = ai::ai_setup_steps(id, status.installed, status.signed_in);
   if (readiness.problem) status.error = readiness.problem->message;

@@ -7,37 +7,28 @@ namespace {
 
 using quor_core::json::Tag;
 
-constexpr std::string_view kAddKinds[] = {"mine", "competitor"};
-constexpr std::string_view kLocalizeScopes[] = {"markets", "all"};
-constexpr std::string_view kCopyFields[] = {"description", "promotional_text"};
-constexpr std::string_view kExportFormats[] = {"csv", "xlsx", "json"};
-constexpr std::string_view kMcpClients[] = {"claude_code", "codex",          "opencode",
-                                            "cursor",      "claude_desktop", "windsurf"};
-constexpr std::string_view kAlertChannels[] = {"slack", "email"};
-constexpr std::string_view kFeedbackKinds[] = {"bug", "idea"};
-
 }  // namespace
 
 EnumNames json_enum_names(Tag<AddKind>) {
-  return kAddKinds;
+  return kAddKindNames;
 }
 EnumNames json_enum_names(Tag<LocalizeScope>) {
-  return kLocalizeScopes;
+  return kLocalizeScopeNames;
 }
 EnumNames json_enum_names(Tag<CopyField>) {
-  return kCopyFields;
+  return kCopyFieldNames;
 }
 EnumNames json_enum_names(Tag<ExportFormat>) {
-  return kExportFormats;
+  return kExportFormatNames;
 }
 EnumNames json_enum_names(Tag<McpClientId>) {
-  return kMcpClients;
+  return kMcpClientIdNames;
 }
 EnumNames json_enum_names(Tag<AlertChannelId>) {
-  return kAlertChannels;
+  return kAlertChannelIdNames;
 }
 EnumNames json_enum_names(Tag<FeedbackKind>) {
-  return kFeedbackKinds;
+  return kFeedbackKindNames;
 }
 
 EnumNames popularity_source_names() {

@@ -1,9 +1,12 @@
 #pragma once
 
 // The enumerations that actions carry. On the wire each is one of its names
-// (json_enum_names, in declaration order), given as a string or as an object
-// whose one key is the name and whose value is null or {}. The choices the
-// settings and the database hold too are quor-core's (quor-core/choices.h).
+// (k…Names, which json_enum_names and the declaration read, in declaration
+// order), given as a string or as an object whose one key is the name and
+// whose value is null or {}. The choices the settings and the database hold
+// too are quor-core's (quor-core/choices.h); the enumerations of the
+// records the engine writes are named in engine/api/record_enums.h.
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <span>
@@ -16,10 +19,15 @@
 namespace engine::api {
 
 enum class AddKind : std::uint8_t { Mine, Competitor };
+inline constexpr std::array<std::string_view, 2> kAddKindNames = {"mine", "competitor"};
 // The languages of the project's markets, or every listing language of the store.
 enum class LocalizeScope : std::uint8_t { Markets, All };
+inline constexpr std::array<std::string_view, 2> kLocalizeScopeNames = {"markets", "all"};
 enum class CopyField : std::uint8_t { Description, PromotionalText };
+inline constexpr std::array<std::string_view, 2> kCopyFieldNames = {"description",
+                                                                    "promotional_text"};
 enum class ExportFormat : std::uint8_t { Csv, Xlsx, Json };
+inline constexpr std::array<std::string_view, 3> kExportFormatNames = {"csv", "xlsx", "json"};
 enum class McpClientId : std::uint8_t {
   ClaudeCode,
   Codex,
@@ -28,8 +36,12 @@ enum class McpClientId : std::uint8_t {
   ClaudeDesktop,
   Windsurf,
 };
+inline constexpr std::array<std::string_view, 6> kMcpClientIdNames = {
+    "claude_code", "codex", "opencode", "cursor", "claude_desktop", "windsurf"};
 enum class AlertChannelId : std::uint8_t { Slack, Email };
+inline constexpr std::array<std::string_view, 2> kAlertChannelIdNames = {"slack", "email"};
 enum class FeedbackKind : std::uint8_t { Bug, Idea };
+inline constexpr std::array<std::string_view, 2> kFeedbackKindNames = {"bug", "idea"};
 
 using EnumNames = std::span<const std::string_view>;
 EnumNames json_enum_names(quor_core::json::Tag<AddKind>);

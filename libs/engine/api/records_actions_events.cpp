@@ -1,18 +1,17 @@
 // The types of action fields (besides the action union itself) and the
 // event payloads.
+#include "engine/api/action_enums.h"
 #include "engine/api/declaration_groups.h"
+#include "engine/api/record_enums.h"
 #include "quor-core/choices.h"
 
 namespace engine::api {
 namespace {
 
-constexpr std::string_view kAddKind[] = {"mine", "competitor"};
-constexpr std::string_view kExportFormat[] = {"csv", "xlsx", "json"};
-
 constexpr Declaration kArgumentDeclarations[] = {
-    enumeration("AddKind", kAddKind),
+    enumeration("AddKind", kAddKindNames),
     enumeration("KeywordSection", quor_core::kKeywordSectionNames),
-    enumeration("ExportFormat", kExportFormat),
+    enumeration("ExportFormat", kExportFormatNames),
 };
 
 constexpr Field kAppleConsole[] = {
@@ -80,9 +79,6 @@ constexpr Field kStateChanged[] = {
      {" Projects whose board changed; empty/absent = refetch the snapshot."}},
 };
 
-constexpr std::string_view kRankAlertKind[] = {"entered_top3", "left_top3", "entered_top10",
-                                               "left_top10",   "up",        "down"};
-
 constexpr Field kRankAlertEvent[] = {
     {"projectId", "string"},
     {"keyword", "string"},
@@ -114,7 +110,7 @@ constexpr Field kRankAlertEvent[] = {
 
 constexpr Declaration kEventDeclarations[] = {
     record("StateChanged", kStateChanged),
-    enumeration("RankAlertKind", kRankAlertKind),
+    enumeration("RankAlertKind", kRankAlertKindNames),
     record("RankAlertEvent", kRankAlertEvent),
 };
 

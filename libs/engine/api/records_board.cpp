@@ -1,5 +1,7 @@
 // The keyword board.
 #include "engine/api/declaration_groups.h"
+#include "engine/api/record_enums.h"
+#include "quor-core/choices.h"
 
 namespace engine::api {
 namespace {
@@ -21,9 +23,6 @@ constexpr Field kCellPopularity[] = {
     {"raw", "number"},
     {"source", "PopularitySource"},
 };
-
-constexpr std::string_view kEstimateCalibration[] = {"native", "calibrated", "uncalibrated",
-                                                     "unchecked"};
 
 constexpr Field kCell[] = {
     {"phrase", "string"},
@@ -56,9 +55,6 @@ constexpr Field kCell[] = {
      {" Store-density calibration behind `estimate.difficulty`."}},
 };
 
-constexpr std::string_view kKeywordSource[] = {"console", "ai", "manual", "import"};
-constexpr std::string_view kSectionId[] = {"listing", "idea", "hidden"};
-
 constexpr Field kRowSummary[] = {
     {"top10", "number"},
     {"ranked", "number"},
@@ -84,8 +80,6 @@ constexpr Field kBoardSection[] = {
     {"id", "SectionId"},
     {"rows", "Array<BoardRow>"},
 };
-
-constexpr std::string_view kCompetitorRelation[] = {"losing_to", "ahead_of", "top"};
 
 constexpr Field kCompetitorRow[] = {
     {"app", "AppSummary"},     {"relation", "CompetitorRelation"}, {"aheadCount", "number"},
@@ -113,14 +107,14 @@ constexpr Declaration kBoardDeclarations[] = {
     record("Point", kPoint),
     record("Estimate", kEstimate),
     record("CellPopularity", kCellPopularity),
-    enumeration("EstimateCalibration", kEstimateCalibration),
+    enumeration("EstimateCalibration", kEstimateCalibrationNames),
     record("Cell", kCell),
-    enumeration("KeywordSource", kKeywordSource),
-    enumeration("SectionId", kSectionId),
+    enumeration("KeywordSource", quor_core::kKeywordSourceNames),
+    enumeration("SectionId", kSectionIdNames),
     record("RowSummary", kRowSummary),
     record("BoardRow", kBoardRow),
     record("BoardSection", kBoardSection),
-    enumeration("CompetitorRelation", kCompetitorRelation),
+    enumeration("CompetitorRelation", kCompetitorRelationNames),
     record("CompetitorRow", kCompetitorRow),
     record("Board", kBoard),
 };

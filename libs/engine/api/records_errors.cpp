@@ -1,12 +1,10 @@
 // AI clients, feedback and errors.
+#include "engine/api/action_enums.h"
 #include "engine/api/declaration_groups.h"
 #include "engine/base/api_error.h"
 
 namespace engine::api {
 namespace {
-
-constexpr std::string_view kMcpClientId[] = {"claude_code", "codex",          "opencode",
-                                             "cursor",      "claude_desktop", "windsurf"};
 
 constexpr Field kMcpClientStatus[] = {
     {"id", "McpClientId"},
@@ -19,8 +17,6 @@ constexpr Field kMcpClientStatus[] = {
      {" Installed, but pointing at a moved / reinstalled / missing bridge:",
       " `mcp.install` again to update it."}},
 };
-
-constexpr std::string_view kFeedbackKind[] = {"bug", "idea"};
 
 constexpr Field kFeedback[] = {
     {"kind", "FeedbackKind"},
@@ -39,10 +35,10 @@ constexpr Field kApiError[] = {
 };
 
 constexpr Declaration kErrorsDeclarations[] = {
-    enumeration("McpClientId", kMcpClientId),      record("McpClientStatus", kMcpClientStatus),
-    enumeration("FeedbackKind", kFeedbackKind),    record("Feedback", kFeedback),
-    enumeration("ErrorAction", kErrorAction),      enumeration("ErrorCode", kErrorCodeTexts),
-    enumeration("AiErrorKind", kAiErrorKindTexts), record("ApiError", kApiError),
+    enumeration("McpClientId", kMcpClientIdNames),   record("McpClientStatus", kMcpClientStatus),
+    enumeration("FeedbackKind", kFeedbackKindNames), record("Feedback", kFeedback),
+    enumeration("ErrorAction", kErrorAction),        enumeration("ErrorCode", kErrorCodeTexts),
+    enumeration("AiErrorKind", kAiErrorKindTexts),   record("ApiError", kApiError),
 };
 
 }  // namespace

@@ -1,11 +1,10 @@
 // Alert channels, creative drafts and the run estimates.
+#include "engine/api/action_enums.h"
 #include "engine/api/declaration_groups.h"
 #include "quor-core/choices.h"
 
 namespace engine::api {
 namespace {
-
-constexpr std::string_view kAlertChannelId[] = {"slack", "email"};
 
 constexpr Field kAlertChannelsRecord[] = {
     {"slack", "boolean"},
@@ -52,8 +51,6 @@ constexpr Field kCheckEstimate[] = {
      {" Expected share of needed app details served from the cache (Google), in percent."}},
 };
 
-constexpr std::string_view kLocalizeScope[] = {"markets", "all"};
-
 constexpr Field kLocalizeEstimate[] = {
     {"projectId", "string"},
     {"scope", "LocalizeScope"},
@@ -82,13 +79,13 @@ constexpr Field kLocalizeEstimate[] = {
 
 constexpr Declaration kEstimatesDeclarations[] = {
     enumeration("AlertDigest", quor_core::kAlertDigestNames),
-    enumeration("AlertChannelId", kAlertChannelId),
+    enumeration("AlertChannelId", kAlertChannelIdNames),
     record("AlertChannels", kAlertChannelsRecord),
     record("CreativeEvent", kCreativeEvent),
     record("CreativeLimits", kCreativeLimits),
     record("CreativeDraft", kCreativeDraft),
     record("CheckEstimate", kCheckEstimate),
-    enumeration("LocalizeScope", kLocalizeScope),
+    enumeration("LocalizeScope", kLocalizeScopeNames),
     record("LocalizeEstimate", kLocalizeEstimate),
 };
 

@@ -1,5 +1,6 @@
 // Versions, exported files, import previews and the self-update.
 #include "engine/api/declaration_groups.h"
+#include "engine/api/record_enums.h"
 #include "quor-core/choices.h"
 
 namespace engine::api {
@@ -29,9 +30,6 @@ constexpr Field kImportPreview[] = {
     {"countries", "Array<string>"}, {"skipped", "number"},
 };
 
-constexpr std::string_view kUpdateState[] = {"idle",        "checking", "available",
-                                             "downloading", "ready",    "error"};
-
 constexpr Field kUpdateStatus[] = {
     {"state", "UpdateState"},   {"current", "string"},         {"latest", "string | null"},
     {"notes", "string | null"}, {"progress", "number | null"}, {"error", "string | null"},
@@ -43,7 +41,7 @@ constexpr Declaration kFilesDeclarations[] = {
     enumeration("FileEncoding", kFileEncoding),
     enumeration("ImportFormat", quor_core::kImportFormatNames),
     record("ImportPreview", kImportPreview),
-    enumeration("UpdateState", kUpdateState),
+    enumeration("UpdateState", kUpdateStateNames),
     record("UpdateStatus", kUpdateStatus),
 };
 

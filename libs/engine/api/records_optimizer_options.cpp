@@ -1,5 +1,7 @@
 // Optimizer listing options and locale drafts.
+#include "engine/api/action_enums.h"
 #include "engine/api/declaration_groups.h"
+#include "engine/api/record_enums.h"
 
 namespace engine::api {
 namespace {
@@ -53,8 +55,6 @@ constexpr Field kLocaleCandidates[] = {
     {"options", "Array<LocaleCandidate>"},
 };
 
-constexpr std::string_view kLocaleStatus[] = {"pending", "ready", "edited"};
-
 constexpr Field kLocaleMetrics[] = {
     {"current",
      "Listing | null",
@@ -98,14 +98,12 @@ constexpr Field kLocaleDraft[] = {
       " the measured candidates (not meaningful in the persisted blob)."}},
 };
 
-constexpr std::string_view kCopyField[] = {"description", "promotional_text"};
-
 constexpr Declaration kOptimizerOptionsDeclarations[] = {
     enumeration("CoverageField", kCoverageField),  record("OptionPhrase", kOptionPhrase),
     record("ListingOption", kListingOption),       record("LocaleCandidate", kLocaleCandidate),
-    record("LocaleCandidates", kLocaleCandidates), enumeration("LocaleStatus", kLocaleStatus),
+    record("LocaleCandidates", kLocaleCandidates), enumeration("LocaleStatus", kLocaleStatusNames),
     record("LocaleMetrics", kLocaleMetrics),       record("LocaleDraft", kLocaleDraft),
-    enumeration("CopyField", kCopyField),
+    enumeration("CopyField", kCopyFieldNames),
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The optimizer document and the long-copy work.
 #include "engine/api/declaration_groups.h"
+#include "engine/api/record_enums.h"
 
 namespace engine::api {
 namespace {
@@ -59,8 +60,6 @@ constexpr Field kListingCopy[] = {
      {" Analysis of the live listing's copy, for comparison."}},
 };
 
-constexpr std::string_view kOptimizerStep[] = {"idle",   "scouting",   "options",
-                                               "chosen", "localizing", "ready"};
 constexpr std::string_view kOptimizerRunKind[] = {"start", "more", "localize"};
 
 constexpr Field kOptimizerRunError[] = {
@@ -118,7 +117,7 @@ constexpr Declaration kOptimizerStateDeclarations[] = {
     record("PhraseDensity", kPhraseDensity),
     record("CopyAnalysis", kCopyAnalysis),
     record("ListingCopy", kListingCopy),
-    enumeration("OptimizerStep", kOptimizerStep),
+    enumeration("OptimizerStep", kOptimizerStepNames),
     enumeration("OptimizerRunKind", kOptimizerRunKind),
     record("OptimizerRunError", kOptimizerRunError),
     record("LocaleFailure", kLocaleFailure),

@@ -5,8 +5,6 @@
 namespace engine::api {
 namespace {
 
-constexpr std::string_view kProjectKind[] = {"mine", "competitor", "brainstorm"};
-
 constexpr Field kProjectSummary[] = {
     {"id", "string"},
     {"store", "Store"},
@@ -74,7 +72,7 @@ constexpr Field kJob[] = {
 
 constexpr Declaration kProjectsDeclarations[] = {
     enumeration("Schedule", quor_core::kCheckScheduleNames),
-    enumeration("ProjectKind", kProjectKind),
+    enumeration("ProjectKind", quor_core::kProjectKindNames),
     record("ProjectSummary", kProjectSummary),
     record("Folder", kFolder),
     enumeration("JobKind", kJobKind),

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "ai/cli/cli_provider.h"
 #include "ai/provider.h"
 #include "engine/settings/settings.h"
 
@@ -12,5 +13,16 @@ namespace engine {
 
 using AiProviderMaker = std::function<std::shared_ptr<const ai::AiProvider>(
     ai::AiProviderId id, const settings::Settings& settings)>;
+
+// What one provider takes from the settings. Only the provider chosen in
+// the settings runs with their model, effort and pinned copy; any other (a
+// fallback, or one asked for explicitly) runs with the agent's own
+// defaults and the copies discovery finds.
+ai::cli::CliConfig provider_config(ai::AiProviderId id, const settings::Settings& settings);
+
+// One provider object, configured by provider_config. Never fails: a
+// missing agent fails later, in the provider's own operations.
+std::shared_ptr<const ai::AiProvider> make_ai_provider(ai::AiProviderId id,
+                                                       const settings::Settings& settings);
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #include "engine/core/engine.h"
 
-#include "engine/ai/ai_runner.h"
 #include "engine/core/default_host.h"
 #include "engine/core/store_clients.h"
 #include "engine/settings/settings_store.h"

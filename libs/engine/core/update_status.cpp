@@ -2,26 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/api/record_enums.h"
 #include "engine/base/json_writers.h"
 
 namespace engine {
 
 std::string_view to_text(UpdateState state) {
-  switch (state) {
-    case UpdateState::Idle:
-      return "idle";
-    case UpdateState::Checking:
-      return "checking";
-    case UpdateState::Available:
-      return "available";
-    case UpdateState::Downloading:
-      return "downloading";
-    case UpdateState::Ready:
-      return "ready";
-    case UpdateState::Error:
-      return "error";
-  }
-  return "idle";
+  return api::kUpdateStateNames[static_cast<std::size_t>(state)];
 }
 
 UpdateStatus UpdateStatus::idle(std::string current) {

@@ -13,7 +13,7 @@ namespace engine {
 
 enum class UpdateState : std::uint8_t { Idle, Checking, Available, Downloading, Ready, Error };
 
-// "idle", "checking", "available", "downloading", "ready", "error".
+// Its name in api::kUpdateStateNames.
 std::string_view to_text(UpdateState state);
 
 struct UpdateStatus {

@@ -14,11 +14,6 @@ constexpr std::string_view kScheme = "https://";
 constexpr std::array<std::string_view, 5> kStoreDomains = {
     "apple.com", "google.com", "mzstatic.com", "gstatic.com", "googleusercontent.com"};
 
-bool is_hex_digit(char c) {
-  const char lower = quor_core::to_ascii_lower(c);
-  return quor_core::is_ascii_digit(c) || (lower >= 'a' && lower <= 'f');
-}
-
 bool is_host_char(char c) {
   return quor_core::is_ascii_digit(c) || (c >= 'a' && c <= 'z') || c == '-' || c == '.';
 }
@@ -27,7 +22,7 @@ bool is_host_char(char c) {
 // IPv4 address.
 bool is_number_label(std::string_view label) {
   if (label.size() > 2 && label[0] == '0' && label[1] == 'x') {
-    return std::all_of(label.begin() + 2, label.end(), is_hex_digit);
+    return std::all_of(label.begin() + 2, label.end(), quor_core::is_ascii_hex_digit);
   }
   return std::all_of(label.begin(), label.end(), quor_core::is_ascii_digit);
 }
@@ -53,7 +48,7 @@ bool is_domain_name(std::string_view host) {
 // Characters a browser keeps as they are in a path, query or fragment.
 bool is_plain_url_char(char c) {
   constexpr std::string_view kMarks = "-._~!$&()*+,;=:@/?#";
-  return quor_core::is_ascii_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+  return quor_core::is_ascii_digit(c) || quor_core::is_ascii_letter(c) ||
          kMarks.find(c) != std::string_view::npos;
 }
 
@@ -68,7 +63,8 @@ bool is_dot_segment(std::string_view segment) {
 bool is_plain_tail(std::string_view tail) {
   for (std::size_t i = 0; i < tail.size(); ++i) {
     if (tail[i] == '%') {
-      if (i + 2 >= tail.size() || !is_hex_digit(tail[i + 1]) || !is_hex_digit(tail[i + 2])) {
+      if (i + 2 >= tail.size() || !quor_core::is_ascii_hex_digit(tail[i + 1]) ||
+          !quor_core::is_ascii_hex_digit(tail[i + 2])) {
         return false;
       }
       i += 2;

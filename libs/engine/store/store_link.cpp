@@ -18,17 +18,15 @@ namespace {
 // Whole host names: a suffix match would accept look-alike hosts.
 constexpr std::array<std::string_view, 2> kAppStoreHosts = {"apps.apple.com", "itunes.apple.com"};
 
-bool is_ascii_letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // True when the text starts with "scheme:"; without one a URL reader has
 // no base to resolve it against.
 bool has_scheme(std::string_view text) {
   const std::size_t colon = text.find(':');
-  if (colon == 0 || colon == std::string_view::npos || !is_ascii_letter(text[0])) return false;
+  if (colon == 0 || colon == std::string_view::npos || !quor_core::is_ascii_letter(text[0]))
+    return false;
   return std::all_of(text.begin(), text.begin() + colon, [](char c) {
-    return is_ascii_letter(c) || quor_core::is_ascii_digit(c) || c == '+' || c == '-' || c == '.';
+    return quor_core::is_ascii_letter(c) || quor_core::is_ascii_digit(c) || c == '+' || c == '-' ||
+           c == '.';
   });
 }
 
@@ -91,10 +89,7 @@ std::expected<StoreLink, ApiError> parse_apple_link(std::string_view text) {
   if (!id && !url->query.empty()) id = id_from_query(url->query);
   if (!id) return std::unexpected(apple_link_error(trimmed, "no app id in link"));
   std::optional<std::string> country;
-  if (!segments.empty() && segments[0].size() == 2 && is_ascii_letter(segments[0][0]) &&
-      is_ascii_letter(segments[0][1])) {
-    country = quor_core::ascii_lower(segments[0]);
-  }
+  if (!segments.empty()) country = quor_core::normalize_country_code(segments[0]);
   return StoreLink{*std::move(id), std::move(country)};
 }
 

@@ -63,7 +63,7 @@ TEST_F(AiRunnerTest, TheChosenProviderComesFirstThenTheOthersWhenFallbackIsOn) {
        std::nullopt,
        {AgentId::Codex, AgentId::ClaudeCode, AgentId::OpenCode, AgentId::Ollama}},
       {{{"aiProvider", "codex"}, {"aiFallback", false}}, std::nullopt, {AgentId::Codex}},
-      {{{"aiProvider", "codex"}, {"aiFallback", false}}, Q::Opencode, {AgentId::OpenCode}},
+      {{{"aiProvider", "codex"}, {"aiFallback", false}}, Q::OpenCode, {AgentId::OpenCode}},
       {{{"aiProvider", nullptr}, {"aiFallback", false}}, Q::ClaudeCode, {AgentId::ClaudeCode}},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/api/record_enums.h"
 #include "engine/base/json_writers.h"
 
 namespace engine::views {
@@ -69,15 +70,7 @@ RowSummary summarize(const CellsByCountry& cells, std::string_view main_country)
 }  // namespace
 
 std::string_view to_text(SectionId section) {
-  switch (section) {
-    case SectionId::Listing:
-      return "listing";
-    case SectionId::Idea:
-      return "idea";
-    case SectionId::Hidden:
-      return "hidden";
-  }
-  return "hidden";
+  return api::kSectionIdNames[static_cast<std::size_t>(section)];
 }
 
 SectionId section_of(const storage::repos::Keyword& keyword) {

@@ -24,7 +24,7 @@ namespace engine::views {
 // Hidden keywords have a section of their own on the board.
 enum class SectionId : std::uint8_t { Listing, Idea, Hidden };
 
-// "listing", "idea", "hidden".
+// Its name in api::kSectionIdNames.
 std::string_view to_text(SectionId section);
 
 SectionId section_of(const storage::repos::Keyword& keyword);

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/api/record_enums.h"
 #include "engine/base/json_writers.h"
 #include "engine/settings/settings.h"
 #include "engine/views/board_json.h"
@@ -92,17 +93,7 @@ std::optional<std::uint8_t> opportunity(const RankPoint& latest,
 }  // namespace
 
 std::string_view to_text(EstimateCalibration calibration) {
-  switch (calibration) {
-    case EstimateCalibration::Native:
-      return "native";
-    case EstimateCalibration::Calibrated:
-      return "calibrated";
-    case EstimateCalibration::Uncalibrated:
-      return "uncalibrated";
-    case EstimateCalibration::Unchecked:
-      return "unchecked";
-  }
-  return "unchecked";
+  return api::kEstimateCalibrationNames[static_cast<std::size_t>(calibration)];
 }
 
 Cell build_cell(quor_core::Store store, MetricDriver driver, bool listing, const CellInput& input,

@@ -27,7 +27,7 @@ using settings::MetricDriver;
 // How the difficulty of the estimate was scaled to its market.
 enum class EstimateCalibration : std::uint8_t { Native, Calibrated, Uncalibrated, Unchecked };
 
-// "native", "calibrated", "uncalibrated", "unchecked".
+// Its name in api::kEstimateCalibrationNames.
 std::string_view to_text(EstimateCalibration calibration);
 
 struct Point {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/api/record_enums.h"
 #include "engine/base/json_writers.h"
 #include "engine/store/store_app.h"
 
@@ -118,15 +119,7 @@ std::vector<CompetitorRow> relation_rows(CompetitorRelation relation,
 }  // namespace
 
 std::string_view to_text(CompetitorRelation relation) {
-  switch (relation) {
-    case CompetitorRelation::LosingTo:
-      return "losing_to";
-    case CompetitorRelation::AheadOf:
-      return "ahead_of";
-    case CompetitorRelation::Top:
-      return "top";
-  }
-  return "top";
+  return api::kCompetitorRelationNames[static_cast<std::size_t>(relation)];
 }
 
 nlohmann::json to_value(const CompetitorRow& row) {

@@ -23,7 +23,7 @@ namespace engine::views {
 
 enum class CompetitorRelation : std::uint8_t { LosingTo, AheadOf, Top };
 
-// "losing_to", "ahead_of", "top".
+// Its name in api::kCompetitorRelationNames.
 std::string_view to_text(CompetitorRelation relation);
 
 struct CompetitorRow {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/api/record_enums.h"
 #include "engine/base/json_writers.h"
 #include "engine/settings/settings.h"
 #include "engine/store/store_app.h"
@@ -23,10 +24,6 @@ namespace {
 namespace repos = storage::repos;
 using storage::StorageError;
 
-// The optimizer's steps; a document without a readable one is idle.
-constexpr std::array<std::string_view, 6> kOptimizerSteps = {"idle",   "scouting",   "options",
-                                                             "chosen", "localizing", "ready"};
-
 constexpr std::uint32_t kTopRanks = 10;
 
 std::string audit_step(const std::optional<repos::StoredOptimizerState>& stored) {
@@ -39,7 +36,7 @@ std::string audit_step(const std::optional<repos::StoredOptimizerState>& stored)
   if (step == state->end() || !step->is_string()) return "idle";
   const auto& name = step->get_ref<const std::string&>();
   const bool known =
-      std::find(kOptimizerSteps.begin(), kOptimizerSteps.end(), name) != kOptimizerSteps.end();
+      std::ranges::find(api::kOptimizerStepNames, name) != api::kOptimizerStepNames.end();
   return known ? name : "idle";
 }
 

@@ -18,8 +18,7 @@ namespace {
 
 std::expected<std::string, ApiError> discovered_copy(quor_core::AiProviderId provider,
                                                      std::string_view picked) {
-  auto known =
-      ai::ensure_known_installation(picked, ai::find_installation_paths(ai_provider_of(provider)));
+  auto known = ai::ensure_known_installation(picked, ai::find_installation_paths(provider));
   if (!known) return std::unexpected(ApiError::invalid_input(std::string(known.error().kMessage)));
   return *known;
 }

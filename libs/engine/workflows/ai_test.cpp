@@ -9,10 +9,8 @@
 
 namespace engine::workflows {
 
-std::expected<void, ApiError> test_ai_provider(const Engine& engine,
-                                               quor_core::AiProviderId provider) {
+std::expected<void, ApiError> test_ai_provider(const Engine& engine, quor_core::AiProviderId id) {
   const settings::Settings current = TRY(settings::load_app_settings(engine.db()));
-  const ai::AiProviderId id = ai_provider_of(provider);
   const std::shared_ptr<const ai::AiProvider> tested = engine.ai_providers()(id, current);
   // No job owns the test, so nothing cancels it; the test bounds itself.
   const std::stop_source never_stopped;

@@ -16,7 +16,6 @@ namespace engine::workflows {
 // state change with no project before answering: ai_error with the
 // problem's sentence and the hint setup_ai, or "the test answer was wrong"
 // without a hint.
-std::expected<void, ApiError> test_ai_provider(const Engine& engine,
-                                               quor_core::AiProviderId provider);
+std::expected<void, ApiError> test_ai_provider(const Engine& engine, quor_core::AiProviderId id);
 
 }  // namespace engine::workflows

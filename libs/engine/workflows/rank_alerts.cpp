@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/api/record_enums.h"
 #include "engine/base/db_call.h"
 #include "engine/settings/settings_store.h"
 #include "quor-core/text/ascii.h"
@@ -24,9 +25,6 @@ namespace {
 
 namespace repos = storage::repos;
 using Rank = std::optional<std::uint32_t>;
-
-constexpr std::array<std::string_view, 6> kKindTexts = {
-    "entered_top3", "left_top3", "entered_top10", "left_top10", "up", "down"};
 
 bool in_top(Rank rank, std::uint32_t n) {
   return rank && *rank <= n;
@@ -138,7 +136,7 @@ void announce(const Engine& engine, const RankAlertEvent& event) {
 }  // namespace
 
 std::string_view to_text(RankAlertKind kind) {
-  return kKindTexts[static_cast<std::size_t>(kind)];
+  return api::kRankAlertKindNames[static_cast<std::size_t>(kind)];
 }
 
 nlohmann::json to_value(const RankAlertEvent& event) {

@@ -33,7 +33,7 @@ enum class RankAlertKind : std::uint8_t {
   Down
 };
 
-// "entered_top3", "left_top3", "entered_top10", "left_top10", "up", "down".
+// Its name in api::kRankAlertKindNames.
 std::string_view to_text(RankAlertKind kind);
 
 // One phrase a check looked up successfully.

@@ -57,15 +57,8 @@ constexpr std::array<PlannerLanguage, 13> kPlannerLanguages = {{
     {"zh-tw", 1018},
 }};
 
-std::string_view trim_ascii_space(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\n\r\f\v";
-  const auto first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
-
 const PlannerCountry* find_planner_country(std::string_view country) {
-  const std::string code = quor_core::ascii_lower(trim_ascii_space(country));
+  const std::string code = quor_core::ascii_lower(quor_core::trim_ascii_space(country));
   const auto found = std::ranges::find(kPlannerCountries, code, &PlannerCountry::code);
   return found == kPlannerCountries.end() ? nullptr : &*found;
 }
@@ -94,7 +87,7 @@ std::optional<std::string_view> google_default_language(std::string_view country
 }
 
 std::optional<std::uint32_t> google_language_constant(std::string_view tag) {
-  std::string normal = quor_core::ascii_lower(trim_ascii_space(tag));
+  std::string normal = quor_core::ascii_lower(quor_core::trim_ascii_space(tag));
   std::ranges::replace(normal, '_', '-');
   const std::string primary = normal.substr(0, normal.find('-'));
   if (primary == "zh") {

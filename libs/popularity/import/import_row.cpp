@@ -1,27 +1,24 @@
 #include "popularity/import/import_row.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "quor-core/text/ascii.h"
 #include "quor-core/text/lower_case.h"
 #include "quor-core/text/utf8.h"
+#include "quor-core/vocab.h"
 
 namespace popularity {
 namespace {
-
-bool is_ascii_digits(std::string_view text) {
-  return std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // "1.234" and "1.234.567": one to three digits, then groups of exactly three.
 bool has_dot_grouping(std::string_view text) {
   const std::size_t first = text.find('.');
   if (first == std::string_view::npos || first == 0 || first > 3) return false;
-  if (!is_ascii_digits(text.substr(0, first))) return false;
+  if (!quor_core::is_ascii_digits(text.substr(0, first))) return false;
   for (std::size_t start = first + 1;; start += 4) {
     const std::string_view group = text.substr(start, 3);
-    if (group.size() != 3 || !is_ascii_digits(group)) return false;
+    if (group.size() != 3 || !quor_core::is_ascii_digits(group)) return false;
     if (start + 3 == text.size()) return true;
     if (text[start + 3] != '.') return false;
   }
@@ -45,14 +42,6 @@ std::string_view cell_at(std::span<const std::string> record, std::size_t column
 }
 
 }  // namespace
-
-std::optional<std::string> parse_country_code(std::string_view text) {
-  std::string code = quor_core::to_lower_case(quor_core::utf8::trim_white_space(text));
-  const bool letters =
-      code.size() == 2 && std::ranges::all_of(code, [](char c) { return c >= 'a' && c <= 'z'; });
-  if (!letters) return std::nullopt;
-  return code;
-}
 
 std::optional<double> parse_import_value(std::string_view cell) {
   std::string text = without_grouping_marks(cell);
@@ -90,7 +79,7 @@ std::expected<PopularityImportRow, std::string> parse_import_row(
       columns.country ? quor_core::utf8::trim_white_space(cell_at(record, *columns.country))
                       : std::string_view();
   if (!country_cell.empty()) {
-    auto country = parse_country_code(country_cell);
+    auto country = quor_core::normalize_country_code(country_cell);
     if (!country)
       return std::unexpected("unrecognised country '" + std::string(country_cell) + "'");
     result.country = *std::move(country);

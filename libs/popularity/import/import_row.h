@@ -22,9 +22,6 @@ struct PopularityImportRow {
   friend bool operator==(const PopularityImportRow&, const PopularityImportRow&) = default;
 };
 
-// Two ASCII letters after trimming and lower-casing; any two letters pass.
-std::optional<std::string> parse_country_code(std::string_view text);
-
 // A number as spreadsheets and tools write it: blanks, commas and
 // underscores are grouping, dots are grouping only in groups of three
 // digits ("1.234.567"), a final k or m multiplies. Nothing for anything

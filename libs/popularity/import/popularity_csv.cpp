@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "popularity/import/csv_records.h"
 #include "popularity/phrases.h"
 #include "popularity/volume_scale.h"
+#include "quor-core/csv_records.h"
 #include "quor-core/text/utf8.h"
+#include "quor-core/vocab.h"
 
 namespace popularity {
 namespace {
@@ -53,7 +54,7 @@ std::expected<ParsedPopularityCsv, PopularityError> parse_popularity_csv(
   if (text.size() > kMaxImportBytes) return std::unexpected(invalid_import("file exceeds 50 MB"));
   std::optional<std::string> fallback_country;
   if (default_country) {
-    fallback_country = parse_country_code(*default_country);
+    fallback_country = quor_core::normalize_country_code(*default_country);
     if (!fallback_country) {
       return std::unexpected(
           invalid_import("'" + *default_country + "' is not an ISO alpha-2 country code"));
@@ -61,8 +62,8 @@ std::expected<ParsedPopularityCsv, PopularityError> parse_popularity_csv(
   }
   const quor_core::TimePoint fetched_at = clock.now();
 
-  CsvRecords records(text, sniff_delimiter(text));
-  const auto header = records.next().value_or(CsvRecords::Record());
+  quor_core::CsvRecords records(text, quor_core::sniff_csv_delimiter(text));
+  const auto header = records.next().value_or(quor_core::CsvRecords::Record());
   if (!header) return std::unexpected(invalid_import("unreadable header: " + header.error()));
   const auto columns = resolve_import_columns(*header);
   if (!columns) {

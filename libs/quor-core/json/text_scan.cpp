@@ -5,15 +5,12 @@
 
 #include "quor-core/json/syntax_errors.h"
 #include "quor-core/json/text_source.h"
+#include "quor-core/text/ascii.h"
 #include "quor-core/text/utf8.h"
 #include "quor-core/try.h"
 
 namespace quor_core::json {
 namespace {
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 // The character a one-letter escape stands for; 0 for none.
 char decode_escape(char c) {
@@ -61,7 +58,7 @@ std::optional<char> TextSource::peek_byte() const {
 }
 
 bool TextSource::peek_digit() const {
-  return index_ < text_.size() && is_digit(text_[index_]);
+  return index_ < text_.size() && is_ascii_digit(text_[index_]);
 }
 
 JsonError TextSource::error_at(std::size_t index, std::string_view text) const {
@@ -103,7 +100,7 @@ std::expected<Scalar, JsonError> TextSource::scan_number(bool skipping) {
   const char first = text_[index_++];
   if (first == '0') {
     if (peek_digit()) return std::unexpected(error_after(syntax::kInvalidNumber));
-  } else if (is_digit(first)) {
+  } else if (is_ascii_digit(first)) {
     nonzero = true;
     integer = static_cast<std::uint64_t>(first - '0');
     magnitude = 1;
@@ -147,7 +144,7 @@ std::expected<Scalar, JsonError> TextSource::scan_number(bool skipping) {
     }
     if (index_ == text_.size()) return std::unexpected(error_here(cut_short));
     const char lead = text_[index_++];
-    if (!is_digit(lead)) return std::unexpected(error_here(syntax::kInvalidNumber));
+    if (!is_ascii_digit(lead)) return std::unexpected(error_here(syntax::kInvalidNumber));
     std::int32_t exponent = lead - '0';
     while (peek_digit()) {
       const auto digit = static_cast<std::int32_t>(text_[index_++] - '0');

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quor_core {
@@ -44,6 +45,18 @@ TEST(AsciiTest, DigitsNeedAtLeastOneAndNothingElse) {
   EXPECT_FALSE(is_ascii_digits(""));
   EXPECT_FALSE(is_ascii_digits("12a"));
   EXPECT_FALSE(is_ascii_digits("\xD9\xA1"));  // ARABIC-INDIC DIGIT ONE
+}
+
+TEST(AsciiTest, LettersAlnumHexDigitsAndSpaceAreAsciiOnly) {
+  for (const char c : std::string_view("azAZ")) EXPECT_TRUE(is_ascii_letter(c)) << c;
+  for (const char c : std::string_view("@[`{09_\xC3")) EXPECT_FALSE(is_ascii_letter(c)) << c;
+  for (const char c : std::string_view("09azAZ")) EXPECT_TRUE(is_ascii_alnum(c)) << c;
+  for (const char c : std::string_view("/:@[`{_-\xC3")) EXPECT_FALSE(is_ascii_alnum(c)) << c;
+  for (const char c : std::string_view("09afAF")) EXPECT_TRUE(is_ascii_hex_digit(c)) << c;
+  for (const char c : std::string_view("gG/:@`")) EXPECT_FALSE(is_ascii_hex_digit(c)) << c;
+  EXPECT_EQ(trim_ascii_space(" \t\n\v\f\rzh-TW \r\n"), "zh-TW");
+  EXPECT_EQ(trim_ascii_space(" \t "), "");
+  EXPECT_EQ(trim_ascii_space("\xC2\xA0us\xC2\xA0"), "\xC2\xA0us\xC2\xA0");  // no-break space stays
 }
 
 }  // namespace

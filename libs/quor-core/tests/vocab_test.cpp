@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "quor-core/vocab.h"
 
 namespace quor_core {
@@ -8,7 +13,8 @@ namespace {
 TEST(Vocab, TextFormsRoundTripAndRejectOtherCasing) {
   for (Store s : kStores) EXPECT_EQ(store_from_text(to_text(s)), s);
   for (ListingField f : kListingFields) EXPECT_EQ(listing_field_from_text(to_text(f)), f);
-  for (PopularitySource p : kPopularitySources) EXPECT_EQ(popularity_source_from_text(to_text(p)), p);
+  for (PopularitySource p : kPopularitySources)
+    EXPECT_EQ(popularity_source_from_text(to_text(p)), p);
   EXPECT_EQ(verdict_from_text("opportunity"), Verdict::Opportunity);
   EXPECT_FALSE(store_from_text("Apple"));
   EXPECT_FALSE(store_from_text("ios"));
@@ -23,6 +29,21 @@ TEST(Vocab, StoreListingFieldsInListingOrder) {
   const auto google = store_listing_fields(Store::Google);
   ASSERT_EQ(google.size(), 3u);
   EXPECT_EQ(google[1], ListingField::ShortDescription);
+}
+
+TEST(Vocab, CountryCodesAreTrimmedLowerCasedAndTwoAsciiLetters) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"us", "us"},
+      {" US\t", "us"},
+      {"\u00A0De\u3000", "de"},  // Unicode white space
+      {"usa", std::nullopt},
+      {" u ", std::nullopt},
+      {"u1", std::nullopt},
+      {"", std::nullopt},
+      {"\u00E9s", std::nullopt},
+      {"\u00fc", std::nullopt},  // two bytes, one letter
+  };
+  for (const auto& [text, code] : cases) EXPECT_EQ(normalize_country_code(text), code) << text;
 }
 
 }  // namespace

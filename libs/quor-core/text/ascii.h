@@ -1,8 +1,9 @@
 #pragma once
 
-// ASCII-only case mapping and digit checks, for codes, hosts, header names
-// and numbers: every byte outside "A".."Z" / "a".."z" stays as it is, so
-// UTF-8 text passes through untouched.
+// ASCII-only case mapping, character classes and trimming, for codes,
+// hosts, header names and numbers: every byte outside "A".."Z" / "a".."z"
+// stays as it is, so UTF-8 text passes through untouched. The one home of
+// these helpers; a file of its own needs none.
 #include <string>
 #include <string_view>
 
@@ -20,11 +21,28 @@ constexpr bool is_ascii_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
+constexpr bool is_ascii_hex_digit(char c) {
+  const char lower = to_ascii_lower(c);
+  return is_ascii_digit(c) || (lower >= 'a' && lower <= 'f');
+}
+
+constexpr bool is_ascii_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+constexpr bool is_ascii_alnum(char c) {
+  return is_ascii_letter(c) || is_ascii_digit(c);
+}
+
 std::string ascii_lower(std::string_view text);
 std::string ascii_upper(std::string_view text);
 
 // True when `text` is one or more ASCII digits, nothing else.
 bool is_ascii_digits(std::string_view text);
+
+// `text` without leading and trailing ASCII white space (space, \t, \n,
+// \v, \f, \r); utf8::trim_white_space is the one for text people write.
+std::string_view trim_ascii_space(std::string_view text);
 
 // True when `a` and `b` have the same length and are equal once ASCII
 // letters are folded to lower case.

@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "quor-core/text/ascii.h"
 #include "quor-core/text/lower_case.h"
 #include "quor-core/threads/task_pool.h"
 #include "quor-core/try.h"
@@ -33,14 +32,6 @@ std::expected<void, StorageError> start_in(Statement& stmt, const BoardScope& sc
   TRY(stmt.start(args...));
   if (scope.keyword_id) TRY(stmt.bind_at(keyword_at, *scope.keyword_id));
   return {};
-}
-
-// Full Unicode lower case; ASCII, by far the most common, without ICU.
-std::string lower_case(std::string_view text) {
-  if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
-    return quor_core::ascii_lower(text);
-  }
-  return quor_core::to_lower_case(text);
 }
 
 // The first day of a window of `days` days ending on `last`, clamped so that
@@ -68,7 +59,7 @@ using PopularityBySearch = std::unordered_map<std::string, std::vector<Popularit
 std::string search_key(std::string_view country, std::string_view phrase) {
   std::string key(country);
   key += '\x1f';
-  key += lower_case(phrase);
+  key += quor_core::to_lower_case(phrase);
   return key;
 }
 

@@ -19,7 +19,7 @@
 
 namespace storage::repos {
 
-enum class KeywordSource : std::uint8_t { Console, Ai, Manual, Import };
+using quor_core::KeywordSource;
 
 struct Keyword {
   std::int64_t id = 0;
@@ -74,7 +74,7 @@ template <>
 struct EnumColumn<repos::KeywordSource>
     : NamedEnum<EnumColumn<repos::KeywordSource>, repos::KeywordSource> {
   static constexpr std::string_view kName = "KeywordSource";
-  static constexpr std::array<std::string_view, 4> kTexts = {"console", "ai", "manual", "import"};
+  static constexpr auto kTexts = quor_core::kKeywordSourceNames;
 };
 
 template <>

@@ -20,7 +20,7 @@
 
 namespace storage::repos {
 
-enum class ProjectKind : std::uint8_t { Mine, Competitor, Brainstorm };
+using quor_core::ProjectKind;
 
 struct Project {
   std::int64_t id = 0;
@@ -128,7 +128,7 @@ template <>
 struct EnumColumn<repos::ProjectKind>
     : NamedEnum<EnumColumn<repos::ProjectKind>, repos::ProjectKind> {
   static constexpr std::string_view kName = "ProjectKind";
-  static constexpr std::array<std::string_view, 3> kTexts = {"mine", "competitor", "brainstorm"};
+  static constexpr auto kTexts = quor_core::kProjectKindNames;
 };
 
 template <>

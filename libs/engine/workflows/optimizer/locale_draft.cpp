@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/api/action_records.h"
+#include "engine/api/record_enums.h"
 #include "engine/base/json_writers.h"
 #include "engine/workflows/optimizer/listing_json.h"
 
@@ -15,8 +16,6 @@ using ai::tasks::LocaleCandidate;
 using ai::tasks::LocaleCandidates;
 
 namespace {
-
-constexpr std::array<std::string_view, 3> kLocaleStatusNames = {"pending", "ready", "edited"};
 
 // The candidate records belong to the AI layer; their stored form is read
 // here, by readers named in the field tables.
@@ -98,7 +97,7 @@ nlohmann::json metrics_to_value(const LocaleMetrics& metrics) {
 }  // namespace
 
 std::span<const std::string_view> json_enum_names(json::Tag<LocaleStatus>) {
-  return kLocaleStatusNames;
+  return api::kLocaleStatusNames;
 }
 
 const json::RecordDescriptor& json_record(json::Tag<LocaleMetrics>) {
@@ -148,7 +147,7 @@ nlohmann::json to_value(const LocaleDraft& draft) {
           {"market", draft.market},
           {"listing", listing_to_value(draft.listing)},
           {"candidates", std::move(candidates)},
-          {"status", kLocaleStatusNames[static_cast<std::size_t>(draft.status)]},
+          {"status", api::kLocaleStatusNames[static_cast<std::size_t>(draft.status)]},
           {"stale", draft.stale},
           {"notes", or_null(draft.notes)},
           {"metrics", metrics_to_value(draft.metrics)}};

@@ -1,4 +1,4 @@
-import { useMutation, useQueryClient, type QueryClient, type UseMutationOptions } from "@tanstack/react-query";
+import { useMutation, type UseMutationOptions } from "@tanstack/react-query";
 import { toast } from "../ui/toast";
 import { commandClient } from "./commandClient";
 import { errorActionButton } from "./errorActionButton";
@@ -7,9 +7,10 @@ import type { Action } from "./types";
 
 export type ActionOptions = { silent?: boolean };
 
-// Sends one action, never retried; every cached read is stale once it
-// settles. Failures show a toast with the fix button unless `silent`.
-export function actionMutation(client: QueryClient, { silent = false }: ActionOptions = {}): UseMutationOptions<null, ApiError, Action> {
+// Sends one action, never retried. The reads it changed are refreshed by the
+// engine's "state://changed" that follows (cache/events.ts); a failed action
+// changed nothing. Failures show a toast with the fix button unless `silent`.
+export function actionMutation({ silent = false }: ActionOptions = {}): UseMutationOptions<null, ApiError, Action> {
   return {
     mutationFn: async (action) => {
       try {
@@ -19,7 +20,6 @@ export function actionMutation(client: QueryClient, { silent = false }: ActionOp
       }
     },
     retry: false,
-    onSettled: () => client.invalidateQueries(),
     onError: (error) => {
       if (!silent) toast.error(friendlyMessage(error), errorActionButton(error) ?? undefined);
     },
@@ -27,5 +27,5 @@ export function actionMutation(client: QueryClient, { silent = false }: ActionOp
 }
 
 export function useDispatchAction(options: ActionOptions = {}) {
-  return useMutation(actionMutation(useQueryClient(), options));
+  return useMutation(actionMutation(options));
 }

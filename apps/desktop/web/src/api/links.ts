@@ -1,7 +1,3 @@
-import { commandClient } from "./commandClient";
-import type { ApiError } from "./errors";
-import { toast } from "../ui/toast";
-
 // The product's site, the stores and consoles, the advertising platforms,
 // and the sites the AI set-up points to. Subdomains of each count too.
 // The list is the shell's own (open_external checks links against it),
@@ -19,9 +15,4 @@ export function isAllowedLink(text: string): boolean {
   if (url.protocol !== "https:" || url.username !== "" || url.password !== "") return false;
   const host = url.hostname.toLowerCase();
   return allowedLinkHosts.some((allowed) => host === allowed || host.endsWith(`.${allowed}`));
-}
-
-// Opens a link outside the window; the shell decides which links open.
-export function openLink(url: string): void {
-  commandClient.openExternal(url).catch((error: ApiError) => toast.error(error.message));
 }

@@ -1,4 +1,4 @@
-import { MutationObserver, QueryClient } from "@tanstack/react-query";
+import { MutationObserver, QueryClient, QueryObserver } from "@tanstack/react-query";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { Job, RankAlertEvent, Snapshot } from "../api/types";
 import { uiStore } from "../frame/uiStore";
@@ -114,7 +114,7 @@ describe("the action mutation", () => {
     const fresh = makeQueryClient();
     fresh.setQueryData(queryKeys.snapshot(), snapshot([]));
     fresh.setQueryData(queryKeys.markets("apple"), []);
-    const observer = new MutationObserver(fresh, actionMutation(fresh, { silent }));
+    const observer = new MutationObserver(fresh, actionMutation({ silent }));
     await observer.mutate({ type: "updates.check" }).catch(() => undefined);
     const stale = [queryKeys.snapshot(), queryKeys.markets("apple")].map((k) => fresh.getQueryState(k)?.isInvalidated);
     return { stale, toasts: toasts.getState().toasts, error: observer.getCurrentResult().error };
@@ -124,12 +124,68 @@ describe("the action mutation", () => {
     ["success", "ok", false, 0],
     ["failure", "fail", false, 1],
     ["silent failure", "fail", true, 0],
-  ] as const)("%s invalidates every read; toasts unless silent", async (_name, outcome, silent, toastCount) => {
+  ] as const)("%s leaves the reads to the change event; toasts unless silent", async (_name, outcome, silent, toastCount) => {
     const { stale, toasts, error } = await send(outcome, silent);
-    expect(stale).toEqual([true, true]);
+    expect(stale).toEqual([false, false]);
     expect(toasts).toHaveLength(toastCount);
     if (toastCount) expect(toasts[0]).toMatchObject({ tone: "error", text: "Set up an AI first.", action: { label: "Set up AI" } });
     if (outcome === "fail") expect(error).toEqual({ code: "ai_not_ready", message: "Set up an AI first.", action: "setup_ai" });
+  });
+});
+
+describe("a change event", () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  // A page load in the shell whose engine announces each action's change
+  // before it answers, as the engine does; returns the commands fetched after
+  // the action, with their project.
+  async function actOn(projectIds: string[] | null) {
+    vi.resetModules();
+    const fetched: string[] = [];
+    let announce: ((envelope: { event: string; payload: unknown }) => void) | undefined;
+    vi.stubGlobal("window", {
+      location: { search: "" },
+      __VANTORIUM__: {
+        invoke: async (command: string, args: { projectId?: string }) => {
+          if (command === "dispatch") announce?.({ event: "state://changed", payload: { projectIds } });
+          else fetched.push(args.projectId ? `${command} ${args.projectId}` : command);
+          return null;
+        },
+        listen: async (event: string, handler: typeof announce) => {
+          if (event === "state://changed") announce = handler;
+          return () => undefined;
+        },
+      },
+    });
+    const { actionMutation } = await import("../api/dispatchAction");
+    const { subscribeEngineEvents } = await import("./events");
+    const fresh = (await import("./reads")).reads;
+    const client = makeQueryClient();
+    const stop = subscribeEngineEvents(client);
+    const observers = [
+      new QueryObserver(client, fresh.snapshot()),
+      new QueryObserver(client, fresh.alerts()),
+      new QueryObserver(client, fresh.board("p1")),
+      new QueryObserver(client, fresh.optimizer("p1")),
+      new QueryObserver(client, fresh.board("p2")),
+    ];
+    const unsubscribe = observers.map((observer) => observer.subscribe(() => undefined));
+    const settled = { timeout: 10_000 };
+    await vi.waitFor(() => expect(announce && fetched.length === observers.length && client.isFetching() === 0).toBe(true), settled);
+    fetched.length = 0;
+    await new MutationObserver(client, actionMutation()).mutate({ type: "check.run", projectId: "p1" });
+    await vi.waitFor(() => expect(client.isFetching()).toBe(0), settled);
+    unsubscribe.forEach((end) => end());
+    stop();
+    return fetched.sort();
+  }
+
+  test.each([
+    ["naming a project refetches it and the program's reads", ["p1"], ["get_board p1", "get_optimizer p1", "get_snapshot", "list_alerts"]],
+    ["naming another project leaves this one", ["p3"], ["get_snapshot", "list_alerts"]],
+    ["naming none refetches every read", null, ["get_board p1", "get_board p2", "get_optimizer p1", "get_snapshot", "list_alerts"]],
+  ])("%s, each once", async (_name, projectIds, refetched) => {
+    expect(await actOn(projectIds)).toEqual(refetched);
   });
 });
 

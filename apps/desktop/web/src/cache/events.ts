@@ -1,11 +1,25 @@
 import type { QueryClient } from "@tanstack/react-query";
 import { listenEvent } from "../api/commandClient";
 import type { Unlisten } from "../api/backend";
-import type { Job, RankAlertEvent, Snapshot, UpdateStatus } from "../api/types";
+import type { Job, RankAlertEvent, Snapshot, StateChanged, UpdateStatus } from "../api/types";
 import { uiStore } from "../frame/uiStore";
 import { toast } from "../ui/toast";
 import { alertStore } from "./alertStore";
-import { queryKeys } from "./queryKeys";
+import { projectOfKey, queryKeys } from "./queryKeys";
+
+// Marks stale what a change touched: every read of the whole program, and
+// the reads of the changed projects (of every project when none are named).
+// The engine announces each action's change, so actions mark nothing
+// themselves and each touched read is fetched once.
+export function receiveStateChanged(client: QueryClient, { projectIds }: StateChanged): Promise<void> {
+  const changed = projectIds === null ? null : new Set(projectIds);
+  return client.invalidateQueries({
+    predicate: ({ queryKey }) => {
+      const project = projectOfKey(queryKey);
+      return project === null || changed === null || changed.has(project);
+    },
+  });
+}
 
 // Puts a job event into the cached snapshot without reading it again.
 export function patchJob(client: QueryClient, job: Job): void {
@@ -29,7 +43,7 @@ export function receiveRankAlert(client: QueryClient, alert: RankAlertEvent): vo
 // Follows the four engine events for the life of the page's root.
 export function subscribeEngineEvents(client: QueryClient): Unlisten {
   const subscriptions = [
-    listenEvent("state://changed", () => void client.invalidateQueries()),
+    listenEvent("state://changed", (change) => void receiveStateChanged(client, change)),
     listenEvent("jobs://progress", (job) => patchJob(client, job)),
     listenEvent("updates://changed", (status: UpdateStatus) =>
       client.setQueryData<UpdateStatus>(queryKeys.updates(), status),

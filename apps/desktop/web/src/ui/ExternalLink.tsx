@@ -1,5 +1,12 @@
 import type { AnchorHTMLAttributes, MouseEvent } from "react";
-import { openLink } from "../api/links";
+import { commandClient } from "../api/commandClient";
+import type { ApiError } from "../api/errors";
+import { toast } from "./toast";
+
+// Opens a link outside the window; the shell decides which links open.
+function openLink(url: string): void {
+  commandClient.openExternal(url).catch((error: ApiError) => toast.error(error.message));
+}
 
 // A link that opens outside the window: the web view never navigates away.
 export function ExternalLink({ href, onClick, children, ...rest }: AnchorHTMLAttributes<HTMLAnchorElement> & { href: string }) {

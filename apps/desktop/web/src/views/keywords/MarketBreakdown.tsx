@@ -5,8 +5,8 @@ import type { BoardRow, Cell, MarketInfo } from "../../api/types";
 import { flagEmoji } from "../../format/time";
 import { Tag, VerdictTag } from "../../ui/atoms";
 import { Button } from "../../ui/Button";
-import { Meter } from "../../ui/Meter";
 import { RankDelta } from "../../ui/RankDelta";
+import { MetricCells, shownRank } from "../shared/MetricCells";
 
 function PhraseEditor({ keywordId, market, cell }: { keywordId: string; market: MarketInfo; cell: Cell }) {
   const send = useDispatchAction();
@@ -81,17 +81,9 @@ export function MarketBreakdown({ row, markets, duplicates }: { row: BoardRow; m
                 ) : null}
               </td>
               <td className="num">
-                {!cell.checked ? "?" : (cell.rank ?? "–")} <RankDelta now={cell.rank} before={cell.prevRank} />
+                {shownRank(cell)} <RankDelta now={cell.rank} before={cell.prevRank} />
               </td>
-              <td>
-                <Meter value={cell.estimate.volume} label="Estimated volume" />
-              </td>
-              <td>
-                <Meter value={cell.estimate.difficulty} label="Difficulty" invert />
-              </td>
-              <td>
-                <Meter value={cell.popularity?.score} label="Popularity" />
-              </td>
+              <MetricCells cell={cell} />
               <td>
                 <VerdictTag verdict={cell.verdict} />
               </td>

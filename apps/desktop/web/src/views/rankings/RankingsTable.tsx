@@ -2,11 +2,11 @@ import { useState } from "react";
 import type { Board, BoardRow } from "../../api/types";
 import { flagEmoji } from "../../format/time";
 import { Tag, VerdictTag } from "../../ui/atoms";
-import { Meter } from "../../ui/Meter";
 import { RankDelta } from "../../ui/RankDelta";
 import { Segmented } from "../../ui/Segmented";
 import { Sparkline } from "../../ui/Sparkline";
 import type { Marker } from "../../ui/sparkline";
+import { MetricCells, shownRank } from "../shared/MetricCells";
 import { VerdictSelect } from "../shared/VerdictSelect";
 import type { VerdictFilter } from "../shared/verdicts";
 import { sourceInfo } from "./icons";
@@ -38,20 +38,12 @@ function LineRow({ line, grouping, projectId, markers }: { line: Line; grouping:
       </td>
       <td>
         <span className="rankInner">
-          <strong className="num">{!cell.checked ? "?" : (cell.rank ?? "–")}</strong>
+          <strong className="num">{shownRank(cell)}</strong>
           <RankDelta now={cell.rank} before={cell.prevRank} />
           <Sparkline points={cell.history} markers={markers} width={56} height={18} />
         </span>
       </td>
-      <td>
-        <Meter value={cell.estimate.volume} label="Volume" />
-      </td>
-      <td>
-        <Meter value={cell.estimate.difficulty} label="Difficulty" invert />
-      </td>
-      <td>
-        <Meter value={cell.popularity?.score} label="Popularity" />
-      </td>
+      <MetricCells cell={cell} />
       <td>
         <TopFive projectId={projectId} line={line} />
       </td>

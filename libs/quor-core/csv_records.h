@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace popularity {
+namespace quor_core {
 
 class CsvRecords {
  public:
@@ -32,6 +32,6 @@ class CsvRecords {
 
 // The delimiter of a file, judged by its first line: ';' when semicolons
 // outnumber commas, else ','; the tab when tabs outnumber that one.
-char sniff_delimiter(std::string_view text);
+char sniff_csv_delimiter(std::string_view text);
 
-}  // namespace popularity
+}  // namespace quor_core

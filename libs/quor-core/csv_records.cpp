@@ -1,19 +1,19 @@
-#include "popularity/import/csv_records.h"
+#include "quor-core/csv_records.h"
 
 #include <algorithm>
 
 #include "quor-core/text/utf8.h"
 
-namespace popularity {
+namespace quor_core {
 namespace {
 
-bool is_line_end(char c) {
+bool is_csv_line_end(char c) {
   return c == '\n' || c == '\r';
 }
 
 }  // namespace
 
-char sniff_delimiter(std::string_view text) {
+char sniff_csv_delimiter(std::string_view text) {
   std::string_view line = text.substr(0, text.find('\n'));
   if (line.ends_with('\r')) line.remove_suffix(1);
   const auto semicolons = std::ranges::count(line, ';');
@@ -45,7 +45,7 @@ std::optional<std::string> CsvRecords::read_quoted(std::string& cell) {
              text_[pos_] != delimiter_) {
         ++pos_;
       }
-      if (pos_ == text_.size() || text_[pos_] == delimiter_ || is_line_end(text_[pos_])) {
+      if (pos_ == text_.size() || text_[pos_] == delimiter_ || is_csv_line_end(text_[pos_])) {
         return std::nullopt;
       }
       return "unexpected character after a closing quote";
@@ -56,7 +56,7 @@ std::optional<std::string> CsvRecords::read_quoted(std::string& cell) {
 
 std::optional<CsvRecords::Record> CsvRecords::next() {
   // Empty lines are no records.
-  while (pos_ < text_.size() && is_line_end(text_[pos_])) ++pos_;
+  while (pos_ < text_.size() && is_csv_line_end(text_[pos_])) ++pos_;
   if (pos_ >= text_.size()) return std::nullopt;
 
   std::vector<std::string> cells;
@@ -74,7 +74,7 @@ std::optional<CsvRecords::Record> CsvRecords::next() {
       }
     } else {
       pos_ = start;
-      while (pos_ < text_.size() && text_[pos_] != delimiter_ && !is_line_end(text_[pos_])) {
+      while (pos_ < text_.size() && text_[pos_] != delimiter_ && !is_csv_line_end(text_[pos_])) {
         cell.push_back(text_[pos_++]);
       }
     }
@@ -89,4 +89,4 @@ std::optional<CsvRecords::Record> CsvRecords::next() {
   }
 }
 
-}  // namespace popularity
+}  // namespace quor_core
