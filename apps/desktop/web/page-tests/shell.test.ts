@@ -77,6 +77,7 @@ test("a page that the shell reloaded after its process died says so, once", asyn
   const notice = page.getByRole("alert").filter({ hasText: "The window stopped working and was reloaded." });
   await notice.waitFor();
   expect(await page.evaluate(() => window.location.search)).toBe("?demo=ready");
+  await page.getByRole("grid", { name: "Rankings heatmap" }).waitFor();
   await shot(page, "reloaded-dark-1024x640");
   await page.reload();
   await page.getByRole("navigation", { name: "Main" }).waitFor();
