@@ -71,6 +71,17 @@ const DIALOGS: [string, Opener, string][] = [
   ["add app, import", addAppTab("Import file"), "tab Import file"],
   ["assistant", async (page) => (await page.keyboard.press("Control+j"), dialog(page, "Assistant")), "the dialog"],
   ["app switcher", clickOpens((page) => page.getByRole("button", { name: "Switch app" }), "Apps"), "the dialog"],
+  [
+    "running jobs",
+    async (page) => {
+      await page.keyboard.press("Control+k");
+      await page.keyboard.type("check ranks");
+      await page.keyboard.press("Enter");
+      await page.getByRole("button", { name: /jobs running$/ }).click();
+      return dialog(page, "Running jobs");
+    },
+    "the dialog",
+  ],
   ["export", clickOpens((page) => page.getByRole("button", { name: "Export" }), "Export", ranking), "the dialog"],
   ["check some markets", clickOpens((page) => page.getByRole("button", { name: "Choose markets…" }), "Check selected markets", ranking), "the dialog"],
   ["markets shown", clickOpens((page) => page.getByRole("button", { name: /^Markets \d+\/\d+$/ }), "Markets shown in the grid", ranking), "input Filter markets"],
