@@ -83,8 +83,13 @@ struct App::Native {
                                     gpointer self);
   static WebKitWebView* on_automation_view(WebKitAutomationSession*, gpointer self);
   static void on_window_destroyed(GtkWidget*, gpointer self);
+  static void on_web_process_terminated(WebKitWebView* view,
+                                        WebKitWebProcessTerminationReason reason, gpointer self);
 
   void create_window();
+  std::string first_page() const {
+    return app.spec_.scheme + "://localhost" + app.spec_.window.path;
+  }
 
   App& app;
   GApplication* notifier = nullptr;
@@ -168,11 +173,11 @@ void App::Native::create_window() {
   g_signal_connect(view, "script-dialog", G_CALLBACK(&on_script_dialog), this);
   g_signal_connect(view, "permission-request", G_CALLBACK(&on_permission_request), this);
   g_signal_connect(view, "show-notification", G_CALLBACK(&on_show_notification), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(&on_web_process_terminated), this);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "destroy", G_CALLBACK(&on_window_destroyed), this);
 
-  const std::string first = app.spec_.scheme + "://localhost" + spec.path;
-  webkit_web_view_load_uri(view, first.c_str());
+  webkit_web_view_load_uri(view, first_page().c_str());
   gtk_widget_show_all(window);
 }
 
@@ -200,6 +205,22 @@ void App::Native::on_window_destroyed(GtkWidget*, gpointer self) {
   n.window = nullptr;
   n.view = nullptr;
   g_main_loop_quit(n.loop);
+}
+
+// The page's process died (it once did in software rendering): without a
+// new page the window would keep its last picture and answer nothing. The
+// page reads the query and tells the user what happened.
+void App::Native::on_web_process_terminated(WebKitWebView* view,
+                                            WebKitWebProcessTerminationReason reason,
+                                            gpointer self) {
+  Native& n = *static_cast<Native*>(self);
+  // Ended on purpose by this program: nothing to recover.
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  const bool memory = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
+  quor_core::log::warn(kLog, "page process ended, reloading",
+                       {{"reason", memory ? "memory limit" : "crashed"}});
+  const std::string again = n.first_page() + "?reloaded=" + (memory ? "memory" : "crash");
+  webkit_web_view_load_uri(view, again.c_str());
 }
 
 void App::exit(int code) {

@@ -4,7 +4,8 @@
 // view showing pages served from the application's own URI scheme,
 // commands from the page (see page_call.h) and events to it, refused
 // navigation and new windows, native dialogs for the page's alert and
-// confirm and for opening a file, and desktop notifications. SIGTERM and
+// confirm and for opening a file, and desktop notifications. A page whose
+// process dies is loaded again with "?reloaded=crash" (or "=memory"). SIGTERM and
 // SIGINT end the run as closing the window does. GTK lives on the thread that calls
 // run(); every AppHandle call is safe from any thread.
 #include <expected>

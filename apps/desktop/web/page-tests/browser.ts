@@ -51,3 +51,9 @@ export async function startHarness(): Promise<Harness> {
 }
 
 export const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`) });
+
+// The page once its frame (the main navigation) shows.
+export async function frame(page: Page): Promise<Page> {
+  await page.getByRole("navigation", { name: "Main" }).waitFor();
+  return page;
+}

@@ -1,17 +1,12 @@
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { LARGE, SMALL, shot, startHarness, type Harness, type Scheme, type Size } from "./browser";
+import { frame, LARGE, SMALL, shot, startHarness, type Harness, type Scheme, type Size } from "./browser";
 
 let h: Harness;
 beforeAll(async () => {
   h = await startHarness();
 });
 afterAll(() => h?.close());
-
-const frame = async (page: Page) => {
-  await page.getByRole("navigation", { name: "Main" }).waitFor();
-  return page;
-};
 
 const heading = (page: Page) => page.locator("#main h1").textContent();
 
@@ -198,21 +193,29 @@ describe("before set-up", () => {
     await frame(page);
     await page.close();
   });
-});
 
-describe("dialogs", () => {
-  test("Escape closes the dialog and gives the focus back; Tab stays inside", async () => {
-    const page = await frame(await h.open("?demo=ready"));
-    const opener = page.getByRole("button", { name: "Send feedback" });
-    await opener.click();
-    const dialog = page.getByRole("dialog", { name: "Send feedback" });
-    await dialog.waitFor();
-    await page.keyboard.press("Tab");
-    await page.keyboard.press("Tab");
-    expect(await page.evaluate(() => document.activeElement?.closest("[role=dialog]") !== null)).toBe(true);
-    await page.keyboard.press("Escape");
-    await dialog.waitFor({ state: "detached" });
-    expect(await opener.evaluate((el) => el === document.activeElement)).toBe(true);
+  test.each<[Scheme, Size]>([
+    ["light", LARGE],
+    ["dark", SMALL],
+  ])("a step jumped over is not done, and the last step says why it cannot finish (%s, %o)", async (scheme, size) => {
+    const page = await h.open("", size, scheme);
+    const steps = page.getByRole("navigation", { name: "Setup steps" });
+    await steps.waitFor();
+    const done = () => steps.getByRole("img", { name: "Done" }).count();
+    await steps.getByRole("button", { name: /Real popularity/ }).click();
+    expect(await done()).toBe(0);
+    await page.getByRole("button", { name: "Continue" }).click();
+    expect(await steps.locator(".done").allTextContents()).toEqual([expect.stringContaining("Real popularity")]);
+    await page.getByRole("button", { name: "None", exact: true }).click();
+    const finish = page.getByRole("button", { name: "Save and add an app" });
+    expect(await finish.isDisabled()).toBe(true);
+    const why = await finish.evaluate((el) => document.getElementById(el.getAttribute("aria-describedby") ?? "")?.textContent);
+    expect(why).toBe("Pick at least one App Store market first.");
+    expect(await page.getByText(why!).isVisible()).toBe(true);
+    await shot(page, `setup-no-markets-${scheme}-${size.width}x${size.height}`);
+    await page.getByRole("button", { name: "All", exact: true }).click();
+    expect(await finish.isDisabled()).toBe(false);
+    expect(await page.getByText(why!).count()).toBe(0);
     await page.close();
   });
 });

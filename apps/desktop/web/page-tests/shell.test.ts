@@ -71,3 +71,16 @@ test("while the first snapshot is on its way the loading screen shows", async ()
   await shot(page, "loading-dark-1024x640");
   await page.close();
 });
+
+test("a page that the shell reloaded after its process died says so, once", async () => {
+  const page = await h.open("?demo=ready&reloaded=crash", SMALL, "dark");
+  const notice = page.getByRole("alert").filter({ hasText: "The window stopped working and was reloaded." });
+  await notice.waitFor();
+  expect(await page.evaluate(() => window.location.search)).toBe("?demo=ready");
+  await page.getByRole("grid", { name: "Rankings heatmap" }).waitFor();
+  await shot(page, "reloaded-dark-1024x640");
+  await page.reload();
+  await page.getByRole("navigation", { name: "Main" }).waitFor();
+  expect(await notice.count()).toBe(0);
+  await page.close();
+});

@@ -7,6 +7,7 @@ import { LoadingScreen } from "../ui/LoadingScreen";
 import { Toaster } from "../ui/Toaster";
 import { AppShell } from "./AppShell";
 import { useDocumentAttributes } from "./documentAttributes";
+import { announceReload } from "./reloadNotice";
 import { uiStore } from "./uiStore";
 import { FirstRunSetup } from "../views/setup/FirstRunSetup";
 
@@ -15,6 +16,7 @@ export const LOAD_FAILED_TEXT =
 
 export function AppRoot({ client }: { client?: QueryClient }) {
   const [cache] = useState(() => client ?? makeQueryClient());
+  useEffect(announceReload, []);
   return (
     <QueryClientProvider client={cache}>
       <Root />

@@ -50,7 +50,7 @@ export function CommandPalette() {
         if (event.target === event.currentTarget) close();
       }}
     >
-      <div ref={box} role="dialog" aria-modal="true" aria-label="Command palette" className="palette">
+      <div ref={box} role="dialog" aria-modal="true" aria-label="Command palette" tabIndex={-1} className="palette">
         <div className="paletteSearch">
           <Search size={16} className="faint" aria-hidden="true" />
           <input

@@ -5,6 +5,7 @@ import { AppSwitcher } from "./AppSwitcher";
 import { JobsIndicator } from "./JobsIndicator";
 import { StoreSwitch } from "./StoreSwitch";
 import { uiStore } from "./uiStore";
+import { shortcutText } from "./views";
 
 export function TopBar() {
   const ui = uiStore.getState();
@@ -16,7 +17,7 @@ export function TopBar() {
       <button type="button" className="paletteBtn" aria-label="Open command palette" onClick={() => ui.setPalette(true)}>
         <Search size={14} aria-hidden="true" />
         <span className="paletteHint truncate">Jump, run or ask…</span>
-        <Kbd>⌘K</Kbd>
+        <Kbd>{shortcutText("K")}</Kbd>
       </button>
       <JobsIndicator />
       <Button variant="ghost" icon={<CircleHelp size={16} />} aria-label="Send feedback" title="Send feedback" onClick={() => ui.setFeedback(true)} />

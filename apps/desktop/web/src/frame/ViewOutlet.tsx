@@ -8,7 +8,7 @@ import { uiStore, type ViewId } from "./uiStore";
 import { AppsView } from "../views/apps/AppsView";
 import { KeywordsView } from "../views/keywords/KeywordsView";
 import { RankingsView } from "../views/rankings/RankingsView";
-import { projectViews, viewInfo } from "./views";
+import { projectViews, shortcutText, viewInfo } from "./views";
 
 // The views that have landed; the others show their empty state.
 const landed: Partial<Record<ViewId, () => JSX.Element>> = {
@@ -49,7 +49,7 @@ function PendingView({ view }: { view: ViewId }) {
         <EmptyState
           icon={<Icon size={28} />}
           heading="Coming with the next update"
-          text="Meanwhile, switch apps and stores from the sidebar and top bar, or press ⌘K to jump anywhere."
+          text={`Meanwhile, switch apps and stores from the sidebar and top bar, or press ${shortcutText("K")} to jump anywhere.`}
         />
       )}
     </PageSection>

@@ -3,7 +3,7 @@ import type { ViewId } from "./uiStore";
 
 export type MainView = { view: ViewId; label: string; key: string | null; icon: LucideIcon };
 
-// The main views in sidebar order, with their Ctrl/Cmd shortcut keys.
+// The main views in sidebar order, with their Ctrl shortcut keys.
 export const mainViews: readonly MainView[] = [
   { view: "projects", label: "Apps", key: "1", icon: LayoutGrid },
   { view: "rankings", label: "Rankings", key: "2", icon: Table },
@@ -19,4 +19,5 @@ export const projectViews: readonly ViewId[] = ["rankings", "keywords", "studio"
 
 export const viewInfo = (view: ViewId): MainView => mainViews.find((v) => v.view === view) ?? mainViews[1];
 
-export const shortcutText = (key: string) => `\u2318${key}`;
+// Linux names the key; the shortcuts take Cmd as well, for Mac keyboards.
+export const shortcutText = (key: string) => `Ctrl+${key.toUpperCase()}`;

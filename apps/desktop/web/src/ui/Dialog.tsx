@@ -56,7 +56,7 @@ function DialogBox({
         if (event.target === event.currentTarget) onClose();
       }}
     >
-      <div ref={box} role="dialog" aria-modal="true" aria-labelledby={titleId} className={cx("dialog", wide && "dialogWide")}>
+      <div ref={box} role="dialog" aria-modal="true" aria-labelledby={titleId} tabIndex={-1} className={cx("dialog", wide && "dialogWide")}>
         <div className="dialogHead">
           <div className="dialogTitles">
             <h2 id={titleId}>{title}</h2>

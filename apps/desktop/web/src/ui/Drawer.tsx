@@ -27,7 +27,7 @@ function DrawerPanel({ onClose, label, children }: { onClose: () => void; label:
   const panel = useRef<HTMLDivElement>(null);
   useFocusTrap(panel, true, onClose);
   return (
-    <div ref={panel} role="dialog" aria-label={label} className="drawer">
+    <div ref={panel} role="dialog" aria-label={label} tabIndex={-1} className="drawer">
       {children}
     </div>
   );

@@ -10,7 +10,18 @@ export function meterColor(value: number, invert: boolean): string {
   return "var(--good)";
 }
 
-export function Meter({ value, label, invert = false }: { value: number | null | undefined; label: string; invert?: boolean }) {
+// `text` shows the value on another scale than the fill's 0–100.
+export function Meter({
+  value,
+  label,
+  invert = false,
+  text,
+}: {
+  value: number | null | undefined;
+  label: string;
+  invert?: boolean;
+  text?: string;
+}) {
   if (value === null || value === undefined || !Number.isFinite(value)) {
     return (
       <span className="faint" aria-label={`${label}: no data`}>
@@ -19,12 +30,13 @@ export function Meter({ value, label, invert = false }: { value: number | null |
     );
   }
   const shown = clampScore(value);
+  const written = text ?? String(shown);
   return (
-    <span className="meter" role="img" aria-label={`${label}: ${shown}`}>
+    <span className="meter" role="img" aria-label={`${label}: ${written}`}>
       <span className="meterTrack">
         <span className="meterFill" style={{ display: "block", width: `${shown}%`, background: meterColor(shown, invert) }} />
       </span>
-      <span className="num">{shown}</span>
+      <span className="num">{written}</span>
     </span>
   );
 }

@@ -1,6 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
-import { focusables } from "./focusTrap";
+import { initialFocus } from "./focusTrap";
 import { popoverPosition, UNMEASURED_HEIGHT, type Placement } from "./popoverPosition";
 
 const OFF_SCREEN = { top: -10000, left: -10000 };
@@ -14,7 +14,7 @@ export function Popover({
   label,
   placement = "below",
   closeOnOutside = true,
-  focusOnOpen = false,
+  focusOnOpen = true,
   returnFocus = true,
 }: {
   anchor: HTMLElement | null;
@@ -43,10 +43,7 @@ export function Popover({
   useEffect(() => {
     if (!open) return;
     const root = box.current;
-    if (focusOnOpen && root) {
-      const first = focusables(root).find((el) => !(el as HTMLSelectElement | HTMLTextAreaElement).disabled);
-      (first ?? root).focus();
-    }
+    if (focusOnOpen && root) initialFocus(root).focus();
     const onKey = (event: KeyboardEvent) => {
       if (event.key === "Escape") close.current();
     };

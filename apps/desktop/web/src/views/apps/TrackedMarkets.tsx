@@ -4,6 +4,7 @@ import { reads } from "../../cache/reads";
 import { formatOne } from "../../format/numbers";
 import { flagEmoji } from "../../format/time";
 import { Tag } from "../../ui/atoms";
+import { Meter } from "../../ui/Meter";
 import { estimatedUsers, POTENTIAL_HELP, usersHelp, usersSuffix, usersText } from "../markets/marketPicker";
 import { keywordChips, languageName } from "./editProject";
 
@@ -62,12 +63,7 @@ export function TrackedMarkets({ project, picked }: { project: ProjectSummary; p
                 <span aria-hidden="true">{flagEmoji(m.country)}</span> {m.name} {main ? <Tag>main</Tag> : null}
               </td>
               <td>
-                <span className="meter">
-                  <span className="meterTrack">
-                    <span className="meterFill" style={{ display: "block", width: `${potential * 10}%` }} />
-                  </span>
-                  <span className="num">{formatOne(m.potential, true)}</span>
-                </span>
+                <Meter value={potential * 10} label="Potential" text={formatOne(m.potential, true)} />
               </td>
               <td className="num">{usersText(estimatedUsers(m))}</td>
               <td>{languageName(m.searchLanguage, m.englishSearch)}</td>

@@ -3,6 +3,7 @@ import { useState } from "react";
 import type { Board } from "../../api/types";
 import { Button } from "../../ui/Button";
 import { Tabs } from "../../ui/Tabs";
+import { useMediaQuery } from "../../ui/useMediaQuery";
 import { CompetitorItem } from "./CompetitorItem";
 import { competitorRowsFor, readPanelShown, rowsForTab, writePanelShown, type CompetitorTab } from "./competitorRows";
 
@@ -18,12 +19,19 @@ const EMPTY: Record<CompetitorTab, string> = {
   top: "Run a check to see which apps show up across your phrases.",
 };
 
+// Narrower windows leave the grid too little room beside the panel: there
+// it starts closed.
+const ROOMY = "(min-width: 1200px)";
+
 // The apps that recur in the project's results, beside the grid.
 export function CompetitorsPanel({ board, market, onMarket }: { board: Board; market: string; onMarket: (country: string) => void }) {
-  const [shown, setShown] = useState(readPanelShown);
+  const roomy = useMediaQuery(ROOMY);
+  // The user's choice in this view wins over the width.
+  const [chosen, setChosen] = useState<boolean | null>(null);
+  const shown = chosen ?? (roomy && readPanelShown());
   const [tab, setTab] = useState<CompetitorTab>("losing_to");
   const show = (value: boolean) => {
-    setShown(value);
+    setChosen(value);
     writePanelShown(value);
   };
   if (!shown) {

@@ -50,7 +50,7 @@ export function SubsetChooser({ board, busy }: { board: Board; busy: boolean }) 
         className="splitEnd"
         onClick={() => setOpen(!open)}
       />
-      <Popover anchor={anchor.current} open={open} onClose={() => setOpen(false)} width={340} label="Check selected markets" focusOnOpen>
+      <Popover anchor={anchor.current} open={open} onClose={() => setOpen(false)} width={340} label="Check selected markets">
         <div className="subset">
           <strong>Check only some markets</strong>
           <p className="faint">Faster than a full check and lighter on store rate limits.</p>

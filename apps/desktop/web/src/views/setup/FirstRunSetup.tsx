@@ -2,7 +2,7 @@ import { useQuery } from "@tanstack/react-query";
 import "../shared/views.css";
 import "./setup.css";
 import { Check } from "lucide-react";
-import { useState } from "react";
+import { useId, useState } from "react";
 import { useDispatchAction } from "../../api/dispatchAction";
 import type { Store } from "../../api/types";
 import { reads } from "../../cache/reads";
@@ -20,11 +20,19 @@ import { marketsInEffect, STEPS, type MarketLists } from "./steps";
 export function FirstRunSetup() {
   const settings = useQuery(reads.snapshot()).data?.settings;
   const save = useDispatchAction();
+  const whyId = useId();
   const [step, setStep] = useState(0);
+  // Steps left through "Continue"; one jumped over in the list is not done.
+  const [passed, setPassed] = useState<ReadonlySet<number>>(new Set());
   const [store, setStore] = useState<Store>(() => uiStore.getState().store);
   const [edited, setEdited] = useState<MarketLists | null>(null);
   const markets = marketsInEffect(edited, settings?.defaultMarkets);
   const last = step === STEPS.length - 1;
+  const noMarkets = markets[store].length === 0;
+  const goOn = () => {
+    setPassed(new Set(passed).add(step));
+    setStep(step + 1);
+  };
   const skip = () => save.mutate({ type: "settings.save", settings: { onboarded: true } });
   const finish = () => {
     uiStore.getState().setStore(store);
@@ -37,17 +45,20 @@ export function FirstRunSetup() {
       <nav className="setupNav" aria-label="Setup steps">
         <Logo size={24} withName />
         <ol className="setupSteps">
-          {STEPS.map((s, i) => (
-            <li key={s.id}>
-              <button type="button" className={cx("setupStep", i < step && "done")} aria-current={i === step ? "step" : undefined} onClick={() => setStep(i)}>
-                <span className="stepBadge">{i < step ? <Check size={13} aria-label="Done" /> : i + 1}</span>
-                <span className="stepText">
-                  <strong>{s.title}</strong>
-                  <span className="faint">{s.note}</span>
-                </span>
-              </button>
-            </li>
-          ))}
+          {STEPS.map((s, i) => {
+            const done = i !== step && passed.has(i);
+            return (
+              <li key={s.id}>
+                <button type="button" className={cx("setupStep", done && "done")} aria-current={i === step ? "step" : undefined} onClick={() => setStep(i)}>
+                  <span className="stepBadge">{done ? <Check size={13} aria-label="Done" /> : i + 1}</span>
+                  <span className="stepText">
+                    <strong>{s.title}</strong>
+                    <span className="faint">{s.note}</span>
+                  </span>
+                </button>
+              </li>
+            );
+          })}
         </ol>
       </nav>
       <main className="setupBody">
@@ -85,13 +96,18 @@ export function FirstRunSetup() {
             Skip setup
           </Button>
           <span className="spacer" />
+          {last && noMarkets ? (
+            <span id={whyId} className="faint">
+              Pick at least one {storeNames[store]} market first.
+            </span>
+          ) : null}
           {step > 0 ? <Button onClick={() => setStep(step - 1)}>Back</Button> : null}
           {last ? (
-            <Button variant="primary" disabled={markets[store].length === 0} loading={save.isPending} onClick={finish}>
+            <Button variant="primary" disabled={noMarkets} aria-describedby={noMarkets ? whyId : undefined} loading={save.isPending} onClick={finish}>
               Save and add an app
             </Button>
           ) : (
-            <Button variant="primary" onClick={() => setStep(step + 1)}>
+            <Button variant="primary" onClick={goOn}>
               Continue
             </Button>
           )}

@@ -1,0 +1,148 @@
+import { execFileSync } from "node:child_process";
+import type { Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { frame, LARGE, SMALL, shot, startHarness, type Harness, type Scheme, type Size } from "./browser";
+
+let h: Harness;
+beforeAll(async () => {
+  h = await startHarness();
+});
+afterAll(() => h?.close());
+
+const nav = (page: Page, name: string) => page.getByRole("navigation", { name: "Main" }).getByRole("button", { name });
+const grid = (page: Page) => page.getByRole("grid", { name: "Rankings heatmap" });
+
+// For each element of `selector`: the contrast of the colour that draws it
+// (its outline ring, else its border) against the first painted background
+// behind it. Colours are read back through a canvas, so any CSS colour form
+// counts.
+const markContrasts = (page: Page, selector: string) =>
+  page.evaluate((selector) => {
+    const ink = document.createElement("canvas").getContext("2d", { willReadFrequently: true })!;
+    const rgb = (colour: string) => {
+      ink.clearRect(0, 0, 1, 1);
+      ink.fillStyle = colour;
+      ink.fillRect(0, 0, 1, 1);
+      return [...ink.getImageData(0, 0, 1, 1).data];
+    };
+    const lum = (c: number[]) =>
+      c.slice(0, 3).reduce((sum, v, i) => {
+        const s = v / 255;
+        return sum + [0.2126, 0.7152, 0.0722][i] * (s <= 0.03928 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4);
+      }, 0);
+    const behind = (el: Element) => {
+      for (let up = el.parentElement; up; up = up.parentElement) {
+        const colour = rgb(getComputedStyle(up).backgroundColor);
+        if (colour[3] === 255) return colour;
+      }
+      return rgb(getComputedStyle(document.body).backgroundColor);
+    };
+    return [...document.querySelectorAll(selector)].map((el) => {
+      const style = getComputedStyle(el);
+      const ring = /(rgba?\([^)]*\)|color\([^)]*\))[^,]*inset\s*$/.exec(style.boxShadow)?.[1];
+      const [a, b] = [lum(rgb(ring ?? style.borderTopColor)), lum(behind(el))].sort((x, y) => y - x);
+      return { mark: el.className, contrast: Math.round(((a + 0.05) / (b + 0.05)) * 100) / 100 };
+    });
+  }, selector);
+
+describe("marks in both schemes", () => {
+  test.each<Scheme>(["light", "dark"])("unchecked cells and the legend's swatches stand out 3:1 (%s)", async (scheme) => {
+    const page = await frame(await h.open("?demo=ready", LARGE, scheme));
+    await page.getByRole("navigation", { name: "App Store apps" }).getByRole("button", { name: "Habit tracker for ADHD" }).click();
+    await grid(page).locator(".heatCell.unchecked").first().waitFor();
+    const marks = [...(await markContrasts(page, ".heatCell.unchecked")), ...(await markContrasts(page, ".legend .swatch"))];
+    expect(marks.length).toBeGreaterThan(4);
+    expect(marks.filter((m) => m.contrast < 3)).toEqual([]);
+    await shot(page, `unchecked-${scheme}-1360x860`);
+    await page.close();
+  });
+
+  test("the potential bars of the tracked markets are filled", async () => {
+    const page = await frame(await h.open("?demo=ready", LARGE, "dark"));
+    await nav(page, "Apps").click();
+    await page.getByRole("button", { name: "More actions for Tidepool: Sleep Sounds" }).click();
+    await page.getByRole("menuitem", { name: "Edit details and markets" }).click();
+    const table = page.getByRole("table", { name: "Markets this app tracks" });
+    await table.waitFor();
+    const fills = await table.locator(".meterFill").evaluateAll((bars) =>
+      bars.map((bar) => ({ width: bar.getBoundingClientRect().width, colour: getComputedStyle(bar).backgroundColor })),
+    );
+    expect(fills.length).toBeGreaterThan(3);
+    expect(fills.filter((f) => f.width === 0 || f.colour === "rgba(0, 0, 0, 0)")).toEqual([]);
+    expect(await table.getByRole("img", { name: /^Potential: \d+\.\d$/ }).count()).toBe(fills.length);
+    await table.scrollIntoViewIfNeeded();
+    await shot(page, "tracked-markets-dark-1360x860");
+    await page.close();
+  });
+});
+
+describe("the theme", () => {
+  test("a dark theme chosen before is there from the first frame of the next start", async () => {
+    const page = await frame(await h.open("?demo=ready", LARGE, "light"));
+    await page.keyboard.press("Control+k");
+    await page.keyboard.type("dark theme");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => document.documentElement.dataset.theme === "dark");
+    // What the first frame is painted with, read in the frame's own callback.
+    await page.addInitScript(() => {
+      requestAnimationFrame(() => {
+        const w = window as unknown as { __firstFrame: unknown };
+        w.__firstFrame = { theme: document.documentElement.dataset.theme ?? null, scheme: getComputedStyle(document.documentElement).colorScheme };
+      });
+    });
+    await page.reload();
+    await page.waitForFunction(() => "__firstFrame" in window);
+    expect(await page.evaluate(() => (window as unknown as { __firstFrame: unknown }).__firstFrame)).toEqual({ theme: "dark", scheme: "dark" });
+    await page.close();
+  });
+});
+
+describe("controls and text", () => {
+  test("a pressed toggle looks pressed", async () => {
+    const page = await frame(await h.open("?demo=ready", LARGE, "light"));
+    await page.getByRole("button", { name: "Add app" }).first().click();
+    const box = page.getByRole("dialog", { name: "Add to App Store" });
+    await box.getByRole("button", { name: "Change markets" }).click();
+    const toggle = box.locator("button[aria-pressed]").first();
+    const look = () => toggle.evaluate((el) => [el.getAttribute("aria-pressed"), getComputedStyle(el).backgroundColor, getComputedStyle(el).color]);
+    const first = await look();
+    await toggle.click();
+    const second = await look();
+    expect(first[0]).not.toBe(second[0]);
+    expect(first[1]).not.toBe(second[1]);
+    expect(first[2]).not.toBe(second[2]);
+    await page.close();
+  });
+
+  test("shortcut hints name the Ctrl key and the font stack names a font this desktop has", async () => {
+    const page = await frame(await h.open("?demo=ready", LARGE, "light"));
+    const hints = await page.locator(".navKeys, .kbd").allTextContents();
+    expect(hints.length).toBeGreaterThan(5);
+    expect(hints.filter((hint) => !/^Ctrl\+\S$/.test(hint))).toEqual([]);
+    expect(await page.evaluate(() => document.body.innerText.includes("\u2318"))).toBe(false);
+    const stack = await page.evaluate(() => getComputedStyle(document.body).fontFamily);
+    const named = stack.split(",").map((family) => family.trim().replace(/^"|"$/g, ""));
+    const installed = new Set(execFileSync("fc-list", [":", "family"], { encoding: "utf8" }).split(/[\n,]/).map((f) => f.trim()));
+    expect(named.filter((family) => installed.has(family))).not.toEqual([]);
+    await page.close();
+  });
+
+  test.each<[Size, boolean]>([
+    [SMALL, false],
+    [LARGE, true],
+  ])("at %o the competitors panel shows: %s; the grid keeps its room", async (size, panel) => {
+    const page = await frame(await h.open("?demo=ready", size, "light"));
+    await grid(page).waitFor();
+    expect(await page.getByRole("region", { name: "Competitors" }).count()).toBe(panel ? 1 : 0);
+    const room = await page.evaluate(() => {
+      const scroll = document.querySelector(".heatScroll")!.getBoundingClientRect().width;
+      return scroll / document.querySelector("#main")!.getBoundingClientRect().width;
+    });
+    expect(room).toBeGreaterThan(panel ? 0.65 : 0.85);
+    if (!panel) {
+      await page.getByRole("button", { name: "Show competitors" }).click();
+      await page.getByRole("region", { name: "Competitors" }).waitFor();
+    }
+    await page.close();
+  });
+});
