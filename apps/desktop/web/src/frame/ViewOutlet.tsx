@@ -8,6 +8,7 @@ import { uiStore, type ViewId } from "./uiStore";
 import { AppsView } from "../views/apps/AppsView";
 import { KeywordsView } from "../views/keywords/KeywordsView";
 import { RankingsView } from "../views/rankings/RankingsView";
+import { SettingsView } from "../views/settings/SettingsView";
 import { projectViews, shortcutText, viewInfo } from "./views";
 
 // The views that have landed; the others show their empty state.
@@ -15,6 +16,7 @@ const landed: Partial<Record<ViewId, () => JSX.Element>> = {
   projects: AppsView,
   rankings: RankingsView,
   keywords: KeywordsView,
+  settings: SettingsView,
 };
 
 export function ViewOutlet() {

@@ -3,11 +3,14 @@ export function Switch({
   checked,
   onChange,
   disabled,
+  labelHidden = false,
 }: {
   label: string;
   checked: boolean;
   onChange: (checked: boolean) => void;
   disabled?: boolean;
+  /** For a switch whose row already shows the label: named for assistive technology only. */
+  labelHidden?: boolean;
 }) {
   return (
     <label className="switch">
@@ -18,7 +21,7 @@ export function Switch({
         disabled={disabled}
         onChange={(e) => onChange(e.target.checked)}
       />
-      <span>{label}</span>
+      <span className={labelHidden ? "visually-hidden" : undefined}>{label}</span>
     </label>
   );
 }

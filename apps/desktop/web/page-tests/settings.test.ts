@@ -1,0 +1,147 @@
+import type { Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { frame, LARGE, SMALL, shot, startHarness, type Harness, type Scheme, type Size } from "./browser";
+
+let h: Harness;
+beforeAll(async () => {
+  h = await startHarness();
+});
+afterAll(() => h?.close());
+
+const sections = (page: Page) => page.getByRole("navigation", { name: "Settings sections" });
+const content = (page: Page) => page.locator(".settingsContent");
+
+async function openSettings(size: Size = LARGE, scheme: Scheme = "light"): Promise<Page> {
+  const page = await frame(await h.open("?demo=ready", size, scheme));
+  await page.locator(".sidebar").getByRole("button", { name: /^Settings/ }).click();
+  await sections(page).waitFor();
+  return page;
+}
+
+async function openTab(page: Page, label: string): Promise<void> {
+  await sections(page).getByRole("button", { name: label }).click();
+  await content(page).getByRole("heading", { level: 2, name: label }).waitFor();
+}
+
+// Elements of the content area wider than the room they are given.
+const overflowing = (page: Page) =>
+  page.evaluate(() =>
+    [...document.querySelectorAll(".settingsContent *")]
+      .filter((el) => el.scrollWidth > el.clientWidth + 1 && getComputedStyle(el).overflowX === "visible")
+      .map((el) => el.className),
+  );
+
+const TABS = ["General", "Checks and alerts", "AI", "Store consoles", "Popularity", "Markets"];
+const LOOKS: [Size, Scheme][] = [
+  [LARGE, "light"],
+  [LARGE, "dark"],
+  [SMALL, "light"],
+  [SMALL, "dark"],
+];
+
+describe("the settings frame", () => {
+  test.each(LOOKS)("every tab opens, keeps the focus on its button and fits (%o, %s)", async (size, scheme) => {
+    const page = await openSettings(size, scheme);
+    await expect.poll(() => sections(page).locator('[aria-current="page"]').textContent()).toBe("General");
+    for (const label of TABS) {
+      await openTab(page, label);
+      if (label === "Markets") await content(page).getByRole("checkbox").first().waitFor();
+      expect(await page.evaluate(() => document.activeElement?.textContent)).toBe(label);
+      expect(await sections(page).locator('[aria-current="page"]').textContent()).toBe(label);
+      if (["General", "Checks and alerts", "Markets"].includes(label)) {
+        await shot(page, `settings-${label.split(" ")[0].toLowerCase()}-${scheme}-${size.width}x${size.height}`);
+      }
+      expect(await overflowing(page)).toEqual([]);
+    }
+    await page.close();
+  });
+
+  test("what this version cannot do is said plainly, with no control offered", async () => {
+    const page = await openSettings();
+    await openTab(page, "Store consoles");
+    await expect.poll(() => content(page).textContent()).toMatch(/not available in this version/);
+    expect(await content(page).getByRole("button").count()).toBe(0);
+    await openTab(page, "Checks and alerts");
+    const delivery = page.getByRole("region", { name: "Deliver alerts" });
+    expect(await delivery.textContent()).toMatch(/not available in this version/);
+    expect(await delivery.locator("input, button, select").count()).toBe(0);
+    await page.close();
+  });
+});
+
+describe("settings save as they change", () => {
+  test("a chosen theme applies at once and stays chosen", async () => {
+    const page = await openSettings();
+    await page.getByRole("radiogroup", { name: "Theme" }).getByRole("radio", { name: "Dark" }).click();
+    await expect.poll(() => page.evaluate(() => document.documentElement.dataset.theme)).toBe("dark");
+    await openTab(page, "Markets");
+    await openTab(page, "General");
+    expect(await page.getByRole("radio", { name: "Dark" }).getAttribute("aria-checked")).toBe("true");
+    await page.close();
+  });
+
+  test.each([
+    ["Apps checked at once", "99", "4"],
+    ["Apps checked at once", "", "1"],
+    ["Minimum move", "2.6", "3"],
+    ["Only within the top", "1", "3"],
+  ])("typing into %s the text %j saves %s", async (label, typed, saved) => {
+    const page = await openSettings();
+    await openTab(page, "Checks and alerts");
+    const field = page.getByRole("spinbutton", { name: label });
+    await field.fill(typed);
+    await field.blur();
+    await expect.poll(() => field.inputValue()).toBe(saved);
+    // The stored value, as a fresh look at the tab reads it.
+    await openTab(page, "General");
+    await openTab(page, "Checks and alerts");
+    await expect.poll(() => field.inputValue()).toBe(saved);
+    await page.close();
+  });
+
+  test("an alert switch saves its field and keeps the others", async () => {
+    const page = await openSettings();
+    await openTab(page, "Checks and alerts");
+    const top3 = page.getByRole("switch", { name: "Entering or leaving the top 3" });
+    const top10 = page.getByRole("switch", { name: "Entering or leaving the top 10" });
+    const before = await top10.isChecked();
+    await top3.click();
+    await expect.poll(() => top3.isChecked()).toBe(false);
+    await page.getByRole("spinbutton", { name: "Minimum move" }).fill("7");
+    await expect.poll(() => top3.isChecked()).toBe(false);
+    expect(await top10.isChecked()).toBe(before);
+    await page.close();
+  });
+});
+
+describe("default markets", () => {
+  const save = (page: Page) => page.getByRole("button", { name: "Save defaults" });
+  const apply = (page: Page) => page.getByRole("button", { name: /^Apply to all/ });
+
+  test("an emptied list disables both buttons; a changed one saves", async () => {
+    const page = await openSettings();
+    await openTab(page, "Markets");
+    expect(await save(page).isDisabled()).toBe(true);
+    await page.getByRole("group", { name: "Markets" }).getByRole("button", { name: "None" }).click();
+    expect(await save(page).isDisabled()).toBe(true);
+    expect(await apply(page).isDisabled()).toBe(true);
+    await page.getByRole("button", { name: "Top 5" }).click();
+    expect(await save(page).isEnabled()).toBe(true);
+    await save(page).click();
+    // Saved: the draft matches what is stored, on a fresh look too.
+    await expect.poll(() => save(page).isDisabled()).toBe(true);
+    await openTab(page, "General");
+    await openTab(page, "Markets");
+    await expect.poll(() => page.locator(".pickerHead .faint").textContent()).toBe("5 selected");
+    await page.close();
+  });
+
+  test("applying to every app of the store says how many changed", async () => {
+    const page = await openSettings();
+    await openTab(page, "Markets");
+    await content(page).getByRole("radiogroup", { name: "Store" }).getByRole("radio", { name: "Google Play" }).click();
+    await apply(page).click();
+    await expect.poll(() => page.getByText(/^Updated markets for \d+ Google Play apps\.$/).count()).toBe(1);
+    await page.close();
+  });
+});

@@ -1,0 +1,60 @@
+import "./settings.css";
+import { PageHead, PageSection } from "../../frame/PageSection";
+import { uiStore } from "../../frame/uiStore";
+import { AiSettingsTab } from "./AiSettingsTab";
+import { ChecksTab } from "./ChecksTab";
+import { GeneralTab } from "./GeneralTab";
+import { MarketsTab } from "./MarketsTab";
+import { NotInThisVersion, SettingsSection, useSettings } from "./blocks";
+import { PopularitySettingsTab } from "./PopularitySettingsTab";
+import { settingsTab, settingsTabs, type SettingsTabId } from "./settingsTabs";
+
+export function SettingsView() {
+  const open = settingsTab(uiStore((ui) => ui.settingsTab));
+  return (
+    <PageSection label="Settings">
+      <PageHead title="Settings" />
+      <div className="settingsFrame">
+        <nav aria-label="Settings sections" className="settingsNav">
+          {settingsTabs.map((tab) => (
+            <button
+              key={tab.id}
+              type="button"
+              className="settingsNavItem"
+              aria-current={tab.id === open.id ? "page" : undefined}
+              onClick={() => uiStore.getState().openSettings(tab.id)}
+            >
+              <tab.icon size={15} aria-hidden="true" />
+              {tab.label}
+            </button>
+          ))}
+        </nav>
+        <div className="settingsContent">
+          <h2>{open.label}</h2>
+          <TabContent id={open.id} />
+        </div>
+      </div>
+    </PageSection>
+  );
+}
+
+function TabContent({ id }: { id: SettingsTabId }) {
+  const { settings, save } = useSettings();
+  if (id === "ai") return <AiSettingsTab />;
+  if (id === "popularity") return <PopularitySettingsTab />;
+  if (id === "consoles") {
+    return (
+      <SettingsSection title="Connected accounts">
+        <NotInThisVersion>
+          Connecting App Store Connect or Google Play Console accounts is not available in this version. Rank checks,
+          keywords and markets work without one.
+        </NotInThisVersion>
+      </SettingsSection>
+    );
+  }
+  // The setting tabs draw nothing until the settings are loaded.
+  if (!settings) return null;
+  if (id === "checks") return <ChecksTab settings={settings} save={save} />;
+  if (id === "markets") return <MarketsTab settings={settings} save={save} />;
+  return <GeneralTab settings={settings} save={save} />;
+}

@@ -1,0 +1,28 @@
+import { Bell, Bot, Globe, KeyRound, Settings2, TrendingUp, type LucideIcon } from "lucide-react";
+
+export type SettingsTabId = "general" | "checks" | "ai" | "consoles" | "popularity" | "markets";
+export type SettingsTabInfo = { id: SettingsTabId; label: string; icon: LucideIcon };
+
+// The tabs in the order the navigation lists them.
+export const settingsTabs: readonly SettingsTabInfo[] = [
+  { id: "general", label: "General", icon: Settings2 },
+  { id: "checks", label: "Checks and alerts", icon: Bell },
+  { id: "ai", label: "AI", icon: Bot },
+  { id: "consoles", label: "Store consoles", icon: KeyRound },
+  { id: "popularity", label: "Popularity", icon: TrendingUp },
+  { id: "markets", label: "Markets", icon: Globe },
+];
+
+// Another view may ask for a tab this build does not have: show the first.
+export const settingsTab = (id: string): SettingsTabInfo => settingsTabs.find((t) => t.id === id) ?? settingsTabs[0];
+
+// What a number field's text saves: an empty field reads as 0, anything that
+// is not a finite number saves nothing, and the rest is rounded and clamped.
+export function numberToSave(text: string, min: number, max: number): number | null {
+  const value = text.trim() === "" ? 0 : Number(text);
+  if (!Number.isFinite(value)) return null;
+  return Math.min(max, Math.max(min, Math.round(value)));
+}
+
+// Two market lists hold the same countries in the same order.
+export const sameList = (a: readonly string[], b: readonly string[]) => a.length === b.length && a.every((c, i) => c === b[i]);
