@@ -1,4 +1,4 @@
-import type { ApiError, ErrorAction, ErrorCode } from "../api/types";
+import type { ApiError, ErrorAction, ErrorCode, Store } from "../api/types";
 
 // A failure of a demo command or action, in the engine's error shape and
 // with the engine's codes.
@@ -31,3 +31,8 @@ export function toApiError(failure: unknown): ApiError {
   }
   return { code: "internal", message: failure instanceof Error ? failure.message : String(failure) };
 }
+
+const storeHosts: Record<Store, string> = { apple: "itunes.apple.com", google: "play.google.com" };
+
+// What the engine's HTTP layer says when the computer has no internet.
+export const unreachableText = (store: Store) => `transport error: Could not resolve host: ${storeHosts[store]}`;
