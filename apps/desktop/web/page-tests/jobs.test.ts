@@ -74,6 +74,25 @@ describe("failed jobs on a computer without internet", () => {
     await shot(page, "add-app-offline");
     await page.close();
   });
+
+  test("an app added offline says its set-up failed, where it opens and in the apps list, with a retry", async () => {
+    const page = await frame(await h.open("?demo=ready&offline"));
+    await page.getByRole("button", { name: "Add app" }).first().click();
+    const box = page.getByRole("dialog");
+    await box.getByRole("tab", { name: "Paste link" }).click();
+    await box.getByLabel("Store link or app ID").fill("https://apps.apple.com/us/app/id6440000001");
+    await box.getByRole("button", { name: "Add app" }).click();
+    const line = page.locator("#main").getByRole("alert").filter({ hasText: "failed" });
+    await line.waitFor({ timeout: 30_000 });
+    expect(await line.textContent()).toContain("couldn't be loaded from the store");
+    expect(await line.getByRole("button", { name: /^Retry / }).isVisible()).toBe(true);
+    await page.getByRole("button", { name: "Apps", exact: true }).click();
+    const row = page.locator('li.appRow:has(button[aria-label="Open 6440000001"])');
+    expect(await row.getByText("Set-up failed").isVisible()).toBe(true);
+    expect(await row.getByRole("button", { name: "Retry the set-up of 6440000001" }).isVisible()).toBe(true);
+    await shot(page, "apps-setup-failed");
+    await page.close();
+  });
 });
 
 describe("the jobs list", () => {

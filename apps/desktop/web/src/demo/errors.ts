@@ -1,4 +1,5 @@
 import type { ApiError, ErrorAction, ErrorCode, Store } from "../api/types";
+import type { Memory } from "./context";
 
 // A failure of a demo command or action, in the engine's error shape and
 // with the engine's codes.
@@ -36,3 +37,6 @@ const storeHosts: Record<Store, string> = { apple: "itunes.apple.com", google: "
 
 // What the engine's HTTP layer says when the computer has no internet.
 export const unreachableText = (store: Store) => `transport error: Could not resolve host: ${storeHosts[store]}`;
+
+// A job that reaches the store fails while the demo is offline.
+export const failsOffline = (memory: Memory, store: Store) => (memory.offline ? { failWith: unreachableText(store) } : {});
