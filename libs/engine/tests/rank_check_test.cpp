@@ -179,7 +179,8 @@ TEST_F(RankCheckTest, AStoppedRunKeepsWhatItCheckedAndMergesItOnlyWhenStoppedIns
   }
 }
 
-TEST_F(RankCheckTest, AFailingPhraseIsLoggedAndOnlyARunWithoutSuccessFails) {
+TEST_F(RankCheckTest,
+       AFailingPhraseIsLoggedAndOnlyARunWithoutSuccessFailsAndKeepsTheLastCheckTime) {
   const auto some = add_project({"us"});
   for (const char* phrase : {"alpha", "beta", "gamma"}) add_keyword(some, phrase, {{"us", phrase}});
   server.on("GET", kSearchPath, {ranked_page(1), {404}, ranked_page(1)});
@@ -194,7 +195,7 @@ TEST_F(RankCheckTest, AFailingPhraseIsLoggedAndOnlyARunWithoutSuccessFails) {
   server.on("GET", kSearchPath, {{404}});
   EXPECT_EQ(check(none), std::unexpected(ApiError(ErrorCode::NotFound, "not found: delta")));
   EXPECT_EQ(check_log(), (std::vector<LogRow>{{"us", "delta", "failed", "not found: delta"}}));
-  EXPECT_EQ(last_checked(none), clock_->now());
+  EXPECT_EQ(last_checked(none), std::nullopt);
 }
 
 TEST_F(RankCheckTest, CheckRunMarketsAreReadInLowerCase) {

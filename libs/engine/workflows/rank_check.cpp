@@ -159,11 +159,13 @@ std::expected<void, ApiError> run_rank_check(const jobs::JobCtx& job, const repo
     }
     results.last_failure = std::move(checked).error();
   }
-  TRY(finish_run(job, project, total, results));
+  // A run where every phrase failed checked nothing: the project keeps the
+  // time of its last real check, so the page does not say "checked" now.
   if (results.observations.empty() && results.last_failure) {
+    log_check_finished(project, total, results.totals);
     return std::unexpected(*std::move(results.last_failure));
   }
-  return {};
+  return finish_run(job, project, total, results);
 }
 
 }  // namespace engine::workflows

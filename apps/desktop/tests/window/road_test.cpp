@@ -1,8 +1,9 @@
 // The main road in the real window on the real engine, with the App Store
 // played by a fake host on 127.0.0.1: search for an app and add it, add a
 // keyword, run a check while its status line moves, and read the app's
-// rank in the heat map and the keyword's details with their chart. Then
-// the AI's road: with a fake Claude Code program as the user's agent, an
+// rank in the heat map and the keyword's details with their chart; a check
+// whose every search fails shows as failed, in place and in the jobs list.
+// Then the AI's road: with a fake Claude Code program as the user's agent, an
 // added app gets its first keywords from it.
 #include <algorithm>
 #include <iterator>
@@ -76,6 +77,14 @@ class RoadWindow : public DesktopWindow {
     ASSERT_TRUE(wait_until("document.querySelector('[role=\"dialog\"]') === null"));
   }
 
+  // Adds `phrase` to the current app from the Keywords view.
+  void add_keyword(const std::string& phrase) {
+    ASSERT_TRUE(click(nav_button("Keywords")));
+    ASSERT_TRUE(type_into("//input[@aria-label='New keyword']", phrase));
+    ASSERT_TRUE(click(button("Add keyword")));
+    ASSERT_TRUE(wait_until(shown("[data-keyword=\"" + phrase + "\"]")));
+  }
+
   fakes::FakeServer stores_;
 };
 
@@ -85,10 +94,7 @@ TEST_F(RoadWindow, AddsAnAppAndAKeywordChecksItAndShowsTheRank) {
       finish_setup({{"defaultMarkets", {{"apple", {"us"}}, {"google", {"us"}}}}}));
   ASSERT_NO_FATAL_FAILURE(add_focus_timer("window-road-search-light-1360x860"));
 
-  ASSERT_TRUE(click(nav_button("Keywords")));
-  ASSERT_TRUE(type_into("//input[@aria-label='New keyword']", "focus timer"));
-  ASSERT_TRUE(click(button("Add keyword")));
-  ASSERT_TRUE(wait_until(shown("[data-keyword=\"focus timer\"]")));
+  ASSERT_NO_FATAL_FAILURE(add_keyword("focus timer"));
   screenshot("window-road-keywords-light-1360x860");
   // Astro is a Mac program: the import panel offers no way to read it here.
   ASSERT_TRUE(click(button("Import keywords")));
@@ -122,6 +128,31 @@ TEST_F(RoadWindow, AddsAnAppAndAKeywordChecksItAndShowsTheRank) {
   screenshot("window-road-popover-dark-1360x860");
   ASSERT_TRUE(click("//button[@aria-label='Close details']"));
   screenshot("window-road-heatmap-dark-1360x860");
+}
+
+TEST_F(RoadWindow, ACheckWhoseSearchesAllFailSaysSoAndClaimsNoCheck) {
+  ASSERT_NO_FATAL_FAILURE(
+      finish_setup({{"defaultMarkets", {{"apple", {"us"}}, {"google", {"us"}}}}}));
+  ASSERT_NO_FATAL_FAILURE(add_focus_timer(""));
+  ASSERT_NO_FATAL_FAILURE(add_keyword("focus timer"));
+
+  // From here on the store answers no search.
+  stores_.on("GET", std::string(engine::testing::kAppStoreSearchPath), {{404}});
+  ASSERT_TRUE(click(nav_button("Rankings")));
+  ASSERT_TRUE(click(button("Run check")));
+  // The status line turns into an error line, a toast says why and what
+  // to do, and the head does not claim a check.
+  ASSERT_TRUE(wait_until(shown(".jobStatusFailed")));
+  EXPECT_TRUE(wait_until(shown(".toastError")));
+  EXPECT_EQ(run_in_page("return document.querySelector('#main .pageLead').textContent"
+                        ".includes('checked never');"),
+            true);
+  screenshot("window-failed-check-light-1360x860");
+
+  ASSERT_TRUE(
+      click("//div[contains(@class, 'navFoot')]//button[.//span[normalize-space()='Jobs']]"));
+  ASSERT_TRUE(wait_until(shown("li[data-status=\"failed\"] .errorDetails")));
+  screenshot("window-failed-check-jobs-light-1360x860");
 }
 
 // The road with an AI agent: the fake Claude Code program is the only

@@ -58,8 +58,9 @@ async function shellBackend(): Promise<Backend> {
 
 async function demoBackend(): Promise<Backend> {
   const { createMockBackend } = await import("../demo/createMockBackend");
-  const ready = new URLSearchParams(window.location.search).get("demo") === "ready";
-  const demo = createMockBackend({ ready });
+  const query = new URLSearchParams(window.location.search);
+  // "offline": the demo as on a computer without internet.
+  const demo = createMockBackend({ ready: query.get("demo") === "ready", offline: query.has("offline") });
   return {
     invoke: (command, args) => {
       logCall(command, args);

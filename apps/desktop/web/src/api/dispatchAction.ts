@@ -1,8 +1,7 @@
 import { useMutation, type UseMutationOptions } from "@tanstack/react-query";
-import { toast } from "../ui/toast";
 import { commandClient } from "./commandClient";
-import { errorActionButton } from "./errorActionButton";
-import { friendlyMessage, normalizeError, type ApiError } from "./errors";
+import { toastFailure } from "./errorToast";
+import { normalizeError, type ApiError } from "./errors";
 import type { Action } from "./types";
 
 export type ActionOptions = { silent?: boolean };
@@ -21,7 +20,7 @@ export function actionMutation({ silent = false }: ActionOptions = {}): UseMutat
     },
     retry: false,
     onError: (error) => {
-      if (!silent) toast.error(friendlyMessage(error), errorActionButton(error) ?? undefined);
+      if (!silent) toastFailure(error);
     },
   };
 }

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, test } from "vitest";
 import { initialUi, uiStore } from "../frame/uiStore";
 import { errorActionButton } from "./errorActionButton";
-import { friendlyMessage, newerEngineText, normalizeError } from "./errors";
+import { errorDetail, friendlyMessage, newerEngineText, normalizeError } from "./errors";
 import { isAllowedLink } from "./links";
 
 describe("normalizeError", () => {
@@ -30,9 +30,26 @@ describe("normalizeError", () => {
 describe("texts shown for errors", () => {
   test.each([
     ["a command the program lacks", { code: "unknown_command", message: "Command get_creative not found" }, newerEngineText],
-    ["others show their message", { code: "invalid_input", message: "Paste a link." }, "Paste a link."],
-    ["text alone decides nothing", { code: "internal", message: "Command get_creative not found" }, "Command get_creative not found"],
-  ] as const)("friendlyMessage: %s", (_name, error, want) => expect(friendlyMessage(error)).toBe(want));
+    ["a library's words never reach the page", { code: "network_error", message: "transport error: Could not resolve host: itunes.apple.com" }, /couldn't reach the internet.*online/],
+    ["the engine's words never reach the page", { code: "invalid_input", message: "relative URL without a base" }, /couldn't use what was entered/],
+    ["an action this build lacks", { code: "unsupported", message: '"export_data" is not supported in this build yet' }, /isn't available in this version/],
+    ["an AI failure by its kind", { code: "ai_error", message: "exit 1", aiKind: "not_signed_in" }, /isn't signed in/],
+    ["an AI action without a provider", { code: "ai_not_configured", message: "No AI provider is set up. Choose one in Settings › AI.", action: "setup_ai" }, /needs AI/],
+    ["an AI failure without a kind", { code: "ai_error", message: "exit 1" }, /didn't finish the task/],
+    ["text alone decides nothing", { code: "internal", message: "Command get_creative not found" }, /inside Vantorium/],
+  ] as const)("friendlyMessage: %s", (_name, error, want) => {
+    const text = friendlyMessage(error);
+    if (typeof want === "string") expect(text).toBe(want);
+    else expect(text).toMatch(want);
+    // The raw words stay available for support, never as the sentence.
+    expect(text).not.toContain(error.message);
+    expect(errorDetail(error)).toBe(error.message);
+  });
+
+  test("no details when the message is empty or the sentence itself", () => {
+    expect(errorDetail({ code: "internal", message: " " })).toBeNull();
+    expect(errorDetail({ code: "unknown_command", message: newerEngineText })).toBeNull();
+  });
 });
 
 describe("errorActionButton", () => {

@@ -1,4 +1,4 @@
-import type { ApiError, ErrorCode } from "./types";
+import type { AiErrorKind, ApiError, ErrorCode } from "./types";
 
 export type { ApiError };
 
@@ -40,14 +40,52 @@ export function normalizeError(failure: unknown): ApiError {
 export const newerEngineText =
   "This needs a newer Vantorium engine. It works in the demo and arrives with the next update.";
 
-// Codes whose text the page chooses over the message. unknown_command: the
-// program in the window does not have a command this page calls.
-const textByCode: Partial<Record<ErrorCode, string>> = {
+// What the page says for each code: a sentence for a person with the next
+// step. The engine's own text is for support and sits behind "Details".
+const textByCode: Record<ErrorCode, string> = {
+  invalid_input: "Vantorium couldn't use what was entered. Check it and try again.",
+  not_found: "That item no longer exists. It may have been removed in the meantime.",
+  conflict: "That clashes with something that already exists. Change it and try again.",
+  storage_error: "Vantorium couldn't save or read its data. Try again; if it keeps happening, restart Vantorium.",
+  internal: "Something went wrong inside Vantorium. Try again; if it keeps happening, send feedback with the details.",
+  cancelled: "The work was stopped before it finished. Start it again when you're ready.",
+  unsupported: "This isn't available in this version of Vantorium yet.",
+  unauthorized: "The account was refused. Check its sign-in or key in Settings.",
+  rate_limited: "The store is asking us to slow down. Wait a few minutes, then try again.",
+  store_error: "The store answered with an error. Try again in a few minutes.",
+  network_error: "Vantorium couldn't reach the internet. Check that this computer is online, then try again.",
+  secret_store_error: "Vantorium couldn't use the system keyring. Unlock it or check that it is running, then try again.",
+  ai_not_configured: "This needs AI. Set up an AI agent in Settings first.",
+  ai_error: "The AI agent didn't finish the task. Try again, or check the AI set-up in Settings.",
+  console_error: "The store console answered with an error. Check the account in Settings, then try again.",
+  delivery_failed: "The alert couldn't be delivered. Check the delivery settings, then try again.",
+  popularity_error: "Popularity couldn't be fetched. Check the popularity source in Settings, then try again.",
   unknown_command: newerEngineText,
 };
 
+// AI failures say more than "ai_error": what went wrong with the agent.
+const textByAiKind: Record<AiErrorKind, string> = {
+  not_installed: "The AI agent isn't installed on this computer. Set it up in Settings.",
+  not_signed_in: "The AI agent isn't signed in. Sign in from the AI set-up in Settings.",
+  rate_limited: "The AI service is busy or your plan's limit is reached. Wait a while, then try again.",
+  timed_out: "The AI agent took too long to answer. Try again.",
+  invalid_output: "The AI agent's answer couldn't be used. Try again.",
+  empty_answer: "The AI agent gave no answer. Try again.",
+  model_unavailable: "Your AI account can't use the chosen model. Pick another model in Settings.",
+  update_required: "The AI agent is too old for the chosen model. Update it or pick another version in Settings.",
+  failed: "The AI agent didn't finish the task. Try again, or check the AI set-up in Settings.",
+  cancelled: "The AI task was stopped before it finished.",
+};
+
 export function friendlyMessage(error: ApiError): string {
-  return textByCode[error.code] ?? error.message;
+  if (error.code === "ai_error" && error.aiKind !== undefined) return textByAiKind[error.aiKind];
+  return textByCode[error.code] ?? textByCode.internal;
+}
+
+// The engine's own words, for support; none when they add nothing.
+export function errorDetail(error: ApiError): string | null {
+  const detail = error.message.trim();
+  return detail === "" || detail === friendlyMessage(error) ? null : detail;
 }
 
 export type AiFixKind = "model" | "version";

@@ -8,23 +8,9 @@ import { patchJob, receiveRankAlert } from "./events";
 import { makeQueryClient } from "./queryClient";
 import { queryKeys } from "./queryKeys";
 import { reads } from "./reads";
+import { testJob } from "../views/jobs/testJob";
 
-const job = (id: string, done = 0): Job => ({
-  id,
-  kind: "check",
-  projectId: "p1",
-  label: `Job ${id}`,
-  status: "running",
-  done,
-  total: 4,
-  etaSeconds: null,
-  startedAt: null,
-  finishedAt: null,
-  error: null,
-  manual: true,
-  message: null,
-  pausedUntil: null,
-});
+const job = (id: string, done = 0): Job => testJob({ id, done, label: `Job ${id}`, total: 4 });
 
 const snapshot = (jobs: Job[]) => ({ projects: [], folders: [], jobs, settings: {} }) as unknown as Snapshot;
 
@@ -103,7 +89,7 @@ describe("the action mutation", () => {
       location: { search: "" },
       __VANTORIUM__: {
         invoke: async () => {
-          if (outcome === "fail") throw { code: "ai_not_ready", message: "Set up an AI first.", action: "setup_ai" };
+          if (outcome === "fail") throw { code: "ai_not_configured", message: "No AI provider is set up.", action: "setup_ai" };
           return null;
         },
         listen: async () => () => undefined,
@@ -128,8 +114,12 @@ describe("the action mutation", () => {
     const { stale, toasts, error } = await send(outcome, silent);
     expect(stale).toEqual([false, false]);
     expect(toasts).toHaveLength(toastCount);
-    if (toastCount) expect(toasts[0]).toMatchObject({ tone: "error", text: "Set up an AI first.", action: { label: "Set up AI" } });
-    if (outcome === "fail") expect(error).toEqual({ code: "ai_not_ready", message: "Set up an AI first.", action: "setup_ai" });
+    // The sentence is the page's, by the code; the engine's words are the details.
+    if (toastCount) {
+      expect(toasts[0]).toMatchObject({ tone: "error", detail: "No AI provider is set up.", action: { label: "Set up AI" } });
+      expect(toasts[0].text).toMatch(/needs AI/);
+    }
+    if (outcome === "fail") expect(error).toEqual({ code: "ai_not_configured", message: "No AI provider is set up.", action: "setup_ai" });
   });
 });
 

@@ -29,6 +29,8 @@ export type Ctx = {
 
 // Kept beside the state, in memory only.
 export type Memory = {
+  // The demo as on a computer without internet: store requests fail.
+  offline: boolean;
   lookup: Map<string, { name: string; developer: string | null; ratingCount: number; subtitle: string | null }>;
   sync: SyncRecord;
   // Previewed import files by base name, for a later import.file.

@@ -17,7 +17,7 @@ import { sampleState } from "./sample/sampleState";
 import { SAMPLE_FILE } from "./sim/imports";
 import type { DemoState } from "./state";
 
-export type MockOptions = { latencyMs?: number; tickMs?: number; ready?: boolean; persist?: boolean };
+export type MockOptions = { latencyMs?: number; tickMs?: number; ready?: boolean; persist?: boolean; offline?: boolean };
 
 type Handler = (payload: unknown) => void;
 
@@ -43,7 +43,7 @@ function notAnswered(command: string): never {
 }
 
 // A backend that answers the page's commands from sample data in memory.
-export function createMockBackend({ latencyMs = 80, tickMs = 260, ready = false, persist = true }: MockOptions = {}) {
+export function createMockBackend({ latencyMs = 80, tickMs = 260, ready = false, persist = true, offline = false }: MockOptions = {}) {
   let state: DemoState = sampleState(Date.now());
   if (ready) state = makeReady(state);
   else if (persist) state = { ...state, settings: readSavedSettings(state.settings) };
@@ -51,7 +51,7 @@ export function createMockBackend({ latencyMs = 80, tickMs = 260, ready = false,
   const handlers = new Map<string, Set<Handler>>();
   const timers = new Set<ReturnType<typeof setTimeout>>();
   const jobs = new JobSimulator(tickMs);
-  const memory: Memory = { lookup: new Map(), sync: syncOff(), imports: new Map([[SAMPLE_FILE.name, SAMPLE_FILE.content]]) };
+  const memory: Memory = { offline, lookup: new Map(), sync: syncOff(), imports: new Map([[SAMPLE_FILE.name, SAMPLE_FILE.content]]) };
 
   const ctx: Ctx = {
     get: () => state,

@@ -1,4 +1,5 @@
-import type { ApiError, ErrorAction, ErrorCode } from "../api/types";
+import type { ApiError, ErrorAction, ErrorCode, Store } from "../api/types";
+import type { Memory } from "./context";
 
 // A failure of a demo command or action, in the engine's error shape and
 // with the engine's codes.
@@ -31,3 +32,11 @@ export function toApiError(failure: unknown): ApiError {
   }
   return { code: "internal", message: failure instanceof Error ? failure.message : String(failure) };
 }
+
+const storeHosts: Record<Store, string> = { apple: "itunes.apple.com", google: "play.google.com" };
+
+// What the engine's HTTP layer says when the computer has no internet.
+export const unreachableText = (store: Store) => `transport error: Could not resolve host: ${storeHosts[store]}`;
+
+// A job that reaches the store fails while the demo is offline.
+export const failsOffline = (memory: Memory, store: Store) => (memory.offline ? { failWith: unreachableText(store) } : {});

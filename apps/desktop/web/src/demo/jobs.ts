@@ -103,7 +103,8 @@ export class JobSimulator {
       ctx.emit("jobs://progress", job);
       const hooks = this.hooks.get(job.id);
       this.hooks.delete(job.id);
-      hooks?.onDone?.(ctx);
+      // A failed job changed nothing.
+      if (job.status === "done") hooks?.onDone?.(ctx);
       ctx.changed(project(job));
     }
     if (!ctx.get().jobs.some(isActive)) this.dispose();

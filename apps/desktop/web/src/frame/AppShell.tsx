@@ -1,4 +1,5 @@
 import { AddAppDialog } from "../views/addApp/AddAppDialog";
+import { useFailedJobToasts } from "../views/jobs/useFailedJobToasts";
 import { CommandPalette } from "./CommandPalette";
 import { PendingPanels } from "./PendingPanels";
 import { useGlobalShortcuts } from "./shortcuts";
@@ -9,6 +10,7 @@ import { ViewOutlet } from "./ViewOutlet";
 
 export function AppShell() {
   useGlobalShortcuts();
+  useFailedJobToasts();
   const paletteOpen = uiStore((ui) => ui.paletteOpen);
   return (
     <div className="shell">

@@ -5,7 +5,7 @@ import { EmptyState } from "../ui/EmptyState";
 import { X } from "lucide-react";
 import { uiStore } from "./uiStore";
 
-const SOON = "This arrives with the next update of the page.";
+const SOON = "Not available in this version yet.";
 
 // The assistant and feedback panels, each shown while its flag is
 // set; their content lands with the views that own them.

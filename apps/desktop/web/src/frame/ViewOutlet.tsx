@@ -6,17 +6,19 @@ import { useCurrentProject } from "./currentProject";
 import { PageHead, PageSection } from "./PageSection";
 import { uiStore, type ViewId } from "./uiStore";
 import { AppsView } from "../views/apps/AppsView";
+import { JobsView } from "../views/jobs/JobsView";
 import { KeywordsView } from "../views/keywords/KeywordsView";
 import { RankingsView } from "../views/rankings/RankingsView";
 import { SettingsView } from "../views/settings/SettingsView";
 import { projectViews, shortcutText, viewInfo } from "./views";
 
-// The views that have landed; the others show their empty state.
+// The views this version has; the others say plainly that it lacks them.
 const landed: Partial<Record<ViewId, () => JSX.Element>> = {
   projects: AppsView,
   rankings: RankingsView,
   keywords: KeywordsView,
   settings: SettingsView,
+  jobs: JobsView,
 };
 
 export function ViewOutlet() {
@@ -50,8 +52,8 @@ function PendingView({ view }: { view: ViewId }) {
       ) : (
         <EmptyState
           icon={<Icon size={28} />}
-          heading="Coming with the next update"
-          text={`Meanwhile, switch apps and stores from the sidebar and top bar, or press ${shortcutText("K")} to jump anywhere.`}
+          heading="Not available in this version yet"
+          text={`This part of Vantorium isn't in this version. Meanwhile, switch apps and stores from the sidebar and top bar, or press ${shortcutText("K")} to jump anywhere.`}
         />
       )}
     </PageSection>

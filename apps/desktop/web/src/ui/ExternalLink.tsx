@@ -1,11 +1,10 @@
 import type { AnchorHTMLAttributes, MouseEvent } from "react";
 import { commandClient } from "../api/commandClient";
-import type { ApiError } from "../api/errors";
-import { toast } from "./toast";
+import { toastFailure } from "../api/errorToast";
 
 // Opens a link outside the window; the shell decides which links open.
 function openLink(url: string): void {
-  commandClient.openExternal(url).catch((error: ApiError) => toast.error(error.message));
+  commandClient.openExternal(url).catch(toastFailure);
 }
 
 // A link that opens outside the window: the web view never navigates away.

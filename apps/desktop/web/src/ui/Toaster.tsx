@@ -1,3 +1,4 @@
+import { ErrorDetails } from "./ErrorDetails";
 import { toastStore } from "./toast";
 
 export function Toaster() {
@@ -11,7 +12,10 @@ export function Toaster() {
           role={toast.tone === "error" ? "alert" : "status"}
           className={toast.tone === "error" ? "toast toastError" : "toast"}
         >
-          <span>{toast.text}</span>
+          <span className="toastText">
+            {toast.text}
+            {toast.detail ? <ErrorDetails detail={toast.detail} /> : null}
+          </span>
           {toast.action ? (
             <button
               type="button"

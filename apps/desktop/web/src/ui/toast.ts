@@ -2,7 +2,8 @@ import { create } from "zustand";
 
 export type ToastTone = "info" | "success" | "error";
 export type ToastAction = { label: string; run: () => void };
-export type Toast = { id: number; tone: ToastTone; text: string; action?: ToastAction };
+// `detail`: words for support, shown behind a "Details" disclosure.
+export type Toast = { id: number; tone: ToastTone; text: string; action?: ToastAction; detail?: string };
 
 type ToastList = { toasts: Toast[]; remove: (id: number) => void };
 
@@ -16,8 +17,8 @@ export const toastStore = create<ToastList>()((set) => ({
 
 let nextId = 0;
 
-function add(tone: ToastTone, text: string, action?: ToastAction): void {
-  const toast: Toast = action ? { id: ++nextId, tone, text, action } : { id: ++nextId, tone, text };
+function add(tone: ToastTone, text: string, action?: ToastAction, detail?: string): void {
+  const toast: Toast = { id: ++nextId, tone, text, ...(action ? { action } : {}), ...(detail ? { detail } : {}) };
   toastStore.setState((list) => ({ toasts: [...list.toasts.slice(-(SHOWN - 1)), toast] }));
   setTimeout(() => toastStore.getState().remove(toast.id), toastLifetimeMs(toast));
 }
@@ -25,5 +26,5 @@ function add(tone: ToastTone, text: string, action?: ToastAction): void {
 export const toast = {
   info: (text: string, action?: ToastAction) => add("info", text, action),
   success: (text: string, action?: ToastAction) => add("success", text, action),
-  error: (text: string, action?: ToastAction) => add("error", text, action),
+  error: (text: string, action?: ToastAction, detail?: string) => add("error", text, action, detail),
 };

@@ -1,6 +1,7 @@
 import { alertKind, alertKinds } from "../../alerts/alertKind";
 import type { RankAlert, RankAlertEvent } from "../../api/types";
 import type { Ctx } from "../context";
+import { failsOffline } from "../errors";
 import { newId } from "../ids";
 import { phraseIn } from "../sim/ranks";
 import type { DemoProject, DemoState } from "../state";
@@ -72,5 +73,6 @@ export function startCheck(ctx: Ctx, projectId: string, markets?: string[], pref
     label: `${prefix} · ${project.name}`,
     units: Math.min(24, Math.max(4, Math.ceil((visible * over.length) / 8))),
     onDone: (done) => completeCheck(done, projectId, over),
+    ...failsOffline(ctx.memory, project.store),
   });
 }

@@ -1,6 +1,6 @@
 import type { Store } from "../../api/types";
 import type { Ctx } from "../context";
-import { fail } from "../errors";
+import { fail, failsOffline } from "../errors";
 import { newId } from "../ids";
 import { sampleConsoleApps } from "../sample/projects";
 import { brainstormPhrases, newAppPhrases } from "../sim/proposals";
@@ -21,6 +21,8 @@ function appCard(ctx: Ctx, store: Store, appId: string) {
   if (cached) return cached;
   const own = connected(ctx.get(), store) ? sampleConsoleApps[store].find((a) => a.id === appId) : undefined;
   if (own) return { name: own.name, developer: null, ratingCount: own.released ? 1200 : 0, subtitle: null };
+  // Offline the store can't name the app: the engine keeps its id as the name.
+  if (ctx.memory.offline) return { name: appId, developer: null, ratingCount: 0, subtitle: null };
   return { name: `App ${appId}`, developer: null, ratingCount: 1200, subtitle: null };
 }
 
@@ -64,7 +66,9 @@ function addProject(ctx: Ctx, a: ActionOf<"project.add">): void {
     ),
   );
   ctx.set((s) => ({ ...s, projects: [...s.projects, project], keywords: [...s.keywords, ...keywords] }));
-  startCheck(ctx, project.id, undefined, "First check");
+  // Offline the app's set-up fails, as the engine's does, and nothing is checked.
+  if (ctx.memory.offline) startResync(ctx, project.id);
+  else startCheck(ctx, project.id, undefined, "First check");
 }
 
 function addAll(ctx: Ctx, a: ActionOf<"project.addAll">): void {
@@ -158,9 +162,19 @@ function remove(ctx: Ctx, a: ActionOf<"project.remove">): void {
   }));
 }
 
+function startResync(ctx: Ctx, projectId: string): void {
+  const project = findProject(ctx.get(), projectId);
+  ctx.startJob({
+    kind: "resync",
+    projectId,
+    label: "Refresh listing",
+    units: 3,
+    ...failsOffline(ctx.memory, project.store),
+  });
+}
+
 function resync(ctx: Ctx, a: ActionOf<"project.resync">): void {
-  const project = findProject(ctx.get(), a.id);
-  ctx.startJob({ kind: "resync", projectId: project.id, label: "Refresh listing", units: 3 });
+  startResync(ctx, a.id);
 }
 
 export const projectActions = family({

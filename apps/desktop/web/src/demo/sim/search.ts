@@ -1,5 +1,6 @@
 import type { AppSummary, Store } from "../../api/types";
 import type { Memory } from "../context";
+import { fail, unreachableText } from "../errors";
 import { readAppId } from "../storeLink";
 import type { DemoState } from "../state";
 import { generatedCard, ownCard } from "./cards";
@@ -15,6 +16,7 @@ const looksLikeId = (store: Store, term: string) =>
 export function searchStore(state: DemoState, memory: Memory, store: Store, term: string, country: string): AppSummary[] {
   const text = term.trim();
   if (!text) return [];
+  if (memory.offline) fail("network_error", unreachableText(store));
   const own = state.projects.filter((p) => p.store === store && p.appId);
   let cards: AppSummary[];
   if (looksLikeId(store, text)) {

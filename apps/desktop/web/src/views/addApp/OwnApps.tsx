@@ -1,6 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
 import type { Store } from "../../api/types";
-import { friendlyMessage, normalizeError } from "../../api/errors";
+import { ErrorNote } from "../../ui/ErrorNote";
 import { reads } from "../../cache/reads";
 import { consoleNames } from "../../format/labels";
 import { Button } from "../../ui/Button";
@@ -42,9 +42,10 @@ export function OwnApps({ store, filter, busy, onAdd, onAddAll, onConnect }: Pro
   }
   if (apps.isError) {
     return (
-      <p className="error">
-        Couldn't load your apps from {name}: {friendlyMessage(normalizeError(apps.error)) || "unknown error"}. Check the account in Settings › Store consoles.
-      </p>
+      <>
+        <p className="muted">Couldn't load your apps from {name}.</p>
+        <ErrorNote failure={apps.error} />
+      </>
     );
   }
   const list = apps.data ?? [];

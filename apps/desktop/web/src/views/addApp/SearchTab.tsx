@@ -1,7 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
 import { useState, type KeyboardEvent } from "react";
 import { commandClient } from "../../api/commandClient";
-import { friendlyMessage, normalizeError } from "../../api/errors";
 import type { Store } from "../../api/types";
 import { queryKeys } from "../../cache/queryKeys";
 import { reads } from "../../cache/reads";
@@ -9,6 +8,7 @@ import { storeNames } from "../../format/labels";
 import { formatCompact, formatNumber } from "../../format/numbers";
 import { AppIcon } from "../../ui/AppIcon";
 import { Button } from "../../ui/Button";
+import { ErrorNote } from "../../ui/ErrorNote";
 import { Spinner } from "../../ui/Spinner";
 import { OwnApps } from "./OwnApps";
 import { useDebounced } from "./useDebounced";
@@ -79,9 +79,7 @@ export function SearchTab({ store, busy, onAdd, onAddAll, onConnect }: Props) {
           <Spinner /> Searching
         </p>
       ) : search.isError ? (
-        <p className="error" role="alert">
-          {friendlyMessage(normalizeError(search.error))}
-        </p>
+        <ErrorNote failure={search.error} />
       ) : search.data && search.data.length === 0 ? (
         <p className="faint">
           No apps match “{term}” in {name}. Try the app's exact name or paste its link.

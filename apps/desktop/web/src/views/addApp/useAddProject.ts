@@ -2,6 +2,7 @@ import { useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { commandClient } from "../../api/commandClient";
 import { useDispatchAction } from "../../api/dispatchAction";
+import { toastFailure } from "../../api/errorToast";
 import { friendlyMessage, normalizeError } from "../../api/errors";
 import type { Action, Snapshot, Store } from "../../api/types";
 import { queryKeys } from "../../cache/queryKeys";
@@ -40,9 +41,8 @@ export function useAddProject(store: Store, onDone: () => void) {
       uiStore.getState().go("rankings");
       toast.success(success);
     } catch (failure) {
-      const message = friendlyMessage(normalizeError(failure)) || "Couldn't add that app.";
-      if (toastError) toast.error(message);
-      setError(message);
+      if (toastError) toastFailure(failure);
+      setError(friendlyMessage(normalizeError(failure)));
     } finally {
       setBusy(null);
     }

@@ -8,6 +8,7 @@ import { AppIcon } from "../../ui/AppIcon";
 import { Button } from "../../ui/Button";
 import { cx } from "../../ui/classes";
 import { Spinner } from "../../ui/Spinner";
+import { SetupFailed, useSetupFailed } from "../jobs/SetupFailed";
 import { DRAG_TYPE } from "./grouping";
 import { RowMenu } from "./RowMenu";
 
@@ -47,6 +48,7 @@ export function AppRow(props: Props) {
   const { project: p, dropBefore } = props;
   const menuButton = useRef<HTMLButtonElement>(null);
   const [menuOpen, setMenuOpen] = useState(false);
+  const setupFailed = useSetupFailed(p.id);
   const searches = p.checkedPhrases + p.uncheckedPhrases;
   const main = p.mainMarket.toUpperCase();
   const open = () => {
@@ -101,6 +103,8 @@ export function AppRow(props: Props) {
             <Spinner /> Checking
           </span>
         </span>
+      ) : setupFailed ? (
+        <SetupFailed project={p} />
       ) : (
         <Figure value={timeAgo(p.checkedAt)} caption="last check" />
       )}

@@ -1,10 +1,9 @@
 import { ChevronDown, Download } from "lucide-react";
 import { useRef, useState } from "react";
-import { friendlyMessage, normalizeError } from "../../api/errors";
+import { toastFailure } from "../../api/errorToast";
 import type { ExportFormat } from "../../api/types";
 import { Button } from "../../ui/Button";
 import { Popover } from "../../ui/Popover";
-import { toast } from "../../ui/toast";
 import { exportFile, type ExportWhat } from "./exportFile";
 
 export type ExportItem = { what: ExportWhat; caption: string; noun: string };
@@ -23,7 +22,7 @@ export function ExportMenu({ projectId, items }: { projectId: string; items: rea
     setRunning(`${what}:${format}`);
     exportFile({ projectId, what, format })
       .then(() => setOpen(false))
-      .catch((e: unknown) => toast.error(friendlyMessage(normalizeError(e))))
+      .catch(toastFailure)
       .finally(() => setRunning(null));
   };
   return (

@@ -1,6 +1,6 @@
 import { insideShell } from "../../api/backend";
 import { commandClient } from "../../api/commandClient";
-import { friendlyMessage, normalizeError } from "../../api/errors";
+import { toastFailure } from "../../api/errorToast";
 import type { Action, ExportFile, ExportFormat } from "../../api/types";
 import { toast } from "../../ui/toast";
 import { downloadBody, exportPath, revealLabel } from "./exportPath";
@@ -41,7 +41,7 @@ export async function exportFile(request: ExportRequest): Promise<ExportFile> {
   const platform = navigator.platform || navigator.userAgent;
   toast.success(`Exported ${file.fileName}`, {
     label: revealLabel(platform),
-    run: () => void commandClient.revealPath(shown).catch((e: unknown) => toast.error(friendlyMessage(normalizeError(e)))),
+    run: () => void commandClient.revealPath(shown).catch(toastFailure),
   });
   return { ...file, path };
 }

@@ -18,7 +18,7 @@ export function ImportKeywordsDialog({ project, onClose }: { project: ProjectSum
           toast.success(`Importing ${fileName} into ${project.name}`);
           onClose();
         },
-        onError: (e) => setError(friendlyMessage(e) || "Couldn't import that file."),
+        onError: (e) => setError(friendlyMessage(e)),
       },
     );
   return (

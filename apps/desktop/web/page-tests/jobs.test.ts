@@ -1,0 +1,110 @@
+import type { Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { frame, LARGE, SMALL, shot, startHarness, type Harness, type Scheme, type Size } from "./browser";
+
+let h: Harness;
+beforeAll(async () => {
+  h = await startHarness();
+});
+afterAll(() => h?.close());
+
+const RAW = "Could not resolve host";
+const subtitle = (page: Page) => page.locator("#main .pageLead").textContent();
+
+// The page as a person sees it: no engine or library words outside a
+// closed "Details" disclosure.
+const rawWordsShown = (page: Page) =>
+  page.evaluate(
+    (raw) =>
+      [...document.querySelectorAll<HTMLElement>("body *")]
+        .filter((el) => el.children.length === 0 && el.textContent?.includes(raw) && el.checkVisibility())
+        .map((el) => el.textContent),
+    RAW,
+  );
+
+describe("failed jobs on a computer without internet", () => {
+  test.each<[Scheme, Size]>([
+    ["light", LARGE],
+    ["dark", SMALL],
+  ])("a failed check says so where it ran, in a toast and in the jobs list (%s, %o)", async (scheme, size) => {
+    const page = await frame(await h.open("?demo=ready&offline", size, scheme));
+    await page.getByRole("grid", { name: "Rankings heatmap" }).waitFor();
+    const checkedBefore = await subtitle(page);
+    await page.getByRole("button", { name: "Run check" }).click();
+
+    const line = page.locator("#main").getByRole("alert").filter({ hasText: "failed" });
+    await line.waitFor({ timeout: 30_000 });
+    expect(await line.textContent()).toContain("Check that this computer is online");
+    const toast = page.locator(".toaster").getByRole("alert").filter({ hasText: "failed" });
+    await toast.waitFor();
+    expect(await toast.getByRole("button", { name: "Retry" }).isVisible()).toBe(true);
+    // A check that checked nothing does not move the "checked" time.
+    expect(await subtitle(page)).toBe(checkedBefore);
+    expect(await rawWordsShown(page)).toEqual([]);
+    await shot(page, `job-failed-line-${scheme}-${size.width}x${size.height}`);
+
+    await page.getByRole("button", { name: "Jobs", exact: true }).click();
+    const finished = page.getByRole("region", { name: "Finished" });
+    const item = finished.getByRole("listitem").first();
+    expect(await item.textContent()).toContain("Failed");
+    expect(await item.textContent()).toContain("The rank check didn't finish");
+    await item.getByText("Details").click();
+    expect(await item.locator(".errorDetails code").textContent()).toContain(RAW);
+    expect(await item.getByRole("button", { name: /^Retry / }).isVisible()).toBe(true);
+    expect(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth)).toBe(true);
+    await shot(page, `jobs-failed-${scheme}-${size.width}x${size.height}`);
+
+    // Closing the line keeps the job in the list.
+    await page.getByRole("button", { name: "Rankings", exact: true }).click();
+    await line.getByRole("button", { name: "Close" }).click();
+    await line.waitFor({ state: "detached" });
+    await page.getByRole("button", { name: "Jobs", exact: true }).click();
+    expect(await finished.getByRole("listitem").count()).toBe(1);
+    await page.close();
+  });
+
+  test("searching the store says plainly that it can't be reached", async () => {
+    const page = await frame(await h.open("?demo=ready&offline"));
+    await page.getByRole("button", { name: "Add app" }).first().click();
+    await page.keyboard.type("sleep sounds");
+    const note = page.getByRole("dialog").getByRole("alert");
+    await note.waitFor();
+    expect(await note.textContent()).toContain("couldn't reach the internet");
+    expect(await rawWordsShown(page)).toEqual([]);
+    await shot(page, "add-app-offline");
+    await page.close();
+  });
+
+  test("an app added offline says its set-up failed, where it opens and in the apps list, with a retry", async () => {
+    const page = await frame(await h.open("?demo=ready&offline"));
+    await page.getByRole("button", { name: "Add app" }).first().click();
+    const box = page.getByRole("dialog");
+    await box.getByRole("tab", { name: "Paste link" }).click();
+    await box.getByLabel("Store link or app ID").fill("https://apps.apple.com/us/app/id6440000001");
+    await box.getByRole("button", { name: "Add app" }).click();
+    const line = page.locator("#main").getByRole("alert").filter({ hasText: "failed" });
+    await line.waitFor({ timeout: 30_000 });
+    expect(await line.textContent()).toContain("couldn't be loaded from the store");
+    expect(await line.getByRole("button", { name: /^Retry / }).isVisible()).toBe(true);
+    await page.getByRole("button", { name: "Apps", exact: true }).click();
+    const row = page.locator('li.appRow:has(button[aria-label="Open 6440000001"])');
+    expect(await row.getByText("Set-up failed").isVisible()).toBe(true);
+    expect(await row.getByRole("button", { name: "Retry the set-up of 6440000001" }).isVisible()).toBe(true);
+    await shot(page, "apps-setup-failed");
+    await page.close();
+  });
+});
+
+describe("the jobs list", () => {
+  test("without jobs it says nothing is running; a finished job stands finished without a retry", async () => {
+    const page = await frame(await h.open("?demo=ready"));
+    await page.getByRole("button", { name: "Jobs", exact: true }).click();
+    await page.getByRole("heading", { name: "Nothing running" }).waitFor();
+    await page.getByRole("button", { name: "Rankings", exact: true }).click();
+    await page.getByRole("button", { name: "Run check" }).click();
+    await page.getByRole("button", { name: "Jobs", exact: true }).click();
+    await page.getByRole("region", { name: "Finished" }).getByText(/^Done · /).waitFor({ timeout: 30_000 });
+    expect(await page.getByRole("region", { name: "Finished" }).getByRole("button", { name: /^Retry/ }).count()).toBe(0);
+    await page.close();
+  });
+});

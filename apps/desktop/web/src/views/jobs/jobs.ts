@@ -1,0 +1,69 @@
+import type { Action, Job, JobKind, JobStatus } from "../../api/types";
+import { timeAgo, timeLeft } from "../../format/time";
+import { isActiveJob } from "../../frame/badges";
+
+export const statusLabels: Record<JobStatus, string> = {
+  queued: "Waiting",
+  running: "Running",
+  done: "Done",
+  failed: "Failed",
+  stopped: "Stopped",
+};
+
+// A failed job carries only the engine's words, so the page says what the
+// failure of each kind means and what to do next; the words go to "Details".
+export const failureTexts: Record<JobKind, string> = {
+  check: "The rank check didn't finish. Check that this computer is online, then retry.",
+  popularity: "Popularity couldn't be fetched. Check the popularity source in Settings, then retry.",
+  brainstorm: "The AI couldn't finish the ideas. Check the AI set-up in Settings, then try again.",
+  suggest: "The AI couldn't finish the suggestions. Check the AI set-up in Settings, then try again.",
+  localize: "The AI couldn't finish the translation. Check the AI set-up in Settings, then try again.",
+  optimizer: "The AI couldn't finish the listing draft. Check the AI set-up in Settings, then try again.",
+  publish: "Publishing didn't finish. Check the store console account in Settings, then try again.",
+  import: "The import didn't finish. Check the file, then import it again.",
+  resync: "The app's details couldn't be loaded from the store. Check that this computer is online, then retry.",
+  assistant: "The assistant couldn't finish. Check the AI set-up in Settings, then ask again.",
+};
+
+// The action that runs a failed or stopped job again, for the kinds that can
+// simply be run again.
+export function retryAction(job: Job): Action | null {
+  const { projectId } = job;
+  if (projectId === null || (job.status !== "failed" && job.status !== "stopped")) return null;
+  if (job.kind === "check") return { type: "check.run", projectId, force: true };
+  if (job.kind === "popularity") return { type: "popularity.fetch", projectId };
+  if (job.kind === "resync") return { type: "project.resync", id: projectId };
+  return null;
+}
+
+// "Failed · Photo Lab · scheduled · 5 min ago"
+export function jobMeta(job: Job, projectName: string | null, now = Date.now()): string {
+  return [
+    statusLabels[job.status],
+    projectName,
+    job.manual ? null : "scheduled",
+    job.finishedAt ? timeAgo(job.finishedAt, now) : null,
+  ]
+    .filter((part) => part !== null)
+    .join(" · ");
+}
+
+// "3/40 · 2 min left"; a waiting job with an estimate: "0/40 · about 2 min once started".
+export function jobProgressText(job: Job): string {
+  const count = `${Math.round(job.done)}/${Math.round(job.total)}`;
+  if (job.status === "running") return `${count} · ${timeLeft(job.etaSeconds)}`;
+  if (job.status === "queued" && job.etaSeconds !== null) {
+    return `${count} · about ${timeLeft(job.etaSeconds).replace(/ left$/, "")} once started`;
+  }
+  return count;
+}
+
+// Shown while an active job waits out the store's throttling.
+export function pauseText(job: Job): string | null {
+  if (!isActiveJob(job) || job.pausedUntil === null) return null;
+  const until = new Date(job.pausedUntil);
+  if (Number.isNaN(until.getTime())) return null;
+  const two = (n: number) => String(n).padStart(2, "0");
+  const time = `${two(until.getHours())}:${two(until.getMinutes())}`;
+  return `The store is slowing us down. Resumes by itself at ${time}.`;
+}
