@@ -46,7 +46,23 @@ TEST_F(AiSetupWindow, TheFirstRunStepTestsTheAgentAndPutsItInUse) {
   // The agent passed its test: no failure was shown on the way.
   EXPECT_EQ(run_in_page("return document.querySelector('.toastError')?.innerText ?? null;"),
             nullptr);
+  // The program cannot open a terminal yet, so no step offers one.
+  EXPECT_EQ(run_in_page("return document.body.innerText.includes('Open in Terminal');"), false);
   screenshot("window-setup-ai-in-use-light-1360x860");
+}
+
+TEST_F(AiSetupWindow, ThePopularityStepOffersOnlyTheSourcesTheProgramCanConnect) {
+  ASSERT_TRUE(
+      click("//nav[@aria-label='Setup steps']//button[.//strong[normalize-space()='Real "
+            "popularity']]"));
+  ASSERT_TRUE(click("//article[@data-source='apple_ads']//button[normalize-space()='Connect']"));
+  ASSERT_TRUE(
+      wait_until("document.querySelector('form[aria-label=\"Connect Apple Ads\"]') !== null"));
+  // A popularity file cannot be imported yet: said so, with nothing to press.
+  const std::string csv = "document.querySelector('article[data-source=\"imported\"]')";
+  ASSERT_TRUE(wait_until(csv + ".innerText.includes('Not available yet')"));
+  EXPECT_EQ(run_in_page("return " + csv + ".querySelectorAll('button').length;"), 0);
+  screenshot("window-setup-popularity-light-1360x860");
 }
 
 }  // namespace
