@@ -77,26 +77,25 @@ function SetupSteps({ provider }: { provider: AiProviderStatus }) {
   );
 }
 
-// The note on the provider in use after an AI error that a model or an
-// installed copy fixes.
-function FixHint({ provider, focus }: { provider: AiProviderStatus; focus: "model" | "version" }) {
+// What the note on the provider in use says after an AI error that a model
+// or an installed copy fixes, and the update command it shows, if any.
+export function fixHint(provider: AiProviderStatus, focus: "model" | "version"): { text: string; command: string | null } {
   if (focus === "model") {
-    return (
-      <p className="note" role="note" aria-label="How to fix the last AI error">
-        The selected model isn't available in your {provider.name} account or plan. Pick another model below.
-      </p>
-    );
+    return { text: `The selected model isn't available in your ${provider.name} account or plan. Pick another model below.`, command: null };
   }
   const several = provider.installations.length >= 2;
-  const install = provider.steps.find((s) => s.id === "install")?.command;
+  const command = provider.steps.find((s) => s.id === "install")?.command ?? null;
   const way = several ? "Pick a newer installed copy below" : "Update it";
+  const end = command ? (several ? ", or update it:" : ":") : ".";
+  return { text: `This copy of ${provider.name} is too old for the selected model. ${way}${end}`, command };
+}
+
+function FixHint({ provider, focus }: { provider: AiProviderStatus; focus: "model" | "version" }) {
+  const { text, command } = fixHint(provider, focus);
   return (
-    <div className="note" role="note" aria-label="How to fix the last AI error">
-      <p>
-        This copy of {provider.name} is too old for the selected model. {way}
-        {install ? (several ? ", or update it:" : ":") : "."}
-      </p>
-      {install ? <CopyCommand command={install} /> : null}
+    <div className="fixNote" role="note" aria-label="How to fix the last AI error">
+      <p>{text}</p>
+      {command ? <CopyCommand command={command} /> : null}
     </div>
   );
 }

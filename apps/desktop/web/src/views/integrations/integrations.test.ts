@@ -1,6 +1,7 @@
 import { describe, expect, test } from "vitest";
 import { isTerminalStep } from "../../api/pageTypes";
-import { readyText } from "./AiSetupPanel";
+import type { AiProviderStatus } from "../../api/types";
+import { fixHint, readyText } from "./AiSetupPanel";
 import { checkAppleAds, checkGoogleAds, holdsPrivateKey, readPopularityCsv, type GoogleAdsFields } from "./popularityForms";
 
 const google: GoogleAdsFields = {
@@ -82,4 +83,30 @@ describe("the AI provider card's texts", () => {
     ["pull_model", false],
     [3, false],
   ])("%j runs in a terminal: %s", (id, runs) => expect(isTerminalStep(id)).toBe(runs));
+});
+
+describe("the fix hint after an AI error", () => {
+  const copy = (path: string) => ({ path, version: "1.0.0", source: "path" as const, active: false });
+  const claude = (installations: number, install: string | null): AiProviderStatus => ({
+    id: "claude_code",
+    name: "Claude Code",
+    installed: true,
+    signedIn: true,
+    ready: true,
+    version: "1.0.0",
+    models: ["sonnet"],
+    model: "sonnet",
+    latencyMs: null,
+    error: null,
+    installations: Array.from({ length: installations }, (_, i) => copy(`/bin/claude${i}`)),
+    steps: [{ id: "install", title: "Install", command: install, done: true }],
+  });
+  const cmd = "npm install -g @anthropic-ai/claude-code";
+  const old = "This copy of Claude Code is too old for the selected model.";
+  test.each<[string, AiProviderStatus, "model" | "version", { text: string; command: string | null }]>([
+    ["a model", claude(1, cmd), "model", { text: "The selected model isn't available in your Claude Code account or plan. Pick another model below.", command: null }],
+    ["two copies and an install command", claude(2, cmd), "version", { text: `${old} Pick a newer installed copy below, or update it:`, command: cmd }],
+    ["one copy and an install command", claude(1, cmd), "version", { text: `${old} Update it:`, command: cmd }],
+    ["two copies, no install command", claude(2, null), "version", { text: `${old} Pick a newer installed copy below.`, command: null }],
+  ])("%s", (_, provider, focus, hint) => expect(fixHint(provider, focus)).toEqual(hint));
 });
