@@ -22,6 +22,7 @@ constexpr std::string_view kFakeClaudeRun = R"(case "$*" in
   *'"from_listing"'*) answer=suggestions ;;
   *'"tagline"'*) answer=brainstorm ;;
   *'"items"'*) answer=localization ;;
+  *'"answer"'*) answer=connectivity ;;
   *) echo '2.1.0 (Claude Code)'; exit 0 ;;
 esac
 /bin/cat > /dev/null
@@ -93,6 +94,8 @@ FakeClaude::FakeClaude()
                                              {"tagline", kBrainstormTagline},
                                              {"phrases", fake_ideas(brainstormed_phrases())}});
   write_envelope(answer_file("localization"), fake_localization());
+  // The connectivity test that "Check again" runs.
+  write_envelope(answer_file("connectivity"), {{"answer", "5"}});
 }
 
 std::vector<std::string> FakeClaude::environment() const {

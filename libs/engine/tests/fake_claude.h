@@ -4,7 +4,8 @@
 // sits alone on a private PATH with a home of its own, reports itself
 // signed in with a subscription, and answers each keyword task by the
 // answer schema it is handed: keyword suggestions, a niche brainstorm or
-// keyword localisation into German ("de"). No real agent is ever found.
+// keyword localisation into German ("de"), and the connectivity test of
+// "Check again". No real agent is ever found.
 #include <filesystem>
 #include <string>
 #include <string_view>

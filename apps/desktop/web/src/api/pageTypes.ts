@@ -18,6 +18,11 @@ export type AscKeyText = { fileName: string; keyId: string; text: string };
 
 export type AiSetupStepId = "install" | "sign_in" | "finish";
 
+const terminalSteps: readonly string[] = ["install", "sign_in", "finish"] satisfies AiSetupStepId[];
+
+// The set-up steps whose command the shell can run in a terminal.
+export const isTerminalStep = (id: unknown): id is AiSetupStepId => typeof id === "string" && terminalSteps.includes(id);
+
 export type AiSetupArgs = { provider: AiProviderId; step: AiSetupStepId };
 
 export type SyncRole = "owner" | "editor" | "viewer";

@@ -1,4 +1,5 @@
 import { isAllowedLink } from "../api/links";
+import { isTerminalStep } from "../api/pageTypes";
 import type { ExportFormat, ImportFormat, Store } from "../api/types";
 import { boardOf, termOf } from "./sim/board";
 import { checkEstimateOf } from "./sim/checkEstimate";
@@ -22,7 +23,6 @@ const SAMPLE_KEY = [
   "MIGTAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBHkwdwIBAQQgDEMOdemoDEMOdemo",
   "-----END PRIVATE KEY-----",
 ].join("\n");
-const SETUP_STEPS = ["install", "sign_in", "finish"];
 const EMAIL = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
 
 type Args = Record<string, unknown>;
@@ -31,7 +31,7 @@ export type Command = (ctx: Ctx, args: Args) => unknown;
 const text = (value: unknown) => (typeof value === "string" ? value : "");
 
 function runAiSetup(ctx: Ctx, args: Args): null {
-  if (!SETUP_STEPS.includes(text(args.step))) unknownVariant("step", args.step);
+  if (!isTerminalStep(args.step)) unknownVariant("step", args.step);
   const provider = ctx.get().ai.find((p) => p.id === args.provider) ?? unknownVariant("provider", args.provider);
   const step = provider.steps.find((s) => s.id === args.step);
   if (!step?.command) fail("invalid_input", "this step has no command for this provider");

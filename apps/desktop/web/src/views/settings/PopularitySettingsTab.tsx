@@ -1,1 +1,10 @@
-export const PopularitySettingsTab = () => <p className="muted">Popularity sources are not available in this version yet.</p>;
+import { PopularitySources } from "../integrations/PopularitySources";
+import { SettingsSection } from "./blocks";
+
+export function PopularitySettingsTab() {
+  return (
+    <SettingsSection title="Real popularity" description="Shown as its own column next to the Estimate. Pick which drives scoring in General.">
+      <PopularitySources />
+    </SettingsSection>
+  );
+}

@@ -4,26 +4,11 @@ import type { Store } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { consoleNames } from "../../format/labels";
 import { Tag } from "../../ui/atoms";
-import { Button } from "../../ui/Button";
 import { Segmented } from "../../ui/Segmented";
-
-const AI_POLL = true;
-
-function StatusList({ items }: { items: { key: string; name: string; ok: boolean; okText: string; offText: string }[] }) {
-  return (
-    <ul className="statusList">
-      {items.map((item) => (
-        <li key={item.key}>
-          <span>{item.name}</span>
-          <Tag color={item.ok ? "var(--good)" : undefined}>{item.ok ? item.okText : item.offText}</Tag>
-        </li>
-      ))}
-    </ul>
-  );
-}
+import { AiSetupPanel } from "../integrations/AiSetupPanel";
+import { PopularitySources } from "../integrations/PopularitySources";
 
 export function AiStep() {
-  const ai = useQuery(reads.ai(AI_POLL));
   return (
     <>
       <h2>Connect an AI provider</h2>
@@ -31,14 +16,7 @@ export function AiStep() {
         Vantorium uses the AI subscription you already pay for to come up with phrases, adapt them per market and draft listings. Run each
         command in Terminal, then choose Check again. Any one provider is enough; you can add more later.
       </p>
-      <StatusList
-        items={(ai.data ?? []).map((p) => ({ key: p.id, name: p.name, ok: p.ready, okText: "Ready", offText: p.installed ? "Not signed in" : "Not installed" }))}
-      />
-      <div>
-        <Button onClick={() => void ai.refetch()} loading={ai.isFetching}>
-          Check again
-        </Button>
-      </div>
+      <AiSetupPanel />
     </>
   );
 }
@@ -79,7 +57,6 @@ export function ConsolesStep() {
 }
 
 export function PopularityStep() {
-  const sources = useQuery(reads.popularity());
   return (
     <>
       <h2>Add real popularity data</h2>
@@ -87,9 +64,7 @@ export function PopularityStep() {
         Every phrase gets an Estimate from the live store results, no account needed. Connect a source below to add a separate Popularity column
         with numbers from Apple or Google. The two are never mixed; you choose which one drives colours and verdicts.
       </p>
-      <StatusList
-        items={(sources.data ?? []).map((s) => ({ key: s.source, name: s.label, ok: s.connected, okText: "Connected", offText: "Not connected" }))}
-      />
+      <PopularitySources />
     </>
   );
 }
