@@ -17,9 +17,14 @@ export const toastStore = create<ToastList>()((set) => ({
 
 let nextId = 0;
 
+// A toast that says what one already shown says takes its place: two jobs
+// failing the same way show one message, with the newer one's action.
 function add(tone: ToastTone, text: string, action?: ToastAction, detail?: string): void {
   const toast: Toast = { id: ++nextId, tone, text, ...(action ? { action } : {}), ...(detail ? { detail } : {}) };
-  toastStore.setState((list) => ({ toasts: [...list.toasts.slice(-(SHOWN - 1)), toast] }));
+  toastStore.setState((list) => {
+    const others = list.toasts.filter((shown) => shown.tone !== tone || shown.text !== text);
+    return { toasts: [...others.slice(-(SHOWN - 1)), toast] };
+  });
   setTimeout(() => toastStore.getState().remove(toast.id), toastLifetimeMs(toast));
 }
 

@@ -101,4 +101,17 @@ describe("toasts", () => {
     vi.advanceTimersByTime(3000);
     expect(toastStore.getState().toasts).toEqual([]);
   });
+  test("a toast that repeats one shown takes its place", () => {
+    vi.useFakeTimers();
+    toastStore.setState({ toasts: [] });
+    toast.error("Check failed.", undefined, "first");
+    toast.info("Check failed.");
+    toast.error("Check failed.", undefined, "second");
+    expect(toastStore.getState().toasts.map((t) => [t.tone, t.detail])).toEqual([
+      ["info", undefined],
+      ["error", "second"],
+    ]);
+    vi.advanceTimersByTime(7000);
+    expect(toastStore.getState().toasts).toEqual([]);
+  });
 });
