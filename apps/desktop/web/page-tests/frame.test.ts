@@ -27,7 +27,7 @@ describe("the frame on the demo backend", () => {
   ])("renders in %s at %o without clipped or overflowing parts", async (scheme, size) => {
     const page = await frame(await h.open("?demo=ready", size, scheme));
     expect(await heading(page)).toBe("Rankings");
-    expect(await page.getByRole("button", { name: "Switch app" }).textContent()).toContain("Tidepool: Sleep Sounds");
+    await expect.poll(() => page.getByRole("button", { name: "Switch app" }).textContent()).toContain("Tidepool: Sleep Sounds");
     // The unread count comes with the alerts' own read, after the frame.
     await expect.poll(() => page.getByRole("button", { name: "Rank alerts" }).textContent()).toContain("3");
     // The layout is judged once the rankings are in, as the screenshot shows them.
@@ -47,15 +47,15 @@ describe("the frame on the demo backend", () => {
     expect(await heading(page)).toBe("Keywords");
     await page.getByRole("navigation", { name: "App Store apps" }).getByRole("button", { name: "Driftwood Sleep" }).click();
     expect(await heading(page)).toBe("Keywords");
-    expect(await page.getByRole("button", { name: "Switch app" }).textContent()).toContain("Driftwood Sleep");
+    await expect.poll(() => page.getByRole("button", { name: "Switch app" }).textContent()).toContain("Driftwood Sleep");
     await page.getByRole("button", { name: "Settings" }).click();
     await page.getByRole("navigation", { name: "App Store apps" }).getByRole("button", { name: "Ledgerly – Budget Planner" }).click();
     expect(await heading(page)).toBe("Rankings");
     await page.getByRole("radio", { name: "Google Play" }).click();
-    expect(await page.getByRole("navigation", { name: "Google Play apps" }).getByRole("button").count()).toBe(3);
-    expect(await page.getByRole("button", { name: "Switch app" }).textContent()).toContain("Trailmark: Hiking Maps");
+    await expect.poll(() => page.getByRole("navigation", { name: "Google Play apps" }).getByRole("button").count()).toBe(3);
+    await expect.poll(() => page.getByRole("button", { name: "Switch app" }).textContent()).toContain("Trailmark: Hiking Maps");
     await page.getByRole("radio", { name: "App Store" }).click();
-    expect(await page.getByRole("button", { name: "Switch app" }).textContent()).toContain("Ledgerly");
+    await expect.poll(() => page.getByRole("button", { name: "Switch app" }).textContent()).toContain("Ledgerly");
     await page.close();
   });
 
@@ -74,7 +74,7 @@ describe("the frame on the demo backend", () => {
     await shot(page, `switcher-${scheme}-${size.width}x${size.height}`);
     await apps.getByRole("button", { name: /Habit tracker for ADHD/ }).click();
     await apps.waitFor({ state: "detached" });
-    expect(await page.getByRole("button", { name: "Switch app" }).textContent()).toContain("Idea · 18 markets");
+    await expect.poll(() => page.getByRole("button", { name: "Switch app" }).textContent()).toContain("Idea · 18 markets");
     await page.close();
   });
 
@@ -107,22 +107,22 @@ describe("the frame on the demo backend", () => {
     await page.getByRole("button", { name: "Open command palette" }).click();
     const palette = page.getByRole("dialog", { name: "Command palette" });
     const options = palette.getByRole("option");
-    expect(await options.count()).toBe(17);
+    await expect.poll(() => options.count()).toBe(17);
     await shot(page, `palette-${scheme}-${size.width}x${size.height}`);
     for (let i = 0; i < 20; i++) await page.keyboard.press("ArrowDown");
     const last = palette.getByRole("option", { selected: true });
-    expect(await last.textContent()).toContain("Habit tracker for ADHD");
+    await expect.poll(() => last.textContent()).toContain("Habit tracker for ADHD");
     const list = (await palette.getByRole("listbox").boundingBox())!;
     const item = (await last.boundingBox())!;
     expect(item.y + item.height).toBeLessThanOrEqual(list.y + list.height);
     await page.keyboard.type("che");
-    expect(await options.allTextContents()).toEqual(["Check ranks for Tidepool: Sleep Sounds", "Ask the assistant: \u201cche\u201d"]);
+    await expect.poll(() => options.allTextContents()).toEqual(["Check ranks for Tidepool: Sleep Sounds", "Ask the assistant: \u201cche\u201d"]);
     await page.keyboard.press("Control+a");
     await page.keyboard.type("/ex");
-    expect(await options.allTextContents()).toEqual(["/expand [theme]Find new phrases around a theme or your brief"]);
+    await expect.poll(() => options.allTextContents()).toEqual(["/expand [theme]Find new phrases around a theme or your brief"]);
     await page.keyboard.press("Control+a");
     await page.keyboard.type("qz");
-    expect(await palette.textContent()).toContain("Nothing matches. Try / for assistant commands.");
+    await expect.poll(() => palette.textContent()).toContain("Nothing matches. Try / for assistant commands.");
     await page.keyboard.press("Control+a");
     await page.keyboard.type("go to");
     await page.keyboard.press("ArrowDown");
@@ -205,17 +205,17 @@ describe("before set-up", () => {
     await steps.getByRole("button", { name: /Real popularity/ }).click();
     expect(await done()).toBe(0);
     await page.getByRole("button", { name: "Continue" }).click();
-    expect(await steps.locator(".done").allTextContents()).toEqual([expect.stringContaining("Real popularity")]);
+    await expect.poll(() => steps.locator(".done").allTextContents()).toEqual([expect.stringContaining("Real popularity")]);
     await page.getByRole("button", { name: "None", exact: true }).click();
     const finish = page.getByRole("button", { name: "Save and add an app" });
-    expect(await finish.isDisabled()).toBe(true);
+    await expect.poll(() => finish.isDisabled()).toBe(true);
     const why = await finish.evaluate((el) => document.getElementById(el.getAttribute("aria-describedby") ?? "")?.textContent);
     expect(why).toBe("Pick at least one App Store market first.");
-    expect(await page.getByText(why!).isVisible()).toBe(true);
+    await expect.poll(() => page.getByText(why!).isVisible()).toBe(true);
     await shot(page, `setup-no-markets-${scheme}-${size.width}x${size.height}`);
     await page.getByRole("button", { name: "All", exact: true }).click();
-    expect(await finish.isDisabled()).toBe(false);
-    expect(await page.getByText(why!).count()).toBe(0);
+    await expect.poll(() => finish.isDisabled()).toBe(false);
+    await expect.poll(() => page.getByText(why!).count()).toBe(0);
     await page.close();
   });
 });

@@ -26,14 +26,14 @@ describe("the AI step of the first-run setup", () => {
     const page = await setupStep(size, scheme, /AI provider/);
     const claude = page.getByRole("article", { name: "Claude Code" });
     await claude.waitFor();
-    expect(await page.getByRole("article").count()).toBe(4);
-    expect(await claude.locator(".tag").allTextContents()).toEqual(["Installed 2.4.1", "Not signed in", "Not ready"]);
+    await expect.poll(() => page.getByRole("article").count()).toBe(4);
+    await expect.poll(() => claude.locator(".tag").allTextContents()).toEqual(["Installed 2.4.1", "Not signed in", "Not ready"]);
     // Two installed copies: one option each, the active one chosen.
     const copy = claude.getByRole("combobox", { name: "Claude Code installed copy" });
-    expect(await copy.locator("option").allTextContents()).toEqual(["2.4.1 · on PATH", "2.3.9 · desktop app"]);
-    expect(await claude.getByRole("combobox", { name: "Claude Code model" }).count()).toBe(0);
+    await expect.poll(() => copy.locator("option").allTextContents()).toEqual(["2.4.1 · on PATH", "2.3.9 · desktop app"]);
+    await expect.poll(() => claude.getByRole("combobox", { name: "Claude Code model" }).count()).toBe(0);
     // A done step shows no command; the one to do shows it with its terminal button.
-    expect(await claude.getByRole("button", { name: "Open in Terminal: Install the CLI" }).count()).toBe(0);
+    await expect.poll(() => claude.getByRole("button", { name: "Open in Terminal: Install the CLI" }).count()).toBe(0);
     await claude.getByRole("button", { name: "Open in Terminal: Sign in with your subscription" }).click();
     await page.getByText('Opened Terminal for "Sign in with your subscription". Choose Check again when it finishes.').waitFor();
     await shot(page, `setup-ai-${scheme}-${size.width}x${size.height}`);
@@ -44,7 +44,7 @@ describe("the AI step of the first-run setup", () => {
     expect(await claude.getByRole("combobox", { name: "Claude Code model" }).inputValue()).toBe("sonnet");
     // The first provider found ready is taken into use; another ready one offers "Use".
     await claude.getByText("In use", { exact: true }).waitFor();
-    expect(await claude.getByRole("button", { name: "Use Claude Code" }).count()).toBe(0);
+    await expect.poll(() => claude.getByRole("button", { name: "Use Claude Code" }).count()).toBe(0);
     const codex = page.getByRole("article", { name: "Codex" });
     await codex.getByRole("button", { name: "Check again" }).click();
     await expect.poll(() => codex.locator(".stepDone").count()).toBe(1);
@@ -53,7 +53,7 @@ describe("the AI step of the first-run setup", () => {
     await codex.getByText("In use", { exact: true }).waitFor();
     expect(await codex.getAttribute("class")).toContain("cardSelected");
     expect(await claude.getAttribute("class")).not.toContain("cardSelected");
-    expect(await claude.getByRole("button", { name: "Use Claude Code" }).count()).toBe(1);
+    await expect.poll(() => claude.getByRole("button", { name: "Use Claude Code" }).count()).toBe(1);
     expect(await wider(page)).toBe(false);
     await shot(page, `setup-ai-ready-${scheme}-${size.width}x${size.height}`);
     await page.close();
@@ -71,16 +71,16 @@ describe("the popularity step of the first-run setup", () => {
     const appleForm = page.getByRole("form", { name: "Connect Apple Ads" });
     await page.getByLabel("Organization ID").fill("42");
     await appleForm.getByRole("button", { name: "Connect Apple Ads" }).click();
-    expect(await appleForm.getByRole("alert").textContent()).toBe("Fill in clientId, teamId, keyId.");
+    await expect.poll(() => appleForm.getByRole("alert").textContent()).toBe("Fill in clientId, teamId, keyId.");
     await shot(page, `setup-popularity-apple-${scheme}-${size.width}x${size.height}`);
 
     const csv = page.getByRole("article", { name: "CSV import" });
     await csv.getByRole("button", { name: "Connect" }).click();
-    expect(await appleForm.count()).toBe(0);
-    expect(await apple.getByRole("button", { name: "Connect" }).count()).toBe(1);
+    await expect.poll(() => appleForm.count()).toBe(0);
+    await expect.poll(() => apple.getByRole("button", { name: "Connect" }).count()).toBe(1);
     const csvForm = page.getByRole("form", { name: "Import popularity CSV" });
     await csvForm.getByRole("button", { name: "Import" }).click();
-    expect(await csvForm.getByRole("alert").textContent()).toBe("Drop a CSV file first.");
+    await expect.poll(() => csvForm.getByRole("alert").textContent()).toBe("Drop a CSV file first.");
     const file = csvForm.locator('input[type="file"]');
     await file.setInputFiles({ name: "scores.csv", mimeType: "text/csv", buffer: Buffer.from("word,score\na,1\n") });
     await csvForm.getByText('scores.csv needs a "keyword" column in the first row.').waitFor();
@@ -88,13 +88,13 @@ describe("the popularity step of the first-run setup", () => {
     await csvForm.getByText("astro.csv · 3 rows").waitFor();
     await csvForm.getByRole("button", { name: "Import" }).click();
     await csv.getByText("Connected", { exact: true }).waitFor();
-    expect(await csvForm.count()).toBe(0);
-    expect(await csv.locator("p.muted").textContent()).toContain("astro.csv · updated just now.");
+    await expect.poll(() => csvForm.count()).toBe(0);
+    await expect.poll(() => csv.locator("p.muted").textContent()).toContain("astro.csv · updated just now.");
 
     await page.getByRole("article", { name: "Google Ads Keyword Planner" }).getByRole("button", { name: "Connect" }).click();
     const googleForm = page.getByRole("form", { name: "Connect Google Ads Keyword Planner" });
     await googleForm.getByRole("button", { name: "Connect Google Ads" }).click();
-    expect(await googleForm.getByRole("alert").textContent()).toBe("Customer ID is the 10-digit number at the top of Google Ads, like 123-456-7890.");
+    await expect.poll(() => googleForm.getByRole("alert").textContent()).toBe("Customer ID is the 10-digit number at the top of Google Ads, like 123-456-7890.");
     expect(await wider(page)).toBe(false);
     await shot(page, `setup-popularity-${scheme}-${size.width}x${size.height}`);
     await csv.getByRole("button", { name: "Disconnect" }).click();

@@ -34,10 +34,10 @@ describe("failed jobs on a computer without internet", () => {
 
     const line = page.locator("#main").getByRole("alert").filter({ hasText: "failed" });
     await line.waitFor({ timeout: 30_000 });
-    expect(await line.textContent()).toContain("Check that this computer is online");
+    await expect.poll(() => line.textContent()).toContain("Check that this computer is online");
     const toast = page.locator(".toaster").getByRole("alert").filter({ hasText: "failed" });
     await toast.waitFor();
-    expect(await toast.getByRole("button", { name: "Retry" }).isVisible()).toBe(true);
+    await expect.poll(() => toast.getByRole("button", { name: "Retry" }).isVisible()).toBe(true);
     // A check that checked nothing does not move the "checked" time.
     expect(await subtitle(page)).toBe(checkedBefore);
     expect(await rawWordsShown(page)).toEqual([]);
@@ -46,11 +46,11 @@ describe("failed jobs on a computer without internet", () => {
     await page.getByRole("button", { name: "Jobs", exact: true }).click();
     const finished = page.getByRole("region", { name: "Finished" });
     const item = finished.getByRole("listitem").first();
-    expect(await item.textContent()).toContain("Failed");
-    expect(await item.textContent()).toContain("The rank check didn't finish");
+    await expect.poll(() => item.textContent()).toContain("Failed");
+    await expect.poll(() => item.textContent()).toContain("The rank check didn't finish");
     await item.getByText("Details").click();
-    expect(await item.locator(".errorDetails code").textContent()).toContain(RAW);
-    expect(await item.getByRole("button", { name: /^Retry / }).isVisible()).toBe(true);
+    await expect.poll(() => item.locator(".errorDetails code").textContent()).toContain(RAW);
+    await expect.poll(() => item.getByRole("button", { name: /^Retry / }).isVisible()).toBe(true);
     expect(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth)).toBe(true);
     await shot(page, `jobs-failed-${scheme}-${size.width}x${size.height}`);
 
@@ -59,7 +59,7 @@ describe("failed jobs on a computer without internet", () => {
     await line.getByRole("button", { name: "Close" }).click();
     await line.waitFor({ state: "detached" });
     await page.getByRole("button", { name: "Jobs", exact: true }).click();
-    expect(await finished.getByRole("listitem").count()).toBe(1);
+    await expect.poll(() => finished.getByRole("listitem").count()).toBe(1);
     await page.close();
   });
 
@@ -69,7 +69,7 @@ describe("failed jobs on a computer without internet", () => {
     await page.keyboard.type("sleep sounds");
     const note = page.getByRole("dialog").getByRole("alert");
     await note.waitFor();
-    expect(await note.textContent()).toContain("couldn't reach the internet");
+    await expect.poll(() => note.textContent()).toContain("couldn't reach the internet");
     expect(await rawWordsShown(page)).toEqual([]);
     await shot(page, "add-app-offline");
     await page.close();
@@ -84,12 +84,12 @@ describe("failed jobs on a computer without internet", () => {
     await box.getByRole("button", { name: "Add app" }).click();
     const line = page.locator("#main").getByRole("alert").filter({ hasText: "failed" });
     await line.waitFor({ timeout: 30_000 });
-    expect(await line.textContent()).toContain("couldn't be loaded from the store");
-    expect(await line.getByRole("button", { name: /^Retry / }).isVisible()).toBe(true);
+    await expect.poll(() => line.textContent()).toContain("couldn't be loaded from the store");
+    await expect.poll(() => line.getByRole("button", { name: /^Retry / }).isVisible()).toBe(true);
     await page.getByRole("button", { name: "Apps", exact: true }).click();
     const row = page.locator('li.appRow:has(button[aria-label="Open 6440000001"])');
-    expect(await row.getByText("Set-up failed").isVisible()).toBe(true);
-    expect(await row.getByRole("button", { name: "Retry the set-up of 6440000001" }).isVisible()).toBe(true);
+    await expect.poll(() => row.getByText("Set-up failed").isVisible()).toBe(true);
+    await expect.poll(() => row.getByRole("button", { name: "Retry the set-up of 6440000001" }).isVisible()).toBe(true);
     await shot(page, "apps-setup-failed");
     await page.close();
   });
@@ -104,7 +104,7 @@ describe("the jobs list", () => {
     await page.getByRole("button", { name: "Run check" }).click();
     await page.getByRole("button", { name: "Jobs", exact: true }).click();
     await page.getByRole("region", { name: "Finished" }).getByText(/^Done · /).waitFor({ timeout: 30_000 });
-    expect(await page.getByRole("region", { name: "Finished" }).getByRole("button", { name: /^Retry/ }).count()).toBe(0);
+    await expect.poll(() => page.getByRole("region", { name: "Finished" }).getByRole("button", { name: /^Retry/ }).count()).toBe(0);
     await page.close();
   });
 });

@@ -69,7 +69,7 @@ describe("marks in both schemes", () => {
     );
     expect(fills.length).toBeGreaterThan(3);
     expect(fills.filter((f) => f.width === 0 || f.colour === "rgba(0, 0, 0, 0)")).toEqual([]);
-    expect(await table.getByRole("img", { name: /^Potential: \d+\.\d$/ }).count()).toBe(fills.length);
+    await expect.poll(() => table.getByRole("img", { name: /^Potential: \d+\.\d$/ }).count()).toBe(fills.length);
     await table.scrollIntoViewIfNeeded();
     await shot(page, "tracked-markets-dark-1360x860");
     await page.close();
@@ -133,7 +133,7 @@ describe("controls and text", () => {
   ])("at %o the competitors panel shows: %s; the grid keeps its room", async (size, panel) => {
     const page = await frame(await h.open("?demo=ready", size, "light"));
     await grid(page).waitFor();
-    expect(await page.getByRole("region", { name: "Competitors" }).count()).toBe(panel ? 1 : 0);
+    await expect.poll(() => page.getByRole("region", { name: "Competitors" }).count()).toBe(panel ? 1 : 0);
     const room = await page.evaluate(() => {
       const scroll = document.querySelector(".heatScroll")!.getBoundingClientRect().width;
       return scroll / document.querySelector("#main")!.getBoundingClientRect().width;

@@ -47,8 +47,8 @@ describe("the main road in the demo", () => {
     await dialog.getByRole("button", { name: "Add app" }).click();
     await dialog.waitFor({ state: "detached" });
     await page.getByText("App added. First rank check is running.").waitFor();
-    expect(await page.locator("#main h1").textContent()).toBe("Rankings");
-    expect(await page.getByRole("button", { name: "Switch app" }).textContent()).toContain(APP);
+    await expect.poll(() => page.locator("#main h1").textContent()).toBe("Rankings");
+    await expect.poll(() => page.getByRole("button", { name: "Switch app" }).textContent()).toContain(APP);
     await settled(page);
 
     await nav(page, "Keywords").click();
@@ -56,7 +56,7 @@ describe("the main road in the demo", () => {
     await page.getByRole("button", { name: "Add keyword" }).click();
     await main(page).locator('[data-keyword="rain sounds"]').waitFor();
     await page.getByLabel("New keyword").fill("rain sounds");
-    expect(await page.getByRole("button", { name: "Add keyword" }).isDisabled()).toBe(true);
+    await expect.poll(() => page.getByRole("button", { name: "Add keyword" }).isDisabled()).toBe(true);
     await shot(page, "road-keywords-light-1360x860");
 
     await nav(page, "Rankings").click();
@@ -64,11 +64,11 @@ describe("the main road in the demo", () => {
     const chooser = page.getByRole("dialog", { name: "Check selected markets" });
     const estimate = chooser.getByTestId("check-estimate");
     await estimate.waitFor();
-    expect(await estimate.textContent()).toMatch(/^\d+ store requests?, about \d+ (s|min)$/);
+    await expect.poll(() => estimate.textContent()).toMatch(/^\d+ store requests?, about \d+ (s|min)$/);
     await shot(page, "road-estimate-light-1360x860");
     await chooser.getByRole("button", { name: "None" }).click();
-    expect(await estimate.count()).toBe(0);
-    expect(await chooser.getByRole("button", { name: "Check 0 markets" }).isDisabled()).toBe(true);
+    await expect.poll(() => estimate.count()).toBe(0);
+    await expect.poll(() => chooser.getByRole("button", { name: "Check 0 markets" }).isDisabled()).toBe(true);
     await chooser.getByRole("button", { name: "Main market only" }).click();
     await chooser.getByRole("button", { name: "Check 1 market" }).click();
     await page.getByText("Checking 1 market").waitFor();
@@ -89,7 +89,7 @@ describe("the main road in the demo", () => {
     await page.getByRole("radio", { name: "Table" }).click();
     const table = page.getByRole("table", { name: "Keyword detail table" });
     await table.waitFor();
-    expect(await table.getByRole("rowgroup", { name: "rain sounds" }).count()).toBe(1);
+    await expect.poll(() => table.getByRole("rowgroup", { name: "rain sounds" }).count()).toBe(1);
     await shot(page, "road-table-light-1360x860");
 
     await nav(page, "Apps").click();
@@ -154,7 +154,7 @@ describe("keyword import", () => {
     await shot(page, "import-dropped-light-1360x860");
     await dialog.getByRole("button", { name: "Import 2 keywords" }).click();
     await page.getByText("Importing keywords.csv into Tidepool: Sleep Sounds").waitFor();
-    expect(await page.getByText(/Importing mine\.csv/).count()).toBe(0);
+    await expect.poll(() => page.getByText(/Importing mine\.csv/).count()).toBe(0);
     await page.close();
   });
 });
@@ -164,7 +164,7 @@ describe("heat map keys", () => {
     const page = await h.open("?demo=ready", LARGE, "light");
     const grid = page.getByRole("grid", { name: "Rankings heatmap" });
     await grid.waitFor();
-    expect(await grid.locator('[role="gridcell"][tabindex="0"]').count()).toBe(1);
+    await expect.poll(() => grid.locator('[role="gridcell"][tabindex="0"]').count()).toBe(1);
     await grid.getByRole("gridcell").first().focus();
     const at = () => page.evaluate(() => [document.activeElement?.getAttribute("data-r"), document.activeElement?.getAttribute("data-c")]);
     await page.keyboard.press("ArrowRight");

@@ -47,7 +47,7 @@ describe("the settings frame", () => {
       await openTab(page, label);
       if (label === "Markets") await content(page).getByRole("checkbox").first().waitFor();
       expect(await page.evaluate(() => document.activeElement?.textContent)).toBe(label);
-      expect(await sections(page).locator('[aria-current="page"]').textContent()).toBe(label);
+      await expect.poll(() => sections(page).locator('[aria-current="page"]').textContent()).toBe(label);
       if (["General", "Checks and alerts", "Markets"].includes(label)) {
         await shot(page, `settings-${label.split(" ")[0].toLowerCase()}-${scheme}-${size.width}x${size.height}`);
       }
@@ -60,11 +60,11 @@ describe("the settings frame", () => {
     const page = await openSettings();
     await openTab(page, "Store consoles");
     await expect.poll(() => content(page).textContent()).toMatch(/not available in this version/);
-    expect(await content(page).getByRole("button").count()).toBe(0);
+    await expect.poll(() => content(page).getByRole("button").count()).toBe(0);
     await openTab(page, "Checks and alerts");
     const delivery = page.getByRole("region", { name: "Deliver alerts" });
-    expect(await delivery.textContent()).toMatch(/not available in this version/);
-    expect(await delivery.locator("input, button, select").count()).toBe(0);
+    await expect.poll(() => delivery.textContent()).toMatch(/not available in this version/);
+    await expect.poll(() => delivery.locator("input, button, select").count()).toBe(0);
     await page.close();
   });
 });
@@ -121,10 +121,10 @@ describe("default markets", () => {
   test("an emptied list disables both buttons; a changed one saves", async () => {
     const page = await openSettings();
     await openTab(page, "Markets");
-    expect(await save(page).isDisabled()).toBe(true);
+    await expect.poll(() => save(page).isDisabled()).toBe(true);
     await page.getByRole("group", { name: "Markets" }).getByRole("button", { name: "None" }).click();
-    expect(await save(page).isDisabled()).toBe(true);
-    expect(await apply(page).isDisabled()).toBe(true);
+    await expect.poll(() => save(page).isDisabled()).toBe(true);
+    await expect.poll(() => apply(page).isDisabled()).toBe(true);
     await page.getByRole("button", { name: "Top 5" }).click();
     expect(await save(page).isEnabled()).toBe(true);
     await save(page).click();

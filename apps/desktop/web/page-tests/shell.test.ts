@@ -38,7 +38,7 @@ test("inside the shell a failed snapshot shows the error screen until a later re
   const page = await h.open("", SMALL, "light", fakeShell);
   const failure = page.getByRole("alert");
   await failure.waitFor();
-  expect(await failure.textContent()).toBe(
+  await expect.poll(() => failure.textContent()).toBe(
     "Vantorium couldn't load your data. Restart the app; if it keeps happening, send feedback from the Help menu.",
   );
   await shot(page, "load-failed-light-1024x640");
@@ -53,7 +53,7 @@ test("inside the shell a failed snapshot shows the error screen until a later re
   await expect.poll(root).toEqual({ store: "apple", theme: "dark", blur: "true" });
   const name = page.locator(".pickerName");
   await page.waitForFunction(() => getComputedStyle(document.querySelector(".pickerName")!).filter === "blur(6px)");
-  expect(await name.textContent()).toBe("Moonlit Journal");
+  await expect.poll(() => name.textContent()).toBe("Moonlit Journal");
   await expect.poll(() => page.getByRole("button", { name: "Version 0.1.2, check for updates" }).isVisible()).toBe(true);
   expect(await page.evaluate(() => (window as { __vantoriumCalls?: string[] }).__vantoriumCalls)).toBeUndefined();
   await shot(page, "shell-blurred-dark-1024x640");
@@ -81,6 +81,6 @@ test("a page that the shell reloaded after its process died says so, once", asyn
   await shot(page, "reloaded-dark-1024x640");
   await page.reload();
   await page.getByRole("navigation", { name: "Main" }).waitFor();
-  expect(await notice.count()).toBe(0);
+  await expect.poll(() => notice.count()).toBe(0);
   await page.close();
 });
