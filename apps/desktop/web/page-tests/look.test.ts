@@ -64,6 +64,8 @@ describe("marks in both schemes", () => {
     await page.getByRole("menuitem", { name: "Edit details and markets" }).click();
     const table = page.getByRole("table", { name: "Markets this app tracks" });
     await table.waitFor();
+    // The rows come with the project's markets: wait for them before measuring.
+    await expect.poll(() => table.locator(".meterFill").count()).toBeGreaterThan(3);
     const fills = await table.locator(".meterFill").evaluateAll((bars) =>
       bars.map((bar) => ({ width: bar.getBoundingClientRect().width, colour: getComputedStyle(bar).backgroundColor })),
     );
