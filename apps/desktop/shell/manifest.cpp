@@ -14,6 +14,9 @@ webview::WindowSpec main_window(std::string icon) {
           .min_width = 1024,
           .min_height = 640,
           .center = true,
+          // The page's --bg of each theme.
+          .light_background = "#fcfcfc",
+          .dark_background = "#202124",
           .icon = std::move(icon)};
 }
 

@@ -1,5 +1,7 @@
 #include "shell/setup.h"
 
+#include "engine/settings/settings_store.h"
+
 #include "platform/secret_service_store.h"
 #include "quor-core/log.h"
 #include "quor-core/threads/start_thread.h"
@@ -14,6 +16,21 @@ namespace vantorium_desktop_lib {
 namespace {
 
 constexpr std::string_view kSetupLog = "vantorium_desktop_lib";
+
+// The saved theme's background behind the page from the first frame: the
+// page itself can only apply it once its scripts run.
+void paint_saved_theme(webview::AppHandle& app, const engine::Engine& engine) {
+  const auto settings = engine::settings::load_app_settings(engine.db());
+  if (!settings) return;  // the page says what is wrong once it loads
+  switch (settings->theme) {
+    case engine::settings::Theme::Light:
+      return app.set_page_scheme(webview::PageScheme::Light);
+    case engine::settings::Theme::Dark:
+      return app.set_page_scheme(webview::PageScheme::Dark);
+    case engine::settings::Theme::System:
+      return app.set_page_scheme(webview::PageScheme::System);
+  }
+}
 
 }  // namespace
 
@@ -35,6 +52,7 @@ std::expected<std::shared_ptr<DesktopState>, StartupError> setup_desktop(webview
   state->app = &app;
   state->config = std::move(config);
   state->runtime = *std::move(runtime);
+  paint_saved_theme(app, state->engine());
   auto forwarder = quor_core::start_thread(
       [&app, events = state->engine().events().subscribe()](std::stop_token stop) mutable {
         forward_engine_events(app, std::move(events), stop);

@@ -51,6 +51,7 @@ class FakeApp final : public webview::AppHandle {
   void notify(std::string title, std::string body) override {
     notifications.emplace_back(std::move(title) + ": " + std::move(body));
   }
+  void set_page_scheme(webview::PageScheme scheme) override { page_scheme = scheme; }
   void exit(int code) override { exit_code = code; }
 
   std::vector<Emitted> events() {
@@ -70,6 +71,7 @@ class FakeApp final : public webview::AppHandle {
   std::vector<std::string> focused;
   std::vector<std::string> notifications;
   std::optional<int> exit_code;
+  std::optional<webview::PageScheme> page_scheme;
 
  private:
   std::mutex mutex_;

@@ -5,6 +5,9 @@
 #include <fstream>
 
 #include "apps/desktop/tests/fake_app.h"
+#include "engine/settings/settings_store.h"
+#include "shell/desktop_state.h"
+#include "storage/db.h"
 #include "tests/fakes/temp_dir.h"
 
 namespace vantorium_desktop_lib {
@@ -54,6 +57,32 @@ TEST(StartupSequence, AFailedStartShowsTheDialogAndEndsWithOneWhenItIsClosed) {
     EXPECT_FALSE(app.exit_code.has_value());  // not before the user closes it
     app.close_dialog();
     EXPECT_EQ(app.exit_code, 1);
+  }
+}
+
+TEST(StartupSequence, TheWindowShowsTheSavedThemesBackgroundBeforeThePageLoads) {
+  using webview::PageScheme;
+  const struct {
+    const char* saved;  // nullptr: never saved
+    PageScheme shown;
+  } kCases[] = {{nullptr, PageScheme::System},
+                {"system", PageScheme::System},
+                {"light", PageScheme::Light},
+                {"dark", PageScheme::Dark}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.saved ? c.saved : "never saved");
+    fakes::TempDir dir;
+    if (c.saved) {
+      auto db = storage::open_database(storage::database_file(dir.path()));
+      ASSERT_TRUE(db) << db.error().message();
+      const auto saved = engine::settings::settings_save(*db, {{"theme", c.saved}}, {});
+      ASSERT_TRUE(saved) << saved.error().message;
+    }
+    desktop_tests::FakeApp app;
+    const auto state = run_setup_hook(app, env_with_data_dir(dir.path()), true);
+    ASSERT_NE(state, nullptr) << app.dialog_text.value_or("");
+    EXPECT_EQ(app.page_scheme, c.shown);
+    state->runtime->request_stop();
   }
 }
 

@@ -87,6 +87,7 @@ struct App::Native {
                                         WebKitWebProcessTerminationReason reason, gpointer self);
 
   void create_window();
+  void paint_background(PageScheme scheme);
   std::string first_page() const {
     return app.spec_.scheme + "://localhost" + app.spec_.window.path;
   }
@@ -124,7 +125,8 @@ App::App(AppSpec spec) : spec_(std::move(spec)), native_(std::make_unique<Native
                                          &Native::on_scheme_request, &n, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(n.context);
   webkit_security_manager_register_uri_scheme_as_secure(security, spec_.scheme.c_str());
-  webkit_security_manager_register_uri_scheme_as_local(security, spec_.scheme.c_str());
+  // Never registered as local: WebKit then gives the pages an origin under
+  // which no Blob can be read, so no file the user drops or chooses.
   // Module scripts load in CORS mode, which a scheme must allow.
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, spec_.scheme.c_str());
   if (spec_.automation) {
@@ -174,6 +176,7 @@ void App::Native::create_window() {
   g_signal_connect(view, "permission-request", G_CALLBACK(&on_permission_request), this);
   g_signal_connect(view, "show-notification", G_CALLBACK(&on_show_notification), this);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(&on_web_process_terminated), this);
+  paint_background(PageScheme::System);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "destroy", G_CALLBACK(&on_window_destroyed), this);
 
@@ -435,6 +438,40 @@ std::expected<void, std::string> App::open_uri(std::string_view uri) {
 
 std::expected<void, std::string> App::reveal_file(const std::filesystem::path& file) {
   return reveal_in_file_manager(file);
+}
+
+namespace {
+
+// WebKit answers prefers-color-scheme from the same GTK settings.
+bool desktop_prefers_dark() {
+  GtkSettings* settings = gtk_settings_get_default();
+  if (!settings) return false;
+  gboolean prefer_dark = FALSE;
+  gchar* theme = nullptr;
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",
+               &theme, nullptr);
+  const std::string name = theme ? theme : "";
+  g_free(theme);
+  return prefer_dark || name.ends_with("-dark") || name.ends_with(":dark");
+}
+
+}  // namespace
+
+void App::Native::paint_background(PageScheme scheme) {
+  if (!view) return;
+  const WindowSpec& spec = app.spec_.window;
+  const bool dark =
+      scheme == PageScheme::Dark || (scheme == PageScheme::System && desktop_prefers_dark());
+  const std::string& colour = dark ? spec.dark_background : spec.light_background;
+  GdkRGBA rgba{};
+  if (colour.empty() || !gdk_rgba_parse(&rgba, colour.c_str())) return;
+  webkit_web_view_set_background_color(view, &rgba);
+}
+
+void App::set_page_scheme(PageScheme scheme) {
+  // Posted at the default priority, ahead of the first redraw when asked
+  // before the loop runs.
+  run_on_main([this, scheme] { native_->paint_background(scheme); });
 }
 
 void App::focus_window(std::string_view label) {

@@ -31,6 +31,9 @@ struct WindowSpec {
   int min_width = 0;
   int min_height = 0;
   bool center = false;
+  // The page's background colours (CSS colour texts), light and dark.
+  std::string light_background;
+  std::string dark_background;
   // The window's icon: image file bytes in any format GdkPixbuf reads;
   // empty for none.
   std::string icon;
@@ -81,6 +84,7 @@ class App final : public AppHandle {
   std::expected<void, std::string> open_uri(std::string_view uri) override;
   std::expected<void, std::string> reveal_file(const std::filesystem::path& file) override;
   void focus_window(std::string_view label) override;
+  void set_page_scheme(PageScheme scheme) override;
   void notify(std::string title, std::string body) override;
   void exit(int code) override;
 

@@ -24,6 +24,10 @@ struct OpenFileDialog {
   std::vector<std::string> extensions;  // without the dot
 };
 
+// The colours the page draws its background in; the window shows the one
+// of its scheme until the page paints.
+enum class PageScheme { System, Light, Dark };
+
 // The chosen file's location as a URI; nullopt when the user cancelled.
 // Dropped unanswered when the dialog could not be shown or the run ended.
 using FileChosen = std::move_only_function<void(std::optional<std::string> location)>;
@@ -56,6 +60,11 @@ class AppHandle {
 
   // Un-minimises, shows and focuses the window of `label`, if there is one.
   virtual void focus_window(std::string_view label) = 0;
+
+  // Shows `scheme`'s background behind the page until the page paints its
+  // own, so a window set to dark does not flash white while it loads.
+  // System follows the desktop's preference for dark.
+  virtual void set_page_scheme(PageScheme scheme) = 0;
 
   // A desktop notification; failures are only logged.
   virtual void notify(std::string title, std::string body) = 0;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fakes/scoped_env.h"
 #include "webview/app.h"
 
 namespace {
@@ -43,8 +44,12 @@ constexpr char kPage[] =
     "</script>";
 
 TEST(PageProcess, ADeadPageProcessIsReplacedByTheReloadedPageMarkedAsSuch) {
-  const std::string mark = "VANTORIUM_PAGE_PROCESS_TEST=" + std::to_string(::getpid());
-  ::putenv(const_cast<char*>(mark.c_str()));
+  const std::string pid = std::to_string(::getpid());
+  const std::string mark = "VANTORIUM_PAGE_PROCESS_TEST=" + pid;
+  // Copied into the environment and taken out again at the end: a later
+  // test reads the environment after this string is gone.
+  fakes::ScopedEnv env;
+  env.set("VANTORIUM_PAGE_PROCESS_TEST", pid);
   std::vector<std::string> loads;
   bool killed = false;
   webview::App* running = nullptr;

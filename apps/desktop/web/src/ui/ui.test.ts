@@ -82,6 +82,12 @@ describe("file drop", () => {
     await expect(readDroppedFile(file(MAX_FILE_BYTES))).resolves.toEqual({ name: "keywords.csv", text: "keyword\n" });
     await expect(readDroppedFile(file(MAX_FILE_BYTES + 1))).rejects.toThrow("keywords.csv is larger than 2 MB.");
   });
+  test("a failed read names the file, never the browser's reason", async () => {
+    const unreadable = { ...file(10), text: () => Promise.reject(new Error("The I/O read operation failed.")) };
+    await expect(readDroppedFile(unreadable)).rejects.toThrow(
+      "Couldn't read keywords.csv. Check that the file is still there, then choose it again.",
+    );
+  });
   test("a failure without a message gets the fixed text", () => {
     expect(fileErrorText(new Error(""))).toBe("Couldn't read that file.");
     expect(fileErrorText("x")).toBe("Couldn't read that file.");
