@@ -1,7 +1,9 @@
-import { describe, expect, test } from "vitest";
+import unavailable from "@generated/unavailable.json";
+import { afterEach, describe, expect, test, vi } from "vitest";
 import { isTerminalStep } from "../../api/pageTypes";
 import type { AiProviderStatus } from "../../api/types";
 import { fixHint, readyText } from "./AiSetupPanel";
+import { canRun } from "./availability";
 import { checkAppleAds, checkGoogleAds, holdsPrivateKey, readPopularityCsv, type GoogleAdsFields } from "./popularityForms";
 
 const google: GoogleAdsFields = {
@@ -59,6 +61,26 @@ describe("the Apple Ads form's checks", () => {
     ["-----BEGIN PUBLIC KEY-----\nx", false],
     ["hello", false],
   ])("private-key header of %j: %s", (text, holds) => expect(holdsPrivateKey(text)).toBe(holds));
+});
+
+describe("what the window offers", () => {
+  afterEach(() => vi.unstubAllGlobals());
+  type Name = Parameters<typeof canRun>[0];
+  const listed = [...unavailable.commands, ...unavailable.actions] as Name[];
+  const built: Name[] = ["project.add", "popularity.connect", "check.run", "get_board", "dispatch"];
+
+  test("the program's build lists what it lacks", () => {
+    expect(listed).toEqual(expect.arrayContaining(["export_data", "import_preview", "import.file", "export.board", "console.connect"]));
+    expect(listed.filter((name) => built.includes(name))).toEqual([]);
+  });
+
+  test.each<[string, object, Name[]]>([
+    ["the demo runs everything", {}, [...listed, ...built]],
+    ["the program runs all but what its build lists", { __VANTORIUM__: {} }, built],
+  ])("%s", (_, window, runs) => {
+    vi.stubGlobal("window", window);
+    expect([...listed, ...built].filter(canRun)).toEqual(runs);
+  });
 });
 
 describe("the popularity CSV", () => {
