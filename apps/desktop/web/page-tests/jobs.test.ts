@@ -48,6 +48,8 @@ describe("failed jobs on a computer without internet", () => {
     const item = finished.getByRole("listitem").first();
     await expect.poll(() => item.textContent()).toContain("Failed");
     await expect.poll(() => item.textContent()).toContain("The rank check didn't finish");
+    // Every unit was counted before it failed: a bar would read as done.
+    await expect.poll(() => item.getByRole("progressbar").count()).toBe(0);
     await item.getByText("Details").click();
     await expect.poll(() => item.locator(".errorDetails code").textContent()).toContain(RAW);
     await expect.poll(() => item.getByRole("button", { name: /^Retry / }).isVisible()).toBe(true);
