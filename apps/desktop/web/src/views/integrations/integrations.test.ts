@@ -1,10 +1,11 @@
 import unavailable from "@generated/unavailable.json";
 import { afterEach, describe, expect, test, vi } from "vitest";
+import { errorDetail } from "../../api/errors";
 import { isTerminalStep } from "../../api/pageTypes";
-import type { AiProviderStatus } from "../../api/types";
+import type { AiProviderStatus, ApiError } from "../../api/types";
 import { fixHint, readyText } from "./AiSetupPanel";
 import { canRun } from "./availability";
-import { checkAppleAds, checkGoogleAds, holdsPrivateKey, readPopularityCsv, type GoogleAdsFields } from "./popularityForms";
+import { checkAppleAds, checkGoogleAds, connectFailureText, holdsPrivateKey, readPopularityCsv, type GoogleAdsFields } from "./popularityForms";
 
 const google: GoogleAdsFields = {
   developerToken: "dev",
@@ -61,6 +62,21 @@ describe("the Apple Ads form's checks", () => {
     ["-----BEGIN PUBLIC KEY-----\nx", false],
     ["hello", false],
   ])("private-key header of %j: %s", (text, holds) => expect(holdsPrivateKey(text)).toBe(holds));
+});
+
+describe("an engine failure of a popularity connect", () => {
+  test.each<[ApiError, string]>([
+    [
+      { code: "popularity_error", message: "authentication failed: invalid_client", action: "replace_key" },
+      "Apple Ads didn't accept these details. Check them against your account, then connect again.",
+    ],
+    [{ code: "invalid_input", message: "invalid input: orgId must be numeric" }, "Couldn't connect. Check the details and try again."],
+    [{ code: "rate_limited", message: "rate limited (retry after None)" }, "Apple Ads is asking us to slow down. Wait a few minutes, then connect again."],
+    [{ code: "network_error", message: "network error: timed out" }, "Vantorium couldn't reach the internet. Check that this computer is online, then try again."],
+  ])("%o reads as a sentence; the engine's words are only its details", (error, text) => {
+    expect(connectFailureText(error, "Apple Ads")).toBe(text);
+    expect(errorDetail(error, text)).toBe(error.message);
+  });
 });
 
 describe("what the window offers", () => {
