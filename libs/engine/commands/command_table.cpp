@@ -220,6 +220,14 @@ const Command* find_bridge_command(std::string_view name) {
   return find_by_name(name, [](const Command& c) { return c.transports.bridge_place > 0; });
 }
 
+std::vector<std::string_view> unbuilt_page_commands() {
+  std::vector<std::string_view> names;
+  for (const Command& command : kCommands) {
+    if (command.transports.page && !command.host && !command.call) names.push_back(command.name);
+  }
+  return names;
+}
+
 std::span<const std::string_view> bridge_method_names() {
   return kBridgeMethodNames;
 }

@@ -14,6 +14,7 @@
 #include <stop_token>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -69,6 +70,11 @@ const Command* find_page_command(std::string_view name);
 
 // The command the bridge serves as the method `name`, or null.
 const Command* find_bridge_command(std::string_view name);
+
+// The engine's page commands whose operation is still to come (each answers
+// "unsupported"), in the table's order. Host commands are the shell's to
+// answer and are not among them.
+std::vector<std::string_view> unbuilt_page_commands();
 
 // The bridge's command methods in the order of its `methods` reply.
 std::span<const std::string_view> bridge_method_names();

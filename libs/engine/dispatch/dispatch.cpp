@@ -1,5 +1,7 @@
 #include "engine/dispatch/dispatch.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -66,6 +68,23 @@ concept NotBuiltYet =
            api::AlertsRead, api::AlertsClear, api::AlertChannelsSave, api::AlertChannelsTest,
            api::AnalyticsRefresh, api::AnalyticsConnect, api::CreativeSave, api::CreativeGenerate,
            api::McpInstall, api::McpUninstall>;
+
+// The tags of the NotBuiltYet kinds, found by walking the action's kinds.
+template <std::size_t... I>
+constexpr auto not_built_tags(std::index_sequence<I...>) {
+  constexpr std::size_t count =
+      (std::size_t{NotBuiltYet<std::variant_alternative_t<I, api::Action>>} + ...);
+  std::array<std::string_view, count> tags{};
+  std::size_t next = 0;
+  ((NotBuiltYet<std::variant_alternative_t<I, api::Action>>
+        ? void(tags[next++] = std::variant_alternative_t<I, api::Action>::kTag)
+        : void()),
+   ...);
+  return tags;
+}
+
+constexpr auto kNotBuiltTags =
+    not_built_tags(std::make_index_sequence<std::variant_size_v<api::Action>>());
 
 // The arms of dispatch_command, one per kind. The bundle goes to the arms
 // that check the AI set-up; `from_agent` to the publish and import arms.
@@ -253,6 +272,10 @@ std::expected<void, ApiError> dispatch_command(const Engine& engine,
         {{"action", std::string(tag)}, {"code", std::string(to_text(result.error().code))}});
   }
   return result;
+}
+
+std::span<const std::string_view> not_built_action_tags() {
+  return kNotBuiltTags;
 }
 
 bool is_system_action(const api::Action& action) {

@@ -6,7 +6,9 @@
 // is read afterwards through the read commands.
 #include <expected>
 #include <memory>
+#include <span>
 #include <stop_token>
+#include <string_view>
 
 #include "engine/api/action.h"
 #include "engine/base/api_error.h"
@@ -32,6 +34,11 @@ std::expected<void, ApiError> dispatch_command(const Engine& engine,
 
 // "updates.check", "updates.install" and "feedback.send".
 bool is_system_action(const api::Action& action);
+
+// The tags of the kinds this build does not have yet, in kind order: each
+// answers "unsupported". Taken from the same set the dispatcher's arms use,
+// so the page can leave out what the engine would refuse.
+std::span<const std::string_view> not_built_action_tags();
 
 // Answers a system kind through the host services (any other kind is
 // "unsupported" here). Announces no state change.

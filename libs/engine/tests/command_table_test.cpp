@@ -133,6 +133,21 @@ TEST_F(CommandTable, HostCommandsAreThePagesOnlyAndLeftOutOfTheCommandMap) {
   EXPECT_EQ(commands::command_table().size(), 31u);
 }
 
+// The page hides what these serve: commands still without their operation,
+// never a built one nor one the shell answers.
+TEST(UnbuiltPageCommands, AreTheEngineCommandsWithoutAnOperation) {
+  const std::vector<std::string_view> unbuilt = commands::unbuilt_page_commands();
+  const auto listed = [&](std::string_view name) {
+    return std::ranges::find(unbuilt, name) != unbuilt.end();
+  };
+  for (std::string_view name : {"export_data", "import_preview", "console_accounts"}) {
+    EXPECT_TRUE(listed(name)) << name;
+  }
+  for (std::string_view name : {"get_board", "dispatch", "open_external", "run_ai_setup"}) {
+    EXPECT_FALSE(listed(name)) << name;
+  }
+}
+
 TEST_F(CommandTable, CommandsOnlyThePageCallsAreNoBridgeMethods) {
   for (const std::string method :
        {"get_analytics", "alert_channels", "get_creative", "check_estimate", "localize_estimate"}) {

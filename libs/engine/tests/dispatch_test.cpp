@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/dispatch_frame.h"
@@ -59,6 +62,21 @@ TEST_F(EngineTest, AKindNotBuiltYetAnswersUnsupported) {
     EXPECT_EQ(result.error(), unsupported_action(api::action_tag(action)));
   }
   EXPECT_TRUE(drain_events().empty());
+}
+
+// The list the page hides controls by: a kind still to come is in it, a
+// built kind and a kind the host answers are not.
+TEST(NotBuiltActionTags, ListTheKindsStillToComeOnly) {
+  const auto tags = not_built_action_tags();
+  const auto listed = [&](std::string_view tag) {
+    return std::ranges::find(tags, tag) != tags.end();
+  };
+  for (std::string_view tag : {"import.file", "export.board", "console.connect", "mcp.uninstall"}) {
+    EXPECT_TRUE(listed(tag)) << tag;
+  }
+  for (std::string_view tag : {"project.add", "popularity.connect", "job.stop", "updates.check"}) {
+    EXPECT_FALSE(listed(tag)) << tag;
+  }
 }
 
 TEST_F(EngineTest, SystemKindsReachTheHostWithoutAStateChange) {

@@ -24,9 +24,11 @@ export type Size = { width: number; height: number };
 export const LARGE: Size = { width: 1360, height: 860 };
 export const SMALL: Size = { width: 1024, height: 640 };
 
+// `before`: a script run in the page before its own; `prepare`: set-up of
+// the new page before it loads (a fake clock, say).
 export type Harness = {
   url: string;
-  open: (query?: string, size?: Size, scheme?: Scheme, before?: () => void) => Promise<Page>;
+  open: (query?: string, size?: Size, scheme?: Scheme, before?: () => void, prepare?: (page: Page) => Promise<void>) => Promise<Page>;
   close: () => Promise<void>;
 };
 
@@ -37,9 +39,10 @@ export async function startHarness(): Promise<Harness> {
   mkdirSync(SHOTS, { recursive: true });
   return {
     url: served.url,
-    open: async (query = "", size = LARGE, scheme = "light", before) => {
+    open: async (query = "", size = LARGE, scheme = "light", before, prepare) => {
       const page = await browser.newPage({ viewport: size, colorScheme: scheme, reducedMotion: "reduce" });
       if (before) await page.addInitScript(before);
+      if (prepare) await prepare(page);
       await page.goto(`${served.url}${query}`);
       return page;
     },

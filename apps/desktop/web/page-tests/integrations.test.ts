@@ -16,6 +16,14 @@ async function setupStep(size: Size, scheme: Scheme, title: RegExp): Promise<Pag
   return page;
 }
 
+// The popularity step with the Apple Ads form open.
+async function appleAdsForm(size: Size, scheme: Scheme) {
+  const page = await setupStep(size, scheme, /Real popularity/);
+  const apple = page.getByRole("article", { name: "Apple Ads" });
+  await apple.getByRole("button", { name: "Connect" }).click();
+  return { page, apple, form: page.getByRole("form", { name: "Connect Apple Ads" }) };
+}
+
 const wider = (page: Page) => page.evaluate(() => document.documentElement.scrollWidth > window.innerWidth);
 
 describe("the AI step of the first-run setup", () => {
@@ -65,10 +73,7 @@ describe("the popularity step of the first-run setup", () => {
     ["light", LARGE],
     ["dark", SMALL],
   ])("keeps one form open, shows the page's checks and connects a CSV (%s, %o)", async (scheme, size) => {
-    const page = await setupStep(size, scheme, /Real popularity/);
-    const apple = page.getByRole("article", { name: "Apple Ads" });
-    await apple.getByRole("button", { name: "Connect" }).click();
-    const appleForm = page.getByRole("form", { name: "Connect Apple Ads" });
+    const { page, apple, form: appleForm } = await appleAdsForm(size, scheme);
     await page.getByLabel("Organization ID").fill("42");
     await appleForm.getByRole("button", { name: "Connect Apple Ads" }).click();
     await expect.poll(() => appleForm.getByRole("alert").textContent()).toBe("Fill in clientId, teamId, keyId.");
@@ -99,6 +104,40 @@ describe("the popularity step of the first-run setup", () => {
     await shot(page, `setup-popularity-${scheme}-${size.width}x${size.height}`);
     await csv.getByRole("button", { name: "Disconnect" }).click();
     await csv.getByText("Not connected", { exact: true }).waitFor();
+    await page.close();
+  });
+});
+
+describe("a popularity source the platform refuses", () => {
+  const PEM = "-----BEGIN PRIVATE KEY-----\nMIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQg\n-----END PRIVATE KEY-----\n";
+  const RAW = "authentication failed: invalid_client";
+  test.each<[Scheme, Size]>([
+    ["dark", LARGE],
+    ["light", SMALL],
+  ])("says so in words, keeps the engine's behind Details and the typed values for another try (%s, %o)", async (scheme, size) => {
+    const { page, apple, form } = await appleAdsForm(size, scheme);
+    await form.getByLabel("Client ID").fill("client-1");
+    await form.getByLabel("Team ID").fill("SEARCHADS.team");
+    await form.getByLabel("Key ID").fill("KEY1");
+    await form.locator('input[type="file"]').setInputFiles({ name: "ads-key.pem", mimeType: "application/x-pem-file", buffer: Buffer.from(PEM) });
+    await form.getByText("ads-key.pem").waitFor();
+    await form.getByRole("button", { name: "Connect Apple Ads" }).click();
+
+    const failure = form.getByRole("alert");
+    await failure.getByText("Apple Ads didn't accept these details. Check them against your account, then connect again.").waitFor();
+    const raw = failure.getByText(RAW);
+    await expect.poll(() => raw.isVisible()).toBe(false);
+    await failure.getByText("Details").click();
+    await expect.poll(() => raw.isVisible()).toBe(true);
+    expect(await form.getByLabel("Client ID").inputValue()).toBe("client-1");
+    expect(await wider(page)).toBe(false);
+    await form.getByRole("button", { name: "Connect Apple Ads" }).scrollIntoViewIfNeeded();
+    await shot(page, `setup-popularity-refused-${scheme}-${size.width}x${size.height}`);
+
+    await form.getByLabel("Client ID").fill("SEARCHADS.client");
+    await form.getByRole("button", { name: "Connect Apple Ads" }).click();
+    await apple.getByText("Connected", { exact: true }).waitFor();
+    await expect.poll(() => form.count()).toBe(0);
     await page.close();
   });
 });

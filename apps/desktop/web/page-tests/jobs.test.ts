@@ -48,6 +48,8 @@ describe("failed jobs on a computer without internet", () => {
     const item = finished.getByRole("listitem").first();
     await expect.poll(() => item.textContent()).toContain("Failed");
     await expect.poll(() => item.textContent()).toContain("The rank check didn't finish");
+    // Every unit was counted before it failed: a bar would read as done.
+    await expect.poll(() => item.getByRole("progressbar").count()).toBe(0);
     await item.getByText("Details").click();
     await expect.poll(() => item.locator(".errorDetails code").textContent()).toContain(RAW);
     await expect.poll(() => item.getByRole("button", { name: /^Retry / }).isVisible()).toBe(true);
@@ -91,6 +93,61 @@ describe("failed jobs on a computer without internet", () => {
     await expect.poll(() => row.getByText("Set-up failed").isVisible()).toBe(true);
     await expect.poll(() => row.getByRole("button", { name: "Retry the set-up of 6440000001" }).isVisible()).toBe(true);
     await shot(page, "apps-setup-failed");
+    await page.close();
+  });
+});
+
+describe("an error toast the user reads", () => {
+  test.each<[Scheme, Size]>([
+    ["light", LARGE],
+    ["dark", SMALL],
+  ])("stays while its details are open, the pointer is on it or the focus is in it (%s, %o)", async (scheme, size) => {
+    const page = await frame(await h.open("?demo=ready&offline", size, scheme, undefined, (p) => p.clock.install()));
+    await page.getByRole("grid", { name: "Rankings heatmap" }).waitFor();
+    await page.getByRole("button", { name: "Run check" }).click();
+    // From here the page's time moves only when the test moves it.
+    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
+    const toast = page.locator(".toaster").getByRole("alert").filter({ hasText: "failed" });
+    await expect
+      .poll(async () => {
+        await page.clock.runFor(500);
+        return toast.count();
+      })
+      .toBe(1);
+    const shown = () => toast.count();
+    const pointerAway = () => page.mouse.move(1, 1);
+    const blur = () => page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+
+    await toast.getByText("Details").click();
+    await expect.poll(() => toast.locator(".errorDetails code").textContent()).toContain(RAW);
+    await shot(page, `toast-details-${scheme}-${size.width}x${size.height}`);
+    await pointerAway();
+    await blur();
+    await page.clock.fastForward(60_000);
+    await expect.poll(shown).toBe(1);
+
+    await toast.hover();
+    await toast.locator("details").evaluate(
+      (details: HTMLDetailsElement) =>
+        new Promise((closed) => {
+          details.addEventListener("toggle", closed, { once: true });
+          details.open = false;
+        }),
+    );
+    await page.clock.fastForward(60_000);
+    await expect.poll(shown).toBe(1);
+
+    await toast.locator("summary").focus();
+    await pointerAway();
+    await page.clock.fastForward(60_000);
+    await expect.poll(shown).toBe(1);
+
+    // Let go, it gets its whole lifetime again.
+    await blur();
+    await page.clock.fastForward(6_900);
+    await expect.poll(shown).toBe(1);
+    await page.clock.fastForward(200);
+    await expect.poll(shown).toBe(0);
     await page.close();
   });
 });

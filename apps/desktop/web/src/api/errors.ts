@@ -82,10 +82,11 @@ export function friendlyMessage(error: ApiError): string {
   return textByCode[error.code] ?? textByCode.internal;
 }
 
-// The engine's own words, for support; none when they add nothing.
-export function errorDetail(error: ApiError): string | null {
+// The engine's own words, for support; none when they add nothing to the
+// sentence shown (the code's own unless a view words it for its place).
+export function errorDetail(error: ApiError, shown = friendlyMessage(error)): string | null {
   const detail = error.message.trim();
-  return detail === "" || detail === friendlyMessage(error) ? null : detail;
+  return detail === "" || detail === shown ? null : detail;
 }
 
 export type AiFixKind = "model" | "version";

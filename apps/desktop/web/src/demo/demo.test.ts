@@ -99,6 +99,20 @@ describe("failures change nothing and emit nothing", () => {
     expect(demo.events).toEqual([]);
   });
 
+  test("Apple Ads refuses a client id that is not Apple's and asks for other details", async () => {
+    const credentials = { source: "apple_ads" as const, clientId: "client-1", teamId: "SEARCHADS.t", keyId: "K", privateKeyPem: "P" };
+    const connect = (clientId: string): Action => ({ type: "popularity.connect", source: "apple_ads", credentials: { ...credentials, clientId } });
+    const before = demo.backend.peek();
+    await expect(demo.run(connect("client-1"))).rejects.toEqual({
+      code: "popularity_error",
+      message: "authentication failed: invalid_client",
+      action: "replace_key",
+    });
+    expect(demo.backend.peek()).toBe(before);
+    await demo.run(connect(" SEARCHADS.c1"));
+    expect(demo.backend.peek().popularity.find((p) => p.source === "apple_ads")).toMatchObject({ connected: true });
+  });
+
   test.each([
     ["capture_window", {}, "unsupported", "Window capture is only available in the desktop app. Choose an image instead."],
     ["run_ai_setup", { provider: "codex", step: "later" }, "invalid_input", '"step": unknown variant `later`'],

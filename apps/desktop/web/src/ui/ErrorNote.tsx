@@ -1,13 +1,15 @@
 import { errorDetail, friendlyMessage, normalizeError } from "../api/errors";
 import { ErrorDetails } from "./ErrorDetails";
 
-// A failure shown in place: the sentence for its code, the raw words folded.
-export function ErrorNote({ failure }: { failure: unknown }) {
+// A failure shown in place: the sentence for its code, or the one the view
+// words for its place, with the raw words folded.
+export function ErrorNote({ failure, text }: { failure: unknown; text?: string }) {
   const error = normalizeError(failure);
-  const detail = errorDetail(error);
+  const shown = text ?? friendlyMessage(error);
+  const detail = errorDetail(error, shown);
   return (
     <div className="error" role="alert">
-      {friendlyMessage(error)}
+      {shown}
       {detail ? <ErrorDetails detail={detail} /> : null}
     </div>
   );

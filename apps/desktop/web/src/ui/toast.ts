@@ -10,10 +10,27 @@ type ToastList = { toasts: Toast[]; remove: (id: number) => void };
 const SHOWN = 4;
 export const toastLifetimeMs = (toast: Toast) => (toast.tone === "error" || toast.action ? 7000 : 4000);
 
+// The running timer of each toast shown; a held toast has none.
+const timers = new Map<number, ReturnType<typeof setTimeout>>();
+const held = new Set<number>();
+
+function forget(id: number): void {
+  clearTimeout(timers.get(id));
+  timers.delete(id);
+  held.delete(id);
+}
+
 export const toastStore = create<ToastList>()((set) => ({
   toasts: [],
-  remove: (id) => set((list) => ({ toasts: list.toasts.filter((t) => t.id !== id) })),
+  remove: (id) => {
+    forget(id);
+    set((list) => ({ toasts: list.toasts.filter((t) => t.id !== id) }));
+  },
 }));
+
+function startTimer(toast: Toast): void {
+  timers.set(toast.id, setTimeout(() => toastStore.getState().remove(toast.id), toastLifetimeMs(toast)));
+}
 
 let nextId = 0;
 
@@ -21,11 +38,11 @@ let nextId = 0;
 // failing the same way show one message, with the newer one's action.
 function add(tone: ToastTone, text: string, action?: ToastAction, detail?: string): void {
   const toast: Toast = { id: ++nextId, tone, text, ...(action ? { action } : {}), ...(detail ? { detail } : {}) };
-  toastStore.setState((list) => {
-    const others = list.toasts.filter((shown) => shown.tone !== tone || shown.text !== text);
-    return { toasts: [...others.slice(-(SHOWN - 1)), toast] };
-  });
-  setTimeout(() => toastStore.getState().remove(toast.id), toastLifetimeMs(toast));
+  const shown = toastStore.getState().toasts;
+  const kept = shown.filter((t) => t.tone !== tone || t.text !== text).slice(-(SHOWN - 1));
+  for (const gone of shown) if (!kept.includes(gone)) forget(gone.id);
+  toastStore.setState({ toasts: [...kept, toast] });
+  startTimer(toast);
 }
 
 export const toast = {
@@ -33,3 +50,17 @@ export const toast = {
   success: (text: string, action?: ToastAction) => add("success", text, action),
   error: (text: string, action?: ToastAction, detail?: string) => add("error", text, action, detail),
 };
+
+// A toast the user is reading (its details open, the pointer on it, the
+// focus in it) stays while so; once let go it gets its whole lifetime again.
+export function holdToast(id: number): void {
+  if (!timers.has(id)) return;
+  forget(id);
+  held.add(id);
+}
+
+export function releaseToast(id: number): void {
+  const toast = toastStore.getState().toasts.find((t) => t.id === id);
+  if (!held.delete(id) || !toast) return;
+  startTimer(toast);
+}

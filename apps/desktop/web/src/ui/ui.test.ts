@@ -5,7 +5,7 @@ import { clampScore, meterColor } from "./Meter";
 import { popoverPosition } from "./popoverPosition";
 import { MAX_FILE_BYTES, fileErrorText, readDroppedFile } from "./readDroppedFile";
 import { listingMarkers, sparklineShape } from "./sparkline";
-import { toast, toastStore } from "./toast";
+import { holdToast, releaseToast, toast, toastStore } from "./toast";
 
 describe("meter", () => {
   test.each([
@@ -119,5 +119,25 @@ describe("toasts", () => {
     ]);
     vi.advanceTimersByTime(7000);
     expect(toastStore.getState().toasts).toEqual([]);
+  });
+  test("a held toast stays, and gets its whole lifetime again once let go", () => {
+    vi.useFakeTimers();
+    toastStore.setState({ toasts: [] });
+    toast.error("Check failed.", undefined, "raw words");
+    toast.info("Saved");
+    const [failed] = toastStore.getState().toasts;
+    vi.advanceTimersByTime(6000);
+    holdToast(failed.id);
+    holdToast(failed.id);
+    vi.advanceTimersByTime(60_000);
+    expect(toastStore.getState().toasts.map((t) => t.text)).toEqual(["Check failed."]);
+    releaseToast(failed.id);
+    vi.advanceTimersByTime(6999);
+    expect(toastStore.getState().toasts).toHaveLength(1);
+    vi.advanceTimersByTime(1);
+    expect(toastStore.getState().toasts).toEqual([]);
+    // Letting go of a toast already gone, or never held, starts nothing.
+    releaseToast(failed.id);
+    expect(vi.getTimerCount()).toBe(0);
   });
 });

@@ -7,6 +7,7 @@ import { family, type ActionOf } from "./types";
 const KEY_ID = /^[A-Z0-9]{10}$/;
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
 const PKCS8_BEGIN = "-----BEGIN PRIVATE KEY-----";
+const APPLE_ADS_CLIENT = "SEARCHADS.";
 
 function findProvider(ctx: Ctx, id: string): AiProviderStatus {
   return ctx.get().ai.find((p) => p.id === id) ?? fail("invalid_input", `"provider": unknown variant \`${id}\``);
@@ -107,6 +108,11 @@ function checkPopularity(credentials: PopularityCredentials): void {
   if (credentials.source === "imported") {
     const head = (credentials.content.split(/\r?\n/)[0] ?? "").toLowerCase();
     if (!head.includes("keyword") && !head.includes("phrase")) fail("invalid_input", "The first row needs a keyword column.");
+  }
+  // Apple's client ids start so; Apple refuses any other as the program
+  // reports it.
+  if (credentials.source === "apple_ads" && !credentials.clientId.trim().startsWith(APPLE_ADS_CLIENT)) {
+    fail("popularity_error", "authentication failed: invalid_client", "replace_key");
   }
 }
 

@@ -11,6 +11,7 @@ import { Dialog } from "../../ui/Dialog";
 import { TextArea, TextInput } from "../../ui/Field";
 import { Tabs } from "../../ui/Tabs";
 import { ImportPanel } from "../importPanel/ImportPanel";
+import { canRun } from "../integrations/availability";
 import { KindControl } from "./KindControl";
 import { MarketsBlock } from "./MarketsBlock";
 import { SearchTab } from "./SearchTab";
@@ -24,6 +25,9 @@ const TABS: { value: Tab; label: string }[] = [
   { value: "brainstorm", label: "Niche idea" },
   { value: "import", label: "Import file" },
 ];
+
+// The tabs whose way of adding this build has.
+const offeredTabs = () => TABS.filter((t) => t.value !== "import" || canRun("import.file"));
 const MIN_BRIEF = 8;
 const EXAMPLE_LINK: Record<Store, string> = {
   apple: "https://apps.apple.com/us/app/tidepool-sleep-sounds/id6447120031",
@@ -68,7 +72,7 @@ function AddAppBox() {
     <Dialog open wide onClose={close} title={`Add to ${storeNames[store]}`} description="Track your own app, watch a rival, or explore a niche before you build.">
       <Tabs
         label="How to add"
-        tabs={TABS}
+        tabs={offeredTabs()}
         value={tab}
         onChange={(next) => {
           setTab(next);

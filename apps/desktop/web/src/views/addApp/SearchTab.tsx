@@ -10,6 +10,7 @@ import { AppIcon } from "../../ui/AppIcon";
 import { Button } from "../../ui/Button";
 import { ErrorNote } from "../../ui/ErrorNote";
 import { Spinner } from "../../ui/Spinner";
+import { canRun } from "../integrations/availability";
 import { OwnApps } from "./OwnApps";
 import { useDebounced } from "./useDebounced";
 
@@ -73,7 +74,7 @@ export function SearchTab({ store, busy, onAdd, onAddAll, onConnect }: Props) {
           </select>
         </label>
       </div>
-      {touched ? <OwnApps store={store} filter={text} busy={busy} onAdd={(id) => onAdd(id, false)} onAddAll={onAddAll} onConnect={onConnect} /> : null}
+      {touched && canRun("console_accounts") ? <OwnApps store={store} filter={text} busy={busy} onAdd={(id) => onAdd(id, false)} onAddAll={onAddAll} onConnect={onConnect} /> : null}
       {term.length < MIN_TERM ? null : search.isFetching && !search.data ? (
         <p className="faint">
           <Spinner /> Searching

@@ -11,6 +11,7 @@ import { uiStore } from "../../frame/uiStore";
 import { Button } from "../../ui/Button";
 import { cx } from "../../ui/classes";
 import { EmptyState } from "../../ui/EmptyState";
+import { canRun } from "../integrations/availability";
 import { AppRow } from "./AppRow";
 import { ConsoleSection } from "./ConsoleSection";
 import { EditProjectDialog } from "./EditProjectDialog";
@@ -125,7 +126,7 @@ export function AppsView() {
           </section>
         );
       })}
-      <ConsoleSection store={store} />
+      {canRun("console_apps") ? <ConsoleSection store={store} /> : null}
       {editing ? <EditProjectDialog project={editing} onClose={() => setEditing(null)} /> : null}
     </PageSection>
   );

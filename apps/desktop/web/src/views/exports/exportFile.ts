@@ -3,6 +3,7 @@ import { commandClient } from "../../api/commandClient";
 import { toastFailure } from "../../api/errorToast";
 import type { Action, ExportFile, ExportFormat } from "../../api/types";
 import { toast } from "../../ui/toast";
+import { canRun } from "../integrations/availability";
 import { downloadBody, exportPath, revealLabel } from "./exportPath";
 
 export type ExportWhat = "board" | "history" | "optimizer";
@@ -10,10 +11,18 @@ export type ExportRequest = { projectId: string; what: ExportWhat; format: Expor
 
 const RELEASE_MS = 1000;
 
+const exportActions = {
+  board: "export.board",
+  history: "export.history",
+  optimizer: "optimizer.export",
+} as const satisfies Record<ExportWhat, Action["type"]>;
+
 function exportAction({ projectId, what, format }: ExportRequest): Action {
-  if (what === "optimizer") return { type: "optimizer.export", projectId, format };
-  return what === "board" ? { type: "export.board", projectId, format } : { type: "export.history", projectId, format };
+  return { type: exportActions[what], projectId, format };
 }
+
+// Whether this build makes the file: it needs both the command and the action.
+export const canExport = (what: ExportWhat): boolean => canRun("export_data") && canRun(exportActions[what]);
 
 function download(file: ExportFile): void {
   const { body, type } = downloadBody(file.content, file.mime, file.encoding);

@@ -3,19 +3,21 @@ import { useQuery } from "@tanstack/react-query";
 import { FileKey, FileSpreadsheet } from "lucide-react";
 import { useState, type FormEvent, type ReactNode } from "react";
 import { useDispatchAction } from "../../api/dispatchAction";
-import { friendlyMessage } from "../../api/errors";
+import type { ApiError } from "../../api/errors";
 import type { PopularityProviderStatus, PopularitySource } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { timeAgo } from "../../format/time";
 import { Tag } from "../../ui/atoms";
 import { Button } from "../../ui/Button";
 import { TextInput } from "../../ui/Field";
+import { ErrorNote } from "../../ui/ErrorNote";
 import { FileDrop } from "../../ui/FileDrop";
 import { canImportPopularity } from "./availability";
 import { ErrorLine } from "./ErrorLine";
 import {
   checkAppleAds,
   checkGoogleAds,
+  connectFailureText,
   holdsPrivateKey,
   readPopularityCsv,
   type AppleAdsFields,
@@ -29,40 +31,44 @@ const descriptions: Record<PopularitySource, string> = {
   imported: "Popularity numbers from a CSV export of another tool.",
 };
 
+// What stops a form: one of the page's checks, or the engine's answer.
+type FormError = { check: string } | { failure: ApiError };
+
 // One connect form: its fields, the error shown above the submit button, and
 // the single `popularity.connect` it sends once the page's checks pass.
 function ConnectForm({
   name,
   submit,
   check,
+  label,
   onConnected,
   children,
-}: {
+}: FormProps & {
   name: string;
   submit: string;
   check: () => Checked;
-  onConnected: () => void;
   children: ReactNode;
 }) {
   const connect = useDispatchAction({ silent: true });
-  const [error, setError] = useState<string | null>(null);
+  const [error, setError] = useState<FormError | null>(null);
   const send = (event: FormEvent) => {
     event.preventDefault();
     const checked = check();
-    if ("error" in checked) return setError(checked.error);
+    if ("error" in checked) return setError({ check: checked.error });
     setError(null);
     connect.mutate(
       { type: "popularity.connect", source: checked.credentials.source, credentials: checked.credentials },
-      {
-        onSuccess: onConnected,
-        onError: (failure) => setError(friendlyMessage(failure) || "Couldn't connect. Check the details and try again."),
-      },
+      { onSuccess: onConnected, onError: (failure) => setError({ failure }) },
     );
   };
   return (
     <form className="popularityForm" aria-label={name} noValidate onSubmit={send}>
       {children}
-      <ErrorLine text={error} />
+      {error && "failure" in error ? (
+        <ErrorNote failure={error.failure} text={connectFailureText(error.failure, label)} />
+      ) : (
+        <ErrorLine text={error?.check} />
+      )}
       <div>
         <Button type="submit" variant="primary" loading={connect.isPending}>
           {submit}
@@ -72,7 +78,8 @@ function ConnectForm({
   );
 }
 
-type FormProps = { onConnected: () => void };
+// `label`: the source's name, as the engine's status gives it.
+type FormProps = { label: string; onConnected: () => void };
 
 function useFields<T extends Record<string, string>>(empty: T) {
   const [fields, setFields] = useState(empty);
@@ -83,12 +90,12 @@ function useFields<T extends Record<string, string>>(empty: T) {
   return { fields, bind };
 }
 
-function AppleAdsForm({ onConnected }: FormProps) {
+function AppleAdsForm(props: FormProps) {
   const { fields, bind } = useFields<AppleAdsFields>({ clientId: "", teamId: "", keyId: "", orgId: "" });
   const [key, setKey] = useState<{ name: string; text: string } | null>(null);
   const [fileError, setFileError] = useState<string | null>(null);
   return (
-    <ConnectForm name="Connect Apple Ads" submit="Connect Apple Ads" onConnected={onConnected} check={() => checkAppleAds(fields, key?.text ?? null)}>
+    <ConnectForm {...props} name="Connect Apple Ads" submit="Connect Apple Ads" check={() => checkAppleAds(fields, key?.text ?? null)}>
       <p className="muted">
         Uses your Apple Ads account to read Apple's own search popularity for your phrases. In Apple Ads, open Account settings › API, invite an API
         user and upload a public key.
@@ -118,7 +125,7 @@ function AppleAdsForm({ onConnected }: FormProps) {
   );
 }
 
-function GoogleAdsForm({ onConnected }: FormProps) {
+function GoogleAdsForm(props: FormProps) {
   const { fields, bind } = useFields<GoogleAdsFields>({
     developerToken: "",
     customerId: "",
@@ -128,7 +135,7 @@ function GoogleAdsForm({ onConnected }: FormProps) {
     loginCustomerId: "",
   });
   return (
-    <ConnectForm name="Connect Google Ads Keyword Planner" submit="Connect Google Ads" onConnected={onConnected} check={() => checkGoogleAds(fields)}>
+    <ConnectForm {...props} name="Connect Google Ads Keyword Planner" submit="Connect Google Ads" check={() => checkGoogleAds(fields)}>
       <p className="muted">
         Keyword Planner reports Google web-search demand, not Play Store searches. Vantorium shows it as a separate Popularity column so you can
         compare it with the store estimate.
@@ -152,13 +159,13 @@ function GoogleAdsForm({ onConnected }: FormProps) {
   );
 }
 
-function CsvForm({ onConnected }: FormProps) {
+function CsvForm(props: FormProps) {
   const [file, setFile] = useState<{ name: string; text: string; rows: number } | null>(null);
   const [fileError, setFileError] = useState<string | null>(null);
   const check = (): Checked =>
     file ? { credentials: { source: "imported", fileName: file.name, content: file.text } } : { error: "Drop a CSV file first." };
   return (
-    <ConnectForm name="Import popularity CSV" submit="Import" onConnected={onConnected} check={check}>
+    <ConnectForm {...props} name="Import popularity CSV" submit="Import" check={check}>
       <p className="muted">Columns: keyword, country (optional), popularity 0–100. Exports from Astro and similar tools work as they are.</p>
       <FileDrop
         accept=".csv,text/csv"
@@ -214,7 +221,7 @@ function SourceCard({ source, open, onToggle }: { source: PopularityProviderStat
         {source.connected ? ` ${source.account ?? ""} · updated ${timeAgo(source.lastFetchedAt)}.` : null}
       </p>
       <ErrorLine text={source.error} />
-      {open && !source.connected ? <Form onConnected={onToggle} /> : null}
+      {open && !source.connected ? <Form label={source.label} onConnected={onToggle} /> : null}
     </article>
   );
 }

@@ -1,7 +1,23 @@
+import unavailable from "@generated/unavailable.json";
 import { insideShell } from "../../api/backend";
+import type { Action, CommandMap } from "../../api/types";
 
-// The program in the window cannot yet open a terminal for a set-up step nor
-// import a popularity file (both answer "unsupported"); the demo can. What
-// the program cannot do is not offered there.
+// What the program in the window cannot do yet is not offered there; the
+// demo has every feature. The program's build lists the page commands
+// without an engine operation and the action kinds it answers
+// "unsupported" (unavailable.json); everything else it runs.
+const missing: ReadonlySet<string> = new Set([...unavailable.commands, ...unavailable.actions]);
+
+// Whether a page command (snake_case) or an action (by its dotted tag) runs here.
+export const canRun = (name: keyof CommandMap | Action["type"]): boolean => !insideShell() || !missing.has(name);
+
+// Neither is in those lists: the terminal is a command the shell answers,
+// and a popularity file goes through popularity.connect, which the program
+// has for the ad platforms only. Both answer "unsupported" in the window.
 export const canOpenTerminal = (): boolean => !insideShell();
 export const canImportPopularity = (): boolean => !insideShell();
+
+// Said wherever developer accounts would be connected, while this build
+// cannot connect them.
+export const consolesUnavailableText =
+  "Connecting App Store Connect or Google Play Console accounts is not available in this version. Rank checks, keywords and markets work without one.";

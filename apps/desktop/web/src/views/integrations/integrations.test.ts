@@ -1,8 +1,11 @@
-import { describe, expect, test } from "vitest";
+import unavailable from "@generated/unavailable.json";
+import { afterEach, describe, expect, test, vi } from "vitest";
+import { errorDetail } from "../../api/errors";
 import { isTerminalStep } from "../../api/pageTypes";
-import type { AiProviderStatus } from "../../api/types";
+import type { AiProviderStatus, ApiError } from "../../api/types";
 import { fixHint, readyText } from "./AiSetupPanel";
-import { checkAppleAds, checkGoogleAds, holdsPrivateKey, readPopularityCsv, type GoogleAdsFields } from "./popularityForms";
+import { canRun } from "./availability";
+import { checkAppleAds, checkGoogleAds, connectFailureText, holdsPrivateKey, readPopularityCsv, type GoogleAdsFields } from "./popularityForms";
 
 const google: GoogleAdsFields = {
   developerToken: "dev",
@@ -59,6 +62,41 @@ describe("the Apple Ads form's checks", () => {
     ["-----BEGIN PUBLIC KEY-----\nx", false],
     ["hello", false],
   ])("private-key header of %j: %s", (text, holds) => expect(holdsPrivateKey(text)).toBe(holds));
+});
+
+describe("an engine failure of a popularity connect", () => {
+  test.each<[ApiError, string]>([
+    [
+      { code: "popularity_error", message: "authentication failed: invalid_client", action: "replace_key" },
+      "Apple Ads didn't accept these details. Check them against your account, then connect again.",
+    ],
+    [{ code: "invalid_input", message: "invalid input: orgId must be numeric" }, "Couldn't connect. Check the details and try again."],
+    [{ code: "rate_limited", message: "rate limited (retry after None)" }, "Apple Ads is asking us to slow down. Wait a few minutes, then connect again."],
+    [{ code: "network_error", message: "network error: timed out" }, "Vantorium couldn't reach the internet. Check that this computer is online, then try again."],
+  ])("%o reads as a sentence; the engine's words are only its details", (error, text) => {
+    expect(connectFailureText(error, "Apple Ads")).toBe(text);
+    expect(errorDetail(error, text)).toBe(error.message);
+  });
+});
+
+describe("what the window offers", () => {
+  afterEach(() => vi.unstubAllGlobals());
+  type Name = Parameters<typeof canRun>[0];
+  const listed = [...unavailable.commands, ...unavailable.actions] as Name[];
+  const built: Name[] = ["project.add", "popularity.connect", "check.run", "get_board", "dispatch"];
+
+  test("the program's build lists what it lacks", () => {
+    expect(listed).toEqual(expect.arrayContaining(["export_data", "import_preview", "import.file", "export.board", "console.connect"]));
+    expect(listed.filter((name) => built.includes(name))).toEqual([]);
+  });
+
+  test.each<[string, object, Name[]]>([
+    ["the demo runs everything", {}, [...listed, ...built]],
+    ["the program runs all but what its build lists", { __VANTORIUM__: {} }, built],
+  ])("%s", (_, window, runs) => {
+    vi.stubGlobal("window", window);
+    expect([...listed, ...built].filter(canRun)).toEqual(runs);
+  });
 });
 
 describe("the popularity CSV", () => {

@@ -1,3 +1,4 @@
+import { friendlyMessage, type ApiError } from "../../api/errors";
 import type { PopularityCredentials } from "../../api/types";
 import { parseCsv } from "../../format/csv";
 
@@ -73,4 +74,21 @@ export function readPopularityCsv(name: string, text: string): { rows: number } 
     return { error: `${name} needs a "keyword" column in the first row.` };
   }
   return { rows: rows.length };
+}
+
+// What a form says when the engine does not connect a source, by the error's
+// code (the engine's own words go behind "Details"). A popularity error here
+// means the platform refused the details or they cannot be used; the texts
+// for other codes speak of stores and fetching and fit only in part.
+export function connectFailureText(error: ApiError, source: string): string {
+  switch (error.code) {
+    case "popularity_error":
+      return `${source} didn't accept these details. Check them against your account, then connect again.`;
+    case "invalid_input":
+      return "Couldn't connect. Check the details and try again.";
+    case "rate_limited":
+      return `${source} is asking us to slow down. Wait a few minutes, then connect again.`;
+    default:
+      return friendlyMessage(error);
+  }
 }

@@ -22,7 +22,7 @@ import { ProgressBar } from "../../ui/ProgressBar";
 import { isActiveJob } from "../../frame/badges";
 import { JobFailure } from "./JobFailure";
 import { Button } from "../../ui/Button";
-import { jobMeta, jobProgressText, pauseText, retryAction } from "./jobs";
+import { endedUnfinished, jobMeta, jobProgressText, pauseText, retryAction } from "./jobs";
 import "./jobs.css";
 
 const kindIcons: Record<JobKind, LucideIcon> = {
@@ -90,10 +90,12 @@ function JobItem({ job, projectName }: { job: Job; projectName: string | null })
         <span className="muted jobMeta">{jobMeta(job, projectName)}</span>
         {job.status === "failed" ? <JobFailure job={job} /> : job.error ? <p className="muted">{job.error}</p> : null}
         {pause ? <p className="muted">{pause}</p> : null}
-        <div className="jobProgress">
-          <ProgressBar done={job.done} total={job.total} label={`${job.label} progress`} />
-          <span className="faint num">{jobProgressText(job)}</span>
-        </div>
+        {endedUnfinished(job) ? null : (
+          <div className="jobProgress">
+            <ProgressBar done={job.done} total={job.total} label={`${job.label} progress`} />
+            <span className="faint num">{jobProgressText(job)}</span>
+          </div>
+        )}
       </div>
       <JobAction job={job} />
     </li>

@@ -36,6 +36,10 @@ export function retryAction(job: Job): Action | null {
   return null;
 }
 
+// A failed or stopped job: a progress bar would read as work done (a failed
+// job may have counted every unit), so its row shows why it ended instead.
+export const endedUnfinished = (job: Job): boolean => job.status === "failed" || job.status === "stopped";
+
 // "Failed · Photo Lab · scheduled · 5 min ago"
 export function jobMeta(job: Job, projectName: string | null, now = Date.now()): string {
   return [

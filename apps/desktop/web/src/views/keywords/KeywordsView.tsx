@@ -12,6 +12,7 @@ import { EmptyState } from "../../ui/EmptyState";
 import { Spinner } from "../../ui/Spinner";
 import { Tabs } from "../../ui/Tabs";
 import { ExportMenu } from "../exports/ExportMenu";
+import { canRun } from "../integrations/availability";
 import { ProjectJobLine } from "../jobs/ProjectJobLine";
 import { VerdictSelect } from "../shared/VerdictSelect";
 import type { VerdictFilter } from "../shared/verdicts";
@@ -79,9 +80,11 @@ function ProjectKeywords({ project }: { project: ProjectSummary }) {
         subtitle="Every phrase you track, with estimated demand and real popularity side by side"
         actions={
           <>
-            <Button icon={<Upload size={15} />} onClick={() => setImporting(true)}>
-              Import keywords
-            </Button>
+            {canRun("import.file") ? (
+              <Button icon={<Upload size={15} />} onClick={() => setImporting(true)}>
+                Import keywords
+              </Button>
+            ) : null}
             <ExportMenu projectId={project.id} items={EXPORTS} />
           </>
         }

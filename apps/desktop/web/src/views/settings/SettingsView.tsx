@@ -1,6 +1,7 @@
 import "./settings.css";
 import { PageHead, PageSection } from "../../frame/PageSection";
 import { uiStore } from "../../frame/uiStore";
+import { consolesUnavailableText } from "../integrations/availability";
 import { AiSettingsTab } from "./AiSettingsTab";
 import { ChecksTab } from "./ChecksTab";
 import { GeneralTab } from "./GeneralTab";
@@ -45,10 +46,7 @@ function TabContent({ id }: { id: SettingsTabId }) {
   if (id === "consoles") {
     return (
       <SettingsSection title="Connected accounts">
-        <NotInThisVersion>
-          Connecting App Store Connect or Google Play Console accounts is not available in this version. Rank checks,
-          keywords and markets work without one.
-        </NotInThisVersion>
+        <NotInThisVersion>{consolesUnavailableText}</NotInThisVersion>
       </SettingsSection>
     );
   }

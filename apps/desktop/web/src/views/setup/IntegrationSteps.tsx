@@ -6,6 +6,7 @@ import { consoleNames } from "../../format/labels";
 import { Tag } from "../../ui/atoms";
 import { Segmented } from "../../ui/Segmented";
 import { AiSetupPanel } from "../integrations/AiSetupPanel";
+import { canRun, consolesUnavailableText } from "../integrations/availability";
 import { PopularitySources } from "../integrations/PopularitySources";
 
 export function AiStep() {
@@ -22,12 +23,20 @@ export function AiStep() {
 }
 
 export function ConsolesStep() {
+  return (
+    <>
+      <h2>Connect your developer accounts</h2>
+      {canRun("console.connect") ? <ConsoleAccounts /> : <p className="muted">{consolesUnavailableText}</p>}
+    </>
+  );
+}
+
+function ConsoleAccounts() {
   const [store, setStore] = useState<Store>("apple");
   const accounts = useQuery(reads.consoleAccounts());
   const account = accounts.data?.find((a) => a.store === store);
   return (
     <>
-      <h2>Connect your developer accounts</h2>
       <p className="muted">
         Optional. With a console key Vantorium reads your live listing (including the hidden keyword field), sees every app in your account
         and can publish new metadata. It never submits a version for review.
