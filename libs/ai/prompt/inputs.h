@@ -47,6 +47,8 @@ struct PhraseMetric {
   std::optional<std::uint8_t> difficulty;
   std::optional<std::uint8_t> popularity;
   std::optional<std::uint32_t> rank;
+
+  friend bool operator==(const PhraseMetric&, const PhraseMetric&) = default;
 };
 
 // A bullet line per phrase with its measurements; "?" or "unranked" where

@@ -23,6 +23,15 @@ inline constexpr std::array<std::string_view, 3> kLocaleStatusNames = {"pending"
 inline constexpr std::array<std::string_view, 6> kOptimizerStepNames = {
     "idle", "scouting", "options", "chosen", "localizing", "ready"};
 
+// workflows::optimizer::OptimizerRunKind
+inline constexpr std::array<std::string_view, 3> kOptimizerRunKindNames = {"start", "more",
+                                                                           "localize"};
+
+// workflows::optimizer::CoverageField: the six listing fields, then "none".
+inline constexpr std::array<std::string_view, 7> kCoverageFieldNames = {
+    "title",       "subtitle",         "keywords", "short_description",
+    "description", "promotional_text", "none"};
+
 // views::EstimateCalibration
 inline constexpr std::array<std::string_view, 4> kEstimateCalibrationNames = {
     "native", "calibrated", "uncalibrated", "unchecked"};

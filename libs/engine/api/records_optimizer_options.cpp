@@ -6,10 +6,6 @@
 namespace engine::api {
 namespace {
 
-constexpr std::string_view kCoverageField[] = {
-    "title",       "subtitle",         "keywords", "short_description",
-    "description", "promotional_text", "none"};
-
 constexpr Field kOptionPhrase[] = {
     {"phrase", "string"},
     {"volume", "number | null"},
@@ -99,10 +95,14 @@ constexpr Field kLocaleDraft[] = {
 };
 
 constexpr Declaration kOptimizerOptionsDeclarations[] = {
-    enumeration("CoverageField", kCoverageField),  record("OptionPhrase", kOptionPhrase),
-    record("ListingOption", kListingOption),       record("LocaleCandidate", kLocaleCandidate),
-    record("LocaleCandidates", kLocaleCandidates), enumeration("LocaleStatus", kLocaleStatusNames),
-    record("LocaleMetrics", kLocaleMetrics),       record("LocaleDraft", kLocaleDraft),
+    enumeration("CoverageField", kCoverageFieldNames),
+    record("OptionPhrase", kOptionPhrase),
+    record("ListingOption", kListingOption),
+    record("LocaleCandidate", kLocaleCandidate),
+    record("LocaleCandidates", kLocaleCandidates),
+    enumeration("LocaleStatus", kLocaleStatusNames),
+    record("LocaleMetrics", kLocaleMetrics),
+    record("LocaleDraft", kLocaleDraft),
     enumeration("CopyField", kCopyFieldNames),
 };
 

@@ -60,8 +60,6 @@ constexpr Field kListingCopy[] = {
      {" Analysis of the live listing's copy, for comparison."}},
 };
 
-constexpr std::string_view kOptimizerRunKind[] = {"start", "more", "localize"};
-
 constexpr Field kOptimizerRunError[] = {
     {"kind", "OptimizerRunKind"},
     {"message", "string"},
@@ -118,7 +116,7 @@ constexpr Declaration kOptimizerStateDeclarations[] = {
     record("CopyAnalysis", kCopyAnalysis),
     record("ListingCopy", kListingCopy),
     enumeration("OptimizerStep", kOptimizerStepNames),
-    enumeration("OptimizerRunKind", kOptimizerRunKind),
+    enumeration("OptimizerRunKind", kOptimizerRunKindNames),
     record("OptimizerRunError", kOptimizerRunError),
     record("LocaleFailure", kLocaleFailure),
     record("OptimizerState", kOptimizerState),

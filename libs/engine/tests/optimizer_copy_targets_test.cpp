@@ -1,4 +1,5 @@
 #include "engine/workflows/optimizer/copy_targets.h"
+#include "engine/workflows/optimizer/listing_context.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,28 @@ TEST(CopyTargetPhrases, AtMostEightMeasuredPhrasesStableOnTies) {
   measured[9].popularity = 60;
   EXPECT_EQ(copy_target_phrases({}, {}, measured),
             (Strings{"p9", "p0", "p1", "p2", "p3", "p4", "p5", "p6"}));
+}
+
+TEST(ListingContextLines, TheChosenListingsShortFieldsElseTheCurrentOnes) {
+  OptimizerDoc doc = fresh_optimizer_doc(1, quor_core::Store::Google);
+  doc.state.current.title = "Focus";
+  doc.state.current.description = "never shown";
+  EXPECT_EQ(listing_context_lines(doc), "title: Focus");
+
+  ListingOption chosen;
+  chosen.id = "opt-2";
+  chosen.listing.promotional_text = "never shown";
+  chosen.listing.short_description = "Timers";
+  chosen.listing.subtitle = "Sleep sounds and white noise";
+  chosen.listing.keywords = "";
+  doc.state.options = {chosen};
+  doc.state.chosen_option_id = "OPT-2";  // ids match exactly
+  EXPECT_EQ(listing_context_lines(doc), "title: Focus");
+  doc.state.chosen_option_id = "opt-2";
+  EXPECT_EQ(listing_context_lines(doc),
+            "subtitle: Sleep sounds and white noise\nkeywords: \nshort_description: Timers");
+  doc.state.options[0].listing = {};
+  EXPECT_EQ(listing_context_lines(doc), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -131,6 +132,24 @@ TEST_P(LocaleDraftReadCases, StoredDraftsReadStrictly) {
 
 INSTANTIATE_TEST_SUITE_P(Optimizer, LocaleDraftReadCases, ::testing::ValuesIn(kDraftReadCases),
                          [](const auto& info) { return info.param.name; });
+
+TEST(LocaleDraftList, FoundIgnoringAsciiCaseAndReplacedInPlace) {
+  std::vector<LocaleDraft> locales = {{.locale = "de-DE", .market = "de"},
+                                      {.locale = "fr-FR", .market = "fr"}};
+  EXPECT_EQ(find_locale_draft(locales, "FR-fr"), &locales[1]);
+  const std::vector<LocaleDraft>& read_only = locales;
+  EXPECT_EQ(find_locale_draft(read_only, "de-de"), &locales[0]);
+  EXPECT_EQ(find_locale_draft(locales, "de-DE "), nullptr);  // no trimming
+  EXPECT_EQ(find_locale_draft(locales, "de"), nullptr);
+
+  put_locale_draft(locales, {.locale = "DE-de", .market = "at", .status = LocaleStatus::Ready});
+  put_locale_draft(locales, {.locale = "ja-JP", .market = "jp"});
+  ASSERT_EQ(locales.size(), 3u);
+  EXPECT_EQ(locales[0].locale, "DE-de");
+  EXPECT_EQ(locales[0].status, LocaleStatus::Ready);
+  EXPECT_EQ(locales[1].locale, "fr-FR");
+  EXPECT_EQ(locales[2].locale, "ja-JP");
+}
 
 }  // namespace
 }  // namespace engine::workflows::optimizer

@@ -57,14 +57,19 @@ std::expected<StoredOptimizerState, StorageError> save_optimizer_state_at(
   }
   const std::string text = TRY(json_column_text(document));
   const auto expected = static_cast<std::int64_t>(expected_revision);
-  // The number of changed rows is not examined: the read-back tells.
-  TRY(conn.execute(
+  const std::int64_t changed = TRY(conn.execute(
       "INSERT INTO optimizer_state (project_id, schema_version, revision, state, updated_at) "
       "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (project_id) DO UPDATE SET "
       "schema_version = excluded.schema_version, revision = excluded.revision, "
       "state = excluded.state, updated_at = excluded.updated_at "
       "WHERE optimizer_state.revision = ?6",
       project_id, kOptimizerSchemaVersion, expected + 1, text, now, expected));
+  // The guard kept the row: another writer saved since `expected_revision`
+  // was read, and its document must not be taken for ours.
+  if (changed == 0) {
+    return std::unexpected(StorageError::Conflict{
+        fmt::format("optimizer state {} was changed by another edit", project_id)});
+  }
   return found_or_not_found(TRY(get_optimizer_state(conn, project_id)), "optimizer state",
                             project_id);
 }

@@ -35,7 +35,8 @@ std::expected<std::optional<StoredOptimizerState>, StorageError> get_optimizer_s
     Connection& conn, std::int64_t project_id);
 
 // Saves the document as revision r + 1, where r is the stored revision (0
-// without a row), and returns the row as stored afterwards.
+// without a row), and returns the row as stored afterwards. Conflict when
+// another writer saved between the read of r and the write.
 std::expected<StoredOptimizerState, StorageError> save_optimizer_state(
     Connection& conn, std::int64_t project_id, const nlohmann::json& document,
     quor_core::TimePoint now);
@@ -43,7 +44,8 @@ std::expected<StoredOptimizerState, StorageError> save_optimizer_state(
 // The write of save_optimizer_state: replaces the stored document only while
 // its revision is still `expected_revision` (a first save, with 0, inserts),
 // then returns the row as stored. When another writer got there first, the
-// row is left alone and comes back with that writer's revision and document.
+// row is left alone and the save fails with Conflict "optimizer state {id}
+// was changed by another edit".
 std::expected<StoredOptimizerState, StorageError> save_optimizer_state_at(
     Connection& conn, std::int64_t project_id, const nlohmann::json& document,
     std::uint64_t expected_revision, quor_core::TimePoint now);

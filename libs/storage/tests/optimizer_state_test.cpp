@@ -51,26 +51,32 @@ TEST_F(OptimizerStateTest, EachSaveRaisesTheRevisionAndAClearStartsOver) {
   EXPECT_EQ(save(json::object()).revision, 1u);
 }
 
-TEST_F(OptimizerStateTest, ASaveBehindAnotherWritersRevisionLeavesTheRowAlone) {
-  save(json{{"by", "us"}});
-  const std::uint64_t read = ok(get_optimizer_state(conn(), project_))->revision;
-  Connection writer = other();
-  EXPECT_EQ(ok(save_optimizer_state(writer, project_, json{{"by", "them"}}, kT2)).revision, 2u);
+// Two editors race: each read revision `read`, the other one saved first.
+TEST_F(OptimizerStateTest, ASaveBehindAnotherWriterIsAConflictAndLeavesTheirRow) {
+  struct Race {
+    bool stored_before;    // a row existed when both editors read
+    std::uint64_t read;    // the revision our editor read
+    std::uint64_t theirs;  // the revision the other writer stored
+  };
+  for (const Race race : {Race{true, 1, 2}, Race{false, 0, 1}}) {
+    SCOPED_TRACE(race.read);
+    ok(conn().execute("DELETE FROM optimizer_state"));
+    if (race.stored_before) save(json{{"by", "us"}});
+    Connection writer = other();
+    EXPECT_EQ(ok(save_optimizer_state(writer, project_, json{{"by", "them"}}, kT2)).revision,
+              race.theirs);
 
-  const StoredOptimizerState result =
-      ok(save_optimizer_state_at(conn(), project_, json{{"by", "us again"}}, read, kT1));
-  EXPECT_EQ(result.revision, 2u);
-  EXPECT_EQ(result.state, R"({"by":"them"})");
-  EXPECT_EQ(result.updated_at, kT2);
-}
-
-TEST_F(OptimizerStateTest, AFirstSaveLosesToARowInsertedMeanwhile) {
-  Connection writer = other();
-  ok(save_optimizer_state(writer, project_, json{{"by", "them"}}, kT2));
-  const StoredOptimizerState result =
-      ok(save_optimizer_state_at(conn(), project_, json{{"by", "us"}}, 0, kT1));
-  EXPECT_EQ(result.revision, 1u);
-  EXPECT_EQ(result.state, R"({"by":"them"})");
+    const auto lost =
+        save_optimizer_state_at(conn(), project_, json{{"by", "us again"}}, race.read, kT1);
+    ASSERT_FALSE(lost);
+    ASSERT_TRUE(lost.error().is<StorageError::Conflict>());
+    EXPECT_EQ(lost.error().message(), "conflict: optimizer state " + std::to_string(project_) +
+                                          " was changed by another edit");
+    const StoredOptimizerState kept = *ok(get_optimizer_state(conn(), project_));
+    EXPECT_EQ(kept.revision, race.theirs);
+    EXPECT_EQ(kept.state, R"({"by":"them"})");
+    EXPECT_EQ(kept.updated_at, kT2);
+  }
 }
 
 TEST_F(OptimizerStateTest, BadRowsAndUnknownProjectsWriteNothing) {

@@ -6,6 +6,8 @@
 
 namespace engine::workflows::optimizer {
 
+namespace json = quor_core::json;
+
 nlohmann::json listing_to_value(const quor_core::Listing& listing) {
   return {{"locale", listing.locale},
           {"title", or_null(listing.title)},
@@ -14,6 +16,33 @@ nlohmann::json listing_to_value(const quor_core::Listing& listing) {
           {"shortDescription", or_null(listing.short_description)},
           {"description", or_null(listing.description)},
           {"promotionalText", or_null(listing.promotional_text)}};
+}
+
+std::expected<quor_core::Listing, json::JsonError> listing_from_value(json::Source& source) {
+  using R = quor_core::Listing;
+  // Unlike an action's listing, the stored array form may not stop early.
+  static constexpr json::Field kFields[] = {
+      json::field<&R::locale>("locale"),
+      json::field<&R::title>("title"),
+      json::field<&R::subtitle>("subtitle"),
+      json::field<&R::keywords>("keywords"),
+      json::field<&R::short_description>("shortDescription"),
+      json::field<&R::description>("description"),
+      json::field<&R::promotional_text>("promotionalText"),
+  };
+  static constexpr json::RecordDescriptor kRecord{"struct Listing", kFields};
+  R listing;
+  TRY(json::read_record(source, kRecord, &listing));
+  return listing;
+}
+
+std::expected<std::optional<quor_core::Listing>, json::JsonError> optional_listing_from_value(
+    json::Source& source) {
+  if (TRY(source.peek()) == json::Kind::kNull) {
+    TRY(source.take_scalar());
+    return std::nullopt;
+  }
+  return TRY(listing_from_value(source));
 }
 
 }  // namespace engine::workflows::optimizer

@@ -2,12 +2,26 @@
 
 // A listing as the optimizer document stores it: all seven keys, absent
 // texts as null.
+#include <expected>
+#include <optional>
+
 #include <nlohmann/json_fwd.hpp>
 
+#include "quor-core/json/record.h"
 #include "quor-core/metrics/listing.h"
 
 namespace engine::workflows::optimizer {
 
 nlohmann::json listing_to_value(const quor_core::Listing& listing);
+
+// A stored listing: "locale" is required, the six texts may be missing or
+// null, and the array form holds all seven values. Nothing is trimmed or
+// checked; that is the lint's business.
+std::expected<quor_core::Listing, quor_core::json::JsonError> listing_from_value(
+    quor_core::json::Source& source);
+
+// The same where a listing may be null (none).
+std::expected<std::optional<quor_core::Listing>, quor_core::json::JsonError>
+optional_listing_from_value(quor_core::json::Source& source);
 
 }  // namespace engine::workflows::optimizer

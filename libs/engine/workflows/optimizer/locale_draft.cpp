@@ -1,13 +1,15 @@
 #include "engine/workflows/optimizer/locale_draft.h"
 
+#include <algorithm>
 #include <array>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/api/action_records.h"
 #include "engine/api/record_enums.h"
 #include "engine/base/json_writers.h"
+#include "engine/workflows/optimizer/json_list.h"
 #include "engine/workflows/optimizer/listing_json.h"
+#include "quor-core/text/ascii.h"
 
 namespace engine::workflows::optimizer {
 
@@ -19,18 +21,6 @@ namespace {
 
 // The candidate records belong to the AI layer; their stored form is read
 // here, by readers named in the field tables.
-template <typename T, auto ReadOne>
-std::expected<std::vector<T>, json::JsonError> read_locale_list(json::Source& source) {
-  const json::Kind kind = TRY(source.peek());
-  if (kind != json::Kind::kArray)
-    return std::unexpected(json::wrong_type(source, kind, "a sequence"));
-  TRY(source.enter_array());
-  std::vector<T> out;
-  while (TRY(source.next_element())) out.push_back(TRY(ReadOne(source)));
-  TRY(source.leave_array());
-  return out;
-}
-
 std::expected<LocaleCandidate, json::JsonError> read_locale_candidate(json::Source& source) {
   using R = LocaleCandidate;
   static constexpr json::Field kFields[] = {
@@ -52,22 +42,12 @@ std::expected<LocaleCandidates, json::JsonError> read_locale_candidates(json::So
   using R = LocaleCandidates;
   static constexpr json::Field kFields[] = {
       json::field<&R::keyword>("keyword"),
-      json::field<&R::options, &read_locale_list<LocaleCandidate, &read_locale_candidate>>(
-          "options"),
+      json::field<&R::options, &read_list<LocaleCandidate, &read_locale_candidate>>("options"),
   };
   static constexpr json::RecordDescriptor kRecord{"struct LocaleCandidates", kFields};
   R candidates;
   TRY(json::read_record(source, kRecord, &candidates));
   return candidates;
-}
-
-std::expected<std::optional<quor_core::Listing>, json::JsonError> read_live_listing(
-    json::Source& source) {
-  if (TRY(source.peek()) == json::Kind::kNull) {
-    TRY(source.take_scalar());
-    return std::nullopt;
-  }
-  return TRY(api::read_listing(source));
 }
 
 nlohmann::json whole_or_null(const std::optional<double>& value) {
@@ -94,6 +74,15 @@ nlohmann::json metrics_to_value(const LocaleMetrics& metrics) {
           {"keywordsRemoved", metrics.keywords_removed}};
 }
 
+// Drafts is a (const) vector of drafts.
+template <typename Drafts>
+auto* first_draft_for(Drafts& locales, std::string_view locale) {
+  const auto found = std::ranges::find_if(locales, [locale](const LocaleDraft& draft) {
+    return quor_core::equals_ignoring_ascii_case(draft.locale, locale);
+  });
+  return found == locales.end() ? nullptr : &*found;
+}
+
 }  // namespace
 
 std::span<const std::string_view> json_enum_names(json::Tag<LocaleStatus>) {
@@ -104,7 +93,7 @@ const json::RecordDescriptor& json_record(json::Tag<LocaleMetrics>) {
   using R = LocaleMetrics;
   constexpr auto kDefaulted = json::Presence::kDefaulted;
   static constexpr json::Field kFields[] = {
-      json::field<&R::current, &read_live_listing>("current", kDefaulted),
+      json::field<&R::current, &optional_listing_from_value>("current", kDefaulted),
       json::field<&R::reach>("reach", kDefaulted),
       json::field<&R::current_reach>("currentReach", kDefaulted),
       json::field<&R::reach_delta>("reachDelta", kDefaulted),
@@ -122,8 +111,8 @@ const json::RecordDescriptor& json_record(json::Tag<LocaleDraft>) {
   static constexpr json::Field kFields[] = {
       json::field<&R::locale>("locale"),
       json::field<&R::market>("market"),
-      json::field<&R::listing, &api::read_listing>("listing"),
-      json::field<&R::candidates, &read_locale_list<LocaleCandidates, &read_locale_candidates>>(
+      json::field<&R::listing, &listing_from_value>("listing"),
+      json::field<&R::candidates, &read_list<LocaleCandidates, &read_locale_candidates>>(
           "candidates"),
       json::field<&R::status>("status"),
       json::field<&R::stale>("stale"),
@@ -151,6 +140,23 @@ nlohmann::json to_value(const LocaleDraft& draft) {
           {"stale", draft.stale},
           {"notes", or_null(draft.notes)},
           {"metrics", metrics_to_value(draft.metrics)}};
+}
+
+LocaleDraft* find_locale_draft(std::vector<LocaleDraft>& locales, std::string_view locale) {
+  return first_draft_for(locales, locale);
+}
+
+const LocaleDraft* find_locale_draft(const std::vector<LocaleDraft>& locales,
+                                     std::string_view locale) {
+  return first_draft_for(locales, locale);
+}
+
+void put_locale_draft(std::vector<LocaleDraft>& locales, LocaleDraft draft) {
+  if (LocaleDraft* stored = find_locale_draft(locales, draft.locale)) {
+    *stored = std::move(draft);
+  } else {
+    locales.push_back(std::move(draft));
+  }
 }
 
 }  // namespace engine::workflows::optimizer

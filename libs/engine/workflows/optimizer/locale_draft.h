@@ -58,4 +58,14 @@ const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<Locale
 // numbers (halves away from zero, what is not finite as 0).
 nlohmann::json to_value(const LocaleDraft& draft);
 
+// The first draft for `locale`, its code compared ignoring ASCII case (a
+// document holds at most one per locale by that rule); nullptr when none.
+LocaleDraft* find_locale_draft(std::vector<LocaleDraft>& locales, std::string_view locale);
+const LocaleDraft* find_locale_draft(const std::vector<LocaleDraft>& locales,
+                                     std::string_view locale);
+
+// Stores a draft: in place of the locale's draft when it has one, else
+// after the others.
+void put_locale_draft(std::vector<LocaleDraft>& locales, LocaleDraft draft);
+
 }  // namespace engine::workflows::optimizer
