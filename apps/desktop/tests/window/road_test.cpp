@@ -96,11 +96,10 @@ TEST_F(RoadWindow, AddsAnAppAndAKeywordChecksItAndShowsTheRank) {
 
   ASSERT_NO_FATAL_FAILURE(add_keyword("focus timer"));
   screenshot("window-road-keywords-light-1360x860");
-  // Astro is a Mac program: the import panel offers no way to read it here.
-  ASSERT_TRUE(click(button("Import keywords")));
-  ASSERT_TRUE(wait_until(shown(".importPanel")));
-  EXPECT_EQ(run_in_page("return document.body.innerText.includes('Astro on this Mac');"), false);
-  ASSERT_TRUE(click("//div[@role='dialog']//button[@aria-label='Close']"));
+  // This build imports no keyword files: the view does not offer it.
+  EXPECT_EQ(run_in_page("return [...document.querySelectorAll('button')].some("
+                        "(b) => b.innerText.trim() === 'Import keywords');"),
+            false);
 
   ASSERT_TRUE(click(nav_button("Rankings")));
   ASSERT_TRUE(click(button("Run check")));
