@@ -133,10 +133,11 @@ TEST_F(RoadWindow, ACheckWhoseSearchesAllFailSaysSoAndClaimsNoCheck) {
   ASSERT_NO_FATAL_FAILURE(
       finish_setup({{"defaultMarkets", {{"apple", {"us"}}, {"google", {"us"}}}}}));
   ASSERT_NO_FATAL_FAILURE(add_focus_timer(""));
+  // From here on the store answers no search: before the keyword is added,
+  // whose own first check would otherwise race the change.
+  stores_.on("GET", std::string(engine::testing::kAppStoreSearchPath), {{404}});
   ASSERT_NO_FATAL_FAILURE(add_keyword("focus timer"));
 
-  // From here on the store answers no search.
-  stores_.on("GET", std::string(engine::testing::kAppStoreSearchPath), {{404}});
   ASSERT_TRUE(click(nav_button("Rankings")));
   ASSERT_TRUE(click(button("Run check")));
   // The status line turns into an error line, a toast says why and what
