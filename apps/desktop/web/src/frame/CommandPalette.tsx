@@ -8,6 +8,7 @@ import { AppIcon } from "../ui/AppIcon";
 import { useFocusTrap } from "../ui/focusTrap";
 import { useCurrentProject } from "./currentProject";
 import { paletteEntries, type PaletteHandlers } from "./paletteEntries";
+import { offersAssistant } from "./offered";
 import { uiStore } from "./uiStore";
 
 export function CommandPalette() {
@@ -59,7 +60,7 @@ export function CommandPalette() {
             aria-label="Command"
             aria-controls="palette-list"
             aria-activedescendant={entries[highlight] ? `palette-${entries[highlight].id}` : undefined}
-            placeholder="Jump to a screen, run an action, or type / for the assistant"
+            placeholder={offersAssistant() ? "Jump to a screen, run an action, or type / for the assistant" : "Jump to a screen or run an action"}
             value={input}
             onChange={(event) => {
               setInput(event.target.value);
@@ -81,7 +82,7 @@ export function CommandPalette() {
         </div>
         <div className="paletteList" id="palette-list" role="listbox" aria-label="Entries">
           {entries.length === 0 ? (
-            <p className="paletteEmpty muted">Nothing matches. Try / for assistant commands.</p>
+            <p className="paletteEmpty muted">{offersAssistant() ? "Nothing matches. Try / for assistant commands." : "Nothing matches."}</p>
           ) : (
             entries.map((entry, index) => (
               <div

@@ -7,6 +7,7 @@ import { activeJobs } from "./badges";
 import { NavButton } from "./NavButton";
 import { UpdateButton } from "./UpdateButton";
 import { uiStore } from "./uiStore";
+import { offersAssistant, offersView } from "./offered";
 import { mainViews, viewInfo } from "./views";
 
 export function Sidebar() {
@@ -27,7 +28,7 @@ export function Sidebar() {
       </div>
       <nav className="nav" aria-label="Main">
         <div className="navGroup">
-          {mainViews.slice(0, 5).map((v) => (
+          {mainViews.slice(0, 5).filter((v) => offersView(v.view)).map((v) => (
             <NavButton key={v.view} icon={v.icon} label={v.label} shortcut={v.key} current={view === v.view} onClick={() => go(v.view)} />
           ))}
         </div>
@@ -35,14 +36,16 @@ export function Sidebar() {
       <AppsList />
       <div className="nav navFoot">
         <div className="navGroup">
-          <NavButton
-            icon={Sparkles}
-            label="Assistant"
-            shortcut="J"
-            tooltip="Assistant (\u2318J)"
-            onClick={() => uiStore.getState().setAssistant(true)}
-          />
-          {nav("alerts", unread)}
+          {offersAssistant() ? (
+            <NavButton
+              icon={Sparkles}
+              label="Assistant"
+              shortcut="J"
+              tooltip="Assistant (\u2318J)"
+              onClick={() => uiStore.getState().setAssistant(true)}
+            />
+          ) : null}
+          {offersView("alerts") ? nav("alerts", unread) : null}
           {nav("jobs", running)}
           {nav("settings")}
           <UpdateButton />

@@ -3,6 +3,7 @@ import { Button } from "../ui/Button";
 import { Kbd } from "../ui/atoms";
 import { AppSwitcher } from "./AppSwitcher";
 import { JobsIndicator } from "./JobsIndicator";
+import { offersAssistant, offersFeedback } from "./offered";
 import { StoreSwitch } from "./StoreSwitch";
 import { uiStore } from "./uiStore";
 import { shortcutText } from "./views";
@@ -16,11 +17,13 @@ export function TopBar() {
       <span className="spacer" />
       <button type="button" className="paletteBtn" aria-label="Open command palette" onClick={() => ui.setPalette(true)}>
         <Search size={14} aria-hidden="true" />
-        <span className="paletteHint truncate">Jump, run or ask…</span>
+        <span className="paletteHint truncate">{offersAssistant() ? "Jump, run or ask…" : "Jump or run…"}</span>
         <Kbd>{shortcutText("K")}</Kbd>
       </button>
       <JobsIndicator />
-      <Button variant="ghost" icon={<CircleHelp size={16} />} aria-label="Send feedback" title="Send feedback" onClick={() => ui.setFeedback(true)} />
+      {offersFeedback() ? (
+        <Button variant="ghost" icon={<CircleHelp size={16} />} aria-label="Send feedback" title="Send feedback" onClick={() => ui.setFeedback(true)} />
+      ) : null}
       <Button icon={<Plus size={16} />} onClick={() => ui.setAddProject(true)}>
         Add app
       </Button>

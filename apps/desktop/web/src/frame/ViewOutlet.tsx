@@ -11,9 +11,10 @@ import { KeywordsView } from "../views/keywords/KeywordsView";
 import { RankingsView } from "../views/rankings/RankingsView";
 import { SettingsView } from "../views/settings/SettingsView";
 import { projectViews, shortcutText, viewInfo } from "./views";
+import type { LandedView } from "./offered";
 
 // The views this version has; the others say plainly that it lacks them.
-const landed: Partial<Record<ViewId, () => JSX.Element>> = {
+const landed: Record<LandedView, () => JSX.Element> = {
   projects: AppsView,
   rankings: RankingsView,
   keywords: KeywordsView,
@@ -23,7 +24,7 @@ const landed: Partial<Record<ViewId, () => JSX.Element>> = {
 
 export function ViewOutlet() {
   const view = uiStore((ui) => ui.view);
-  const View = landed[view];
+  const View = (landed as Partial<Record<ViewId, () => JSX.Element>>)[view];
   return View ? <View /> : <PendingView view={view} />;
 }
 

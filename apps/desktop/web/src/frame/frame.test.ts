@@ -1,4 +1,4 @@
-import { describe, expect, test } from "vitest";
+import { afterEach, describe, expect, test, vi } from "vitest";
 import type { ProjectSummary, Snapshot, UpdateStatus } from "../api/types";
 import { switcherGroups } from "./AppSwitcher";
 import { badgeText } from "./badges";
@@ -101,6 +101,26 @@ describe("shortcuts", () => {
     ["Ctrl+J", key("j"), { kind: "assistant" }],
     ["plain 3", key("3", { ctrlKey: false }), null],
   ])("%s", (_name, got, want) => expect(got).toEqual(want));
+});
+
+describe("what the window offers", () => {
+  afterEach(() => vi.unstubAllGlobals());
+  test("only the views and panels this version has: no jump, shortcut or palette entry leads to the others", () => {
+    vi.stubGlobal("window", { __VANTORIUM__: {} });
+    const labels = paletteEntries("", context, handlers()).map((e) => e.label);
+    expect(labels.filter((l) => l.startsWith("Go to") || l.startsWith("Open "))).toEqual([
+      "Go to Apps",
+      "Go to Rankings",
+      "Go to Keywords",
+      "Go to Jobs",
+      "Open Settings",
+    ]);
+    expect(paletteEntries("/", context, handlers())).toEqual([]);
+    expect(paletteEntries("xyz", context, handlers())).toEqual([]);
+    const press = (k: string) => matchShortcut({ key: k, ctrlKey: true, metaKey: false, shiftKey: false, altKey: false });
+    expect(["4", "5", "j"].map(press)).toEqual([null, null, null]);
+    expect(press("3")).toEqual({ kind: "view", view: "keywords" });
+  });
 });
 
 describe("update button", () => {

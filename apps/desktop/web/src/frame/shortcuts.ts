@@ -1,4 +1,5 @@
 import { useEffect } from "react";
+import { offersAssistant, offersView } from "./offered";
 import { mainViews } from "./views";
 import { uiStore, type ViewId } from "./uiStore";
 
@@ -10,9 +11,9 @@ export function matchShortcut(event: ShortcutKey): Shortcut | null {
   if (!event.ctrlKey && !event.metaKey) return null;
   const key = event.key.toLowerCase();
   if (key === "k") return { kind: "palette" };
-  if (key === "j") return { kind: "assistant" };
+  if (key === "j") return offersAssistant() ? { kind: "assistant" } : null;
   if (event.shiftKey || event.altKey) return null;
-  const view = mainViews.find((v) => v.key === key);
+  const view = mainViews.find((v) => v.key === key && offersView(v.view));
   return view ? { kind: "view", view: view.view } : null;
 }
 
