@@ -2,6 +2,7 @@ import type { QueryClient } from "@tanstack/react-query";
 import { listenEvent } from "../api/commandClient";
 import type { Unlisten } from "../api/backend";
 import type { Job, RankAlertEvent, Snapshot, StateChanged, UpdateStatus } from "../api/types";
+import { offersView } from "../frame/offered";
 import { uiStore } from "../frame/uiStore";
 import { toast } from "../ui/toast";
 import { alertStore } from "./alertStore";
@@ -34,10 +35,10 @@ export function patchJob(client: QueryClient, job: Job): void {
 export function receiveRankAlert(client: QueryClient, alert: RankAlertEvent): void {
   alertStore.getState().add(alert);
   void client.invalidateQueries({ queryKey: queryKeys.alerts(), exact: true });
-  toast.info(`${alert.title}: ${alert.body}`, {
-    label: "View",
-    run: () => uiStore.getState().go("alerts"),
-  });
+  toast.info(
+    `${alert.title}: ${alert.body}`,
+    offersView("alerts") ? { label: "View", run: () => uiStore.getState().go("alerts") } : undefined,
+  );
 }
 
 // Follows the four engine events for the life of the page's root.
