@@ -55,29 +55,36 @@ void accept_localization_writes(FakeAsc& fake) {
   }
 }
 
-json version_patch(std::string_view id, json attributes) {
-  return {
-      {"data", {{"type", "appStoreVersionLocalizations"}, {"id", id}, {"attributes", attributes}}}};
+// The bodies the publish sends: an update of the localization `id` of
+// `type`, or a new one under its parent.
+json patch_body(std::string_view type, std::string_view id, json attributes) {
+  return {{"data", {{"type", type}, {"id", id}, {"attributes", attributes}}}};
 }
 
-json version_post(json attributes) {
+json post_body(std::string_view type, std::string_view parent_relation,
+               std::string_view parent_type, std::string_view parent_id, json attributes) {
   return {{"data",
-           {{"type", "appStoreVersionLocalizations"},
+           {{"type", type},
             {"attributes", attributes},
             {"relationships",
-             {{"appStoreVersion", {{"data", {{"type", "appStoreVersions"}, {"id", "ver-1"}}}}}}}}}};
+             {{parent_relation, {{"data", {{"type", parent_type}, {"id", parent_id}}}}}}}}}};
 }
 
-json info_post(json attributes) {
-  return {
-      {"data",
-       {{"type", "appInfoLocalizations"},
-        {"attributes", attributes},
-        {"relationships", {{"appInfo", {{"data", {{"type", "appInfos"}, {"id", "info-1"}}}}}}}}}};
+json version_patch(std::string_view id, json attributes) {
+  return patch_body("appStoreVersionLocalizations", id, std::move(attributes));
+}
+
+json version_post(json attributes, std::string_view version_id = "ver-1") {
+  return post_body("appStoreVersionLocalizations", "appStoreVersion", "appStoreVersions",
+                   version_id, std::move(attributes));
 }
 
 json info_patch(std::string_view id, json attributes) {
-  return {{"data", {{"type", "appInfoLocalizations"}, {"id", id}, {"attributes", attributes}}}};
+  return patch_body("appInfoLocalizations", id, std::move(attributes));
+}
+
+json info_post(json attributes) {
+  return post_body("appInfoLocalizations", "appInfo", "appInfos", "info-1", std::move(attributes));
 }
 
 AscPublishContext en_us_context() {
@@ -307,14 +314,9 @@ TEST(AscPublish, ReadsAnAppsListingThenPublishesWhatChangedInOrder) {
       {"GET", "/v1/appStoreVersions/v-next/appStoreVersionLocalizations?limit=200", nullptr},
       {"PATCH", "/v1/appStoreVersionLocalizations/vl-en",
        version_patch("vl-en", {{"description", "Take notes, fast."}})},
-      {"POST",
-       "/v1/appStoreVersionLocalizations",
-       {{"data",
-         {{"type", "appStoreVersionLocalizations"},
-          {"attributes",
-           {{"keywords", "notizen"}, {"description", "Take notes."}, {"locale", "de-DE"}}},
-          {"relationships",
-           {{"appStoreVersion", {{"data", {{"type", "appStoreVersions"}, {"id", "v-next"}}}}}}}}}}},
+      {"POST", "/v1/appStoreVersionLocalizations",
+       version_post({{"keywords", "notizen"}, {"description", "Take notes."}, {"locale", "de-DE"}},
+                    "v-next")},
       {"POST", "/v1/appInfoLocalizations", info_post({{"name", "Notizen"}, {"locale", "de-DE"}})},
   };
   EXPECT_EQ(requests(fake), expected);

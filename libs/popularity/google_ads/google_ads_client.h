@@ -15,8 +15,8 @@
 
 #include "popularity/error.h"
 #include "popularity/google_ads/planner_reply.h"
-#include "popularity/http/provider_http.h"
 #include "popularity/http/access_tokens.h"
+#include "popularity/http/provider_http.h"
 
 namespace popularity::google_ads {
 
