@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libre2-dev libicu-dev libhowardhinnant-date-dev libssl-dev
-  libgcrypt20-dev  # ES256 with RFC 6979 nonces (Apple Ads client secret)
+  libgcrypt20-dev  # ES256 with RFC 6979 nonces (Apple Ads, App Store Connect tokens)
   libspdlog-dev libfmt-dev libsecret-1-dev libxlsxwriter-dev
   zlib1g-dev libbrotli-dev
   json-schema-test-suite  # conformance cases of the AI answer validator

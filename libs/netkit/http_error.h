@@ -25,6 +25,7 @@ struct HttpError {
     Other,
     Connect,  // resolving the host, connecting, the TLS handshake
     Decode,   // decoding the answer's content encoding
+    Body,     // the answer's body ran past the client's max_body_bytes
   };
 
   explicit HttpError(Kind kind) : kind(kind) {}

@@ -1,5 +1,6 @@
 #include "netkit/url.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -57,6 +58,46 @@ std::expected<Url, std::string> parse_url(std::string_view text) {
   // The parser has already refused ports outside 0..65535.
   if (!port.empty()) url.port = static_cast<std::uint16_t>(std::stoul(port));
   return url;
+}
+
+std::expected<std::string, std::string> resolve_url(std::string_view base,
+                                                    std::string_view reference) {
+  auto handle = parse_handle(base);
+  if (!handle) return std::unexpected(std::move(handle).error());
+  const CURLUcode rc = curl_url_set(handle->get(), CURLUPART_URL, std::string(reference).c_str(),
+                                    CURLU_NON_SUPPORT_SCHEME);
+  if (rc != CURLUE_OK) return std::unexpected(curl_url_strerror(rc));
+  return part(handle->get(), CURLUPART_URL);
+}
+
+namespace {
+
+std::optional<std::uint16_t> effective_port(const Url& url) {
+  if (url.port) return url.port;
+  if (url.scheme == "http") return 80;
+  if (url.scheme == "https") return 443;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool same_origin(const Url& a, const Url& b) {
+  return a.scheme == b.scheme && quor_core::equals_ignoring_ascii_case(a.host, b.host) &&
+         effective_port(a) == effective_port(b);
+}
+
+bool is_loopback_host(std::string_view host) {
+  if (quor_core::equals_ignoring_ascii_case(host, "localhost")) return true;
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+  }
+  const std::string text(host);
+  in_addr v4{};
+  if (inet_pton(AF_INET, text.c_str(), &v4) == 1) {
+    return (ntohl(v4.s_addr) >> 24) == 127;
+  }
+  in6_addr v6{};
+  return inet_pton(AF_INET6, text.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
 std::expected<std::string, std::string> append_query(

@@ -25,6 +25,21 @@ struct Url {
 // Reads an absolute URL with a host. The error is the parser's message.
 std::expected<Url, std::string> parse_url(std::string_view text);
 
+// `reference` resolved against the absolute URL `base` (RFC 3986): a
+// relative path lands below the base's folder, an absolute URL stays as it
+// is. The error is the parser's message.
+std::expected<std::string, std::string> resolve_url(std::string_view base,
+                                                    std::string_view reference);
+
+// Whether two URLs share scheme, host (any letter case) and port, a port
+// left out counting as its scheme's default (80 for http, 443 for https).
+bool same_origin(const Url& a, const Url& b);
+
+// "localhost" (any letter case), an IPv4 address in 127.0.0.0/8, or ::1
+// with or without its brackets. Hosts as parse_url gives them, which writes
+// every IPv4 form ("127.1", "0x7f.0.0.1") as four decimal numbers.
+bool is_loopback_host(std::string_view host);
+
 // `url` with `pairs` appended to its query, each name and value encoded by
 // form_urlencode and joined by "&" after any query already present. The
 // error is the parser's message for a `url` that is not absolute.

@@ -40,6 +40,50 @@ TEST(ParseUrlTest, RefusesWhatIsNotAnAbsoluteUrlWithAHost) {
   }
 }
 
+TEST(ResolveUrlTest, PutsRelativeReferencesBelowTheBaseFolder) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"v1/apps?limit=200&fields[apps]=name,sku",
+       "https://h:8443/asc/v1/apps?limit=200&fields[apps]=name,sku"},
+      {"/v1/apps", "https://h:8443/v1/apps"},
+      {"https://other.example/x", "https://other.example/x"},
+  };
+  for (const auto& [reference, resolved] : cases) {
+    EXPECT_EQ(resolve_url("https://h:8443/asc/", reference).value_or(""), resolved) << reference;
+  }
+  EXPECT_FALSE(resolve_url("https://h/", "http://[::1"));
+  EXPECT_FALSE(resolve_url("/not/absolute", "x"));
+}
+
+TEST(SameOriginTest, ComparesSchemeHostAndEffectivePort) {
+  const struct {
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {"https://api.example/v1/a", "https://API.example:443/v1/b?x", true},
+      {"http://127.0.0.1:80/", "http://127.0.0.1/z", true},
+      {"https://api.example/", "http://api.example/", false},
+      {"http://127.0.0.1:8080/", "http://127.0.0.1:8081/", false},
+      {"https://api.example/", "https://api.example.evil/", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(same_origin(parse_url(c.a).value(), parse_url(c.b).value()), c.same)
+        << c.a << " " << c.b;
+  }
+}
+
+TEST(LoopbackHostTest, KnowsLocalhostAndTheLoopbackAddresses) {
+  for (const std::string host :
+       {"localhost", "LocalHost", "127.0.0.1", "127.255.0.9", "[::1]", "::1"}) {
+    EXPECT_TRUE(is_loopback_host(host)) << host;
+  }
+  for (const std::string host :
+       {"", "128.0.0.1", "10.0.0.1", "[::2]", "localhost.evil", "127.0.0.1.evil"}) {
+    EXPECT_FALSE(is_loopback_host(host)) << host;
+  }
+  // As parsed: other spellings of an IPv4 address come out as four numbers.
+  EXPECT_TRUE(is_loopback_host(parse_url("http://127.1:9/").value().host));
+}
+
 TEST(AppendQueryTest, EncodesPairsAsAForm) {
   const std::vector<std::pair<std::string, std::string>> pairs = {
       {"term", "photo editor"}, {"q&a", "a=b/é"}, {"empty", ""}};

@@ -17,7 +17,7 @@ void AppleAdsClient::clear_token() const {
 
 std::expected<http::FreshToken, PopularityError> AppleAdsClient::request_token() const {
   // Read and signed anew for every request; neither outlives it.
-  const SigningKey key = TRY(parse_apple_ads_signing_key(settings_.private_key_pem));
+  const auth::P256PrivateKey key = TRY(parse_apple_ads_signing_key(settings_.private_key_pem));
   const std::string secret = TRY(make_apple_ads_client_secret(
       {settings_.client_id, settings_.team_id, settings_.key_id, settings_.client_secret_lifetime},
       key, clock().now()));

@@ -17,8 +17,8 @@
 
 #include "popularity/apple_ads/records.h"
 #include "popularity/error.h"
+#include "popularity/http/access_tokens.h"
 #include "popularity/http/provider_http.h"
-#include "popularity/http/token_cache.h"
 
 namespace popularity::apple_ads {
 
@@ -74,7 +74,7 @@ class AppleAdsClient {
 
   const AppleAdsSettings settings_;
   const http::ProviderHttp http_;
-  mutable http::TokenCache token_;
+  mutable http::AccessTokens token_;
   mutable std::mutex account_mutex_;  // never held across a request
   mutable std::optional<std::uint64_t> ad_account_;
 };

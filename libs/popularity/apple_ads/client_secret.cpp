@@ -2,9 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "popularity/apple_ads/base64url.h"
-#include "popularity/apple_ads/es256.h"
-#include "quor-core/try.h"
+#include "auth/jwt.h"
 
 namespace popularity::apple_ads {
 namespace {
@@ -12,15 +10,14 @@ namespace {
 constexpr std::chrono::seconds kLongestClientSecretLifetime{180 * 24 * 3600 - 1};
 
 // Compact JSON with the members in insertion order.
-std::string base64url_json(const nlohmann::ordered_json& value) {
-  const std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  return encode_base64url({reinterpret_cast<const unsigned char*>(text.data()), text.size()});
+std::string client_secret_json(const nlohmann::ordered_json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace
 
 std::expected<std::string, PopularityError> make_apple_ads_client_secret(
-    const ClientSecretClaims& claims, const SigningKey& key, quor_core::TimePoint now) {
+    const ClientSecretClaims& claims, const auth::P256PrivateKey& key, quor_core::TimePoint now) {
   const std::int64_t issued_at =
       std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count();
   if (claims.lifetime < std::chrono::seconds(1) || claims.lifetime > kLongestClientSecretLifetime) {
@@ -37,11 +34,9 @@ std::expected<std::string, PopularityError> make_apple_ads_client_secret(
   body["iss"] = claims.team_id;
   body["sub"] = claims.client_id;
 
-  std::string token = base64url_json(header) + "." + base64url_json(body);
-  const Es256Signature signature = TRY(sign_es256(key, token));
-  token += '.';
-  token += encode_base64url(signature);
-  return token;
+  auto token = auth::sign_es256_jwt(client_secret_json(header), client_secret_json(body), key);
+  if (!token) return std::unexpected(unreadable_key_error());
+  return *std::move(token);
 }
 
 }  // namespace popularity::apple_ads

@@ -27,6 +27,6 @@ struct ClientSecretClaims {
 // header.claims.signature, each base64url; issued at `now` (whole seconds).
 // Fails with InvalidInput when the lifetime is out of range.
 std::expected<std::string, PopularityError> make_apple_ads_client_secret(
-    const ClientSecretClaims& claims, const SigningKey& key, quor_core::TimePoint now);
+    const ClientSecretClaims& claims, const auth::P256PrivateKey& key, quor_core::TimePoint now);
 
 }  // namespace popularity::apple_ads

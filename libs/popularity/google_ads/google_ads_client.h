@@ -15,8 +15,8 @@
 
 #include "popularity/error.h"
 #include "popularity/google_ads/planner_reply.h"
+#include "popularity/http/access_tokens.h"
 #include "popularity/http/provider_http.h"
-#include "popularity/http/token_cache.h"
 
 namespace popularity::google_ads {
 
@@ -66,7 +66,7 @@ class GoogleAdsClient {
   const GoogleAdsAccount account_;
   const GoogleAdsEndpoints endpoints_;
   const http::ProviderHttp http_;
-  mutable http::TokenCache token_;
+  mutable http::AccessTokens token_;
 };
 
 }  // namespace popularity::google_ads

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "popularity/error.h"
+#include "popularity/http/access_tokens.h"
 #include "popularity/http/provider_http.h"
-#include "popularity/http/token_cache.h"
 
 namespace popularity::http {
 

@@ -47,6 +47,27 @@ TEST(AsciiTest, DigitsNeedAtLeastOneAndNothingElse) {
   EXPECT_FALSE(is_ascii_digits("\xD9\xA1"));  // ARABIC-INDIC DIGIT ONE
 }
 
+TEST(AsciiTest, PlainUnsignedNumbersTakeOnePlusAndFit64Bits) {
+  const struct {
+    std::string_view text;
+    std::optional<std::uint64_t> value;
+  } kCases[] = {
+      {"0", 0},
+      {"+30", 30},
+      {"007", 7},
+      {"18446744073709551615", 18446744073709551615u},
+      {"18446744073709551616", std::nullopt},
+      {"", std::nullopt},
+      {"+", std::nullopt},
+      {"++1", std::nullopt},
+      {"-1", std::nullopt},
+      {" 1", std::nullopt},
+      {"1.5", std::nullopt},
+      {"1,000", std::nullopt},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(parse_plain_unsigned(c.text), c.value) << c.text;
+}
+
 TEST(AsciiTest, LettersAlnumHexDigitsAndSpaceAreAsciiOnly) {
   for (const char c : std::string_view("azAZ")) EXPECT_TRUE(is_ascii_letter(c)) << c;
   for (const char c : std::string_view("@[`{09_\xC3")) EXPECT_FALSE(is_ascii_letter(c)) << c;

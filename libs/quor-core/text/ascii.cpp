@@ -1,6 +1,7 @@
 #include "quor-core/text/ascii.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace quor_core {
 
@@ -18,6 +19,15 @@ std::string ascii_upper(std::string_view text) {
 
 bool is_ascii_digits(std::string_view text) {
   return !text.empty() && std::ranges::all_of(text, is_ascii_digit);
+}
+
+std::optional<std::uint64_t> parse_plain_unsigned(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (!is_ascii_digits(text)) return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 std::string_view trim_ascii_space(std::string_view text) {

@@ -4,6 +4,8 @@
 // hosts, header names and numbers: every byte outside "A".."Z" / "a".."z"
 // stays as it is, so UTF-8 text passes through untouched. The one home of
 // these helpers; a file of its own needs none.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +41,11 @@ std::string ascii_upper(std::string_view text);
 
 // True when `text` is one or more ASCII digits, nothing else.
 bool is_ascii_digits(std::string_view text);
+
+// The number `text` writes in decimal: one optional leading "+", then one
+// or more ASCII digits that fit 64 bits. Nothing for anything else (a lone
+// sign, a "-", blanks, other characters, overflow).
+std::optional<std::uint64_t> parse_plain_unsigned(std::string_view text);
 
 // `text` without leading and trailing ASCII white space (space, \t, \n,
 // \v, \f, \r); utf8::trim_white_space is the one for text people write.

@@ -1,4 +1,4 @@
-#include "libs/popularity/tests/apple_ads_keys.h"
+#include "libs/auth/tests/keys.h"
 
 #include <memory>
 
@@ -8,7 +8,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
-namespace popularity::apple_ads::test_keys {
+namespace auth::test_keys {
 
 const std::string_view kRfcKeySec1Pem = R"(-----BEGIN EC PRIVATE KEY-----
 MHcCAQEEIMmvqdhFunUWa1whV2ex1pNOUMPbNuibEnuKYisSD2choAoGCCqGSM49
@@ -72,6 +72,28 @@ MDECAQEEIP////8AAAAA//////////+85vqtpxeehPO5ysL8YyVRoAoGCCqGSM49AwEH
 -----END EC PRIVATE KEY-----
 )";
 
+namespace {
+
+std::string pem_of(EVP_PKEY* key, bool private_part) {
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
+  if (private_part) {
+    PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr);
+  } else {
+    PEM_write_bio_PUBKEY(bio.get(), key);
+  }
+  char* data = nullptr;
+  const long length = BIO_get_mem_data(bio.get(), &data);
+  return std::string(data, static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+GeneratedKey generate_ec_key(const char* curve) {
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen(curve), &EVP_PKEY_free);
+  if (!key) return {};
+  return {pem_of(key.get(), true), pem_of(key.get(), false)};
+}
+
 std::string hex(std::span<const unsigned char> bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
@@ -119,4 +141,4 @@ bool verify_es256(std::string_view public_pem, std::string_view message,
   return ok;
 }
 
-}  // namespace popularity::apple_ads::test_keys
+}  // namespace auth::test_keys

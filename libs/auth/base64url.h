@@ -4,9 +4,11 @@
 // no "=" padding.
 #include <span>
 #include <string>
+#include <string_view>
 
-namespace popularity::apple_ads {
+namespace auth {
 
 std::string encode_base64url(std::span<const unsigned char> bytes);
+std::string encode_base64url(std::string_view text);
 
-}  // namespace popularity::apple_ads
+}  // namespace auth

@@ -1,9 +1,9 @@
-#include "popularity/apple_ads/base64url.h"
+#include "auth/base64url.h"
 
 #include <cstdint>
 #include <string_view>
 
-namespace popularity::apple_ads {
+namespace auth {
 
 std::string encode_base64url(std::span<const unsigned char> bytes) {
   static constexpr std::string_view kAlphabet =
@@ -27,4 +27,8 @@ std::string encode_base64url(std::span<const unsigned char> bytes) {
   return out;
 }
 
-}  // namespace popularity::apple_ads
+std::string encode_base64url(std::string_view text) {
+  return encode_base64url({reinterpret_cast<const unsigned char*>(text.data()), text.size()});
+}
+
+}  // namespace auth

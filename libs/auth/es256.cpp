@@ -1,4 +1,4 @@
-#include "popularity/apple_ads/es256.h"
+#include "auth/es256.h"
 
 #include <algorithm>
 #include <memory>
@@ -7,7 +7,7 @@
 
 #include <gcrypt.h>
 
-namespace popularity::apple_ads {
+namespace auth {
 namespace {
 
 void ensure_gcrypt_initialised() {
@@ -50,8 +50,8 @@ bool copy_signature_part(gcry_sexp_t signature, const char* name, unsigned char*
 
 }  // namespace
 
-std::expected<Es256Signature, PopularityError> sign_es256(const SigningKey& key,
-                                                          std::string_view message) {
+std::expected<Es256Signature, SigningError> sign_es256(const P256PrivateKey& key,
+                                                       std::string_view message) {
   ensure_gcrypt_initialised();
   unsigned char digest[32];
   gcry_md_hash_buffer(GCRY_MD_SHA256, digest, message.data(), message.size());
@@ -59,7 +59,7 @@ std::expected<Es256Signature, PopularityError> sign_es256(const SigningKey& key,
   gcry_mpi_t raw_scalar = nullptr;
   if (gcry_mpi_scan(&raw_scalar, GCRYMPI_FMT_USG, key.scalar.data(), key.scalar.size(), nullptr) !=
       0) {
-    return std::unexpected(unreadable_key_error());
+    return std::unexpected(SigningError{"the signing key cannot be read"});
   }
   const Mpi scalar(raw_scalar);
   gcry_sexp_t raw_key = nullptr;
@@ -80,7 +80,7 @@ std::expected<Es256Signature, PopularityError> sign_es256(const SigningKey& key,
       return out;
     }
   }
-  return std::unexpected(unreadable_key_error());
+  return std::unexpected(SigningError{"the crypto library could not sign"});
 }
 
-}  // namespace popularity::apple_ads
+}  // namespace auth
