@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "auth/jwt.h"
+#include "netkit/http_config.h"
 #include "quor-core/json/record.h"
 #include "quor-core/text/ascii.h"
 #include "quor-core/text/utf8.h"
@@ -130,6 +131,9 @@ std::expected<GoogleApiClient::Parts, GoogleConsoleError> GoogleApiClient::prepa
   netkit::Url token_url = TRY(read_trusted_url(config.token_url, kTokenHost, false));
   netkit::HttpConfig http_config;
   http_config.request_timeout = config.timeout;
+  // Nothing this client reads is larger; a hostile endpoint cannot make it
+  // hold more.
+  http_config.max_body_bytes = netkit::kMaxReplyBytes;
   auto http = netkit::HttpClient::build(std::move(http_config));
   if (!http) return std::unexpected(GoogleConsoleError::Network{http.error().message()});
   if (!config.clock) config.clock = std::make_shared<quor_core::SystemClock>();

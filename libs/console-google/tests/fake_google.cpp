@@ -12,6 +12,11 @@ fakes::Reply grant(std::string_view token, int expires_in) {
       {{"Content-Type", "application/json"}}};
 }
 
+const auth::test_keys::GeneratedKey& run_key() {
+  static const auth::test_keys::GeneratedKey key = auth::test_keys::generate_rsa_key();
+  return key;
+}
+
 FakeGoogle::FakeGoogle() {
   no_proxy.set("no_proxy", "127.0.0.1").set("NO_PROXY", "127.0.0.1");
   server.on("POST", "/token", {grant("token-1")});

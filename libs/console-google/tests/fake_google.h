@@ -34,6 +34,9 @@ struct Sent {
 // A token endpoint answer granting `token`.
 fakes::Reply grant(std::string_view token, int expires_in = 3600);
 
+// The service account's RSA key of this test run.
+const auth::test_keys::GeneratedKey& run_key();
+
 class FakeGoogle {
  public:
   FakeGoogle();
@@ -54,7 +57,8 @@ class FakeGoogle {
 
   // The clients follow the environment's proxy; the fake is local.
   fakes::ScopedEnv no_proxy;
-  auth::test_keys::GeneratedKey rsa = auth::test_keys::generate_rsa_key();
+  // Made once per run: an RSA key takes a while to generate.
+  const auth::test_keys::GeneratedKey& rsa = run_key();
   fakes::FakeServer server;
   // Tuesday 2024-10-01, 00:00:00 UTC.
   std::shared_ptr<quor_core::ManualClock> clock =
