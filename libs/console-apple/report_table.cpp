@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "quor-core/text/ascii.h"
+#include "quor-core/text/csv_line.h"
 #include "quor-core/text/utf8.h"
 
 namespace console_apple {
@@ -22,27 +23,6 @@ std::vector<std::string_view> report_lines(std::string_view text) {
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
   }
   return lines;
-}
-
-std::vector<std::string> split_cells(std::string_view line, char delimiter) {
-  std::vector<std::string> cells(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '"') {
-      if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
-        cells.back() += '"';
-        ++i;
-      } else {
-        quoted = !quoted;
-      }
-    } else if (c == delimiter && !quoted) {
-      cells.emplace_back();
-    } else {
-      cells.back() += c;
-    }
-  }
-  return cells;
 }
 
 std::string trimmed(std::string_view text) {
@@ -128,12 +108,12 @@ std::vector<ReportRow> read_asc_report_table(std::string_view text) {
   std::string_view header = lines.front();
   while (header.starts_with(kByteOrderMark)) header.remove_prefix(kByteOrderMark.size());
   const char delimiter = header.find('\t') != std::string_view::npos ? '\t' : ',';
-  std::vector<std::string> columns = split_cells(header, delimiter);
+  std::vector<std::string> columns = quor_core::split_csv_line(header, delimiter);
   for (std::string& column : columns) column = quor_core::ascii_lower(trimmed(column));
 
   std::vector<ReportRow> rows;
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::vector<std::string> cells = split_cells(lines[i], delimiter);
+    const std::vector<std::string> cells = quor_core::split_csv_line(lines[i], delimiter);
     ReportRow row;
     for (std::size_t c = 0; c < std::min(columns.size(), cells.size()); ++c) {
       row[columns[c]] = trimmed(cells[c]);

@@ -2,7 +2,8 @@
 
 // Keys for the tests of every client that signs: the P-256 key of RFC
 // 6979's test vectors (A.2.5) in its SEC1 and PKCS#8 forms, keys that must
-// be refused, and an independent ES256 check through OpenSSL.
+// be refused, RSA keys made at run time, and independent ES256 and RS256
+// checks through OpenSSL.
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ struct GeneratedKey {
 };
 // `curve` as OpenSSL names it: "P-256", "P-384".
 GeneratedKey generate_ec_key(const char* curve = "P-256");
+// An RSA key pair made now; the private key in PKCS#8, or in PKCS#1 ("RSA
+// PRIVATE KEY") when asked.
+GeneratedKey generate_rsa_key(bool pkcs1 = false);
 
 std::string hex(std::span<const unsigned char> bytes);
 std::string decode_base64url(std::string_view text);
@@ -37,6 +41,10 @@ std::string decode_base64url(std::string_view text);
 // Whether `signature` (r then s, 64 bytes) is a valid ES256 signature of
 // `message` by the key of `public_pem`.
 bool verify_es256(std::string_view public_pem, std::string_view message,
+                  std::string_view signature);
+// Whether `signature` is a valid RS256 signature of `message` by the key of
+// `public_pem`.
+bool verify_rs256(std::string_view public_pem, std::string_view message,
                   std::string_view signature);
 
 }  // namespace auth::test_keys

@@ -1,0 +1,82 @@
+#pragma once
+
+// The one error of the Google Play and Play Console reports clients. Its
+// message is the text users read (the engine carries it into the command
+// error).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace console_google {
+
+class GoogleConsoleError {
+ public:
+  struct InvalidCredentials {
+    std::string message;
+  };
+  struct SignInFailed {
+    std::string message;
+  };
+  struct Unauthorized {};
+  struct Forbidden {
+    std::string detail;
+    std::string hint;
+  };
+  struct NotFound {
+    std::string message;
+  };
+  struct RateLimited {
+    std::optional<std::uint64_t> retry_after_seconds;
+  };
+  struct ApiStatus {
+    std::uint16_t status = 0;
+    std::string message;
+  };
+  struct RefusingCredentials {
+    std::string host;
+  };
+  struct InvalidInput {
+    std::string message;
+  };
+  // A failure inside an edit, and whether deleting the edit then worked.
+  struct EditFailed {
+    std::shared_ptr<const GoogleConsoleError> cause;
+    bool rolled_back = false;
+  };
+  struct Network {
+    std::string message;
+  };
+  struct UnexpectedResponse {
+    std::string message;
+  };
+  struct Signing {
+    std::string message;
+  };
+  using Kind = std::variant<InvalidCredentials, SignInFailed, Unauthorized, Forbidden, NotFound,
+                            RateLimited, ApiStatus, RefusingCredentials, InvalidInput, EditFailed,
+                            Network, UnexpectedResponse, Signing>;
+
+  template <typename K>
+  GoogleConsoleError(K kind) : kind_(std::move(kind)) {}  // NOLINT: every kind is an error
+
+  const Kind& kind() const { return kind_; }
+  template <typename K>
+  bool is() const {
+    return std::holds_alternative<K>(kind_);
+  }
+  template <typename K>
+  const K& as() const {
+    return std::get<K>(kind_);
+  }
+
+  // "Google Play API error 409: ...", "invalid input: ...", ...
+  std::string message() const;
+
+ private:
+  Kind kind_;
+};
+
+}  // namespace console_google
