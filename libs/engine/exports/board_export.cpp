@@ -53,19 +53,16 @@ std::optional<std::string> checked_day_text(const repos::BoardExportRow& row) {
   return storage::format_day(*row.day);
 }
 
-std::expected<void, ApiError> write_board_csv(std::span<const repos::BoardExportRow> rows,
-                                              export_files::TextOutput& out) {
+void write_board_csv(std::span<const repos::BoardExportRow> rows, export_files::TextOutput& out) {
   out.write(export_files::csv_line(kBoardCsvHeader));
   out.write(export_files::kCsvLineEnd);
   for (const repos::BoardExportRow& row : rows) {
     out.write(export_files::csv_line(board_row_cells(row)));
     out.write(export_files::kCsvLineEnd);
   }
-  return {};
 }
 
-std::expected<void, ApiError> write_board_json(std::span<const repos::BoardExportRow> rows,
-                                               export_files::TextOutput& out) {
+void write_board_json(std::span<const repos::BoardExportRow> rows, export_files::TextOutput& out) {
   export_files::JsonRowsWriter json(out);
   for (const repos::BoardExportRow& row : rows) {
     json.begin_row();
@@ -85,7 +82,6 @@ std::expected<void, ApiError> write_board_json(std::span<const repos::BoardExpor
     json.optional_text("checkedDay", day);
   }
   json.finish();
-  return {};
 }
 
 // Previous rank minus rank: positive when the app moved up.
@@ -199,9 +195,13 @@ std::expected<void, ApiError> write_board_export(const Engine& engine, std::int6
     });
   }
   const auto rows = TRY(load_board_export_rows(engine, project_id, as_of));
-  return write_text_file(file, [&](export_files::TextOutput& out) {
-    return format == api::ExportFormat::Csv ? write_board_csv(rows, out)
-                                            : write_board_json(rows, out);
+  return write_text_file(file, [&](export_files::TextOutput& out) -> std::expected<void, ApiError> {
+    if (format == api::ExportFormat::Csv) {
+      write_board_csv(rows, out);
+    } else {
+      write_board_json(rows, out);
+    }
+    return {};
   });
 }
 

@@ -25,6 +25,29 @@ constexpr SheetColumn kHistoryColumns[] = {{"Keyword", 24},   {"Market", 11}, {"
 
 constexpr double kDayColumnWidth = 11;
 
+std::expected<void, ApiError> write_history_csv(HistoryRows rows, export_files::TextOutput& out) {
+  for (const repos::HistoryRow& row : rows) {
+    out.write(export_files::csv_line(history_row_cells(row)));
+    out.write(export_files::kCsvLineEnd);
+  }
+  return {};
+}
+
+std::expected<void, ApiError> write_history_json(HistoryRows rows,
+                                                 export_files::JsonRowsWriter& json) {
+  for (const repos::HistoryRow& row : rows) {
+    json.begin_row();
+    json.text("keyword", row.label);
+    json.text("country", row.country);
+    json.text("phrase", row.phrase);
+    json.text("day", storage::format_day(row.point.day));
+    json.number("rank", as_number(row.point.rank));
+    json.number("volume", as_number(row.point.volume));
+    json.number("difficulty", as_number(row.point.difficulty));
+  }
+  return {};
+}
+
 std::expected<void, export_files::XlsxError> write_history_row(Sheet& sheet,
                                                                const repos::HistoryRow& row) {
   TRY(sheet.next_row());
@@ -35,6 +58,15 @@ std::expected<void, export_files::XlsxError> write_history_row(Sheet& sheet,
   TRY(sheet.number(4, as_cell(row.point.rank)));
   TRY(sheet.number(5, as_cell(row.point.volume)));
   return sheet.number(6, as_cell(row.point.difficulty));
+}
+
+// The rows into the sheet "History", and their ranks into the grid.
+std::expected<void, ApiError> write_history_rows(HistoryRows rows, Sheet& sheet, RankGrid& grid) {
+  for (const repos::HistoryRow& row : rows) {
+    TRY(from_xlsx(write_history_row(sheet, row)));
+    grid.add(row);
+  }
+  return {};
 }
 
 }  // namespace
@@ -102,60 +134,29 @@ std::expected<void, ApiError> write_history_export(const Engine& engine, std::in
                                                    storage::Day as_of, api::ExportFormat format,
                                                    export_files::PendingFile& file,
                                                    ExportProgress& progress) {
+  const auto read = [&](const std::function<std::expected<void, ApiError>(HistoryRows)>& take) {
+    return read_rank_history(engine, project_id, as_of, take, progress);
+  };
   switch (format) {
     case api::ExportFormat::Csv:
       return write_text_file(file, [&](export_files::TextOutput& out) {
         out.write(export_files::csv_line(kHistoryCsvHeader));
         out.write(export_files::kCsvLineEnd);
-        return read_rank_history(
-            engine, project_id, as_of,
-            [&](HistoryRows rows) -> std::expected<void, ApiError> {
-              for (const repos::HistoryRow& row : rows) {
-                out.write(export_files::csv_line(history_row_cells(row)));
-                out.write(export_files::kCsvLineEnd);
-              }
-              return {};
-            },
-            progress);
+        return read([&](HistoryRows rows) { return write_history_csv(rows, out); });
       });
     case api::ExportFormat::Json:
-      return write_text_file(file,
-                             [&](export_files::TextOutput& out) -> std::expected<void, ApiError> {
-                               export_files::JsonRowsWriter json(out);
-                               TRY(read_rank_history(
-                                   engine, project_id, as_of,
-                                   [&](HistoryRows rows) -> std::expected<void, ApiError> {
-                                     for (const repos::HistoryRow& row : rows) {
-                                       json.begin_row();
-                                       json.text("keyword", row.label);
-                                       json.text("country", row.country);
-                                       json.text("phrase", row.phrase);
-                                       json.text("day", storage::format_day(row.point.day));
-                                       json.number("rank", as_number(row.point.rank));
-                                       json.number("volume", as_number(row.point.volume));
-                                       json.number("difficulty", as_number(row.point.difficulty));
-                                     }
-                                     return {};
-                                   },
-                                   progress));
-                               json.finish();
-                               return {};
-                             });
+      return write_text_file(file, [&](export_files::TextOutput& out) {
+        export_files::JsonRowsWriter json(out);
+        auto written = read([&](HistoryRows rows) { return write_history_json(rows, json); });
+        json.finish();
+        return written;
+      });
     case api::ExportFormat::Xlsx:
       return write_workbook_file(
           file, [&](export_files::Workbook& book) -> std::expected<void, ApiError> {
             Sheet history = TRY(from_xlsx(book.add_sheet("History", kHistoryColumns)));
             RankGrid grid;
-            TRY(read_rank_history(
-                engine, project_id, as_of,
-                [&](HistoryRows rows) -> std::expected<void, ApiError> {
-                  for (const repos::HistoryRow& row : rows) {
-                    TRY(from_xlsx(write_history_row(history, row)));
-                    grid.add(row);
-                  }
-                  return {};
-                },
-                progress));
+            TRY(read([&](HistoryRows rows) { return write_history_rows(rows, history, grid); }));
             TRY(from_xlsx(history.finish()));
             return from_xlsx(grid.write(book));
           });
