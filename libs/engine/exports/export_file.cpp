@@ -65,6 +65,15 @@ void append_escaped(std::string& out, std::string_view text, std::string& scratc
 std::expected<void, ApiError> append_content(std::string& out, const RenderedExport& rendered) {
   const platform::UniqueFd fd(::open(rendered.file.path().c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd) return std::unexpected(file_error(platform::OsError::last()));
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0)
+    return std::unexpected(file_error(platform::OsError::last()));
+  // Room for the whole content at once: growing the answer piece by piece
+  // would hold it twice, and more, whenever it moves. Base64 needs 4 bytes
+  // for 3; escaped text rarely more than twice its bytes, and the room it
+  // does not use is never touched.
+  const auto bytes = static_cast<std::size_t>(status.st_size);
+  out.reserve(out.size() + (rendered.binary ? (bytes + 2) / 3 * 4 : 2 * bytes) + 64);
   std::string buffer(kPieceBytes, '\0');
   std::string text;  // a piece of text, after what the last one left
   std::string scratch;
