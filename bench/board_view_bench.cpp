@@ -7,14 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "bench/board_fixture.h"
 #include "bench/must.h"
+#include "bench/proc_status.h"
 #include "engine/core/engine.h"
 #include "engine/views/board.h"
 #include "engine/views/board_json.h"
@@ -42,17 +41,6 @@ std::shared_ptr<engine::Engine> bench_engine() {
 
 engine::views::Board board(const engine::Engine& engine) {
   return bench::must_ok(engine::views::get_board(engine, std::to_string(bench::kBoardProject)));
-}
-
-// A line of /proc/self/status in megabytes ("VmHWM", "RssAnon", ...).
-double status_mb(std::string_view field) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with(field) && line[field.size()] == ':') {
-      return std::strtod(line.c_str() + field.size() + 1, nullptr) / 1e3;
-    }
-  }
-  return 0;
 }
 
 void BM_GetBoard(benchmark::State& state) {
@@ -113,18 +101,18 @@ void BM_PeakMemory(benchmark::State& state) {
   const auto engine = bench_engine();
   double before = 0, record = 0;
   for (auto _ : state) {
-    std::ofstream("/proc/self/clear_refs") << "5";
-    before = status_mb("VmRSS");
+    bench::reset_peak_memory();
+    before = bench::status_mb("VmRSS");
     const engine::views::Board b = board(*engine);
-    record = status_mb("VmHWM");
+    record = bench::status_mb("VmHWM");
     const std::string text = engine::views::board_json_text(b);
     benchmark::DoNotOptimize(text);
   }
   state.counters["rss_before_mb"] = before;
   state.counters["peak_record_mb"] = record;
-  state.counters["peak_mb"] = status_mb("VmHWM");
-  state.counters["anon_mb"] = status_mb("RssAnon");
-  state.counters["file_mb"] = status_mb("RssFile");
+  state.counters["peak_mb"] = bench::status_mb("VmHWM");
+  state.counters["anon_mb"] = bench::status_mb("RssAnon");
+  state.counters["file_mb"] = bench::status_mb("RssFile");
 }
 
 }  // namespace

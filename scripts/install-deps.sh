@@ -12,6 +12,7 @@ packages=(
   libgcrypt20-dev  # ES256 with RFC 6979 nonces (Apple Ads, App Store Connect tokens)
   libspdlog-dev libfmt-dev libsecret-1-dev libxlsxwriter-dev
   zlib1g-dev libbrotli-dev
+  python3-openpyxl  # reads the exported workbooks back in the export tests
   json-schema-test-suite  # conformance cases of the AI answer validator
   # The desktop window (GTK 3 + WebKitGTK) and its tests: WebKitWebDriver
   # drives the real window under a virtual X server.

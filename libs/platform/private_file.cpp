@@ -4,28 +4,13 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "platform/unique_fd.h"
+#include "platform/write_all.h"
 
 namespace platform {
-namespace {
-
-std::expected<void, OsError> write_all(int fd, std::string_view content) {
-  while (!content.empty()) {
-    const ssize_t wrote = ::write(fd, content.data(), content.size());
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(OsError::last());
-    }
-    content.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-  return {};
-}
-
-}  // namespace
 
 std::expected<void, OsError> write_private_file(const std::filesystem::path& path,
                                                 std::string_view content) {

@@ -3,6 +3,8 @@
 #include <date/date.h>
 #include <fmt/format.h>
 
+#include <time.h>
+
 #include <sstream>
 
 namespace quor_core {
@@ -25,6 +27,19 @@ std::string day_text(TimePoint t) {
 
 std::chrono::year_month_day utc_day(TimePoint t) {
   return std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(t));
+}
+
+std::chrono::year_month_day local_day(TimePoint t) {
+  // localtime_r does not look at TZ again by itself; tzset does, so a
+  // changed zone (a laptop that travelled) counts from the next call.
+  ::tzset();
+  const std::time_t seconds =
+      std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(t));
+  std::tm local{};
+  if (!::localtime_r(&seconds, &local)) return utc_day(t);
+  return std::chrono::year_month_day(std::chrono::year(local.tm_year + 1900),
+                                     std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
+                                     std::chrono::day(static_cast<unsigned>(local.tm_mday)));
 }
 
 std::optional<TimePoint> parse_day(std::string_view day) {

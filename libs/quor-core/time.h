@@ -20,6 +20,9 @@ std::string day_text(TimePoint t);
 // The same day as a date (times before 1970 included: the day is the
 // floor, not the truncation).
 std::chrono::year_month_day utc_day(TimePoint t);
+// The calendar day of `t` in the system's time zone (TZ, else the system's
+// setting, read anew on every call), as a date.
+std::chrono::year_month_day local_day(TimePoint t);
 // The day `days` before (negative: after) the given "YYYY-MM-DD" day;
 // nothing when the text is not a valid day.
 std::optional<std::string> shift_day(std::string_view day, int days_back);

@@ -9,6 +9,7 @@
 
 #include "engine/core/dispatch_frame.h"
 #include "engine/dispatch/dispatch.h"
+#include "engine/exports/export_file.h"
 #include "engine/store/store_search.h"
 #include "engine/views/board.h"
 #include "engine/views/board_json.h"
@@ -141,6 +142,11 @@ CommandReply update_status(const Engine& engine, const CommandArgs&, const Calle
   return to_json(engine.host().update_status());
 }
 
+CommandReply export_data(const Engine& engine, const CommandArgs& args, const Caller&) {
+  return TRY(exports::export_data(engine, args.text("projectId"), args.text("what"),
+                                  args.get<api::ExportFormat>("format")));
+}
+
 // The engine's one entry for actions.
 CommandReply dispatch(const Engine& engine, const CommandArgs& args, const Caller& caller) {
   TRY(dispatch_action(engine, args.get<api::Action>("action"), caller.agent, caller.stop));
@@ -168,7 +174,7 @@ constexpr Command kCommands[] = {
     {"import_preview", page_and_bridge(16), kImportArgs, "ImportPreview"},
     {"mcp_clients", page_and_bridge(13), {}, "McpClientStatus[]"},
     {"update_status", page_and_bridge(15), {}, "UpdateStatus", &update_status},
-    {"export_data", page_and_bridge(17), kExportArgs, "ExportFile"},
+    {"export_data", page_and_bridge(17), kExportArgs, "ExportFile", &export_data},
     {"get_analytics", kPageOnly, kAnalyticsArgs, "StoreAnalytics"},
     {"alert_channels", kPageOnly, {}, "AlertChannels"},
     {"get_creative", kPageOnly, kProjectArgs, "CreativeDraft"},

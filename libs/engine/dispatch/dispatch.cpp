@@ -9,6 +9,7 @@
 
 #include "engine/ai/ai_runner.h"
 #include "engine/core/dispatch_frame.h"
+#include "engine/exports/export_file.h"
 #include "engine/jobs/queue_commands.h"
 #include "engine/jobs/stop_job.h"
 #include "engine/workflows/ai_select.h"
@@ -64,10 +65,10 @@ concept NotBuiltYet =
            api::OptimizerClear, api::OptimizerPublish, api::OptimizerCopySet,
            api::OptimizerCopyRewrite, api::OptimizerExport, api::AssistantAsk, api::AssistantClear,
            api::AssistantApply, api::AssistantDismiss, api::ConsoleConnect, api::ConsoleTest,
-           api::ConsoleDisconnect, api::ImportFile, api::ExportBoard, api::ExportHistory,
-           api::AlertsRead, api::AlertsClear, api::AlertChannelsSave, api::AlertChannelsTest,
-           api::AnalyticsRefresh, api::AnalyticsConnect, api::CreativeSave, api::CreativeGenerate,
-           api::McpInstall, api::McpUninstall>;
+           api::ConsoleDisconnect, api::ImportFile, api::AlertsRead, api::AlertsClear,
+           api::AlertChannelsSave, api::AlertChannelsTest, api::AnalyticsRefresh,
+           api::AnalyticsConnect, api::CreativeSave, api::CreativeGenerate, api::McpInstall,
+           api::McpUninstall>;
 
 // The tags of the NotBuiltYet kinds, found by walking the action's kinds.
 template <std::size_t... I>
@@ -223,6 +224,16 @@ class CommandArms {
                       changed_no_project(workflows::test_ai_provider(engine_, test.provider)));
   }
 
+  // The file stays in the exports folder; like every arm, these answer
+  // nothing about it.
+  Result operator()(const api::ExportBoard& board) const {
+    return export_arm(board.project_id, exports::ExportWhat::Board, board.format);
+  }
+
+  Result operator()(const api::ExportHistory& history) const {
+    return export_arm(history.project_id, exports::ExportWhat::History, history.format);
+  }
+
   Result operator()(const api::SettingsSave& save) const {
     return finish_arm(engine_, changed_no_project(workflows::save_and_apply_settings(
                                    engine_, save.settings.get())));
@@ -240,6 +251,13 @@ class CommandArms {
   }
 
  private:
+  Result export_arm(const std::string& project_id, exports::ExportWhat what,
+                    api::ExportFormat format) const {
+    auto written = exports::export_to_file(engine_, project_id, what, format);
+    if (!written) return std::unexpected(std::move(written).error());
+    return finish_arm(engine_, ArmChanges::no_project());
+  }
+
   const Engine& engine_;
   std::shared_ptr<const AssetBundle> bundle_;
   bool from_agent_;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "quor-core/time.h"
 
@@ -23,6 +26,42 @@ TEST(UtcDay, IsTheCalendarDayOfTheInstantInUtc) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(utc_day(from_unix_millis(c.millis)), c.day) << c.millis;
+  }
+}
+
+// Sets TZ for the test and puts the old value back.
+class ZoneForTest {
+ public:
+  explicit ZoneForTest(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    ::setenv("TZ", zone, 1);
+  }
+  ~ZoneForTest() {
+    if (old_) {
+      ::setenv("TZ", old_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(LocalDay, IsTheCalendarDayInTheZoneOfTheMoment) {
+  struct Case {
+    const char* zone;  // POSIX form: the offset is west of UTC
+    std::int64_t millis;
+    year_month_day day;
+  };
+  const Case cases[] = {
+      {"UTC0", 1'740'830'400'000, 2025y / March / 1},        // 2025-03-01T12:00Z
+      {"XXX-14", 1'740'830'400'000, 2025y / March / 2},      // already tomorrow at UTC+14
+      {"XXX+10", 1'740'805'200'000, 2025y / February / 28},  // 05:00Z is yesterday at UTC-10
+  };
+  for (const Case& c : cases) {
+    const ZoneForTest zone(c.zone);
+    EXPECT_EQ(local_day(from_unix_millis(c.millis)), c.day) << c.zone;
   }
 }
 

@@ -356,17 +356,24 @@ BoardExportRow board_export_row(const Keyword& keyword, const BoardMarketRow& ma
   return e;
 }
 
-std::expected<std::vector<HistoryRow>, StorageError> load_history_rows(Connection& conn,
-                                                                       std::int64_t project_id,
-                                                                       Day first, Day last) {
+std::expected<std::vector<std::int64_t>, StorageError> list_keyword_ids_by_label(
+    Connection& conn, std::int64_t project_id) {
+  auto stmt = TRY(conn.prepare_cached(
+      "SELECT id FROM keywords WHERE project_id = ?1 ORDER BY label COLLATE NOCASE"));
+  return stmt.query_all([](const Row& row) { return row.get<std::int64_t>(0); }, project_id);
+}
+
+std::expected<std::vector<HistoryRow>, StorageError> load_keyword_history_rows(
+    Connection& conn, std::int64_t project_id, std::int64_t keyword_id, Day first, Day last) {
   static const std::string sql =
       "SELECT k.label, t.country, t.phrase, " + point_columns("s", app_rank_of("s")) +
       " FROM projects p JOIN keywords k ON k.project_id = p.id JOIN terms t ON t.keyword_id = "
       "k.id JOIN serp_snapshots s ON s.store = p.store AND s.country = t.country AND s.phrase = "
-      "t.phrase AND s.day BETWEEN ?2 AND ?3 WHERE p.id = ?1 ORDER BY k.label COLLATE NOCASE, "
-      "t.country, s.day";
+      "t.phrase AND s.day BETWEEN ?2 AND ?3 WHERE p.id = ?1 AND k.id = ?4 ORDER BY t.country, "
+      "s.day";
   auto stmt = TRY(conn.prepare_cached(sql));
-  return stmt.query_all(map_history_row, project_id, format_day(first), format_day(last));
+  return stmt.query_all(map_history_row, project_id, format_day(first), format_day(last),
+                        keyword_id);
 }
 
 std::expected<HistoryRow, StorageError> map_history_row(const Row& row) {

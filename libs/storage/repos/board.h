@@ -116,12 +116,21 @@ std::expected<std::vector<BoardKeyword>, StorageError> load_board_rows_with(
 // last; of scores fetched at the same time, the one later in the list.
 BoardExportRow board_export_row(const Keyword& keyword, const BoardMarketRow& market);
 
-// One line per stored snapshot of the project's terms between the two days
-// (inclusive), in every country the terms have, by label ignoring ASCII
-// case, country, day.
-std::expected<std::vector<HistoryRow>, StorageError> load_history_rows(Connection& conn,
-                                                                       std::int64_t project_id,
-                                                                       Day first, Day last);
+// The rank history is read one keyword at a time, so that a large one is
+// never held whole: the project's keywords in the history's order, then the
+// lines of each. Together they are one line per stored snapshot of the
+// project's terms between two days, in every country the terms have, by
+// label ignoring ASCII case (unique within a project), country, day.
+
+// The project's keyword ids by label ignoring ASCII case.
+std::expected<std::vector<std::int64_t>, StorageError> list_keyword_ids_by_label(
+    Connection& conn, std::int64_t project_id);
+
+// One line per stored snapshot of the keyword's terms between the two days
+// (inclusive), by country and day; none when the keyword is not the
+// project's.
+std::expected<std::vector<HistoryRow>, StorageError> load_keyword_history_rows(
+    Connection& conn, std::int64_t project_id, std::int64_t keyword_id, Day first, Day last);
 
 std::expected<HistoryRow, StorageError> map_history_row(const Row& row);
 

@@ -154,7 +154,7 @@ TEST_F(BoardReadTest, AKeywordOfAnotherProjectReadsAsNothing) {
 TEST_F(BoardReadTest, HistoryExportRowsAreThoseOfThePlainStatement) {
   for (const std::int64_t project : projects_) {
     const Day first = parse_day_column(board_day_before(399)).value();
-    const auto fast = ok(load_history_rows(conn(), project, first, kBoardDay));
+    const auto fast = ok(testing::history_by_keyword(conn(), project, first, kBoardDay));
     const auto plain = ok(conn().query_all(testing::reference_history_rows_sql(), map_history_row,
                                            project, format_day(first), format_day(kBoardDay)));
     ASSERT_EQ(fast.size(), plain.size()) << project;
@@ -227,8 +227,8 @@ TEST_F(BoardReadTest, MalformedStoredValuesFailEveryRead) {
     EXPECT_TRUE(fast.error().is<StorageError::Database>()) << fast.error().message();
     EXPECT_EQ(fast.error().message(), plain.error().message());
     EXPECT_EQ(one.error().message(), plain.error().message());
-    EXPECT_FALSE(load_history_rows(conn(), mine_, parse_day_column(board_day_before(60)).value(),
-                                   kBoardDay));
+    EXPECT_FALSE(load_keyword_history_rows(
+        conn(), mine_, sleep.id, parse_day_column(board_day_before(60)).value(), kBoardDay));
     ASSERT_TRUE(conn().execute("DELETE FROM serp_snapshots WHERE id = ?1", id));
   }
 }

@@ -1,5 +1,9 @@
 #include "libs/storage/tests/board_reference.h"
 
+#include <utility>
+
+#include "quor-core/try.h"
+
 namespace storage::testing {
 namespace {
 
@@ -44,6 +48,18 @@ const std::string& reference_history_rows_sql() {
       "t.phrase AND s.day BETWEEN ?2 AND ?3 WHERE p.id = ?1 ORDER BY k.label COLLATE NOCASE, "
       "t.country, s.day";
   return sql;
+}
+
+std::expected<std::vector<repos::HistoryRow>, StorageError> history_by_keyword(
+    Connection& conn, std::int64_t project_id, Day first, Day last) {
+  std::vector<repos::HistoryRow> rows;
+  for (const std::int64_t keyword : TRY(repos::list_keyword_ids_by_label(conn, project_id))) {
+    for (repos::HistoryRow& row :
+         TRY(repos::load_keyword_history_rows(conn, project_id, keyword, first, last))) {
+      rows.push_back(std::move(row));
+    }
+  }
+  return rows;
 }
 
 }  // namespace storage::testing

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "libs/storage/tests/board_reference.h"
 #include "libs/storage/tests/snapshot_rows.h"
 #include "libs/storage/tests/storage_fixture.h"
 #include "storage/repos/board.h"
@@ -150,13 +151,17 @@ TEST_F(BoardTest, MarketRowsFollowTheProjectMarketsAndHistoryTheWindow) {
 
   std::vector<std::string> history;
   const Day first = parse_day_column(board_day_before(399)).value();
-  for (const HistoryRow& h : ok(load_history_rows(conn(), project_, first, kBoardDay))) {
+  for (const HistoryRow& h :
+       ok(storage::testing::history_by_keyword(conn(), project_, first, kBoardDay))) {
     history.push_back(h.label + " " + h.country + " " + h.phrase + " " + format_day(h.point.day));
   }
   EXPECT_EQ(history,
             (std::vector<std::string>{"sleep de schlaf 2024-05-30", "sleep fr sommeil 2024-05-30",
                                       "sleep us sleep 2024-04-01", "sleep us sleep 2024-04-02",
                                       "sleep us sleep 2024-05-31"}));
+  const std::int64_t other = add_project(ProjectKind::Brainstorm);
+  EXPECT_TRUE(ok(load_keyword_history_rows(conn(), other, sleep.id, first, kBoardDay)).empty())
+      << "another project's keyword has no history here";
 }
 
 TEST_F(BoardTest, PopularityAndTheExportRow) {
