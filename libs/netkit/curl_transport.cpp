@@ -11,7 +11,6 @@
 namespace netkit {
 namespace {
 
-constexpr long kMaxRedirects = 10;
 constexpr std::size_t kMaxIdleHandles = 16;
 constexpr std::array<std::string_view, 6> kProxySchemes = {"http",    "https",  "socks4",
                                                            "socks4a", "socks5", "socks5h"};
@@ -267,7 +266,8 @@ std::expected<PreparedRequest, HttpError> CurlTransport::prepare(const HttpReque
   if (url->scheme != "http" && url->scheme != "https") {
     return std::unexpected(HttpError::invalid_request("URL scheme is not allowed"));
   }
-  PreparedRequest prepared{request.method, request.url, request.headers, request.body, {}};
+  PreparedRequest prepared{request.method, request.url, request.headers,
+                           request.body,   {},          request.max_redirects};
   if (!request.query.empty()) {
     auto with_query = append_query(request.url, request.query);
     if (!with_query) {
@@ -291,8 +291,6 @@ CURL* CurlTransport::new_handle() const {
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
   curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // cookie engine on, in memory only
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_millis(config_.request_timeout));
@@ -354,6 +352,8 @@ void CurlTransport::configure(CURL* easy, const PreparedRequest& request, curl_s
   curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(easy, CURLOPT_NOBODY, request.method == HttpMethod::Head ? 1L : 0L);
   curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, custom_method(request));
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.max_redirects > 0 ? 1L : 0L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(request.max_redirects, 0)));
   if (sends_body(request)) {
     const std::string_view body = request.body ? std::string_view(*request.body) : "";
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));

@@ -13,6 +13,9 @@ namespace netkit {
 
 enum class HttpMethod { Get, Head, Post, Put, Patch, Delete, Options };
 
+// Redirects a transfer follows unless its request says otherwise.
+inline constexpr int kDefaultMaxRedirects = 10;
+
 struct HttpRequest {
   HttpMethod method = HttpMethod::Get;
   std::string url;  // absolute, possibly with a query already
@@ -20,6 +23,10 @@ struct HttpRequest {
   std::vector<std::pair<std::string, std::string>> query;
   Headers headers;                  // in order; a name may repeat
   std::optional<std::string> body;  // sent unchanged
+  // 0: the first answer is the final one, a redirect included. A request
+  // that carries a credential for one origin must not follow a redirect to
+  // another one with it.
+  int max_redirects = kDefaultMaxRedirects;
 
   explicit HttpRequest(std::string url) : url(std::move(url)) {}
 
@@ -39,6 +46,7 @@ struct PreparedRequest {
   // is not downloaded; such an answer counts even when its transfer broke
   // off after the headers.
   std::vector<std::uint16_t> skip_body_statuses;
+  int max_redirects = kDefaultMaxRedirects;  // as HttpRequest::max_redirects
 };
 
 // The final answer after redirects, whatever its status.

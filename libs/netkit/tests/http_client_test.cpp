@@ -104,6 +104,36 @@ TEST(PlainHttpClientTest, SkipsTheBodiesOfTheStatusesAskedFor) {
   }
 }
 
+TEST(PlainHttpClientTest, FollowsRedirectsAsFarAsEachRequestAllows) {
+  fakes::FakeServer server;
+  server.on("GET", "/first", {{302, "", {{"Location", server.url("/second")}}}});
+  server.on("GET", "/second", {{307, "", {{"Location", "/last"}}}});
+  server.on("GET", "/last", {{200, "arrived"}});
+  const HttpClient client = make_client();
+  struct Case {
+    int max_redirects;
+    std::uint16_t status;  // 0: the transfer fails
+    std::string final_path;
+  };
+  const std::vector<Case> cases = {
+      {kDefaultMaxRedirects, 200, "/last"}, {2, 200, "/last"}, {1, 0, ""}, {0, 302, "/first"}};
+  for (const Case& c : cases) {
+    HttpRequest request(server.url("/first"));
+    request.max_redirects = c.max_redirects;
+    const auto response = client.send(request);
+    if (c.status == 0) {
+      ASSERT_FALSE(response) << c.max_redirects;
+      EXPECT_EQ(response.error().kind, HttpError::Kind::Transport);
+      continue;
+    }
+    ASSERT_TRUE(response) << c.max_redirects << ": " << response.error().message();
+    EXPECT_EQ(response->status, c.status) << c.max_redirects;
+    EXPECT_EQ(response->url, server.url(c.final_path)) << c.max_redirects;
+  }
+  // The handle that kept the first answer follows again for the next request.
+  EXPECT_EQ(client.send(HttpRequest(server.url("/first")))->status, 200);
+}
+
 TEST(PlainHttpClientTest, SendsAUserAgentOnlyWhenGivenOne) {
   fakes::FakeServer server;
   server.on("GET", "/who", {{200}});
