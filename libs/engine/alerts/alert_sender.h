@@ -3,18 +3,17 @@
 // Hands a batch of rank alerts to the user's outside channels (a chat
 // webhook, e-mail). The rank-check job sends each check's new alerts when the
 // rhythm is "instant"; the scheduler sends one summary a day when it is
-// "daily". A sender is built with what it delivers through; tests give the
-// engine a recording sender.
+// "daily". The engine's own sender delivers through the stored channels
+// (core/alert_delivery.h); tests may give the engine a recording one.
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "engine/base/api_error.h"
-#include "storage/shared_connection.h"
 
 namespace engine {
 
@@ -32,6 +31,9 @@ struct AlertLine {
 inline constexpr std::string_view kInstantAlertsTitle = "Vantorium rank alerts";
 inline constexpr std::string_view kDailyDigestTitle = "Vantorium daily rank summary";
 
+// The most alerts one Slack message or one e-mail carries.
+inline constexpr std::size_t kMaxDeliveredAlerts = 50;
+
 class AlertSender {
  public:
   virtual ~AlertSender() = default;
@@ -39,21 +41,6 @@ class AlertSender {
   // batch sends nothing. Runs on the caller's thread with no lock held.
   virtual std::expected<void, ApiError> send_alert_summary(std::string_view title,
                                                            std::span<const AlertLine> alerts) = 0;
-};
-
-// The engine's sender until the channels can deliver: with no channel on
-// (the stored default) it succeeds without sending; with one on it answers
-// "unsupported", so no delivery is ever reported as made. It reads the
-// channels from `db`.
-class UndeliverableAlerts final : public AlertSender {
- public:
-  explicit UndeliverableAlerts(storage::SharedConnection db) : db_(std::move(db)) {}
-
-  std::expected<void, ApiError> send_alert_summary(std::string_view title,
-                                                   std::span<const AlertLine> alerts) override;
-
- private:
-  storage::SharedConnection db_;
 };
 
 }  // namespace engine

@@ -43,6 +43,14 @@ std::expected<std::optional<std::int64_t>, ApiError> parse_optional_id_arg(
   return TRY(parse_id_arg(name, *value));
 }
 
+std::vector<std::int64_t> parse_alert_ids(std::span<const std::string> texts) {
+  std::vector<std::int64_t> ids;
+  for (const std::string& text : texts) {
+    if (const auto id = parse_decimal(text)) ids.push_back(*id);
+  }
+  return ids;
+}
+
 std::expected<const quor_core::MarketInfo*, ApiError> parse_market_arg(quor_core::Store store,
                                                                        std::string_view code) {
   const quor_core::MarketInfo* market = quor_core::find_market(store, code);

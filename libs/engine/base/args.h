@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/base/api_error.h"
 #include "quor-core/markets.h"
@@ -21,6 +23,10 @@ std::expected<std::int64_t, ApiError> parse_id_arg(std::string_view name, std::s
 // None for an absent or blank text, else parse_id_arg.
 std::expected<std::optional<std::int64_t>, ApiError> parse_optional_id_arg(
     std::string_view name, const std::optional<std::string>& value);
+
+// The ids among `texts`, in order: each text that is exactly an optional
+// sign and decimal digits fitting 64 bits. Any other text is skipped.
+std::vector<std::int64_t> parse_alert_ids(std::span<const std::string> texts);
 
 // The store's market of the code (trimmed, letter case ignored). Else
 // invalid_input "unknown market \"<code>\"". Never null.

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/db_call.h"
 #include "engine/core/dispatch_frame.h"
 #include "engine/dispatch/dispatch.h"
 #include "engine/exports/export_file.h"
@@ -22,6 +23,7 @@
 #include "engine/workflows/ai_status.h"
 #include "quor-core/app_summary.h"
 #include "quor-core/try.h"
+#include "storage/repos/settings.h"
 
 namespace engine::commands {
 namespace {
@@ -130,6 +132,21 @@ CommandReply list_alerts(const Engine& engine, const CommandArgs&, const Caller&
   return views::rank_alerts_to_value(TRY(views::collect_rank_alerts(engine)));
 }
 
+// How alerts leave the program; the webhook's reference stays in the engine.
+CommandReply alert_channels(const Engine& engine, const CommandArgs&, const Caller&) {
+  const auto channels = TRY(from_storage(storage::repos::read_alert_channels(engine.db())));
+  const auto email_to = engine.host().account_email();
+  nlohmann::ordered_json value;
+  value["slack"] = channels.slack_ref.has_value();
+  value["slackHint"] = channels.slack_hint ? nlohmann::ordered_json(*channels.slack_hint) : nullptr;
+  value["email"] = channels.email;
+  value["emailTo"] = email_to ? nlohmann::ordered_json(*email_to) : nullptr;
+  value["digest"] = quor_core::kAlertDigestNames[static_cast<std::size_t>(channels.digest)];
+  value["lastDeliveryError"] =
+      channels.last_error ? nlohmann::ordered_json(*channels.last_error) : nullptr;
+  return JsonText{value.dump()};
+}
+
 CommandReply popularity_status(const Engine& engine, const CommandArgs&, const Caller&) {
   return views::popularity_status_to_value(TRY(views::popularity_status(engine)));
 }
@@ -176,7 +193,7 @@ constexpr Command kCommands[] = {
     {"update_status", page_and_bridge(15), {}, "UpdateStatus", &update_status},
     {"export_data", page_and_bridge(17), kExportArgs, "ExportFile", &export_data},
     {"get_analytics", kPageOnly, kAnalyticsArgs, "StoreAnalytics"},
-    {"alert_channels", kPageOnly, {}, "AlertChannels"},
+    {"alert_channels", kPageOnly, {}, "AlertChannels", &alert_channels},
     {"get_creative", kPageOnly, kProjectArgs, "CreativeDraft"},
     {"check_estimate", kPageOnly, kCheckEstimateArgs, "CheckEstimate", &check_estimate},
     {"localize_estimate", kPageOnly, kLocalizeEstimateArgs, "LocalizeEstimate"},

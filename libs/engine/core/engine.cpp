@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 
+#include "engine/core/alert_delivery.h"
 #include "engine/core/default_host.h"
 #include "engine/core/store_clients.h"
 #include "engine/settings/settings_store.h"
@@ -19,7 +20,7 @@ Engine::Engine(EngineConfig config, storage::SharedConnection db, store_http::Pa
       assets_(compiled_asset_bundle()),
       host_(overrides.host ? std::move(overrides.host) : std::make_shared<DefaultHost>()),
       alerts_(overrides.alerts ? std::move(overrides.alerts)
-                               : std::make_shared<UndeliverableAlerts>(db_)),
+                               : std::make_shared<ChannelAlerts>(*this)),
       ai_providers_(overrides.ai_providers ? std::move(overrides.ai_providers)
                                            : AiProviderMaker(&make_ai_provider)) {}
 

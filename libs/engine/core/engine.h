@@ -41,7 +41,7 @@ inline constexpr std::size_t kEventSlots = 512;
 // Parts the host may replace; absent ones take the engine's defaults.
 struct EngineOverrides {
   std::shared_ptr<HostServices> host;   // default: DefaultHost
-  std::shared_ptr<AlertSender> alerts;  // default: UndeliverableAlerts
+  std::shared_ptr<AlertSender> alerts;  // default: ChannelAlerts
   AiProviderMaker ai_providers;         // default: make_ai_provider
 };
 

@@ -60,6 +60,9 @@ struct EngineConfig {
   std::optional<AdPlatformEndpoints> google_ads_endpoints;
   // Absent: Apple's own. The desktop program gives none.
   std::optional<AdPlatformEndpoints> apple_ads_endpoints;
+  // An origin that takes the Slack webhooks' posts in place of Slack (test
+  // servers); the webhook's path is kept. The desktop program gives none.
+  std::optional<std::string> slack_base_url;
 };
 
 }  // namespace engine

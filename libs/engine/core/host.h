@@ -10,7 +10,9 @@
 // run on the calling thread; `stop` asks them to give up early.
 #include <chrono>
 #include <expected>
+#include <optional>
 #include <stop_token>
+#include <string>
 #include <string_view>
 
 #include "engine/base/api_error.h"
@@ -35,6 +37,8 @@ class HostServices {
   virtual void notify(std::string_view title, std::string_view body) = 0;
   virtual std::expected<void, ApiError> send_alert_email(const AlertEmailRequest& request,
                                                          std::stop_token stop) = 0;
+  // The address alert e-mails go to; none while no account is known.
+  virtual std::optional<std::string> account_email() { return std::nullopt; }
   // True only when the user approved within `timeout`; no answer in time,
   // or `stop`, is no approval.
   virtual bool confirm_publish(const PublishSummary& summary, std::chrono::milliseconds timeout,

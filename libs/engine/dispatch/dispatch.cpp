@@ -14,6 +14,7 @@
 #include "engine/jobs/stop_job.h"
 #include "engine/workflows/ai_select.h"
 #include "engine/workflows/ai_test.h"
+#include "engine/workflows/alert_actions.h"
 #include "engine/workflows/folders.h"
 #include "engine/workflows/keywords.h"
 #include "engine/workflows/popularity_connect.h"
@@ -65,10 +66,8 @@ concept NotBuiltYet =
            api::OptimizerClear, api::OptimizerPublish, api::OptimizerCopySet,
            api::OptimizerCopyRewrite, api::OptimizerExport, api::AssistantAsk, api::AssistantClear,
            api::AssistantApply, api::AssistantDismiss, api::ConsoleConnect, api::ConsoleTest,
-           api::ConsoleDisconnect, api::ImportFile, api::AlertsRead, api::AlertsClear,
-           api::AlertChannelsSave, api::AlertChannelsTest, api::AnalyticsRefresh,
-           api::AnalyticsConnect, api::CreativeSave, api::CreativeGenerate, api::McpInstall,
-           api::McpUninstall>;
+           api::ConsoleDisconnect, api::ImportFile, api::AnalyticsRefresh, api::AnalyticsConnect,
+           api::CreativeSave, api::CreativeGenerate, api::McpInstall, api::McpUninstall>;
 
 // The tags of the NotBuiltYet kinds, found by walking the action's kinds.
 template <std::size_t... I>
@@ -140,6 +139,24 @@ class CommandArms {
 
   Result operator()(const api::ProjectResync& resync) const {
     return finish_arm(engine_, changed_project(workflows::resync_project(engine_, resync.id)));
+  }
+
+  Result operator()(const api::AlertsRead& read) const {
+    return finish_arm(engine_, changed_no_project(workflows::mark_alerts_read(engine_, read.ids)));
+  }
+
+  Result operator()(const api::AlertsClear&) const {
+    return finish_arm(engine_, changed_no_project(workflows::clear_alerts(engine_)));
+  }
+
+  Result operator()(const api::AlertChannelsSave& save) const {
+    return finish_arm(engine_, changed_no_project(workflows::save_alert_channels(
+                                   engine_, save.slack_webhook, save.email, save.digest)));
+  }
+
+  Result operator()(const api::AlertChannelsTest& test) const {
+    return finish_arm(
+        engine_, changed_no_project(workflows::test_alert_channel(engine_, test.channel, stop_)));
   }
 
   Result operator()(const api::FolderCreate& create) const {

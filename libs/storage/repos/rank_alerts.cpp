@@ -122,4 +122,14 @@ std::expected<std::vector<RankAlertRow>, StorageError> collect_rank_alert_rows(
   return select_listed(std::move(candidates.rows), cleared_at);
 }
 
+std::expected<void, StorageError> mark_rank_alerts_seen(Connection& conn,
+                                                        std::span<const std::int64_t> ids,
+                                                        quor_core::TimePoint now) {
+  for (const std::int64_t id : ids) {
+    TRY(conn.execute("UPDATE rank_alerts SET seen_at = ?2 WHERE id = ?1 AND seen_at IS NULL", id,
+                     now));
+  }
+  return {};
+}
+
 }  // namespace storage::repos

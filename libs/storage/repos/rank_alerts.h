@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -82,5 +83,11 @@ std::expected<std::vector<RankAlert>, StorageError> collect_rank_alerts(
 // times (the list's are whole seconds).
 std::expected<std::vector<RankAlertRow>, StorageError> collect_rank_alert_rows(
     Connection& conn, std::optional<quor_core::TimePoint> cleared_at);
+
+// Marks each alert read at `now`; one read before keeps its first time, and
+// an id of no alert changes nothing. The caller holds the lock.
+std::expected<void, StorageError> mark_rank_alerts_seen(Connection& conn,
+                                                        std::span<const std::int64_t> ids,
+                                                        quor_core::TimePoint now);
 
 }  // namespace storage::repos

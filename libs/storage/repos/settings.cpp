@@ -138,18 +138,45 @@ std::expected<StoredAlertChannels, StorageError> read_alert_channels(const Share
       .value_or(StoredAlertChannels{});
 }
 
-std::expected<void, StorageError> write_alert_channels(const SharedConnection& db,
-                                                       const quor_core::Clock& clock,
-                                                       const StoredAlertChannels& channels) {
-  const quor_core::TimePoint now = clock.now();
+namespace {
+
+std::expected<void, StorageError> write_alert_channels_locked(Connection& conn,
+                                                              quor_core::TimePoint now,
+                                                              const StoredAlertChannels& channels) {
   nlohmann::ordered_json value;
   value["slackRef"] = optional_text(channels.slack_ref);
   value["slackHint"] = optional_text(channels.slack_hint);
   value["email"] = channels.email;
   value["digest"] = quor_core::kAlertDigestNames[static_cast<std::size_t>(channels.digest)];
   value["lastError"] = optional_text(channels.last_error);
+  return write_setting(conn, kAlertChannelsKey, value, now);
+}
+
+bool same_channel_settings(const StoredAlertChannels& a, const StoredAlertChannels& b) {
+  return a.slack_ref == b.slack_ref && a.slack_hint == b.slack_hint && a.email == b.email &&
+         a.digest == b.digest;
+}
+
+}  // namespace
+
+std::expected<void, StorageError> write_alert_channels(const SharedConnection& db,
+                                                       const quor_core::Clock& clock,
+                                                       const StoredAlertChannels& channels) {
+  const quor_core::TimePoint now = clock.now();
   auto conn = TRY(db.lock());
-  return write_setting(*conn, kAlertChannelsKey, value, now);
+  return write_alert_channels_locked(*conn, now, channels);
+}
+
+std::expected<void, StorageError> record_alert_delivery(
+    const SharedConnection& db, const quor_core::Clock& clock,
+    const StoredAlertChannels& delivered_with, const std::optional<std::string>& last_error) {
+  const quor_core::TimePoint now = clock.now();
+  auto conn = TRY(db.lock());
+  auto stored = TRY(read_setting<StoredAlertChannels>(*conn, kAlertChannelsKey))
+                    .value_or(StoredAlertChannels{});
+  if (!same_channel_settings(stored, delivered_with) || stored.last_error == last_error) return {};
+  stored.last_error = last_error;
+  return write_alert_channels_locked(*conn, now, stored);
 }
 
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<StoredAlertChannels>) {

@@ -124,6 +124,16 @@ std::expected<void, StorageError> write_alert_channels(const SharedConnection& d
                                                        const quor_core::Clock& clock,
                                                        const StoredAlertChannels& channels);
 
+// Records a delivery's failure text (none: every channel worked) as the
+// channels' last error, in one hold of the lock. `delivered_with` is what
+// the delivery read before it sent: when a save has changed the channels
+// since, the outcome is about settings that are gone and nothing is written
+// (the save cleared the error). Nothing is written either when the stored
+// error already equals `last_error`.
+std::expected<void, StorageError> record_alert_delivery(
+    const SharedConnection& db, const quor_core::Clock& clock,
+    const StoredAlertChannels& delivered_with, const std::optional<std::string>& last_error);
+
 // The JSON form of the stored alert channels.
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<StoredAlertChannels>);
 

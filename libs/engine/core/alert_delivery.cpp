@@ -1,0 +1,206 @@
+#include "engine/core/alert_delivery.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/secret_store.h"
+#include "engine/core/alert_email.h"
+#include "engine/core/engine.h"
+#include "netkit/http_client.h"
+#include "netkit/status_text.h"
+#include "netkit/url.h"
+#include "quor-core/text/ascii.h"
+#include "quor-core/text/utf8.h"
+#include "quor-core/try.h"
+
+namespace engine {
+namespace {
+
+namespace repos = storage::repos;
+
+constexpr std::size_t kMaxWebhookBytes = 512;
+constexpr std::string_view kServicesPath = "/services/";
+constexpr auto kSlackTimeout = std::chrono::seconds(15);
+// A Slack error body longer than this is no message for a person.
+constexpr std::size_t kMaxSlackReasonBytes = 79;
+
+ApiError not_a_webhook() {
+  return ApiError::invalid_input(fmt::format(
+      "That isn't a Slack incoming-webhook URL (https://{}/services/…).", kSlackWebhookHost));
+}
+
+std::string rank_text(std::optional<std::uint32_t> rank) {
+  return rank ? fmt::format("#{}", *rank) : std::string("unranked");
+}
+
+bool is_webhook_path_char(char c) {
+  return quor_core::is_ascii_alnum(c) || c == '-' || c == '_' || c == '/';
+}
+
+ApiError slack_status_error(std::uint16_t status, std::string_view body) {
+  if (status == 403 || status == 404 || status == 410) {
+    return ApiError(ErrorCode::DeliveryFailed,
+                    "Slack rejected the webhook (it may have been revoked). Create a new one.");
+  }
+  const std::string_view reason = quor_core::utf8::trim_white_space(body);
+  if (!reason.empty() && reason.size() <= kMaxSlackReasonBytes) {
+    return ApiError(ErrorCode::DeliveryFailed,
+                    fmt::format("Slack answered {}: {}", netkit::status_text(status), reason));
+  }
+  return ApiError(ErrorCode::DeliveryFailed,
+                  fmt::format("Slack answered {}", netkit::status_text(status)));
+}
+
+}  // namespace
+
+std::string escape_html(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string alert_summary_text(std::string_view title, std::span<const AlertLine> alerts) {
+  std::string text = "*" + escape_html(title) + "*";
+  for (const AlertLine& alert : alerts.first(std::min(alerts.size(), kMaxDeliveredAlerts))) {
+    text += "\n• ";
+    text += escape_html(fmt::format("{} · {} ({}): {} → {}", alert.project, alert.phrase,
+                                    quor_core::ascii_upper(alert.country), rank_text(alert.from),
+                                    rank_text(alert.to)));
+  }
+  if (alerts.size() > kMaxDeliveredAlerts) {
+    text += fmt::format("\n…and {} more in Vantorium", alerts.size() - kMaxDeliveredAlerts);
+  }
+  return text;
+}
+
+std::expected<SlackWebhook, ApiError> check_slack_webhook_url(std::string_view text) {
+  const std::string_view trimmed = quor_core::utf8::trim_white_space(text);
+  if (trimmed.size() > kMaxWebhookBytes) return std::unexpected(not_a_webhook());
+  // A "?" or "#" starts a query or a fragment even when nothing follows it.
+  if (trimmed.find_first_of("?#") != std::string_view::npos) {
+    return std::unexpected(not_a_webhook());
+  }
+  const auto url = netkit::parse_url(trimmed);
+  if (!url || url->scheme != "https" || url->userinfo ||
+      quor_core::ascii_lower(url->host) != kSlackWebhookHost || (url->port && *url->port != 443)) {
+    return std::unexpected(not_a_webhook());
+  }
+  const std::string& path = url->path;
+  if (!path.starts_with(kServicesPath) || path.size() <= kServicesPath.size() ||
+      !std::ranges::all_of(path, is_webhook_path_char)) {
+    return std::unexpected(not_a_webhook());
+  }
+  return SlackWebhook{.url = fmt::format("https://{}{}", kSlackWebhookHost, path), .path = path};
+}
+
+std::expected<std::string, ApiError> rebase_slack_url(const Engine& engine,
+                                                      const SlackWebhook& webhook) {
+  const auto& base_text = engine.config().slack_base_url;
+  if (!base_text) return webhook.url;
+  const auto base = netkit::parse_url(*base_text);
+  if (!base) return std::unexpected(ApiError(ErrorCode::Internal, "bad slack override"));
+  std::string origin = base->scheme + "://" + base->host;
+  if (base->port) origin += fmt::format(":{}", *base->port);
+  return origin + webhook.path;
+}
+
+std::expected<void, ApiError> post_slack_message(const Engine& engine,
+                                                 const repos::StoredAlertChannels& channels,
+                                                 std::string_view text, std::stop_token stop) {
+  if (!channels.slack_ref) {
+    return std::unexpected(ApiError::invalid_input("Add a Slack webhook first."));
+  }
+  const auto stored = engine.secrets().get(*channels.slack_ref);
+  if (!stored) return std::unexpected(secret_store_error(stored.error()));
+  if (!*stored) {
+    return std::unexpected(
+        ApiError::invalid_input("The Slack webhook is missing from the keychain. Add it again."));
+  }
+  const SlackWebhook webhook = TRY(check_slack_webhook_url(**stored));
+  const std::string url = TRY(rebase_slack_url(engine, webhook));
+
+  // A client of its own: the store pacing and proxy are not Slack's business.
+  netkit::HttpConfig config;
+  config.request_timeout = kSlackTimeout;
+  config.max_body_bytes = netkit::kMaxReplyBytes;
+  auto client = netkit::HttpClient::build(std::move(config));
+  if (!client) {
+    return std::unexpected(
+        ApiError(ErrorCode::Internal, "http client: " + client.error().message()));
+  }
+  netkit::HttpRequest request(url);
+  request.method = netkit::HttpMethod::Post;
+  request.headers.emplace_back("Content-Type", "application/json");
+  request.body = nlohmann::json{{"text", text}}.dump();
+  // The webhook is a secret: a redirect must not carry the post elsewhere.
+  request.max_redirects = 0;
+  const auto response = client->send(request, std::move(stop));
+  if (!response) {
+    if (response.error().kind == netkit::HttpError::Kind::Cancelled) {
+      return std::unexpected(ApiError(ErrorCode::Cancelled, "stopped"));
+    }
+    return std::unexpected(
+        ApiError(ErrorCode::NetworkError, "Could not reach Slack. Check your connection."));
+  }
+  if (response->is_success()) return {};
+  return std::unexpected(slack_status_error(response->status, response->body));
+}
+
+std::expected<void, ApiError> send_alert_email(const Engine& engine, std::string_view kind,
+                                               std::span<const AlertLine> alerts,
+                                               std::stop_token stop) {
+  const auto first = alerts.first(std::min(alerts.size(), kMaxDeliveredAlerts));
+  const AlertEmailRequest request{.kind = std::string(kind),
+                                  .alerts = std::vector<AlertLine>(first.begin(), first.end())};
+  return engine.host().send_alert_email(request, std::move(stop));
+}
+
+std::expected<void, ApiError> ChannelAlerts::send_alert_summary(std::string_view title,
+                                                                std::span<const AlertLine> alerts) {
+  const auto channels = TRY(from_storage(repos::read_alert_channels(engine_.db())));
+  if (alerts.empty()) return {};
+  if (!channels.slack_ref && !channels.email) return {};
+
+  std::vector<std::string> failures;
+  if (channels.slack_ref) {
+    if (auto posted = post_slack_message(engine_, channels, alert_summary_text(title, alerts));
+        !posted) {
+      failures.push_back("Slack: " + posted.error().message);
+    }
+  }
+  if (channels.email) {
+    if (auto mailed = send_alert_email(engine_, kAlertEmailKind, alerts); !mailed) {
+      failures.push_back("Email: " + mailed.error().message);
+    }
+  }
+  std::optional<std::string> joined;
+  for (const std::string& failure : failures) {
+    joined = joined ? *joined + " · " + failure : failure;
+  }
+  TRY(from_storage(repos::record_alert_delivery(engine_.db(), engine_.clock(), channels, joined)));
+  if (joined) return std::unexpected(ApiError(ErrorCode::DeliveryFailed, *joined));
+  return {};
+}
+
+}  // namespace engine
