@@ -140,10 +140,11 @@ TEST(UnbuiltPageCommands, AreTheEngineCommandsWithoutAnOperation) {
   const auto listed = [&](std::string_view name) {
     return std::ranges::find(unbuilt, name) != unbuilt.end();
   };
-  for (std::string_view name : {"export_data", "import_preview", "console_accounts"}) {
+  for (std::string_view name : {"import_preview", "console_accounts"}) {
     EXPECT_TRUE(listed(name)) << name;
   }
-  for (std::string_view name : {"get_board", "dispatch", "open_external", "run_ai_setup"}) {
+  for (std::string_view name :
+       {"get_board", "export_data", "dispatch", "open_external", "run_ai_setup"}) {
     EXPECT_FALSE(listed(name)) << name;
   }
 }

@@ -71,10 +71,11 @@ TEST(NotBuiltActionTags, ListTheKindsStillToComeOnly) {
   const auto listed = [&](std::string_view tag) {
     return std::ranges::find(tags, tag) != tags.end();
   };
-  for (std::string_view tag : {"import.file", "export.board", "console.connect", "mcp.uninstall"}) {
+  for (std::string_view tag : {"import.file", "console.connect", "mcp.uninstall"}) {
     EXPECT_TRUE(listed(tag)) << tag;
   }
-  for (std::string_view tag : {"project.add", "popularity.connect", "job.stop", "updates.check"}) {
+  for (std::string_view tag :
+       {"project.add", "popularity.connect", "export.board", "job.stop", "updates.check"}) {
     EXPECT_FALSE(listed(tag)) << tag;
   }
 }
