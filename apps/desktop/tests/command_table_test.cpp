@@ -15,6 +15,7 @@
 #include "platform/memory_secret_store.h"
 #include "shell/bootstrap.h"
 #include "shell/permissions.h"
+#include "storage/repos/projects.h"
 #include "tests/fakes/temp_dir.h"
 
 namespace vantorium_desktop_lib {
@@ -23,6 +24,19 @@ namespace {
 const webview::Caller kMainPage{.window_label = "main", .local_page = true};
 
 using testing::call_page;
+
+// The shell's state with an engine started on a data folder in `dir`; null
+// (and a failed test) when it does not start.
+std::shared_ptr<DesktopState> started_state(const fakes::TempDir& dir) {
+  auto runtime = bootstrap_engine(dir.path() / "data", netkit::ProxyMode::direct(),
+                                  std::make_shared<engine::DefaultHost>(),
+                                  std::make_shared<platform::MemorySecretStore>());
+  EXPECT_TRUE(runtime) << runtime.error().message();
+  if (!runtime) return nullptr;
+  auto state = std::make_shared<DesktopState>();
+  state->runtime = *std::move(runtime);
+  return state;
+}
 
 // The page may call the registry's page commands, each from the main
 // window's packaged page only, and nothing else: not the bridge's own
@@ -67,15 +81,11 @@ TEST(CommandTable, AnswersWithTheErrorObjectBeforeTheStartAndForCommandsNotBuilt
             (nlohmann::json{{"code", "internal"}, {"message", "Vantorium did not start"}}));
 
   fakes::TempDir dir;
-  auto runtime = bootstrap_engine(dir.path() / "data", netkit::ProxyMode::direct(),
-                                  std::make_shared<engine::DefaultHost>(),
-                                  std::make_shared<platform::MemorySecretStore>());
-  ASSERT_TRUE(runtime) << runtime.error().message();
-  auto state = std::make_shared<DesktopState>();
-  state->runtime = *std::move(runtime);
+  const auto state = started_state(dir);
+  ASSERT_TRUE(state);
 
   // Before its arguments are read: the page learns what is still to come.
-  for (const std::string name : {"get_optimizer", "capture_window"}) {
+  for (const std::string name : {"get_creative", "capture_window"}) {
     const auto outcome = call_page(state, name, {{"projectId", 1}});
     ASSERT_TRUE(outcome && !*outcome) << name;
     EXPECT_EQ(outcome->error(),
@@ -88,6 +98,45 @@ TEST(CommandTable, AnswersWithTheErrorObjectBeforeTheStartAndForCommandsNotBuilt
   const auto& value = std::get<nlohmann::json>(**snapshot);
   EXPECT_TRUE(value["projects"].is_array());
   EXPECT_TRUE(value["settings"].is_object());
+}
+
+// The page edits the optimizer through the dispatch command and reads it
+// back with its members in declaration order.
+TEST(CommandTable, ThePageEditsAndReadsTheOptimizer) {
+  fakes::TempDir dir;
+  const auto state = started_state(dir);
+  ASSERT_TRUE(state);
+  const auto project = [&] {
+    auto lock = state->engine().db().lock();
+    namespace repos = storage::repos;
+    return repos::insert_project(
+        **lock,
+        repos::NewProject(quor_core::Store::Apple, repos::ProjectKind::Mine, "Focus", "us")
+            .with_store_app_id("571800810"),
+        quor_core::TimePoint{});
+  }();
+  ASSERT_TRUE(project) << project.error().message();
+  const std::string p = std::to_string(project->id);
+
+  const auto added = call_page(state, "dispatch",
+                               {{"action",
+                                 {{"type", "optimizer.option.add"},
+                                  {"projectId", p},
+                                  {"listing", {{"locale", "xx"}, {"title", "Focus"}}}}}});
+  ASSERT_TRUE(added && *added) << added->error().dump();
+  EXPECT_EQ(std::get<nlohmann::json>(**added), nullptr);
+
+  const auto read = call_page(state, "get_optimizer", {{"projectId", " " + p + " "}});
+  ASSERT_TRUE(read && *read) << read->error().dump();
+  const std::string& text = std::get<webview::ResultText>(**read).text;
+  EXPECT_TRUE(text.starts_with(R"({"projectId":")" + p + R"(","store":"apple","step":"options",)"))
+      << text;
+  EXPECT_EQ(nlohmann::json::parse(text)["options"][0]["id"], "opt-1");
+
+  const auto refused = call_page(state, "get_optimizer", {{"projectId", "p1"}});
+  ASSERT_TRUE(refused && !*refused);
+  EXPECT_EQ(refused->error(),
+            (nlohmann::json{{"code", "invalid_input"}, {"message", "invalid project id \"p1\""}}));
 }
 
 TEST(CommandTable, WritesAnErrorHintOnlyWhenThereIsOne) {

@@ -61,8 +61,9 @@ std::optional<ai::AiRunner> configured_ai_runner(const Engine& engine, const Ass
   return *std::move(runner);
 }
 
-std::expected<void, ApiError> check_ai_configured(const Engine& engine, const AssetBundle& bundle) {
-  TRY(build_ai_runner(engine, bundle, std::nullopt));
+std::expected<void, ApiError> check_ai_configured(const Engine& engine, const AssetBundle& bundle,
+                                                  std::optional<quor_core::AiProviderId> provider) {
+  TRY(build_ai_runner(engine, bundle, provider));
   return {};
 }
 

@@ -37,8 +37,11 @@ std::expected<ai::AiRunner, ApiError> build_ai_runner(
 // agent is installed does not matter).
 std::optional<ai::AiRunner> configured_ai_runner(const Engine& engine, const AssetBundle& bundle);
 
-// For an action that queues an AI job: fails as build_ai_runner does, so the
-// user hears of it at once; the job builds its own runner when it runs.
-std::expected<void, ApiError> check_ai_configured(const Engine& engine, const AssetBundle& bundle);
+// For an action that queues an AI job: fails as build_ai_runner does (with
+// `provider`, else the one of the settings), so the user hears of it at
+// once; the job builds its own runner when it runs.
+std::expected<void, ApiError> check_ai_configured(
+    const Engine& engine, const AssetBundle& bundle,
+    std::optional<quor_core::AiProviderId> provider = std::nullopt);
 
 }  // namespace engine

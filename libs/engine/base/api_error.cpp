@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
 #include "quor-core/log.h"
@@ -30,6 +32,10 @@ std::ostream& operator<<(std::ostream& out, ErrorCode code) {
 
 ApiError ApiError::invalid_input(std::string message) {
   return ApiError(ErrorCode::InvalidInput, std::move(message));
+}
+
+ApiError ApiError::not_found(std::string_view what, std::string_view id) {
+  return ApiError(ErrorCode::NotFound, fmt::format("{} {} not found", what, id));
 }
 
 ApiError ApiError::from_storage(const storage::StorageError& error) {

@@ -101,6 +101,10 @@ struct ApiError {
 
   static ApiError invalid_input(std::string message);
 
+  // not_found "{what} {id} not found", the id as the caller sent it:
+  // "option opt-9 not found".
+  static ApiError not_found(std::string_view what, std::string_view id);
+
   // Constraint violations and explicit conflicts become "conflict", missing
   // rows "not_found", explicit invalid values "invalid_input"; every other
   // kind is "storage_error" and is logged as "storage failure".

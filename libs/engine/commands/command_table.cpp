@@ -21,6 +21,7 @@
 #include "engine/views/snapshot.h"
 #include "engine/views/term.h"
 #include "engine/workflows/ai_status.h"
+#include "engine/workflows/optimizer/optimizer_view.h"
 #include "quor-core/app_summary.h"
 #include "quor-core/try.h"
 #include "storage/repos/settings.h"
@@ -106,6 +107,14 @@ CommandReply get_term(const Engine& engine, const CommandArgs& args, const Calle
                                              args.text("market"))));
 }
 
+// The bridge answers with the state's value tree, keys in byte order as in
+// the stored document; the page gets the members in declaration order.
+CommandReply get_optimizer(const Engine& engine, const CommandArgs& args, const Caller& caller) {
+  const auto state = TRY(workflows::optimizer::get_optimizer(engine, args.text("projectId")));
+  if (caller.agent) return workflows::optimizer::to_value(state);
+  return JsonText{TRY(workflows::optimizer::optimizer_state_text(state, -1))};
+}
+
 CommandReply list_markets(const Engine&, const CommandArgs& args, const Caller&) {
   return views::markets_to_value(views::list_markets(args.get<quor_core::Store>("store")));
 }
@@ -174,7 +183,7 @@ constexpr Command kCommands[] = {
     {"get_snapshot", page_and_bridge(1), {}, "Snapshot", &get_snapshot},
     {"get_board", page_and_bridge(2), kProjectArgs, "Board", &get_board},
     {"get_term", page_and_bridge(3), kTermArgs, "TermDetail", &get_term},
-    {"get_optimizer", page_and_bridge(4), kProjectArgs, "OptimizerState"},
+    {"get_optimizer", page_and_bridge(4), kProjectArgs, "OptimizerState", &get_optimizer},
     {"list_markets", page_and_bridge(5), kStoreArgs, "MarketInfo[]", &list_markets},
     {"search_store", page_and_bridge(6), kSearchArgs, "AppSummary[]", &search_store},
     {"console_apps", page_and_bridge(7), kStoreArgs, "ConsoleApp[]"},

@@ -21,7 +21,7 @@
 
 namespace engine {
 
-// Written by the alert delivery and the publish arm.
+// Written by the alert delivery and the publish arm (publish_summary.h).
 struct AlertEmailRequest;
 struct PublishSummary;
 

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "engine/ai/ai_runner.h"
+#include "engine/core/db_reads.h"
 #include "engine/core/dispatch_frame.h"
 #include "engine/exports/export_file.h"
 #include "engine/jobs/queue_commands.h"
@@ -17,6 +18,10 @@
 #include "engine/workflows/alert_actions.h"
 #include "engine/workflows/folders.h"
 #include "engine/workflows/keywords.h"
+#include "engine/workflows/optimizer/copy_commands.h"
+#include "engine/workflows/optimizer/locale_commands.h"
+#include "engine/workflows/optimizer/option_commands.h"
+#include "engine/workflows/optimizer/publish_prep.h"
 #include "engine/workflows/popularity_connect.h"
 #include "engine/workflows/popularity_sources.h"
 #include "engine/workflows/project_create.h"
@@ -29,6 +34,7 @@ namespace engine {
 namespace {
 
 using Result = std::expected<void, ApiError>;
+namespace optimizer = workflows::optimizer;
 
 constexpr std::string_view kLogTarget = "engine::dispatch";
 
@@ -60,14 +66,11 @@ constexpr bool kOneOf = (std::is_same_v<Kind, Kinds> || ...);
 // an arm or a place here, or dispatch_command does not compile.
 template <typename Kind>
 concept NotBuiltYet =
-    kOneOf<Kind, api::OptimizerStart, api::OptimizerMore, api::OptimizerOptionAdd,
-           api::OptimizerOptionUpdate, api::OptimizerOptionRemove, api::OptimizerChoose,
-           api::OptimizerLocalize, api::OptimizerLocaleSet, api::OptimizerLocalePick,
-           api::OptimizerClear, api::OptimizerPublish, api::OptimizerCopySet,
-           api::OptimizerCopyRewrite, api::OptimizerExport, api::AssistantAsk, api::AssistantClear,
-           api::AssistantApply, api::AssistantDismiss, api::ConsoleConnect, api::ConsoleTest,
-           api::ConsoleDisconnect, api::ImportFile, api::AnalyticsRefresh, api::AnalyticsConnect,
-           api::CreativeSave, api::CreativeGenerate, api::McpInstall, api::McpUninstall>;
+    kOneOf<Kind, api::OptimizerStart, api::OptimizerMore, api::OptimizerPublish,
+           api::OptimizerExport, api::AssistantAsk, api::AssistantClear, api::AssistantApply,
+           api::AssistantDismiss, api::ConsoleConnect, api::ConsoleTest, api::ConsoleDisconnect,
+           api::ImportFile, api::AnalyticsRefresh, api::AnalyticsConnect, api::CreativeSave,
+           api::CreativeGenerate, api::McpInstall, api::McpUninstall>;
 
 // The tags of the NotBuiltYet kinds, found by walking the action's kinds.
 template <std::size_t... I>
@@ -254,6 +257,67 @@ class CommandArms {
   Result operator()(const api::SettingsSave& save) const {
     return finish_arm(engine_, changed_no_project(workflows::save_and_apply_settings(
                                    engine_, save.settings.get())));
+  }
+
+  // The optimizer's edits announce their project themselves as well.
+  Result operator()(const api::OptimizerOptionAdd& add) const {
+    return finish_arm(engine_, changed_project(optimizer::optimizer_option_add(
+                                   engine_, add.project_id, add.listing, add.label)));
+  }
+
+  Result operator()(const api::OptimizerOptionUpdate& update) const {
+    return finish_arm(engine_, changed_project(optimizer::optimizer_option_update(
+                                   engine_, update.project_id, update.option_id, update.listing)));
+  }
+
+  Result operator()(const api::OptimizerOptionRemove& remove) const {
+    return finish_arm(engine_, changed_project(optimizer::optimizer_option_remove(
+                                   engine_, remove.project_id, remove.option_id)));
+  }
+
+  Result operator()(const api::OptimizerChoose& choose) const {
+    return finish_arm(engine_,
+                      changed_project(optimizer::optimizer_choose(
+                          engine_, choose.project_id, choose.option_id, choose.core_phrases)));
+  }
+
+  Result operator()(const api::OptimizerLocaleSet& set) const {
+    return finish_arm(engine_, changed_project(optimizer::optimizer_locale_set(
+                                   engine_, set.project_id, set.locale, set.fields)));
+  }
+
+  Result operator()(const api::OptimizerLocalePick& pick) const {
+    return finish_arm(engine_,
+                      changed_project(optimizer::optimizer_locale_pick(
+                          engine_, pick.project_id, pick.locale, pick.keyword, pick.phrase)));
+  }
+
+  Result operator()(const api::OptimizerClear& clear) const {
+    return finish_arm(engine_,
+                      changed_project(optimizer::optimizer_clear(engine_, clear.project_id)));
+  }
+
+  Result operator()(const api::OptimizerCopySet& set) const {
+    return finish_arm(engine_, changed_project(optimizer::optimizer_copy_set(engine_, set)));
+  }
+
+  Result operator()(const api::OptimizerLocalize& localize) const {
+    if (auto ready = check_ai_configured(engine_, *bundle_); !ready) {
+      return std::unexpected(std::move(ready).error());
+    }
+    return finish_arm(engine_, changed_project(jobs::queue_optimizer_localize(engine_, localize)));
+  }
+
+  // The AI provider (the action's, else the settings'), then the fields
+  // against the project's store; the job gets the fields as sent.
+  Result operator()(const api::OptimizerCopyRewrite& rewrite) const {
+    const auto queued = [&]() -> std::expected<std::int64_t, ApiError> {
+      TRY(check_ai_configured(engine_, *bundle_, rewrite.ai));
+      const auto project = TRY(load_project_arg(engine_, rewrite.project_id));
+      TRY(optimizer::resolve_copy_fields(project.store, rewrite.fields));
+      return jobs::queue_optimizer_copy_rewrite(engine_, rewrite);
+    }();
+    return finish_arm(engine_, changed_project(queued));
   }
 
   // The host answers these; the dispatcher announces nothing for them.

@@ -10,6 +10,7 @@
 #include "engine/views/markets.h"
 #include "engine/views/snapshot.h"
 #include "engine/views/term.h"
+#include "engine/workflows/optimizer/optimizer_view.h"
 #include "libs/engine/tests/api_decl_json.h"
 #include "libs/engine/tests/bridge_fixture.h"
 #include "quor-core/time.h"
@@ -118,6 +119,34 @@ TEST_F(BridgeMethods, ReadMethodsAnswerWithTheEngineRecords) {
   EXPECT_TRUE(api::matches_declaration("TermDetail", term_reply));
 }
 
+// An agent edits the optimizer through the action methods and reads it back.
+TEST_F(BridgeMethods, TheOptimizerIsEditedAndReadOverTheBridge) {
+  const std::string p = std::to_string(add_project_with_keyword("1", "photo editor").first);
+  auto client = connect_authenticated();
+  const json null_result = {{"jsonrpc", "2.0"}, {"id", 1}, {"result", nullptr}};
+  EXPECT_EQ(
+      client->call("optimizer.option.add",
+                   {{"projectId", p}, {"listing", {{"locale", "de-DE"}, {"title", "Focus"}}}}),
+      null_result);
+  EXPECT_EQ(client->call("optimizer.choose",
+                         {{"projectId", p}, {"optionId", "opt-1"}, {"corePhrases", json::array()}}),
+            method_error(1, "invalid_input", "pick between 1 and 4 core phrases"));
+  EXPECT_EQ(client->call("dispatch", {{"action",
+                                       {{"type", "optimizer.choose"},
+                                        {"projectId", p},
+                                        {"optionId", "opt-1"},
+                                        {"corePhrases", {" Focus "}}}}}),
+            null_result);
+
+  const json reply = client->call("get_optimizer", {{"projectId", p}})["result"];
+  EXPECT_EQ(reply,
+            workflows::optimizer::to_value(*workflows::optimizer::get_optimizer(*engine_, p)));
+  EXPECT_EQ(reply["step"], "chosen");
+  EXPECT_EQ(reply["options"][0]["listing"]["locale"], "en-US");
+  EXPECT_EQ(reply["corePhrases"], json({"focus"}));
+  EXPECT_TRUE(api::matches_declaration("OptimizerState", reply));
+}
+
 TEST_F(BridgeMethods, ListAlertsShowsTheNewestAlertsSinceTheLastClear) {
   const auto [project, keyword] = add_project_with_keyword("1", "photo editor");
   add_alert(keyword, "2023-11-12", 1'700'000'000'000, 3, 1);  // at the clear: hidden
@@ -159,7 +188,6 @@ TEST_F(BridgeMethods, MethodsWhoseEngineOperationIsStillToComeAnswerUnsupported)
     json params;
   };
   const std::vector<Case> cases = {
-      {"get_optimizer", {{"projectId", "1"}}},
       {"console_apps", {{"store", "apple"}}},
       {"console_accounts", "any params"},
       {"next_version", {{"projectId", "1"}}},

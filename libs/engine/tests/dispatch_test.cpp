@@ -57,7 +57,8 @@ TEST_F(EngineTest, AFailedActionAnnouncesNothingAndLogsOnlyItsTagAndCode) {
 }
 
 TEST_F(EngineTest, AKindNotBuiltYetAnswersUnsupported) {
-  for (api::Action action : {api::Action(api::OptimizerClear{}), api::Action(api::McpInstall{})}) {
+  for (api::Action action :
+       {api::Action(api::OptimizerPublish{}), api::Action(api::McpInstall{})}) {
     auto result = dispatch(action);
     EXPECT_EQ(result.error(), unsupported_action(api::action_tag(action)));
   }

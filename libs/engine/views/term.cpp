@@ -25,10 +25,6 @@ namespace {
 
 namespace repos = storage::repos;
 
-ApiError not_found(std::string_view entity, std::string_view id) {
-  return ApiError(ErrorCode::NotFound, fmt::format("{} {} not found", entity, id));
-}
-
 // The project and the keyword's board row (none when the project has no
 // such keyword).
 struct KeywordRows {
@@ -66,9 +62,9 @@ std::expected<TermDetail, ApiError> read_term(storage::Connection& conn, const E
     return std::unexpected(ApiError::invalid_input(fmt::format("unknown market \"{}\"", market)));
   }
   const std::optional<repos::BoardKeyword>& keyword = rows.keyword;
-  if (!keyword) return std::unexpected(not_found("keyword", std::to_string(keyword_id)));
+  if (!keyword) return std::unexpected(ApiError::not_found("keyword", std::to_string(keyword_id)));
   const repos::BoardMarketRow* term = find_term(*keyword, market);
-  if (!term) return std::unexpected(not_found("phrase for market", market));
+  if (!term) return std::unexpected(ApiError::not_found("phrase for market", market));
 
   const auto latest_day = term->current ? std::optional(term->current->day) : std::nullopt;
   const DensityIndex density =

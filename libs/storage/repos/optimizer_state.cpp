@@ -74,6 +74,12 @@ std::expected<StoredOptimizerState, StorageError> save_optimizer_state_at(
                             project_id);
 }
 
+std::expected<void, StorageError> delete_optimizer_state(Connection& conn,
+                                                         std::int64_t project_id) {
+  TRY(conn.execute("DELETE FROM optimizer_state WHERE project_id = ?1", project_id));
+  return {};
+}
+
 std::expected<void, StorageError> save_creative_draft(Connection& conn, std::int64_t project_id,
                                                       const nlohmann::json& draft,
                                                       quor_core::TimePoint now) {

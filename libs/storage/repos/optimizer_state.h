@@ -50,6 +50,10 @@ std::expected<StoredOptimizerState, StorageError> save_optimizer_state_at(
     Connection& conn, std::int64_t project_id, const nlohmann::json& document,
     std::uint64_t expected_revision, quor_core::TimePoint now);
 
+// Deletes the project's document, if it has one; the next load starts from
+// a fresh one. A project without a document, or no project, is no error.
+std::expected<void, StorageError> delete_optimizer_state(Connection& conn, std::int64_t project_id);
+
 // Creates or replaces the project's draft and its time.
 std::expected<void, StorageError> save_creative_draft(Connection& conn, std::int64_t project_id,
                                                       const nlohmann::json& draft,

@@ -47,7 +47,9 @@ TEST_F(OptimizerStateTest, EachSaveRaisesTheRevisionAndAClearStartsOver) {
     EXPECT_EQ(json::parse(saved.state), document);
     EXPECT_EQ(saved.updated_at, kT2);
   }
-  ok(conn().execute("DELETE FROM optimizer_state WHERE project_id = ?1", project_));
+  ok(delete_optimizer_state(conn(), project_));
+  EXPECT_EQ(ok(get_optimizer_state(conn(), project_)), std::nullopt);
+  ok(delete_optimizer_state(conn(), project_));
   EXPECT_EQ(save(json::object()).revision, 1u);
 }
 

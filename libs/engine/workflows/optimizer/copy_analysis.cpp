@@ -58,6 +58,24 @@ std::string_view copy_field_label(quor_core::Store store, CopyField field) {
   return store == quor_core::Store::Google ? "full description" : "description";
 }
 
+std::span<const CopyField> store_copy_fields(quor_core::Store store) {
+  static constexpr CopyField kApple[] = {CopyField::Description, CopyField::PromotionalText};
+  static constexpr CopyField kGoogle[] = {CopyField::Description};
+  if (store == quor_core::Store::Google) return kGoogle;
+  return kApple;
+}
+
+std::string copy_too_long_text(quor_core::Store store, CopyField field, std::size_t chars) {
+  return fmt::format("the {} is {} characters (max {})", copy_field_label(store, field), chars,
+                     copy_field_limit(field));
+}
+
+ApiError copy_field_not_in_store(quor_core::Store store, CopyField field) {
+  return ApiError::invalid_input(fmt::format("{} listings have no {}",
+                                             quor_core::store_display_name(store),
+                                             copy_field_label(store, field)));
+}
+
 CopyAnalysis analyze_copy_field(quor_core::Store store, CopyField field, std::string_view text,
                                 std::span<const std::string> targets) {
   const std::vector<std::string> words = quor_core::fold_text(text).tokens;
@@ -81,8 +99,7 @@ CopyAnalysis analyze_copy_field(quor_core::Store store, CopyField field, std::st
   std::vector<std::string>& warnings = analysis.warnings;
   if (blank) warnings.push_back(fmt::format("the {} is empty", label));
   if (analysis.chars > analysis.limit)
-    warnings.push_back(
-        fmt::format("the {} is {} characters (max {})", label, analysis.chars, analysis.limit));
+    warnings.push_back(copy_too_long_text(store, field, analysis.chars));
   for (const PhraseDensity& entry : analysis.phrases) {
     if (entry.stuffed)
       warnings.push_back(fmt::format(

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/api/action_enums.h"
+#include "engine/base/api_error.h"
 #include "quor-core/vocab.h"
 
 namespace engine::workflows::optimizer {
@@ -33,8 +34,8 @@ struct CopyAnalysis {
   std::uint32_t limit = 0;
   std::uint32_t words = 0;
   double coverage = 0;  // share of the target phrases found, 0 to 1
-  std::vector<PhraseDensity> phrases;
-  std::vector<std::string> warnings;
+  std::vector<PhraseDensity> phrases{};
+  std::vector<std::string> warnings{};
 
   friend bool operator==(const CopyAnalysis&, const CopyAnalysis&) = default;
 };
@@ -46,6 +47,17 @@ std::uint32_t copy_field_limit(CopyField field);
 // How messages name the field: Google Play calls its description the full
 // description.
 std::string_view copy_field_label(quor_core::Store store, CopyField field);
+
+// The long-copy fields of the store's listings, in order: the App Store's
+// description and promotional text, Google Play's description.
+std::span<const CopyField> store_copy_fields(quor_core::Store store);
+
+// "the {label} is {chars} characters (max {limit})".
+std::string copy_too_long_text(quor_core::Store store, CopyField field, std::size_t chars);
+
+// invalid_input "{store} listings have no {label}", with the store's
+// display name: "Google listings have no promotional text".
+ApiError copy_field_not_in_store(quor_core::Store store, CopyField field);
 
 // Phrases match by whole folded words, without overlapping. A phrase is
 // stuffed at 7 occurrences, or at 2 when it takes more than 3 % of the

@@ -44,8 +44,9 @@ const json::RecordDescriptor& json_record(json::Tag<CopyAnalysis>) {
   return kRecord;
 }
 
-nlohmann::json to_value(const CopyAnalysis& analysis) {
-  nlohmann::json phrases = nlohmann::json::array();
+template <typename Json>
+Json to_value(const CopyAnalysis& analysis) {
+  Json phrases = Json::array();
   for (const PhraseDensity& entry : analysis.phrases) {
     phrases.push_back({{"phrase", entry.phrase},
                        {"occurrences", entry.occurrences},
@@ -62,5 +63,8 @@ nlohmann::json to_value(const CopyAnalysis& analysis) {
       {"phrases", std::move(phrases)},
       {"warnings", analysis.warnings}};
 }
+
+template nlohmann::json to_value<nlohmann::json>(const CopyAnalysis&);
+template nlohmann::ordered_json to_value<nlohmann::ordered_json>(const CopyAnalysis&);
 
 }  // namespace engine::workflows::optimizer

@@ -13,6 +13,8 @@ namespace engine::workflows::optimizer {
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<PhraseDensity>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<CopyAnalysis>);
 
-nlohmann::json to_value(const CopyAnalysis& analysis);
+// (Json: see listing_json.h.)
+template <typename Json = nlohmann::json>
+Json to_value(const CopyAnalysis& analysis);
 
 }  // namespace engine::workflows::optimizer

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/base/args.h"
 #include "engine/base/db_call.h"
 #include "engine/workflows/optimizer/doc_store.h"
 #include "quor-core/log.h"
@@ -54,6 +55,25 @@ std::expected<void, ApiError> edit_optimizer_doc(const Engine& engine, std::int6
   return {};
 }
 
+std::expected<void, ApiError> change_optimizer_doc(const Engine& engine, std::int64_t project_id,
+                                                   const OptimizerDocChange& change) {
+  const quor_core::TimePoint now = engine.clock().now();
+  return edit_optimizer_doc(engine, project_id,
+                            [&](storage::Connection& conn) -> std::expected<void, ApiError> {
+                              auto loaded = TRY(load_optimizer_doc(conn, project_id));
+                              TRY(change(loaded.doc));
+                              return save_optimizer_doc(conn, project_id, loaded, now);
+                            });
+}
+
+std::expected<std::int64_t, ApiError> edit_optimizer_doc_arg(const Engine& engine,
+                                                             std::string_view project_id,
+                                                             const OptimizerDocChange& change) {
+  const std::int64_t id = TRY(parse_id_arg("project", project_id));
+  TRY(change_optimizer_doc(engine, id, change));
+  return id;
+}
+
 std::expected<OptimizerDoc, ApiError> load_optimizer_doc_locked(const Engine& engine,
                                                                 std::int64_t project_id) {
   auto lock = TRY(from_storage(engine.db().lock()));
@@ -63,13 +83,11 @@ std::expected<OptimizerDoc, ApiError> load_optimizer_doc_locked(const Engine& en
 void record_optimizer_outcome(const Engine& engine, std::int64_t project_id, OptimizerRunKind kind,
                               const std::expected<void, ApiError>& outcome) {
   const std::string at = quor_core::rfc3339_seconds(engine.clock().now());
-  const quor_core::TimePoint now = engine.clock().now();
-  const auto recorded = edit_optimizer_doc(
-      engine, project_id, [&](storage::Connection& conn) -> std::expected<void, ApiError> {
-        auto loaded = TRY(load_optimizer_doc(conn, project_id));
-        settle_step_after_run(loaded.doc.state);
-        settle_last_error(loaded.doc.state, kind, outcome, at);
-        return save_optimizer_doc(conn, project_id, loaded, now);
+  const auto recorded = change_optimizer_doc(
+      engine, project_id, [&](OptimizerDoc& doc) -> std::expected<void, ApiError> {
+        settle_step_after_run(doc.state);
+        settle_last_error(doc.state, kind, outcome, at);
+        return {};
       });
   if (!recorded) {
     quor_core::log::warn(
@@ -82,23 +100,20 @@ void record_optimizer_outcome(const Engine& engine, std::int64_t project_id, Opt
 std::expected<void, ApiError> reset_optimizer_doc_for_start(const Engine& engine,
                                                             std::int64_t project_id,
                                                             const OptimizerStartInputs& inputs) {
-  const quor_core::TimePoint now = engine.clock().now();
-  return edit_optimizer_doc(engine, project_id,
-                            [&](storage::Connection& conn) -> std::expected<void, ApiError> {
-                              auto loaded = TRY(load_optimizer_doc(conn, project_id));
-                              const OptimizerState& before = loaded.doc.state;
-                              OptimizerDoc doc = fresh_optimizer_doc(project_id, inputs.store);
-                              doc.state.step = OptimizerStep::Scouting;
-                              doc.state.main_locale = inputs.main_locale;
-                              doc.state.main_market = inputs.main_market;
-                              doc.state.current = inputs.current;
-                              doc.brand_terms = inputs.brand_terms;
-                              doc.state.last_published_at = before.last_published_at;
-                              doc.state.last_published_version = before.last_published_version;
-                              doc.last_publish = std::move(loaded.doc.last_publish);
-                              loaded.doc = std::move(doc);
-                              return save_optimizer_doc(conn, project_id, loaded, now);
-                            });
+  return change_optimizer_doc(
+      engine, project_id, [&](OptimizerDoc& loaded) -> std::expected<void, ApiError> {
+        OptimizerDoc doc = fresh_optimizer_doc(project_id, inputs.store);
+        doc.state.step = OptimizerStep::Scouting;
+        doc.state.main_locale = inputs.main_locale;
+        doc.state.main_market = inputs.main_market;
+        doc.state.current = inputs.current;
+        doc.brand_terms = inputs.brand_terms;
+        doc.state.last_published_at = std::move(loaded.state.last_published_at);
+        doc.state.last_published_version = std::move(loaded.state.last_published_version);
+        doc.last_publish = std::move(loaded.last_publish);
+        loaded = std::move(doc);
+        return {};
+      });
 }
 
 }  // namespace engine::workflows::optimizer

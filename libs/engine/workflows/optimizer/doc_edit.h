@@ -5,19 +5,19 @@
 // (which loads the document, changes it and saves it: doc_store.h), commits
 // or rolls back, releases the lock and, on success only, announces the
 // project as changed. The clock is read before, and the announcement made
-// after, the lock; nothing under it waits on the network or an AI.
+// after, the lock; nothing under it waits on the network or an AI. Most
+// edits only change the loaded document:
 //
-//   const auto now = engine.clock().now();
-//   TRY(edit_optimizer_doc(engine, project_id, [&](storage::Connection& conn)
-//                              -> std::expected<void, ApiError> {
-//     auto loaded = TRY(load_optimizer_doc(conn, project_id));
-//     loaded.doc.state.stale = true;
-//     return save_optimizer_doc(conn, project_id, loaded, now);
+//   TRY(change_optimizer_doc(engine, project_id,
+//                            [&](OptimizerDoc& doc) -> std::expected<void, ApiError> {
+//     doc.state.stale = true;
+//     return {};
 //   }));
 #include <cstdint>
 #include <expected>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/api_error.h"
@@ -35,6 +35,22 @@ using OptimizerDocBody = std::function<std::expected<void, ApiError>(storage::Co
 // lock, BEGIN or COMMIT; nothing of a failed edit stays.
 std::expected<void, ApiError> edit_optimizer_doc(const Engine& engine, std::int64_t project_id,
                                                  const OptimizerDocBody& body);
+
+// What one edit does to the loaded document, or why it refuses (nothing of
+// a refused edit is saved).
+using OptimizerDocChange = std::function<std::expected<void, ApiError>(OptimizerDoc&)>;
+
+// The clock read, then one editing transaction that loads the project's
+// document, applies `change` and saves the result with that time.
+std::expected<void, ApiError> change_optimizer_doc(const Engine& engine, std::int64_t project_id,
+                                                   const OptimizerDocChange& change);
+
+// The frame of the editing commands: the project's id text parsed (as
+// "project") before anything else, then change_optimizer_doc. Returns the
+// id, which the dispatcher announces once more.
+std::expected<std::int64_t, ApiError> edit_optimizer_doc_arg(const Engine& engine,
+                                                             std::string_view project_id,
+                                                             const OptimizerDocChange& change);
 
 // For readers (the optimizer read, the assistant, the runs): the document
 // loaded under the lock, without a transaction.

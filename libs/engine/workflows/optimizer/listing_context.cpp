@@ -20,11 +20,10 @@ std::string listing_context_lines(const OptimizerDoc& doc) {
     if (chosen != state.options.end()) listing = &chosen->listing;
   }
   std::string lines;
-  for (const ListingField field : kShortFields) {
-    const std::optional<std::string>& text = listing->field(field);
-    if (!text) continue;
+  for (const auto& [field, text] : quor_core::listing_field_pairs(*listing)) {
+    if (std::ranges::find(kShortFields, field) == kShortFields.end()) continue;
     if (!lines.empty()) lines += '\n';
-    lines += fmt::format("{}: {}", quor_core::to_text(field), *text);
+    lines += fmt::format("{}: {}", quor_core::to_text(field), text);
   }
   return lines;
 }

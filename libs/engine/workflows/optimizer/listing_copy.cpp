@@ -11,9 +11,10 @@ namespace json = quor_core::json;
 
 namespace {
 
-nlohmann::json analyses_to_value(const std::vector<CopyAnalysis>& analyses) {
-  nlohmann::json out = nlohmann::json::array();
-  for (const CopyAnalysis& analysis : analyses) out.push_back(to_value(analysis));
+template <typename Json>
+Json analyses_to_value(const std::vector<CopyAnalysis>& analyses) {
+  Json out = Json::array();
+  for (const CopyAnalysis& analysis : analyses) out.push_back(to_value<Json>(analysis));
   return out;
 }
 
@@ -36,15 +37,19 @@ const json::RecordDescriptor& json_record(json::Tag<ListingCopy>) {
   return kRecord;
 }
 
-nlohmann::json to_value(const ListingCopy& copy) {
-  return {{"description", or_null(copy.description)},
-          {"promotionalText", or_null(copy.promotional_text)},
+template <typename Json>
+Json to_value(const ListingCopy& copy) {
+  return {{"description", or_null<Json>(copy.description)},
+          {"promotionalText", or_null<Json>(copy.promotional_text)},
           {"publishDescription", copy.publish_description},
           {"publishPromotionalText", copy.publish_promotional_text},
           {"targetPhrases", copy.target_phrases},
-          {"rationale", or_null(copy.rationale)},
-          {"analysis", analyses_to_value(copy.analysis)},
-          {"currentAnalysis", analyses_to_value(copy.current_analysis)}};
+          {"rationale", or_null<Json>(copy.rationale)},
+          {"analysis", analyses_to_value<Json>(copy.analysis)},
+          {"currentAnalysis", analyses_to_value<Json>(copy.current_analysis)}};
 }
+
+template nlohmann::json to_value<nlohmann::json>(const ListingCopy&);
+template nlohmann::ordered_json to_value<nlohmann::ordered_json>(const ListingCopy&);
 
 }  // namespace engine::workflows::optimizer

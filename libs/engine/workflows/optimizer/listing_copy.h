@@ -33,7 +33,8 @@ struct ListingCopy {
 // Every key may be missing and takes the empty copy's value.
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<ListingCopy>);
 
-// All eight keys, absent texts as null.
-nlohmann::json to_value(const ListingCopy& copy);
+// All eight keys, absent texts as null. (Json: see listing_json.h.)
+template <typename Json = nlohmann::json>
+Json to_value(const ListingCopy& copy);
 
 }  // namespace engine::workflows::optimizer

@@ -8,15 +8,19 @@ namespace engine::workflows::optimizer {
 
 namespace json = quor_core::json;
 
-nlohmann::json listing_to_value(const quor_core::Listing& listing) {
+template <typename Json>
+Json listing_to_value(const quor_core::Listing& listing) {
   return {{"locale", listing.locale},
-          {"title", or_null(listing.title)},
-          {"subtitle", or_null(listing.subtitle)},
-          {"keywords", or_null(listing.keywords)},
-          {"shortDescription", or_null(listing.short_description)},
-          {"description", or_null(listing.description)},
-          {"promotionalText", or_null(listing.promotional_text)}};
+          {"title", or_null<Json>(listing.title)},
+          {"subtitle", or_null<Json>(listing.subtitle)},
+          {"keywords", or_null<Json>(listing.keywords)},
+          {"shortDescription", or_null<Json>(listing.short_description)},
+          {"description", or_null<Json>(listing.description)},
+          {"promotionalText", or_null<Json>(listing.promotional_text)}};
 }
+
+template nlohmann::json listing_to_value<nlohmann::json>(const quor_core::Listing&);
+template nlohmann::ordered_json listing_to_value<nlohmann::ordered_json>(const quor_core::Listing&);
 
 std::expected<quor_core::Listing, json::JsonError> listing_from_value(json::Source& source) {
   using R = quor_core::Listing;

@@ -2,6 +2,12 @@
 
 // A listing as the optimizer document stores it: all seven keys, absent
 // texts as null.
+//
+// The optimizer's record writers build their value in any of nlohmann's
+// two object kinds: nlohmann::json orders every object's keys by byte (the
+// stored document, the bridge's reply), nlohmann::ordered_json keeps them
+// in declaration order (the page's reply, the export). One writer serves
+// both, so the forms cannot drift apart.
 #include <expected>
 #include <optional>
 
@@ -12,7 +18,8 @@
 
 namespace engine::workflows::optimizer {
 
-nlohmann::json listing_to_value(const quor_core::Listing& listing);
+template <typename Json = nlohmann::json>
+Json listing_to_value(const quor_core::Listing& listing);
 
 // A stored listing: "locale" is required, the six texts may be missing or
 // null, and the array form holds all seven values. Nothing is trimmed or

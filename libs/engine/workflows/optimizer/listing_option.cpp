@@ -12,12 +12,13 @@ namespace json = quor_core::json;
 
 namespace {
 
-nlohmann::json option_phrase_to_value(const OptionPhrase& phrase) {
+template <typename Json>
+Json option_phrase_to_value(const OptionPhrase& phrase) {
   return {{"phrase", phrase.phrase},
-          {"volume", or_null(phrase.volume)},
-          {"difficulty", or_null(phrase.difficulty)},
-          {"popularity", or_null(phrase.popularity)},
-          {"rank", or_null(phrase.rank)},
+          {"volume", or_null<Json>(phrase.volume)},
+          {"difficulty", or_null<Json>(phrase.difficulty)},
+          {"popularity", or_null<Json>(phrase.popularity)},
+          {"rank", or_null<Json>(phrase.rank)},
           {"coveredBy", api::kCoverageFieldNames[static_cast<std::size_t>(phrase.covered_by)]}};
 }
 
@@ -61,15 +62,16 @@ const json::RecordDescriptor& json_record(json::Tag<ListingOption>) {
   return kRecord;
 }
 
-nlohmann::json to_value(const ListingOption& option) {
-  nlohmann::json phrases = nlohmann::json::array();
+template <typename Json>
+Json to_value(const ListingOption& option) {
+  Json phrases = Json::array();
   for (const OptionPhrase& phrase : option.phrases)
-    phrases.push_back(option_phrase_to_value(phrase));
+    phrases.push_back(option_phrase_to_value<Json>(phrase));
   return {{"id", option.id},
           {"label", option.label},
           {"recommended", option.recommended},
           {"custom", option.custom},
-          {"listing", listing_to_value(option.listing)},
+          {"listing", listing_to_value<Json>(option.listing)},
           {"reach", whole_number(option.reach)},
           {"difficulty", whole_number(option.difficulty)},
           {"reachDelta", whole_number(option.reach_delta)},
@@ -78,5 +80,8 @@ nlohmann::json to_value(const ListingOption& option) {
           {"phrases", std::move(phrases)},
           {"problems", option.problems}};
 }
+
+template nlohmann::json to_value<nlohmann::json>(const ListingOption&);
+template nlohmann::ordered_json to_value<nlohmann::ordered_json>(const ListingOption&);
 
 }  // namespace engine::workflows::optimizer

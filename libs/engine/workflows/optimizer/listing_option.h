@@ -42,19 +42,19 @@ struct OptionPhrase {
 };
 
 struct ListingOption {
-  std::string id;  // "opt-" and the number taken from the document's counter
-  std::string label;
+  std::string id{};  // "opt-" and the number taken from the document's counter
+  std::string label{};
   bool recommended = false;  // the compose step's pick
   bool custom = false;       // added by the user
-  quor_core::Listing listing;
+  quor_core::Listing listing{};
   // Held as computed; written rounded to whole numbers (see to_value).
   double reach = 0;
   double difficulty = 0;  // mean over the covered phrases, 0 when none
   double reach_delta = 0;
   double difficulty_delta = 0;
-  std::string rationale;
-  std::vector<OptionPhrase> phrases;  // one per measured phrase, in its order
-  std::vector<std::string> problems;  // the lint's; empty: publishable
+  std::string rationale{};
+  std::vector<OptionPhrase> phrases{};  // one per measured phrase, in its order
+  std::vector<std::string> problems{};  // the lint's; empty: publishable
 
   friend bool operator==(const ListingOption&, const ListingOption&) = default;
 };
@@ -65,7 +65,9 @@ const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<Option
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<ListingOption>);
 
 // Every key written, absent values as null; the four figures as whole
-// numbers, halves away from zero, 0 for what is not finite.
-nlohmann::json to_value(const ListingOption& option);
+// numbers, halves away from zero, 0 for what is not finite. (Json: see
+// listing_json.h.)
+template <typename Json = nlohmann::json>
+Json to_value(const ListingOption& option);
 
 }  // namespace engine::workflows::optimizer

@@ -50,24 +50,27 @@ std::expected<LocaleCandidates, json::JsonError> read_locale_candidates(json::So
   return candidates;
 }
 
-nlohmann::json whole_or_null(const std::optional<double>& value) {
-  return value ? nlohmann::json(whole_number(*value)) : nlohmann::json(nullptr);
+template <typename Json>
+Json whole_or_null(const std::optional<double>& value) {
+  return value ? Json(whole_number(*value)) : Json(nullptr);
 }
 
-nlohmann::json candidate_to_value(const LocaleCandidate& candidate) {
+template <typename Json>
+Json candidate_to_value(const LocaleCandidate& candidate) {
   return {{"phrase", candidate.phrase},
-          {"volume", or_null(candidate.volume)},
-          {"difficulty", or_null(candidate.difficulty)},
-          {"rank", or_null(candidate.rank)},
-          {"score", whole_or_null(candidate.score)},
+          {"volume", or_null<Json>(candidate.volume)},
+          {"difficulty", or_null<Json>(candidate.difficulty)},
+          {"rank", or_null<Json>(candidate.rank)},
+          {"score", whole_or_null<Json>(candidate.score)},
           {"picked", candidate.picked}};
 }
 
-nlohmann::json metrics_to_value(const LocaleMetrics& metrics) {
-  return {{"current", metrics.current ? listing_to_value(*metrics.current) : nullptr},
-          {"reach", whole_or_null(metrics.reach)},
-          {"currentReach", whole_or_null(metrics.current_reach)},
-          {"reachDelta", whole_or_null(metrics.reach_delta)},
+template <typename Json>
+Json metrics_to_value(const LocaleMetrics& metrics) {
+  return {{"current", metrics.current ? listing_to_value<Json>(*metrics.current) : Json(nullptr)},
+          {"reach", whole_or_null<Json>(metrics.reach)},
+          {"currentReach", whole_or_null<Json>(metrics.current_reach)},
+          {"reachDelta", whole_or_null<Json>(metrics.reach_delta)},
           {"changes", metrics.changes},
           {"changedFields", metrics.changed_fields},
           {"keywordsAdded", metrics.keywords_added},
@@ -124,23 +127,27 @@ const json::RecordDescriptor& json_record(json::Tag<LocaleDraft>) {
   return kRecord;
 }
 
-nlohmann::json to_value(const LocaleDraft& draft) {
-  nlohmann::json candidates = nlohmann::json::array();
+template <typename Json>
+Json to_value(const LocaleDraft& draft) {
+  Json candidates = Json::array();
   for (const LocaleCandidates& entry : draft.candidates) {
-    nlohmann::json options = nlohmann::json::array();
+    Json options = Json::array();
     for (const LocaleCandidate& option : entry.options)
-      options.push_back(candidate_to_value(option));
+      options.push_back(candidate_to_value<Json>(option));
     candidates.push_back({{"keyword", entry.keyword}, {"options", std::move(options)}});
   }
   return {{"locale", draft.locale},
           {"market", draft.market},
-          {"listing", listing_to_value(draft.listing)},
+          {"listing", listing_to_value<Json>(draft.listing)},
           {"candidates", std::move(candidates)},
           {"status", api::kLocaleStatusNames[static_cast<std::size_t>(draft.status)]},
           {"stale", draft.stale},
-          {"notes", or_null(draft.notes)},
-          {"metrics", metrics_to_value(draft.metrics)}};
+          {"notes", or_null<Json>(draft.notes)},
+          {"metrics", metrics_to_value<Json>(draft.metrics)}};
 }
+
+template nlohmann::json to_value<nlohmann::json>(const LocaleDraft&);
+template nlohmann::ordered_json to_value<nlohmann::ordered_json>(const LocaleDraft&);
 
 LocaleDraft* find_locale_draft(std::vector<LocaleDraft>& locales, std::string_view locale) {
   return first_draft_for(locales, locale);

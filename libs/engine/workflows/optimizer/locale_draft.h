@@ -25,14 +25,14 @@ enum class LocaleStatus : std::uint8_t { Pending, Ready, Edited };
 // The draft against the live listing of its locale. The optimizer's read
 // computes it afresh each time, so a stored value means nothing.
 struct LocaleMetrics {
-  std::optional<quor_core::Listing> current;  // none: the locale is new in the store
-  std::optional<double> reach;                // none: nothing measured in the test market
-  std::optional<double> current_reach;
-  std::optional<double> reach_delta;
+  std::optional<quor_core::Listing> current{};  // none: the locale is new in the store
+  std::optional<double> reach{};                // none: nothing measured in the test market
+  std::optional<double> current_reach{};
+  std::optional<double> reach_delta{};
   std::uint32_t changes = 0;  // fields changed plus keyword entries added or removed
-  std::vector<std::string> changed_fields;
-  std::vector<std::string> keywords_added;
-  std::vector<std::string> keywords_removed;
+  std::vector<std::string> changed_fields{};
+  std::vector<std::string> keywords_added{};
+  std::vector<std::string> keywords_removed{};
 
   friend bool operator==(const LocaleMetrics&, const LocaleMetrics&) = default;
 };
@@ -55,8 +55,10 @@ const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<Locale
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<LocaleDraft>);
 
 // Every key written, absent values as null; scores and reaches as whole
-// numbers (halves away from zero, what is not finite as 0).
-nlohmann::json to_value(const LocaleDraft& draft);
+// numbers (halves away from zero, what is not finite as 0). (Json: see
+// listing_json.h.)
+template <typename Json = nlohmann::json>
+Json to_value(const LocaleDraft& draft);
 
 // The first draft for `locale`, its code compared ignoring ASCII case (a
 // document holds at most one per locale by that rule); nullptr when none.

@@ -36,9 +36,9 @@ std::expected<PhraseMetric, json::JsonError> read_phrase_metric(json::Source& so
   return metric;
 }
 
-template <typename T>
-nlohmann::json array_of(const std::vector<T>& items, nlohmann::json (*write)(const T&)) {
-  nlohmann::json out = nlohmann::json::array();
+template <typename Json, typename T>
+Json array_of(const std::vector<T>& items, Json (*write)(const T&)) {
+  Json out = Json::array();
   for (const T& item : items) out.push_back(write(item));
   return out;
 }
@@ -51,13 +51,15 @@ nlohmann::json phrase_metric_to_value(const PhraseMetric& metric) {
           {"rank", or_null(metric.rank)}};
 }
 
-nlohmann::json run_error_to_value(const OptimizerRunError& error) {
+template <typename Json>
+Json run_error_to_value(const OptimizerRunError& error) {
   return {{"kind", api::kOptimizerRunKindNames[static_cast<std::size_t>(error.kind)]},
           {"message", error.message},
           {"at", error.at}};
 }
 
-nlohmann::json locale_failure_to_value(const LocaleFailure& failure) {
+template <typename Json>
+Json locale_failure_to_value(const LocaleFailure& failure) {
   return {{"locale", failure.locale}, {"reason", failure.reason}};
 }
 
@@ -74,6 +76,10 @@ OptimizerDoc fresh_optimizer_doc(std::int64_t project_id, quor_core::Store store
   doc.state.store = store;
   doc.next_option = 1;
   return doc;
+}
+
+std::string main_locale_or_default(const OptimizerState& state) {
+  return state.main_locale.value_or("en-US");
 }
 
 std::span<const std::string_view> json_enum_names(json::Tag<OptimizerStep>) {
@@ -145,35 +151,53 @@ const json::RecordDescriptor& json_record(json::Tag<OptimizerDoc>) {
   return kRecord;
 }
 
-nlohmann::json to_value(const OptimizerState& state) {
+template <typename Json>
+Json to_value(const OptimizerState& state) {
   return {
       {"projectId", state.project_id},
       {"store", quor_core::to_text(state.store)},
       {"step", name_of(api::kOptimizerStepNames, state.step)},
-      {"mainLocale", or_null(state.main_locale)},
-      {"mainMarket", or_null(state.main_market)},
-      {"current", listing_to_value(state.current)},
-      {"options", array_of(state.options, &to_value)},
-      {"chosenOptionId", or_null(state.chosen_option_id)},
+      {"mainLocale", or_null<Json>(state.main_locale)},
+      {"mainMarket", or_null<Json>(state.main_market)},
+      {"current", listing_to_value<Json>(state.current)},
+      {"options", array_of<Json, ListingOption>(state.options, &to_value<Json>)},
+      {"chosenOptionId", or_null<Json>(state.chosen_option_id)},
       {"corePhrases", state.core_phrases},
-      {"locales", array_of(state.locales, &to_value)},
+      {"locales", array_of<Json, LocaleDraft>(state.locales, &to_value<Json>)},
       {"stale", state.stale},
-      {"lastPublishedAt", or_null(state.last_published_at)},
-      {"lastPublishedVersion", or_null(state.last_published_version)},
-      {"rationale", or_null(state.rationale)},
-      {"copy", to_value(state.copy)},
-      {"lastError", state.last_error ? run_error_to_value(*state.last_error) : nullptr},
-      {"failedLocales", array_of(state.failed_locales, &locale_failure_to_value)},
+      {"lastPublishedAt", or_null<Json>(state.last_published_at)},
+      {"lastPublishedVersion", or_null<Json>(state.last_published_version)},
+      {"rationale", or_null<Json>(state.rationale)},
+      {"copy", to_value<Json>(state.copy)},
+      {"lastError", state.last_error ? run_error_to_value<Json>(*state.last_error) : Json(nullptr)},
+      {"failedLocales",
+       array_of<Json, LocaleFailure>(state.failed_locales, &locale_failure_to_value<Json>)},
       {"localizeScope", name_of(api::kLocalizeScopeNames, state.localize_scope)},
   };
 }
 
+template nlohmann::json to_value<nlohmann::json>(const OptimizerState&);
+template nlohmann::ordered_json to_value<nlohmann::ordered_json>(const OptimizerState&);
+
 nlohmann::json to_value(const OptimizerDoc& doc) {
-  return {{"state", to_value(doc.state)},
-          {"measured", array_of(doc.measured, &phrase_metric_to_value)},
-          {"nextOption", doc.next_option},
-          {"brandTerms", doc.brand_terms},
-          {"lastPublish", doc.last_publish.get()}};
+  return {
+      {"state", to_value(doc.state)},
+      {"measured", array_of<nlohmann::json, PhraseMetric>(doc.measured, &phrase_metric_to_value)},
+      {"nextOption", doc.next_option},
+      {"brandTerms", doc.brand_terms},
+      {"lastPublish", doc.last_publish.get()}};
+}
+
+std::expected<std::string, ApiError> optimizer_state_text(const OptimizerState& state, int indent) {
+  try {
+    return to_value<nlohmann::ordered_json>(state).dump(indent);
+  } catch (const nlohmann::json::exception& error) {
+    return std::unexpected(ApiError::invalid_input(error.what()));
+  }
+}
+
+std::expected<std::string, ApiError> optimizer_export_json(const OptimizerState& state) {
+  return optimizer_state_text(state, 2);
 }
 
 }  // namespace engine::workflows::optimizer

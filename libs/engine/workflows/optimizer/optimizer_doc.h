@@ -11,6 +11,7 @@
 // object or as the array of its values in declaration order; an unreadable
 // part makes the whole document unreadable.
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +23,7 @@
 #include "ai/prompt/inputs.h"
 #include "engine/api/action_enums.h"
 #include "engine/api/json_value.h"
+#include "engine/base/api_error.h"
 #include "engine/workflows/optimizer/listing_copy.h"
 #include "engine/workflows/optimizer/listing_option.h"
 #include "engine/workflows/optimizer/locale_draft.h"
@@ -99,6 +101,10 @@ struct OptimizerDoc {
 // list empty and every optional value absent.
 OptimizerDoc fresh_optimizer_doc(std::int64_t project_id, quor_core::Store store);
 
+// The main listing's locale: mainLocale as stored, else "en-US" (no start
+// run has set one yet).
+std::string main_locale_or_default(const OptimizerState& state);
+
 std::span<const std::string_view> json_enum_names(quor_core::json::Tag<OptimizerStep>);
 std::span<const std::string_view> json_enum_names(quor_core::json::Tag<OptimizerRunKind>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<OptimizerRunError>);
@@ -107,8 +113,21 @@ const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<Optimi
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<OptimizerDoc>);
 
 // The value trees of the stored form; written as compact text they give the
-// stored document.
-nlohmann::json to_value(const OptimizerState& state);
+// stored document. The state in declaration order (nlohmann::ordered_json)
+// is the page's reply and the export's; see listing_json.h.
+template <typename Json = nlohmann::json>
+Json to_value(const OptimizerState& state);
 nlohmann::json to_value(const OptimizerDoc& doc);
+
+// The state as JSON text, members in declaration order: compact (`indent`
+// -1) for the page's reply, or `indent` spaces per level. Fails only on
+// text the JSON writer refuses (ill-formed UTF-8), as invalid_input.
+std::expected<std::string, ApiError> optimizer_state_text(const OptimizerState& state, int indent);
+
+// The optimizer export's JSON document, what "optimizer.export" and
+// export_data write for the format "json": the state as stored (drafts'
+// metrics and copy analyses as the document holds them, nothing read
+// afresh), two spaces per level.
+std::expected<std::string, ApiError> optimizer_export_json(const OptimizerState& state);
 
 }  // namespace engine::workflows::optimizer

@@ -1,0 +1,194 @@
+#include "engine/workflows/optimizer/optimizer_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "engine/base/args.h"
+#include "engine/base/db_call.h"
+#include "engine/core/db_reads.h"
+#include "engine/workflows/optimizer/copy_analysis.h"
+#include "engine/workflows/optimizer/copy_targets.h"
+#include "engine/workflows/optimizer/doc_edit.h"
+#include "quor-core/markets.h"
+#include "quor-core/metrics/coverage.h"
+#include "quor-core/text/ascii.h"
+#include "quor-core/text/phrase.h"
+#include "quor-core/text/utf8.h"
+#include "storage/repos/listings.h"
+
+namespace engine::workflows::optimizer {
+namespace {
+
+using quor_core::Listing;
+using quor_core::ListingField;
+using quor_core::utf8::trim_white_space;
+
+// The fields whose text a draft is compared on, per store.
+std::span<const ListingField> compared_fields(quor_core::Store store) {
+  static constexpr ListingField kApple[] = {ListingField::Title, ListingField::Subtitle,
+                                            ListingField::PromotionalText};
+  static constexpr ListingField kGoogle[] = {ListingField::Title, ListingField::ShortDescription,
+                                             ListingField::Description};
+  if (store == quor_core::Store::Google) return kGoogle;
+  return kApple;
+}
+
+// The field's text trimmed; none when absent or blank.
+std::optional<std::string_view> field_text(const Listing& listing, ListingField field) {
+  const std::optional<std::string>& text = listing.field(field);
+  if (!text) return std::nullopt;
+  const std::string_view trimmed = trim_white_space(*text);
+  if (trimmed.empty()) return std::nullopt;
+  return trimmed;
+}
+
+const Listing* live_listing_for(std::span<const Listing> live, std::string_view locale) {
+  const std::string_view wanted = trim_white_space(locale);
+  const auto found = std::ranges::find_if(live, [&](const Listing& listing) {
+    return quor_core::equals_ignoring_ascii_case(trim_white_space(listing.locale), wanted);
+  });
+  return found == live.end() ? nullptr : &*found;
+}
+
+// The keyword field's entries, normalised, each once, in byte order.
+std::set<std::string> keyword_entries(std::optional<std::string_view> text) {
+  std::set<std::string> entries;
+  if (!text) return entries;
+  for (std::size_t start = 0; start <= text->size();) {
+    const std::size_t comma = std::min(text->find(',', start), text->size());
+    std::string entry = quor_core::normalize_phrase(text->substr(start, comma - start));
+    if (!entry.empty()) entries.insert(std::move(entry));
+    start = comma + 1;
+  }
+  return entries;
+}
+
+std::vector<std::string> entries_missing_from(const std::set<std::string>& from,
+                                              const std::set<std::string>& other) {
+  std::vector<std::string> missing;
+  std::ranges::set_difference(from, other, std::back_inserter(missing));
+  return missing;
+}
+
+// The draft's candidates that were measured, each phrase (exact) once.
+std::vector<quor_core::CoveragePhrase> measured_candidates(const LocaleDraft& draft) {
+  std::vector<quor_core::CoveragePhrase> kept;
+  for (const ai::tasks::LocaleCandidates& group : draft.candidates) {
+    for (const ai::tasks::LocaleCandidate& candidate : group.options) {
+      if (!candidate.volume || !candidate.difficulty) continue;
+      if (std::ranges::find(kept, candidate.phrase, &quor_core::CoveragePhrase::phrase) !=
+          kept.end())
+        continue;
+      kept.push_back({candidate.phrase, *candidate.volume, *candidate.difficulty});
+    }
+  }
+  return kept;
+}
+
+std::vector<CopyAnalysis> copy_analyses(quor_core::Store store,
+                                        const std::optional<std::string>& description,
+                                        const std::optional<std::string>& promotional_text,
+                                        std::span<const std::string> targets) {
+  std::vector<CopyAnalysis> analyses;
+  for (const CopyField field : store_copy_fields(store)) {
+    const std::optional<std::string>& text =
+        field == CopyField::Description ? description : promotional_text;
+    if (text && !trim_white_space(*text).empty())
+      analyses.push_back(analyze_copy_field(store, field, *text, targets));
+  }
+  return analyses;
+}
+
+std::expected<std::vector<Listing>, ApiError> live_listings(const Engine& engine,
+                                                            std::int64_t project_id) {
+  auto rows = TRY(with_db(engine.db(), [&](storage::Connection& conn) {
+    return storage::repos::list_listings(conn, project_id);
+  }));
+  std::vector<Listing> listings;
+  for (storage::repos::ListingRow& row : rows) listings.push_back(std::move(row.listing));
+  return listings;
+}
+
+// The live listing of the project's main market: the one of the market's
+// listing locale, else the first; none without any. An unknown main market
+// fails as the market argument does.
+std::expected<std::optional<Listing>, ApiError> main_market_listing(
+    const storage::repos::Project& project, std::span<const Listing> live) {
+  const quor_core::MarketInfo* market = TRY(parse_market_arg(project.store, project.main_country));
+  if (live.empty()) return std::nullopt;
+  const std::string& locale = quor_core::market_main_locale(*market);
+  const auto found = std::ranges::find_if(live, [&](const Listing& listing) {
+    return quor_core::equals_ignoring_ascii_case(listing.locale, locale);
+  });
+  return found == live.end() ? live.front() : *found;
+}
+
+}  // namespace
+
+LocaleMetrics locale_metrics(quor_core::Store store, const LocaleDraft& draft,
+                             std::span<const Listing> live) {
+  LocaleMetrics metrics;
+  const Listing* current = live_listing_for(live, draft.locale);
+  if (current) metrics.current = *current;
+  if (draft.status == LocaleStatus::Pending) return metrics;
+
+  for (const ListingField field : compared_fields(store)) {
+    const auto text = field_text(draft.listing, field);
+    if (!text) continue;
+    const auto live_text = current ? field_text(*current, field) : std::nullopt;
+    if (!live_text || quor_core::normalize_phrase(*text) != quor_core::normalize_phrase(*live_text))
+      metrics.changed_fields.emplace_back(quor_core::to_text(field));
+  }
+  if (store == quor_core::Store::Apple) {
+    if (const auto text = field_text(draft.listing, ListingField::Keywords)) {
+      const std::set<std::string> drafted = keyword_entries(text);
+      const std::set<std::string> stored =
+          keyword_entries(current ? field_text(*current, ListingField::Keywords) : std::nullopt);
+      metrics.keywords_added = entries_missing_from(drafted, stored);
+      metrics.keywords_removed = entries_missing_from(stored, drafted);
+    }
+  }
+  const std::vector<quor_core::CoveragePhrase> measured = measured_candidates(draft);
+  if (!measured.empty()) {
+    const double reach = quor_core::keyword_coverage(store, draft.listing, measured).total;
+    const double current_reach =
+        current ? quor_core::keyword_coverage(store, *current, measured).total : 0;
+    metrics.reach = reach;
+    metrics.current_reach = current_reach;
+    metrics.reach_delta = std::round(reach) - std::round(current_reach);
+  }
+  const std::size_t changes = metrics.changed_fields.size() + metrics.keywords_added.size() +
+                              metrics.keywords_removed.size();
+  metrics.changes = static_cast<std::uint32_t>(
+      std::min<std::size_t>(changes, std::numeric_limits<std::uint32_t>::max()));
+  return metrics;
+}
+
+std::expected<OptimizerState, ApiError> get_optimizer(const Engine& engine,
+                                                      std::string_view project_id) {
+  const std::int64_t id = TRY(parse_id_arg("project", project_id));
+  OptimizerDoc doc = TRY(load_optimizer_doc_locked(engine, id));
+  const std::vector<Listing> live = TRY(live_listings(engine, id));
+
+  OptimizerState state = std::move(doc.state);
+  for (LocaleDraft& draft : state.locales) draft.metrics = locale_metrics(state.store, draft, live);
+  if (state.step == OptimizerStep::Idle && state.current == Listing{}) {
+    const storage::repos::Project project = TRY(load_project(engine, id));
+    if (auto filled = TRY(main_market_listing(project, live))) state.current = *std::move(filled);
+  }
+  ListingCopy& copy = state.copy;
+  std::vector<std::string> targets =
+      copy_target_phrases(copy.target_phrases, state.core_phrases, doc.measured);
+  copy.analysis = copy_analyses(state.store, copy.description, copy.promotional_text, targets);
+  copy.current_analysis = copy_analyses(state.store, state.current.description,
+                                        state.current.promotional_text, targets);
+  copy.target_phrases = std::move(targets);
+  return state;
+}
+
+}  // namespace engine::workflows::optimizer
