@@ -137,15 +137,14 @@ TEST_F(CommandTable, HostCommandsAreThePagesOnlyAndLeftOutOfTheCommandMap) {
 // never a built one nor one the shell answers.
 TEST(UnbuiltPageCommands, AreTheEngineCommandsWithoutAnOperation) {
   const std::vector<std::string_view> unbuilt = commands::unbuilt_page_commands();
-  const auto listed = [&](std::string_view name) {
-    return std::ranges::find(unbuilt, name) != unbuilt.end();
-  };
-  for (std::string_view name : {"import_preview", "console_accounts"}) {
-    EXPECT_TRUE(listed(name)) << name;
+  for (const auto& row : commands::command_table()) {
+    if (std::ranges::find(unbuilt, row.name) != unbuilt.end()) {
+      EXPECT_TRUE(row.call == nullptr && !row.host) << row.name;
+    }
   }
   for (std::string_view name :
-       {"get_board", "export_data", "dispatch", "open_external", "run_ai_setup"}) {
-    EXPECT_FALSE(listed(name)) << name;
+       {"get_board", "export_data", "get_optimizer", "dispatch", "open_external", "run_ai_setup"}) {
+    EXPECT_EQ(std::ranges::find(unbuilt, name), unbuilt.end()) << name;
   }
 }
 

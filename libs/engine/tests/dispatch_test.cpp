@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -56,28 +58,33 @@ TEST_F(EngineTest, AFailedActionAnnouncesNothingAndLogsOnlyItsTagAndCode) {
   EXPECT_EQ(field(failed[1], "action"), "keyword.hide");
 }
 
+// Every kind the page is told is still to come answers "unsupported" and
+// changes nothing; walking the kinds keeps this true as kinds get built.
 TEST_F(EngineTest, AKindNotBuiltYetAnswersUnsupported) {
-  for (api::Action action :
-       {api::Action(api::OptimizerPublish{}), api::Action(api::McpInstall{})}) {
-    auto result = dispatch(action);
-    EXPECT_EQ(result.error(), unsupported_action(api::action_tag(action)));
+  const auto tags = not_built_action_tags();
+  std::size_t answered = 0;
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (
+        [&] {
+          api::Action action{std::variant_alternative_t<I, api::Action>{}};
+          if (std::ranges::find(tags, api::action_tag(action)) == tags.end()) return;
+          EXPECT_EQ(dispatch(action).error(), unsupported_action(api::action_tag(action)));
+          ++answered;
+        }(),
+        ...);
   }
+  (std::make_index_sequence<std::variant_size_v<api::Action>>());
+  EXPECT_EQ(answered, tags.size());
   EXPECT_TRUE(drain_events().empty());
 }
 
-// The list the page hides controls by: a kind still to come is in it, a
-// built kind and a kind the host answers are not.
-TEST(NotBuiltActionTags, ListTheKindsStillToComeOnly) {
+// The list the page hides controls by never holds a built kind nor a kind
+// the host answers.
+TEST(NotBuiltActionTags, ListNoBuiltKind) {
   const auto tags = not_built_action_tags();
-  const auto listed = [&](std::string_view tag) {
-    return std::ranges::find(tags, tag) != tags.end();
-  };
-  for (std::string_view tag : {"import.file", "console.connect", "mcp.uninstall"}) {
-    EXPECT_TRUE(listed(tag)) << tag;
-  }
-  for (std::string_view tag :
-       {"project.add", "popularity.connect", "export.board", "job.stop", "updates.check"}) {
-    EXPECT_FALSE(listed(tag)) << tag;
+  for (std::string_view tag : {"project.add", "popularity.connect", "export.board", "job.stop",
+                               "updates.check", "optimizer.choose", "alerts.read"}) {
+    EXPECT_EQ(std::ranges::find(tags, tag), tags.end()) << tag;
   }
 }
 
