@@ -66,7 +66,7 @@ class QueuedEngine {
     pump_ = bench::must_ok(engine::jobs::JobPump::start(engine_, run_until_stopped));
     for (int i = 0; i < jobs; ++i) {
       bench::must_ok(engine::jobs::enqueue_job(
-          *engine_, engine::jobs::Check{.project_id = project.id}, /*manual=*/true));
+          *engine_, engine::jobs::task::Check{.project_id = project.id}, /*manual=*/true));
     }
     // Every enqueue wakes the pump; these wake-ups stand for a stream of them.
     waker_ = std::jthread([this](std::stop_token stop) {
