@@ -45,7 +45,8 @@ class FakeFileManager {
     const auto bus = platform::run_process(
         {.program = "/usr/bin/dbus-daemon",
          .args = {"--session", "--fork", "--print-address=1", "--print-pid=1"},
-         .env = {{"PATH", "/usr/bin:/bin"}}},
+         .env = {{"PATH", "/usr/bin:/bin"}},
+         .keep_group_after_exit = true},
         1min, {});
     if (!bus || bus->code != 0) {
       ADD_FAILURE() << "no private D-Bus session (scripts/install-deps.sh installs dbus-daemon)";
