@@ -52,9 +52,11 @@ class QueuedEngine {
     auto clock = std::make_shared<quor_core::SystemClock>();
     auto http = bench::must_ok(store_http::PacedHttpClient::build(
         store_http::PacedHttpConfig().with_proxy(netkit::ProxyMode::direct()), clock));
-    engine_ = bench::must_ok(
-        engine::Engine::create(engine::EngineConfig{.data_dir = dir_}, std::move(db),
-                               std::move(http), std::make_shared<platform::MemorySecretStore>()));
+    engine::EngineConfig config;
+    config.data_dir = dir_;
+    engine_ =
+        bench::must_ok(engine::Engine::create(std::move(config), std::move(db), std::move(http),
+                                              std::make_shared<platform::MemorySecretStore>()));
     const auto project = [&] {
       auto lock = bench::must_ok(engine_->db().lock());
       return bench::must_ok(repos::insert_project(
@@ -66,7 +68,10 @@ class QueuedEngine {
     pump_ = bench::must_ok(engine::jobs::JobPump::start(engine_, run_until_stopped));
     for (int i = 0; i < jobs; ++i) {
       bench::must_ok(engine::jobs::enqueue_job(
-          *engine_, engine::jobs::task::Check{.project_id = project.id}, /*manual=*/true));
+          *engine_,
+          engine::jobs::task::Check{
+              .project_id = project.id, .markets = std::nullopt, .force = false},
+          /*manual=*/true));
     }
     // Every enqueue wakes the pump; these wake-ups stand for a stream of them.
     waker_ = std::jthread([this](std::stop_token stop) {

@@ -56,7 +56,9 @@ TEST(RuntimeTest, TheDataFolderAndDatabaseAreTheUsersAloneAndALooseFolderIsTight
   const mode_t old_mask = ::umask(0);
   for (const bool existing : {false, true}) {
     const auto data = dir.path() / "data";
-    if (existing) ASSERT_EQ(::chmod(data.c_str(), 0777), 0);
+    if (existing) {
+      ASSERT_EQ(::chmod(data.c_str(), 0777), 0);
+    }
     auto started = Runtime::start(options_for(dir.path()));
     ASSERT_TRUE(started) << started.error().message();
     EXPECT_EQ(permission_bits(data), 0700u) << existing;

@@ -36,8 +36,8 @@ std::vector<std::string> secret_forms(std::string_view secret) {
   const std::string form = netkit::form_urlencode(secret);
   std::string blank_escaped;
   for (const char c : form) blank_escaped += c == '+' ? std::string("%20") : std::string(1, c);
-  const std::string json_text =
-      nlohmann::json(std::string(secret)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string json_text = nlohmann::json(std::string(secret))
+                                    .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   const std::string json_inner = json_text.substr(1, json_text.size() - 2);
   std::string json_slashes;
   for (const char c : json_inner) json_slashes += c == '/' ? std::string("\\/") : std::string(1, c);
@@ -48,11 +48,18 @@ std::vector<std::string> secret_forms(std::string_view secret) {
   std::string padded = standard;
   while (padded.size() % 4 != 0) padded += '=';
 
-  std::vector<std::string> forms = {std::string(secret), form, lower_hex_escapes(form),
-                                    blank_escaped, lower_hex_escapes(blank_escaped), json_inner,
-                                    json_slashes, url_safe, standard, padded};
+  std::vector<std::string> forms = {std::string(secret),
+                                    form,
+                                    lower_hex_escapes(form),
+                                    blank_escaped,
+                                    lower_hex_escapes(blank_escaped),
+                                    json_inner,
+                                    json_slashes,
+                                    url_safe,
+                                    standard,
+                                    padded};
   std::ranges::sort(forms, [](const std::string& a, const std::string& b) {
-    return a.size() > b.size();
+    return a.size() != b.size() ? a.size() > b.size() : a < b;
   });
   const auto [first, last] = std::ranges::unique(forms);
   forms.erase(first, last);
