@@ -172,8 +172,10 @@ json DesktopWindow::run_in_page(const std::string& body) {
 std::string DesktopWindow::check_focus_timer() {
   const auto step = [&](std::string_view tag, const json& fields) {
     const json reply = send_through_bridge(tag, fields);
-    EXPECT_EQ(reply["result"], nullptr) << tag << ": " << reply;
-    return reply["result"].is_null();
+    // An error reply has no "result": a failed step, not a crash.
+    const bool done = reply.contains("result") && reply.at("result").is_null();
+    EXPECT_TRUE(done) << tag << ": " << reply;
+    return done;
   };
   if (!wait_until("document.querySelector('nav[aria-label=\"Setup steps\"]') !== null") ||
       !step("settings.save", {{"settings",
@@ -192,8 +194,16 @@ std::string DesktopWindow::check_focus_timer() {
     return "";
   }
   const std::string project = snapshot["projects"][0]["id"];
-  if (!step("keyword.add", {{"projectId", project}, {"label", "focus timer"}}) ||
-      !step("check.run", {{"projectId", project}})) {
+  // The set-up may already track the phrase from the app's own page.
+  const json added = send_through_bridge("keyword.add", {{"projectId", project},
+                                                         {"label", "focus timer"},
+                                                         {"localize", false},
+                                                         {"section", "listing"}});
+  const bool tracked =
+      added.contains("result") ||
+      added.value(json::json_pointer("/error/data/code"), std::string()) == "conflict";
+  EXPECT_TRUE(tracked) << added;
+  if (!tracked || !step("check.run", {{"projectId", project}})) {
     return "";
   }
   return project;
