@@ -181,9 +181,13 @@ CommandReply export_data(const Engine& engine, const CommandArgs& args, const Ca
                                   args.get<api::ExportFormat>("format")));
 }
 
-// The engine's one entry for actions.
+// The engine's one entry for actions. To the page an export answers the
+// path of the file it wrote, so the page can show that very file.
 CommandReply dispatch(const Engine& engine, const CommandArgs& args, const Caller& caller) {
-  TRY(dispatch_action(engine, args.get<api::Action>("action"), caller.agent, caller.stop));
+  std::filesystem::path written;
+  TRY(dispatch_action(engine, args.get<api::Action>("action"), caller.agent, caller.stop,
+                      caller.agent ? nullptr : &written));
+  if (!written.empty()) return nlohmann::json(written.string());
   return nlohmann::json(nullptr);
 }
 
@@ -214,7 +218,7 @@ constexpr Command kCommands[] = {
     {"get_creative", kPageOnly, kProjectArgs, "CreativeDraft"},
     {"check_estimate", kPageOnly, kCheckEstimateArgs, "CheckEstimate", &check_estimate},
     {"localize_estimate", kPageOnly, kLocalizeEstimateArgs, "LocalizeEstimate", &localize_estimate},
-    {"dispatch", page_and_bridge(18), kDispatchArgs, "null", &dispatch},
+    {"dispatch", page_and_bridge(18), kDispatchArgs, "string | null", &dispatch},
     host_command("app_info"),
     host_command("reveal_path", kPathArgs),
     host_command("open_external", kLinkArgs),
