@@ -66,11 +66,10 @@ constexpr bool kOneOf = (std::is_same_v<Kind, Kinds> || ...);
 // an arm or a place here, or dispatch_command does not compile.
 template <typename Kind>
 concept NotBuiltYet =
-    kOneOf<Kind, api::OptimizerStart, api::OptimizerMore, api::OptimizerPublish, api::AssistantAsk,
-           api::AssistantClear, api::AssistantApply, api::AssistantDismiss, api::ConsoleConnect,
-           api::ConsoleTest, api::ConsoleDisconnect, api::ImportFile, api::AnalyticsRefresh,
-           api::AnalyticsConnect, api::CreativeSave, api::CreativeGenerate, api::McpInstall,
-           api::McpUninstall>;
+    kOneOf<Kind, api::OptimizerPublish, api::AssistantAsk, api::AssistantClear, api::AssistantApply,
+           api::AssistantDismiss, api::ConsoleConnect, api::ConsoleTest, api::ConsoleDisconnect,
+           api::ImportFile, api::AnalyticsRefresh, api::AnalyticsConnect, api::CreativeSave,
+           api::CreativeGenerate, api::McpInstall, api::McpUninstall>;
 
 // The tags of the NotBuiltYet kinds, found by walking the action's kinds.
 template <std::size_t... I>
@@ -304,6 +303,21 @@ class CommandArms {
 
   Result operator()(const api::OptimizerCopySet& set) const {
     return finish_arm(engine_, changed_project(optimizer::optimizer_copy_set(engine_, set)));
+  }
+
+  // The AI provider (the action's, else the settings') before the project.
+  Result operator()(const api::OptimizerStart& start) const {
+    if (auto ready = check_ai_configured(engine_, *bundle_, start.ai); !ready) {
+      return std::unexpected(std::move(ready).error());
+    }
+    return finish_arm(engine_, changed_project(jobs::queue_optimizer_start(engine_, start)));
+  }
+
+  Result operator()(const api::OptimizerMore& more) const {
+    if (auto ready = check_ai_configured(engine_, *bundle_); !ready) {
+      return std::unexpected(std::move(ready).error());
+    }
+    return finish_arm(engine_, changed_project(jobs::queue_optimizer_more(engine_, more)));
   }
 
   Result operator()(const api::OptimizerLocalize& localize) const {

@@ -63,24 +63,8 @@ class AiJobsRoad : public ::testing::Test {
   // Starts a host on the data folder that finds only the fake agent, hands
   // `body` an authenticated bridge client, then stops the host.
   void with_bridge(const std::function<void(BridgeClient&)>& body) {
-    std::vector<std::string> args = {"--data-dir", data_.path().string()};
-    for (const char* store :
-         {"--apple-search-base", "--apple-lookup-base", "--apple-web-base", "--play-base"}) {
-      args.insert(args.end(), {store, stores_.base_url()});
-    }
-    testing::HostProcess host(std::move(args), runtime_.path(), std::nullopt,
-                              claude_.environment());
-    const auto line = host.read_line();
-    ASSERT_TRUE(line) << "no endpoint line";
-    const json endpoint = json::parse(*line);
-    {
-      BridgeClient client(endpoint["socket"].get<std::string>());
-      const std::string token = testing::read_file(endpoint["tokenFile"].get<std::string>());
-      ASSERT_EQ(client.call("auth", {{"token", token}})["result"]["ok"], true);
-      body(client);
-    }
-    host.close_stdin();
-    EXPECT_EQ(host.exit_status(), 0);
+    testing::with_host_bridge(data_.path(), runtime_.path(), stores_.base_url(),
+                              claude_.environment(), body);
   }
 
   // The status of the first job of `kind` once it has finished (the rank

@@ -7,8 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "libs/engine/tests/bridge_client.h"
 
 extern char** environ;
 
@@ -99,6 +105,29 @@ std::string read_file(const std::filesystem::path& path) {
   for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
   ::close(fd);
   return text;
+}
+
+void with_host_bridge(const std::filesystem::path& data_dir,
+                      const std::filesystem::path& runtime_dir, const std::string& stores,
+                      std::vector<std::string> env,
+                      const std::function<void(engine::testing::BridgeClient&)>& body) {
+  std::vector<std::string> args = {"--data-dir", data_dir.string()};
+  for (const char* store :
+       {"--apple-search-base", "--apple-lookup-base", "--apple-web-base", "--play-base"}) {
+    args.insert(args.end(), {store, stores});
+  }
+  HostProcess host(std::move(args), runtime_dir, std::nullopt, std::move(env));
+  const auto line = host.read_line();
+  ASSERT_TRUE(line) << "no endpoint line";
+  const nlohmann::json endpoint = nlohmann::json::parse(*line);
+  {
+    engine::testing::BridgeClient client(endpoint["socket"].get<std::string>());
+    const std::string token = read_file(endpoint["tokenFile"].get<std::string>());
+    ASSERT_EQ(client.call("auth", {{"token", token}})["result"]["ok"], true);
+    body(client);
+  }
+  host.close_stdin();
+  EXPECT_EQ(host.exit_status(), 0);
 }
 
 }  // namespace engine_host::testing
