@@ -37,8 +37,8 @@ class ChildProcess {
   UniqueFd& stdout_fd() { return stdout_; }
   UniqueFd& stderr_fd() { return stderr_; }
 
-  // Ends whatever is left in the child's process group (unless the spec
-  // keeps it), then waits for the child to end and collects it. The exit
+  // Ends whatever is left in the child's process group (unless its
+  // ProcessSpec asked to keep the group), then waits for the child to end and collects it. The exit
   // code is absent when a signal ended it.
   std::expected<std::optional<int>, OsError> reap();
 

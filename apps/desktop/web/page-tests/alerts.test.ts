@@ -30,8 +30,8 @@ describe("the rank alerts view", () => {
     await expect.poll(() => rows(page).count()).toBe(6);
     await expect.poll(() => lead(page).textContent()).toBe("3 unread. Alerts fire when a phrase moves past your threshold after a check.");
     const first = rows(page).first();
-    expect(await first.getAttribute("aria-label")).toBe("white noise in US: 14 to 6, entered the top 10, unread");
-    expect(await first.textContent()).toContain("Tidepool");
+    await expect.poll(() => first.getAttribute("aria-label")).toBe("white noise in US: 14 to 6, entered the top 10, unread");
+    await expect.poll(() => first.textContent()).toContain("Tidepool");
     expect(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth)).toBe(true);
     await shot(page, `alerts-${scheme}-${size.width}x${size.height}`);
     await page.close();
