@@ -11,14 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/settings/settings_store.h"
 #include "libs/engine/tests/bridge_client.h"
 #include "libs/engine/tests/fake_claude.h"
 #include "libs/engine/tests/stored_phrases.h"
-#include "quor-core/clock.h"
 #include "storage/db.h"
 #include "storage/repos/keywords.h"
-#include "storage/repos/project_markets.h"
 #include "storage/repos/projects.h"
 #include "tests/fakes/fake_server.h"
 #include "tests/fakes/temp_dir.h"
@@ -39,25 +36,8 @@ class AiJobsRoad : public ::testing::Test {
   // An App Store project "1" in us (main) and de tracking "sleep" (keyword
   // "1") and "white noise"; Claude Code is the chosen agent when `with_ai`.
   void seed(bool with_ai) {
-    on_database([&](const storage::SharedConnection& db) {
-      const auto now = quor_core::SystemClock::instance().now();
-      if (with_ai) {
-        ASSERT_TRUE(engine::settings::settings_save(db, {{"aiProvider", "claude_code"}}, now));
-      }
-      auto conn = db.lock().value();
-      const auto project = repos::insert_project(
-          *conn,
-          repos::NewProject(quor_core::Store::Apple, repos::ProjectKind::Mine, "Sleep", "us")
-              .with_store_app_id("123"),
-          now);
-      ASSERT_TRUE(project);
-      ASSERT_TRUE(
-          repos::replace_project_markets(*conn, project->id, std::vector<std::string>{"us", "de"}));
-      for (const char* label : {"sleep", "white noise"}) {
-        ASSERT_TRUE(repos::insert_keyword(*conn, project->id, label, repos::KeywordSource::Manual,
-                                          quor_core::KeywordSection::Listing, now));
-      }
-    });
+    on_database(
+        [&](const storage::SharedConnection& db) { testing::seed_sleep_project(db, with_ai); });
   }
 
   // Starts a host on the data folder that finds only the fake agent, hands

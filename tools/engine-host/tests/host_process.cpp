@@ -14,7 +14,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/settings/settings_store.h"
 #include "libs/engine/tests/bridge_client.h"
+#include "quor-core/clock.h"
+#include "storage/repos/keywords.h"
+#include "storage/repos/project_markets.h"
+#include "storage/repos/projects.h"
 
 extern char** environ;
 
@@ -128,6 +133,27 @@ void with_host_bridge(const std::filesystem::path& data_dir,
   }
   host.close_stdin();
   EXPECT_EQ(host.exit_status(), 0);
+}
+
+void seed_sleep_project(const storage::SharedConnection& db, bool with_ai) {
+  namespace repos = storage::repos;
+  const auto now = quor_core::SystemClock::instance().now();
+  if (with_ai) {
+    ASSERT_TRUE(engine::settings::settings_save(db, {{"aiProvider", "claude_code"}}, now));
+  }
+  auto conn = db.lock().value();
+  const auto project = repos::insert_project(
+      *conn,
+      repos::NewProject(quor_core::Store::Apple, repos::ProjectKind::Mine, "Sleep", "us")
+          .with_store_app_id("123"),
+      now);
+  ASSERT_TRUE(project);
+  ASSERT_TRUE(
+      repos::replace_project_markets(*conn, project->id, std::vector<std::string>{"us", "de"}));
+  for (const char* label : {"sleep", "white noise"}) {
+    ASSERT_TRUE(repos::insert_keyword(*conn, project->id, label, repos::KeywordSource::Manual,
+                                      quor_core::KeywordSection::Listing, now));
+  }
 }
 
 }  // namespace engine_host::testing

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "storage/db.h"
+
 namespace engine::testing {
 class BridgeClient;
 }  // namespace engine::testing
@@ -55,5 +57,10 @@ void with_host_bridge(const std::filesystem::path& data_dir,
                       const std::filesystem::path& runtime_dir, const std::string& stores,
                       std::vector<std::string> env,
                       const std::function<void(engine::testing::BridgeClient&)>& body);
+
+// An App Store project "1" of the user's app "Sleep" in us (main) and de,
+// tracking "sleep" (keyword "1") and "white noise"; Claude Code is the
+// chosen agent when `with_ai`.
+void seed_sleep_project(const storage::SharedConnection& db, bool with_ai);
 
 }  // namespace engine_host::testing

@@ -10,14 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/settings/settings_store.h"
 #include "libs/engine/tests/bridge_client.h"
 #include "libs/engine/tests/fake_claude.h"
-#include "quor-core/clock.h"
 #include "storage/db.h"
-#include "storage/repos/keywords.h"
-#include "storage/repos/project_markets.h"
-#include "storage/repos/projects.h"
 #include "tests/fakes/fake_server.h"
 #include "tests/fakes/temp_dir.h"
 #include "tools/engine-host/tests/host_process.h"
@@ -28,7 +23,6 @@ namespace {
 using engine::testing::BridgeClient;
 using engine::testing::FakeClaude;
 using nlohmann::json;
-namespace repos = storage::repos;
 
 class OptimizerRoad : public ::testing::Test {
  protected:
@@ -37,21 +31,7 @@ class OptimizerRoad : public ::testing::Test {
   void SetUp() override {
     auto db = storage::open_database(storage::database_file(data_.path()));
     ASSERT_TRUE(db) << db.error().message();
-    const auto now = quor_core::SystemClock::instance().now();
-    ASSERT_TRUE(engine::settings::settings_save(*db, {{"aiProvider", "claude_code"}}, now));
-    auto conn = db->lock().value();
-    const auto project = repos::insert_project(
-        *conn,
-        repos::NewProject(quor_core::Store::Apple, repos::ProjectKind::Mine, "Sleep", "us")
-            .with_store_app_id("123"),
-        now);
-    ASSERT_TRUE(project);
-    ASSERT_TRUE(
-        repos::replace_project_markets(*conn, project->id, std::vector<std::string>{"us", "de"}));
-    for (const char* label : {"sleep", "white noise"}) {
-      ASSERT_TRUE(repos::insert_keyword(*conn, project->id, label, repos::KeywordSource::Manual,
-                                        quor_core::KeywordSection::Listing, now));
-    }
+    testing::seed_sleep_project(*db, /*with_ai=*/true);
   }
 
   void with_bridge(const std::function<void(BridgeClient&)>& body) {
