@@ -133,7 +133,8 @@ std::vector<ai::tasks::CandidateSet> translated_sets(
 std::expected<void, ApiError> run_locale_batch(const LocalizeRun& run, LocalizeRunContext& state,
                                                const ThrottlePauser& job,
                                                const std::vector<LocaleTarget>& batch) {
-  ai::tasks::LocalizeKeywordsRequest request{.keywords = run.source.core_phrases, .markets = {}};
+  ai::tasks::LocalizeKeywordsRequest request{
+      .keywords = run.source.core_phrases, .markets = {}, .partial_after_repair = true};
   for (const LocaleTarget& target : batch) request.markets.push_back(batch_market(target));
   const auto translations = ai::tasks::localize_keywords_task(run.runner, run.context, request,
                                                               ai::AiCallScope(job.stop_token()));
