@@ -90,23 +90,16 @@ TEST_F(OptimizerRoad, FromTheStartThroughTheChoiceAndTheLocalesToTheLongCopy) {
                                                {"optionId", "opt-1"},
                                                {"corePhrases", {"sleep"}}})["result"],
               nullptr);
+    // The project's markets first: German alone.
     ended = run(client, "optimizer.localize", project);
     ASSERT_EQ(ended["status"], "done") << ended.dump();
-    ended = run(client, "optimizer.copy.rewrite", project);
-    ASSERT_EQ(ended["status"], "done") << ended.dump();
-
     state = client.call("get_optimizer", project)["result"];
-    EXPECT_EQ(state["step"], "ready");
     ASSERT_EQ(state["locales"].size(), 1u) << state.dump();
     EXPECT_EQ(state["locales"][0]["locale"], "de-DE");
     EXPECT_EQ(state["locales"][0]["status"], "ready");
     EXPECT_EQ(state["locales"][0]["listing"]["title"], FakeClaude::kLocaleTitle);
-    EXPECT_EQ(state["failedLocales"], json::array());
-    EXPECT_EQ(state["copy"]["description"], FakeClaude::kDescription);
-    EXPECT_EQ(state["copy"]["promotionalText"], "Calm sounds every night.");
-    EXPECT_EQ(state["lastError"], nullptr);
 
-    // Every listing language of the App Store, in batches.
+    // Then every listing language of the App Store, in batches.
     ended = run(client, "optimizer.localize", {{"projectId", "1"}, {"scope", "all"}});
     ASSERT_EQ(ended["status"], "done") << ended.dump();
     state = client.call("get_optimizer", project)["result"];
@@ -129,6 +122,14 @@ TEST_F(OptimizerRoad, FromTheStartThroughTheChoiceAndTheLocalesToTheLongCopy) {
         EXPECT_EQ(phrases, std::vector<std::string>{"sleep"});
       }
     }
+
+    ended = run(client, "optimizer.copy.rewrite", project);
+    ASSERT_EQ(ended["status"], "done") << ended.dump();
+    state = client.call("get_optimizer", project)["result"];
+    EXPECT_EQ(state["step"], "ready");
+    EXPECT_EQ(state["copy"]["description"], FakeClaude::kDescription);
+    EXPECT_EQ(state["copy"]["promotionalText"], "Calm sounds every night.");
+    EXPECT_EQ(state["lastError"], nullptr);
   });
 }
 
