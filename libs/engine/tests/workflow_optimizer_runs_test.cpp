@@ -309,6 +309,38 @@ TEST_F(BatchedLocalize, AMarketTheTranslationStillMissesAfterOneRepairGetsTheCor
             std::string::npos);
 }
 
+TEST_F(BatchedLocalize, AFailedTranslationFailsItsBatchWhileTheNextBatchWritesItsLocales) {
+  const std::int64_t project = add_project({"us"});
+  seed_chosen(project);
+  // Canada's two locales never share a batch: de-DE and en-CA go first.
+  agent().script(
+      {std::unexpected(ai::AiError("agent down", ai::AiProviderId::Codex, ai::AiErrorKind::Failed)),
+       ai::Completion{.text = json{{"items",
+                                    {{{"keyword", "photo editor"},
+                                      {"country", "ca"},
+                                      {"phrase", "retouche photo"}}}}}
+                                  .dump()},
+       ai::Completion{.text = localized_listing_answer("Pix Retouche")}});
+
+  const auto localized =
+      run(api::OptimizerLocalize{.project_id = std::to_string(project),
+                                 .locales = std::vector<std::string>{"de-DE", "en-CA", "fr-CA"},
+                                 .scope = api::LocalizeScope::All});
+
+  ASSERT_TRUE(localized) << localized.error().message;
+  const OptimizerDoc stored = doc(project);
+  EXPECT_EQ(find_locale_draft(stored.state.locales, "fr-CA")->status, LocaleStatus::Ready);
+  EXPECT_EQ(candidate_phrases(stored, "fr-CA"),
+            (std::vector<std::string>{"retouche photo", "photo editor"}));
+  ASSERT_EQ(stored.state.failed_locales.size(), 2u);
+  EXPECT_EQ(stored.state.failed_locales[0].locale, "de-DE");
+  EXPECT_EQ(stored.state.failed_locales[1].locale, "en-CA");
+  EXPECT_EQ(stored.state.failed_locales[0].reason, stored.state.failed_locales[1].reason);
+  ASSERT_TRUE(stored.state.last_error);
+  EXPECT_TRUE(stored.state.last_error->message.starts_with("2 of 3 languages could not be written"))
+      << stored.state.last_error->message;
+}
+
 TEST_F(BatchedLocalize, AStopMidBatchEndsTheRunKeepingTheLocalesWritten) {
   const std::int64_t project = add_project({"us"});
   seed_chosen(project);
