@@ -106,7 +106,8 @@ ai::prompt::MarketContext batch_market(const LocaleTarget& target) {
 }
 
 // Per core phrase: the batch's translation for the target's country, then
-// the core phrase itself unless the translation is the same.
+// the core phrase itself unless the translation is the same; a market the
+// answer left out has the core phrase alone.
 std::vector<ai::tasks::CandidateSet> translated_sets(
     const std::vector<std::string>& core_phrases,
     const std::vector<ai::tasks::LocalizedKeyword>& translations, const LocaleTarget& target) {
