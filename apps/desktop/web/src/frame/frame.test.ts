@@ -42,7 +42,7 @@ describe("command palette", () => {
       "Go to Apps",
       "Go to Rankings",
       "Go to Keywords",
-      "Go to Vizivir Eziruv",
+      "Go to Listing studio",
       "Go to Store analytics",
       "Go to Rank alerts",
       "Go to Jobs",
