@@ -9,7 +9,11 @@ beforeAll(async () => {
 afterAll(() => h?.close());
 
 const main = (page: Page) => page.locator("#main");
-const fits = (page: Page) => page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth);
+// The page scrolls inside its main area only: the frame never moves.
+const fits = (page: Page) =>
+  page.evaluate(
+    () => document.documentElement.scrollWidth <= window.innerWidth && document.documentElement.scrollHeight <= window.innerHeight,
+  );
 
 async function openStudio(size: Size = LARGE, scheme: Scheme = "light"): Promise<Page> {
   const page = await frame(await h.open("?demo=ready", size, scheme));
