@@ -162,7 +162,10 @@ void FakeClaude::refuse(std::string_view task, std::string_view result) const {
   kept += ".kept";
   if (!std::filesystem::exists(kept)) std::filesystem::rename(answer, kept);
   std::ofstream(answer) << json{
-      {"type", "result"}, {"subtype", "success"}, {"is_error", true}, {"result", result}}.dump();
+      {"type", "result"},
+      {"subtype", "success"},
+      {"is_error", true},
+      {"result", result}}.dump();
 }
 
 void FakeClaude::answer_again(std::string_view task) const {

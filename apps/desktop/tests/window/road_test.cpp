@@ -242,8 +242,8 @@ TEST_F(StudioRoadWindow, GoesFromTheLiveListingToAChosenLocalisedListingWithLong
                          std::chrono::minutes(3)));
   EXPECT_TRUE(wait_until("document.querySelector('" + failed_box + "') === null"));
   const std::string first_title = engine::testing::FakeClaude::option_titles().front();
-  ASSERT_TRUE(wait_until("document.querySelector('article').innerText.includes('" + first_title +
-                         "')"));
+  ASSERT_TRUE(
+      wait_until("document.querySelector('article').innerText.includes('" + first_title + "')"));
   screenshot("window-studio-options-light-1360x860");
 
   // Choose the recommended option with "sleep" alone as its core phrase,
@@ -255,17 +255,18 @@ TEST_F(StudioRoadWindow, GoesFromTheLiveListingToAChosenLocalisedListingWithLong
       "  const box = row.querySelector('input');"
       "  if (box.checked !== (row.querySelector('span').textContent === 'sleep')) box.click();"
       "}");
-  ASSERT_TRUE(wait_until("document.querySelector('[role=\"dialog\"]').innerText.includes('1 of 4 "
-                         "picked')"));
+  ASSERT_TRUE(
+      wait_until("document.querySelector('[role=\"dialog\"]').innerText.includes('1 of 4 "
+                 "picked')"));
   screenshot("window-studio-choose-light-1360x860");
   ASSERT_TRUE(click(button("Use these phrases")));
   ASSERT_TRUE(wait_until(shown("section[aria-label=\"Localization\"]")));
 
   ASSERT_TRUE(click(button("Adapt for 1 market")));
   const std::string german = "[role=\"group\"][aria-label=\"Locale de-DE\"]";
-  ASSERT_TRUE(wait_until("document.querySelector('" + german +
-                             "')?.innerText.includes('Ready') === true",
-                         std::chrono::minutes(3)));
+  ASSERT_TRUE(
+      wait_until("document.querySelector('" + german + "')?.innerText.includes('Ready') === true",
+                 std::chrono::minutes(3)));
   ASSERT_TRUE(click("//*[@aria-label='Locale de-DE']//button[@aria-expanded='false']"));
   ASSERT_TRUE(wait_until("document.querySelector('#locale-de-DE')?.innerText.includes('" +
                          std::string(engine::testing::FakeClaude::kLocaleTitle) + "') === true"));
@@ -284,10 +285,11 @@ TEST_F(StudioRoadWindow, GoesFromTheLiveListingToAChosenLocalisedListingWithLong
   // A promotional text made longer than its limit is refused; it stays in
   // the editor and the reason shows beside it.
   const std::string too_long(190, 'z');
-  ASSERT_TRUE(type_into("//textarea[preceding::label[1][normalize-space()='Draft promotional text']]",
-                        too_long));
-  ASSERT_TRUE(wait_until("[...document.querySelectorAll('.saveFailure')].some((a) => "
-                         "a.innerText.includes('characters (max 170).'))"));
+  ASSERT_TRUE(type_into(
+      "//textarea[preceding::label[1][normalize-space()='Draft promotional text']]", too_long));
+  ASSERT_TRUE(
+      wait_until("[...document.querySelectorAll('.saveFailure')].some((a) => "
+                 "a.innerText.includes('characters (max 170).'))"));
   EXPECT_EQ(run_in_page("return [...document.querySelectorAll('textarea')].some((t) => "
                         "t.value.endsWith('" +
                         too_long + "'));"),

@@ -180,4 +180,41 @@ describe("the listing studio", () => {
     await main(page).getByRole("region", { name: "Promotional text" }).getByRole("table", { name: "Promotional text phrase density" }).waitFor();
     await page.close();
   });
+
+  test("publishing checks the version and says what to connect; export and start over work on the document", async () => {
+    const page = await openStudio();
+    await draftOptions(page);
+    await options(page).waitFor();
+    const publish = main(page).getByRole("button", { name: "Publish", exact: true });
+    await expect.poll(() => publish.isDisabled()).toBe(true);
+    await chooseRecommended(page);
+    await publish.click();
+    const dialog = page.getByRole("dialog", { name: "Publish to App Store Connect" });
+    const version = dialog.getByRole("textbox", { name: "App Store version" });
+    await expect.poll(() => version.inputValue()).toBe("2.4.0");
+    await expect.poll(() => dialog.textContent()).toContain("en-US: Name, Subtitle, Keyword field, Promotional text");
+    await expect.poll(() => dialog.textContent()).toContain("Copy: nothing from the Copy step (live description, promotional text kept)");
+    await expect.poll(() => dialog.textContent()).toContain("No localized locales. Only the main locale is written.");
+    const send = dialog.getByRole("button", { name: "Publish", exact: true });
+    await version.fill("2.4.0.1");
+    await dialog.getByText("Use a version like 2.4.0.").waitFor();
+    await expect.poll(() => send.isDisabled()).toBe(true);
+    await version.fill("2.5");
+    await send.click();
+    // No developer account is connected in the demo.
+    const failure = dialog.getByRole("alert");
+    await failure.getByRole("button", { name: "Connect console" }).waitFor();
+    await shot(page, "studio-publish-failed");
+    await dialog.getByRole("button", { name: "Cancel" }).click();
+
+    await main(page).getByRole("button", { name: "Export listing as JSON" }).click();
+    await expect.poll(() => page.locator(".toaster").textContent()).toMatch(/Exported tidepool-sleep-sounds-listing-\d{4}-\d{2}-\d{2}\.json/);
+
+    await main(page).getByRole("button", { name: "Start over" }).click();
+    const startOver = page.getByRole("dialog", { name: "Start over?" });
+    await startOver.getByRole("button", { name: "Remove options" }).click();
+    await main(page).getByRole("region", { name: "Draft new options" }).waitFor();
+    await expect.poll(() => options(page).count()).toBe(0);
+    await page.close();
+  });
 });

@@ -1,18 +1,13 @@
 import type { CoverageField, Listing, ListingOption, OptionPhrase, Store } from "../../api/types";
 import { estimateOf } from "../sim/estimate";
+import { fieldLimits } from "../../views/studio/fields";
 import type { DemoProject, DemoState } from "../state";
 
 // The studio's simulated listings: composed from ranked phrases and measured
 // with the demo's estimates, as the engine's optimizer would.
 
-export const LIMITS: Record<string, number> = {
-  title: 30,
-  subtitle: 30,
-  keywords: 100,
-  short_description: 80,
-  description: 4000,
-  promotional_text: 170,
-};
+// The listing's character limits are the page's own.
+export const LIMITS: Readonly<Record<string, number>> = fieldLimits;
 
 const cps = (text: string) => [...text].length;
 const cut = (text: string, limit: number) => [...text].slice(0, limit).join("");

@@ -155,26 +155,8 @@ export function Comparison({ store, market, options, current, candidates, a, b, 
   return (
     <section className="comparison" aria-label={`Compare ${a.label} with ${b.label}`}>
       <div className="compareBar">
-        <label className="compareSelect">
-          <span className="label">Compare</span>
-          <select className="input" value={a.id} onChange={(e) => onA(e.target.value)}>
-            {candidates.map((c) => (
-              <option key={c.id} value={c.id}>
-                {c.label}
-              </option>
-            ))}
-          </select>
-        </label>
-        <label className="compareSelect">
-          <span className="label">with</span>
-          <select className="input" value={b.id} onChange={(e) => onB(e.target.value)}>
-            {candidates.map((c) => (
-              <option key={c.id} value={c.id}>
-                {c.label}
-              </option>
-            ))}
-          </select>
-        </label>
+        <CandidateSelect label="Compare" candidates={candidates} value={a.id} onChange={onA} />
+        <CandidateSelect label="with" candidates={candidates} value={b.id} onChange={onB} />
         <span className="compareLegend faint">
           <del>removed</del> <ins>added</ins>
         </span>
@@ -235,6 +217,21 @@ export function Comparison({ store, market, options, current, candidates, a, b, 
         </aside>
       ) : null}
     </section>
+  );
+}
+
+function CandidateSelect({ label, candidates, value, onChange }: { label: string; candidates: readonly Candidate[]; value: string; onChange: (id: string) => void }) {
+  return (
+    <label className="compareSelect">
+      <span className="label">{label}</span>
+      <select className="input" value={value} onChange={(e) => onChange(e.target.value)}>
+        {candidates.map((c) => (
+          <option key={c.id} value={c.id}>
+            {c.label}
+          </option>
+        ))}
+      </select>
+    </label>
   );
 }
 

@@ -13,7 +13,7 @@ import { TextArea } from "../../ui/Field";
 import { Switch } from "../../ui/Switch";
 import { copyPublishPatch, densityInfo, densityPhrases, densityStatus, DIRECTIONS_LIMIT, draftOf, indexedText, measuredAgainst, publishFlagOf } from "./copy";
 import { copyFields, fieldLabel, readField } from "./fields";
-import { draftingJob } from "./studioJobs";
+import { findJob } from "../jobs/findJob";
 import { useCopyDraft } from "./useCopyDraft";
 
 export function CopyStep({ project, state }: { project: ProjectSummary; state: OptimizerState }) {
@@ -51,7 +51,7 @@ function RewritePanel({ project, state }: { project: ProjectSummary; state: Opti
   const [selected, setSelected] = useState<readonly CopyField[]>(fields);
   const rewrite = useDispatchAction();
   const jobs = useQuery(reads.snapshot()).data?.jobs;
-  const running = draftingJob(jobs, project.id) !== null;
+  const running = findJob(jobs, project.id, { kinds: ["optimizer"] }) !== null;
   const tooLong = directions.length > DIRECTIONS_LIMIT;
   const headingId = useId();
   const send = () => {
@@ -142,7 +142,7 @@ function CopyEditor({ project, state, field }: { project: ProjectSummary; state:
         placeholder={liveText ? "Empty draft. Start from the live copy or rewrite with AI." : "Write the draft, or rewrite with AI."}
         value={draft.text}
         aside={<CharCounter text={draft.text} limit={limit} />}
-        hint={draft.pending ? "Analysing\u2026" : indexed ? indexedText.yes : indexedText.no}
+        hint={draft.pending && !draft.failure ? "Analysing\u2026" : indexed ? indexedText.yes : indexedText.no}
         onChange={(e) => draft.setText(e.target.value)}
         onBlur={draft.flush}
       />

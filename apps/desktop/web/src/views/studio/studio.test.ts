@@ -162,7 +162,7 @@ describe("copy, versions and locales", () => {
       { country: "us", listingLocales: ["en-US", "es-MX"] },
       { country: "de", listingLocales: ["de-DE"] },
       { country: "ch", listingLocales: ["de-DE", "fr-FR"] },
-    ] as Parameters<typeof localeChoices>[1];
+    ] as unknown as Parameters<typeof localeChoices>[1];
     expect(localeChoices(project, table)).toEqual(["de-DE", "en-US", "es-MX", "fr-FR"]);
     expect(localeChoices(project, undefined)).toEqual(["en-US"]);
   });
