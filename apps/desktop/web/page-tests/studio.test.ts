@@ -217,4 +217,31 @@ describe("the listing studio", () => {
     await expect.poll(() => options(page).count()).toBe(0);
     await page.close();
   });
+
+  test("an edit over a limit cannot be saved; your own option is added and scored", async () => {
+    const page = await openStudio(SMALL, "dark");
+    await draftOptions(page);
+    const card = options(page).getByRole("article", { name: "Option A" });
+    await card.getByRole("button", { name: "Edit" }).click();
+    const name = card.getByRole("textbox", { name: "Name" });
+    await name.fill("Tidepool: Sleep Sounds for iPhone and iPad");
+    await card.getByText("Name is over 30 characters.").waitFor();
+    await expect.poll(() => card.getByRole("button", { name: "Save changes" }).isDisabled()).toBe(true);
+    await expect.poll(() => card.getByRole("list", { name: "Listing notes" }).textContent()).toContain('Apple rejects names and subtitles that use "iphone", "ipad".');
+    await shot(page, "studio-edit-dark-1024x640");
+    await card.getByRole("button", { name: "Cancel" }).click();
+
+    await options(page).getByRole("button", { name: "Add your own" }).click();
+    const dialog = page.getByRole("dialog", { name: "Add your own option" });
+    await expect.poll(() => dialog.getByRole("textbox", { name: "Name" }).inputValue()).toBe(await card.locator("dd").first().textContent());
+    await dialog.getByRole("textbox", { name: "Subtitle" }).fill("Rain & ocean for calm nights");
+    await shot(page, "studio-add-own-dark-1024x640");
+    await dialog.getByRole("button", { name: "Add option" }).click();
+    await dialog.waitFor({ state: "detached" });
+    const strip = options(page).getByRole("tablist", { name: "Listing options to view" });
+    await expect.poll(() => strip.getByRole("tab").count()).toBe(5);
+    await strip.getByRole("tab", { name: /^Your option: Your option, reach / }).click();
+    await options(page).getByRole("article", { name: "Your option" }).getByText("Your edit").waitFor();
+    await page.close();
+  });
 });

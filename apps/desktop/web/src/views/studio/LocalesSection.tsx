@@ -102,7 +102,7 @@ function SortHeader({ label, column, sort, onSort }: { label: string; column: So
   const active = sort.key === column;
   const Arrow = sort.descending ? ArrowDown : ArrowUp;
   return (
-    <span role="columnheader">
+    <span>
       <button
         type="button"
         className="sortBtn"
@@ -123,18 +123,18 @@ function LocaleTable({ project, state, sort, onSort, busy }: { project: ProjectS
   const apple = store === "apple";
   return (
     <div className={cx("localeTable", apple && "withKeywords")} role="group" aria-label="Languages">
-      <div className="localeRow localeHeader" role="row">
+      <div className="localeRow localeHeader">
         <SortHeader label="Language" column="language" sort={sort} onSort={onSort} />
-        <span role="columnheader">
+        <span>
           <span className="visually-hidden">Tag</span>
         </span>
-        <span role="columnheader">{fieldLabel(store, first)}</span>
-        <span role="columnheader" className="hideNarrow">{fieldLabel(store, second)}</span>
-        {apple ? <span role="columnheader" className="hideNarrow">Keywords</span> : null}
+        <span>{fieldLabel(store, first)}</span>
+        <span className="hideNarrow">{fieldLabel(store, second)}</span>
+        {apple ? <span className="hideNarrow">Keywords</span> : null}
         <SortHeader label="Reach" column="reach" sort={sort} onSort={onSort} />
         <SortHeader label="Changes" column="changes" sort={sort} onSort={onSort} />
-        <span role="columnheader">Status</span>
-        <span role="columnheader">
+        <span>Status</span>
+        <span>
           <span className="visually-hidden">Action</span>
         </span>
       </div>

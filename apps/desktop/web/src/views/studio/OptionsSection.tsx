@@ -300,12 +300,12 @@ function ChooseDialog({ projectId, option, onClose }: { projectId: string; optio
         </>
       }
     >
-      <fieldset className="checkList corePhrases">
+      <fieldset className="coreList">
         <legend className="label">Core phrases</legend>
         {option.phrases.map((p) => {
           const on = picked.includes(p.phrase);
           return (
-            <label key={p.phrase} className="checkRow">
+            <label key={p.phrase} className="coreRow">
               <input type="checkbox" checked={on} disabled={!on && full} onChange={(e) => toggle(p.phrase, e.target.checked)} />
               <span>{p.phrase}</span>
               <span className="faint num">

@@ -20,9 +20,11 @@ export function useCopyDraft(projectId: string, field: CopyField, server: string
   const sendRef = useRef(send.mutate);
   sendRef.current = send.mutate;
 
+  // The engine keeps a draft trimmed: its echo of "Calm " is "Calm", which
+  // must not take the space the user just typed.
   useEffect(() => {
     const known = server ?? "";
-    if (known !== saved.current) {
+    if (known.trim() !== saved.current.trim()) {
       saved.current = known;
       latest.current = known;
       setTextState(known);
@@ -57,5 +59,5 @@ export function useCopyDraft(projectId: string, field: CopyField, server: string
   // Leaving the step saves what was typed since the last save.
   useEffect(() => () => flush(), [flush]);
 
-  return { text, setText, flush, pending: text !== (server ?? ""), saving: send.isPending, failure };
+  return { text, setText, flush, pending: text.trim() !== (server ?? "").trim(), saving: send.isPending, failure };
 }
