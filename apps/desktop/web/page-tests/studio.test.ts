@@ -244,4 +244,23 @@ describe("the listing studio", () => {
     await options(page).getByRole("article", { name: "Your option" }).getByText("Your edit").waitFor();
     await page.close();
   });
+
+  test("a Google Play app drafts title, short and full description and rewrites its one copy field", async () => {
+    const page = await openStudio(LARGE, "dark");
+    await page.getByRole("radio", { name: "Google Play" }).click();
+    await expect.poll(() => main(page).locator(".pageLead").textContent()).toContain("title, short and full description for Trailmark");
+    await draftOptions(page);
+    const card = options(page).getByRole("article", { name: "Option A" });
+    const labels = async () => (await card.locator("dt .label").allTextContents()).map((t) => t.replace(" (changed)", ""));
+    await expect.poll(labels).toEqual(["Title", "Short description", "Full description"]);
+    await main(page).getByRole("tab", { name: "Copy" }).click();
+    const rewrite = main(page).getByRole("region", { name: "Rewrite with AI" });
+    await expect.poll(() => rewrite.getByRole("checkbox").count()).toBe(0);
+    await expect.poll(() => main(page).getByRole("region", { name: "Full description" }).getByText("Indexed", { exact: true }).count()).toBe(1);
+    await rewrite.getByRole("button", { name: "Rewrite with AI" }).click();
+    const description = main(page).getByRole("textbox", { name: "Draft full description" });
+    await expect.poll(() => description.inputValue(), { timeout: 30_000 }).toContain("Trailmark brings");
+    await shot(page, "studio-copy-google-dark-1360x860");
+    await page.close();
+  });
 });
