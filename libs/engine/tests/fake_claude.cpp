@@ -101,9 +101,6 @@ FakeClaude::FakeClaude()
                          .help = "echo '--print --tools <t> --json-schema <s> --disallowedTools'",
                          .run = std::string(kFakeClaudeRun)})) {
   std::filesystem::create_directories(host_.dir() / "home");
-  auto answer_file = [this](std::string_view task) {
-    return std::filesystem::path(fmt::format("{}.{}.json", program_.string(), task));
-  };
   write_envelope(answer_file("suggestions"), {{"from_listing", fake_ideas({"sleep"})},
                                               {"ideas", fake_ideas(suggested_ideas())}});
   write_envelope(answer_file("brainstorm"), {{"title", kBrainstormTitle},
@@ -152,6 +149,30 @@ AiProviderMaker FakeClaude::maker() const {
 
 std::vector<std::string> FakeClaude::calls() const {
   return ai::testing::fake_cli_calls(program_);
+}
+
+std::filesystem::path FakeClaude::answer_file(std::string_view task) const {
+  return fmt::format("{}.{}.json", program_.string(), task);
+}
+
+// The task's own answer waits beside it; the error takes its place.
+void FakeClaude::refuse(std::string_view task, std::string_view result) const {
+  const std::filesystem::path answer = answer_file(task);
+  std::filesystem::path kept = answer;
+  kept += ".kept";
+  if (!std::filesystem::exists(kept)) std::filesystem::rename(answer, kept);
+  std::ofstream(answer) << json{
+      {"type", "result"},
+      {"subtype", "success"},
+      {"is_error", true},
+      {"result", result}}.dump();
+}
+
+void FakeClaude::answer_again(std::string_view task) const {
+  const std::filesystem::path answer = answer_file(task);
+  std::filesystem::path kept = answer;
+  kept += ".kept";
+  if (std::filesystem::exists(kept)) std::filesystem::rename(kept, answer);
 }
 
 }  // namespace engine::testing

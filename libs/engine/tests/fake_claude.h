@@ -49,7 +49,14 @@ class FakeClaude {
   // Its calls, one line each (the first line of the arguments).
   std::vector<std::string> calls() const;
 
+  // From now on the task named `task` ("compose", "copy", ...) ends as an
+  // agent error whose words are `result`, until answer_again(task).
+  void refuse(std::string_view task, std::string_view result) const;
+  void answer_again(std::string_view task) const;
+
  private:
+  std::filesystem::path answer_file(std::string_view task) const;
+
   ai::testing::FakeCliHost host_;
   std::filesystem::path program_;
 };

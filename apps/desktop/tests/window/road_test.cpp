@@ -4,7 +4,9 @@
 // rank in the heat map and the keyword's details with their chart; a check
 // whose every search fails shows as failed, in place and in the jobs list.
 // Then the AI's road: with a fake Claude Code program as the user's agent, an
-// added app gets its first keywords from it.
+// added app gets its first keywords from it; and the listing studio's road,
+// from the live listing to a chosen, localised listing with long copy, where
+// a failed drafting run and a refused copy draft say why.
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -195,6 +197,108 @@ TEST_F(AiRoadWindow, AnAddedAppGetsItsFirstKeywordsFromTheAgent) {
   ASSERT_TRUE(click(button("Suggest keywords")));
   ASSERT_TRUE(wait_until(shown("[role=\"dialog\"]")));
   screenshot("window-road-ai-suggest-light-1360x860");
+}
+
+// The listing studio's road runs as an entry of its own.
+class StudioRoadWindow : public AiRoadWindow {};
+
+TEST_F(StudioRoadWindow, GoesFromTheLiveListingToAChosenLocalisedListingWithLongCopy) {
+  ASSERT_NO_FATAL_FAILURE(
+      finish_setup({{"aiProvider", "claude_code"},
+                    {"defaultMarkets", {{"apple", {"us", "de"}}, {"google", {"us"}}}}}));
+  ASSERT_NO_FATAL_FAILURE(add_focus_timer(""));
+  // The app's first keywords come from the agent before the studio starts.
+  ASSERT_TRUE(click(nav_button("Keywords")));
+  const std::string idea = engine::testing::FakeClaude::suggested_ideas().front();
+  ASSERT_TRUE(wait_until(shown("[data-keyword=\"" + idea + "\"]")));
+  ASSERT_TRUE(wait_until("document.querySelector('.jobStatus') === null"));
+  // The agent scouts "rain sounds" as a new phrase: the app does not track
+  // it yet.
+  const nlohmann::json rain = run_in_page(
+      "const board = await window.__VANTORIUM__.invoke('get_board', {projectId: '1'});"
+      "return board.sections.flatMap((s) => s.rows).find((r) => r.label === 'rain sounds')"
+      ".keywordId;");
+  ASSERT_TRUE(rain.is_string()) << rain.dump();
+  ASSERT_EQ(send_through_bridge("keyword.remove", {{"id", rain}})["result"], nullptr);
+
+  ASSERT_TRUE(click(nav_button("Listing studio")));
+  ASSERT_TRUE(wait_until(shown("section[aria-labelledby] textarea")));
+  // This build does not publish: the view does not offer it.
+  EXPECT_EQ(run_in_page("return [...document.querySelectorAll('#main button')].some("
+                        "(b) => b.innerText.trim() === 'Publish');"),
+            false);
+  screenshot("window-studio-start-light-1360x860");
+
+  // A drafting run whose agent fails says so, with the agent's words.
+  claude_.refuse("compose", "Claude AI usage limit reached");
+  ASSERT_TRUE(click(button("Draft options")));
+  const std::string failed_box = "[role=\"alert\"][aria-label=\"Drafting options failed\"]";
+  ASSERT_TRUE(wait_until(shown(failed_box), std::chrono::minutes(3)));
+  screenshot("window-studio-draft-failed-light-1360x860");
+
+  claude_.answer_again("compose");
+  ASSERT_TRUE(click("//*[@aria-label='Drafting options failed']" + button("Retry")));
+  ASSERT_TRUE(wait_until(shown("[role=\"tablist\"][aria-label=\"Listing options to view\"]"),
+                         std::chrono::minutes(3)));
+  EXPECT_TRUE(wait_until("document.querySelector('" + failed_box + "') === null"));
+  const std::string first_title = engine::testing::FakeClaude::option_titles().front();
+  ASSERT_TRUE(
+      wait_until("document.querySelector('article').innerText.includes('" + first_title + "')"));
+  screenshot("window-studio-options-light-1360x860");
+
+  // Choose the recommended option with "sleep" alone as its core phrase,
+  // the one the agent has local candidates for.
+  ASSERT_TRUE(click("//article//button[starts-with(@aria-label, 'Choose ')]"));
+  ASSERT_TRUE(wait_until(shown("[role=\"dialog\"] fieldset input")));
+  run_in_page(
+      "for (const row of document.querySelectorAll('[role=\"dialog\"] fieldset label')) {"
+      "  const box = row.querySelector('input');"
+      "  if (box.checked !== (row.querySelector('span').textContent === 'sleep')) box.click();"
+      "}");
+  ASSERT_TRUE(
+      wait_until("document.querySelector('[role=\"dialog\"]').innerText.includes('1 of 4 "
+                 "picked')"));
+  screenshot("window-studio-choose-light-1360x860");
+  ASSERT_TRUE(click(button("Use these phrases")));
+  ASSERT_TRUE(wait_until(shown("section[aria-label=\"Localization\"]")));
+
+  ASSERT_TRUE(click(button("Adapt for 1 market")));
+  const std::string german = "[role=\"group\"][aria-label=\"Locale de-DE\"]";
+  ASSERT_TRUE(
+      wait_until("document.querySelector('" + german + "')?.innerText.includes('Ready') === true",
+                 std::chrono::minutes(3)));
+  ASSERT_TRUE(click("//*[@aria-label='Locale de-DE']//button[@aria-expanded='false']"));
+  ASSERT_TRUE(wait_until("document.querySelector('#locale-de-DE')?.innerText.includes('" +
+                         std::string(engine::testing::FakeClaude::kLocaleTitle) + "') === true"));
+  run_in_page("document.querySelector('" + german + "').scrollIntoView();");
+  screenshot("window-studio-languages-light-1360x860");
+
+  // The long copy comes from the agent into the editor.
+  ASSERT_TRUE(click("//*[@role='tab'][normalize-space()='Copy']"));
+  ASSERT_TRUE(click(button("Rewrite with AI")));
+  const std::string description = std::string(engine::testing::FakeClaude::kDescription);
+  const std::string draft_has_copy =
+      "[...document.querySelectorAll('textarea')].some((t) => t.value === '" + description + "')";
+  ASSERT_TRUE(wait_until(draft_has_copy, std::chrono::minutes(3)));
+  screenshot("window-studio-copy-light-1360x860");
+
+  // A promotional text made longer than its limit is refused; it stays in
+  // the editor and the reason shows beside it.
+  const std::string too_long(190, 'z');
+  ASSERT_TRUE(type_into(
+      "//textarea[preceding::label[1][normalize-space()='Draft promotional text']]", too_long));
+  ASSERT_TRUE(
+      wait_until("[...document.querySelectorAll('.saveFailure')].some((a) => "
+                 "a.innerText.includes('characters (max 170).'))"));
+  EXPECT_EQ(run_in_page("return [...document.querySelectorAll('textarea')].some((t) => "
+                        "t.value.endsWith('" +
+                        too_long + "'));"),
+            true);
+  ASSERT_EQ(send_through_bridge("settings.save", {{"settings", {{"theme", "dark"}}}})["result"],
+            nullptr);
+  ASSERT_TRUE(wait_until(kDarkBackground));
+  run_in_page("document.querySelector('.saveFailure').scrollIntoView({block: 'center'});");
+  screenshot("window-studio-copy-save-failed-dark-1360x860");
 }
 
 }  // namespace

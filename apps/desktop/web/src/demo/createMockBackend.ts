@@ -3,9 +3,9 @@ import type { Action } from "../api/types";
 import { importActions } from "./actions/imports";
 import { integrationActions } from "./actions/integrations";
 import { keywordActions } from "./actions/keywords";
-import { localizeActions } from "./actions/localize";
 import { folderActions, projectActions } from "./actions/projects";
 import { exportActions, settingsActions } from "./actions/settings";
+import { studioActions } from "./studio/actions";
 import type { ActionFamily } from "./actions/types";
 import { commands } from "./commands";
 import { syncOff, type Ctx, type Memory } from "./context";
@@ -30,7 +30,7 @@ const families: ActionFamily[] = [
   integrationActions,
   settingsActions,
   exportActions,
-  localizeActions,
+  studioActions,
 ];
 
 const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));

@@ -42,7 +42,7 @@ describe("command palette", () => {
       "Go to Apps",
       "Go to Rankings",
       "Go to Keywords",
-      "Go to Vizivir Eziruv",
+      "Go to Listing studio",
       "Go to Store analytics",
       "Go to Rank alerts",
       "Go to Jobs",
@@ -112,6 +112,7 @@ describe("what the window offers", () => {
       "Go to Apps",
       "Go to Rankings",
       "Go to Keywords",
+      "Go to Listing studio",
       "Go to Rank alerts",
       "Go to Jobs",
       "Open Settings",
@@ -119,8 +120,9 @@ describe("what the window offers", () => {
     expect(paletteEntries("/", context, handlers())).toEqual([]);
     expect(paletteEntries("xyz", context, handlers())).toEqual([]);
     const press = (k: string) => matchShortcut({ key: k, ctrlKey: true, metaKey: false, shiftKey: false, altKey: false });
-    expect(["4", "5", "j"].map(press)).toEqual([null, null, null]);
+    expect(["5", "j"].map(press)).toEqual([null, null]);
     expect(press("3")).toEqual({ kind: "view", view: "keywords" });
+    expect(press("4")).toEqual({ kind: "view", view: "studio" });
   });
 });
 

@@ -20,7 +20,7 @@ export function ConsoleSection({ store }: { store: Store }) {
     return (
       <aside className="callout">
         <strong>Bring in your own apps</strong>
-        <p className="muted">Connect {name} to see every app in your account, read your live listing, and publish from Vizivir Eziruv.</p>
+        <p className="muted">Connect {name} to see every app in your account, read your live listing, and publish from the listing studio.</p>
         <Button onClick={() => uiStore.getState().openSettings("consoles")}>Connect {name}</Button>
       </aside>
     );
