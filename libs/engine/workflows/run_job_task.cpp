@@ -4,6 +4,7 @@
 #include "engine/core/dispatch_frame.h"
 #include "engine/workflows/brainstorm_job.h"
 #include "engine/workflows/console_listing.h"
+#include "engine/workflows/import_job.h"
 #include "engine/workflows/localize_job.h"
 #include "engine/workflows/popularity_fetch_job.h"
 #include "engine/workflows/rank_check.h"
@@ -55,6 +56,10 @@ std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Check&
 
 std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Popularity& task) {
   return fetch_popularity_job(run.ctx, *run.project, task);
+}
+
+std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Import& task) {
+  return run_import(run.ctx, task);
 }
 
 }  // namespace
