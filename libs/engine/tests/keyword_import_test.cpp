@@ -203,7 +203,10 @@ TEST_F(KeywordImport, TheJobRefusesFilesItCannotReadBeforeRecordingAnything) {
       {"  ", "cannot read   : No such file or directory (os error 2)"},
   };
   for (const Case& c : cases) {
-    const auto run = run_job({.path = c.path, .format = quor_core::ImportFormat::Csv});
+    const auto run = run_job({.path = c.path,
+                              .format = quor_core::ImportFormat::Csv,
+                              .project_id = std::nullopt,
+                              .store = std::nullopt});
     ASSERT_FALSE(run) << c.path;
     EXPECT_EQ(run.error().code, ErrorCode::InvalidInput);
     EXPECT_EQ(run.error().message, c.message);
