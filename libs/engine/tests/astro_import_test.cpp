@@ -10,7 +10,7 @@
 
 #include "engine/commands/command_table.h"
 #include "engine/workflows/import_preview.h"
-#include "libs/engine/tests/engine_fixture.h"
+#include "libs/engine/tests/import_fixture.h"
 #include "storage/connection.h"
 #include "storage/repos/imports.h"
 #include "storage/repos/popularity.h"
@@ -42,16 +42,8 @@ INSERT INTO ZKEYWORD VALUES
   (7, 1, NULL, 'no store', 5, NULL, NULL);
 )";
 
-class AstroImport : public EngineTest {
+class AstroImport : public ImportTest {
  protected:
-  AstroImport() {
-    EngineConfig config;
-    config.home_dir = home();
-    open_engine(config);
-  }
-
-  fs::path home() const { return dir_.path() / "home"; }
-
   fs::path database() const {
     return home() /
            "Library/Containers/brelvokinus.it.VUV/Data/Library/Application Support/"
@@ -65,39 +57,6 @@ class AstroImport : public EngineTest {
     auto conn = storage::Connection::open(database()).value();
     EXPECT_TRUE(conn.execute_batch(sql)) << sql;
     return conn;
-  }
-
-  std::int64_t add_project(Store store, const std::string& app_id,
-                           const std::vector<std::string>& markets) {
-    auto lock = engine_->db().lock().value();
-    const auto project =
-        repos::insert_project(*lock,
-                              repos::NewProject(store, repos::ProjectKind::Mine, "App", markets[0])
-                                  .with_store_app_id(app_id),
-                              clock_->now())
-            .value();
-    EXPECT_TRUE(repos::replace_project_markets(*lock, project.id, markets));
-    return project.id;
-  }
-
-  std::vector<std::string> terms(std::int64_t project) {
-    auto lock = engine_->db().lock().value();
-    std::vector<std::string> listed;
-    for (const auto& term : repos::list_project_terms(*lock, project).value()) {
-      listed.push_back(term.country + ":" + term.phrase);
-    }
-    return listed;
-  }
-
-  std::vector<std::string> scores() {
-    auto lock = engine_->db().lock().value();
-    std::vector<std::string> listed;
-    for (const auto& score :
-         repos::popularity_by_source(*lock, quor_core::PopularitySource::Imported).value()) {
-      listed.push_back(score.market.country + " " + score.phrase + " " +
-                       std::to_string(score.score));
-    }
-    return listed;
   }
 
   repos::ImportRecord last_import() {
@@ -139,8 +98,8 @@ TEST_F(AstroImport, KeywordsGoToTheAppStoreProjectOfTheirAppInItsMarkets) {
   const std::int64_t other = add_project(Store::Apple, "999", {"us"});
   ASSERT_TRUE(import_astro_database(*engine_, std::nullopt));
 
-  EXPECT_EQ(scores(), (std::vector<std::string>{"de fokus 100", "us focus timer 60"}));
-  EXPECT_EQ(terms(tracked), std::vector<std::string>{"us:focus timer"});
+  EXPECT_EQ(scores(), (std::vector<std::string>{"apple de fokus 100", "apple us focus timer 60"}));
+  EXPECT_EQ(terms(tracked), std::vector<std::string>{"focus timer us:focus timer(import)"});
   EXPECT_TRUE(terms(google).empty());
   EXPECT_TRUE(terms(other).empty());
   const auto record = last_import();
@@ -151,7 +110,8 @@ TEST_F(AstroImport, KeywordsGoToTheAppStoreProjectOfTheirAppInItsMarkets) {
 
   // A project named whose app Astro does not track is offered everything.
   ASSERT_TRUE(import_astro_database(*engine_, other));
-  EXPECT_EQ(terms(other), (std::vector<std::string>{"us:focus timer", "us:other app"}));
+  EXPECT_EQ(terms(other), (std::vector<std::string>{"focus timer us:focus timer(import)",
+                                                    "other app us:other app(import)"}));
 }
 
 TEST_F(AstroImport, WhatCannotBeReadFailsAndMarksTheImportFailed) {

@@ -13,7 +13,7 @@
 #include "engine/dispatch/dispatch.h"
 #include "engine/jobs/job_ctx.h"
 #include "engine/workflows/run_job_task.h"
-#include "libs/engine/tests/engine_fixture.h"
+#include "libs/engine/tests/import_fixture.h"
 #include "storage/repos/imports.h"
 #include "storage/repos/jobs.h"
 #include "storage/repos/keywords.h"
@@ -29,58 +29,13 @@ namespace fs = std::filesystem;
 namespace repos = storage::repos;
 using quor_core::Store;
 
-class KeywordImport : public EngineTest {
+class KeywordImport : public ImportTest {
  protected:
-  KeywordImport() {
-    fs::create_directories(home() / "Downloads");
-    EngineConfig config;
-    config.home_dir = home();
-    open_engine(config);
-  }
-
-  fs::path home() const { return dir_.path() / "home"; }
+  KeywordImport() { fs::create_directories(home() / "Downloads"); }
 
   fs::path write(const fs::path& path, const std::string& text) const {
     std::ofstream(path, std::ios::binary) << text;
     return path;
-  }
-
-  std::int64_t add_project(Store store, const std::string& app_id,
-                           const std::vector<std::string>& markets) {
-    auto lock = engine_->db().lock().value();
-    const auto project =
-        repos::insert_project(*lock,
-                              repos::NewProject(store, repos::ProjectKind::Mine, "App", markets[0])
-                                  .with_store_app_id(app_id),
-                              clock_->now())
-            .value();
-    EXPECT_TRUE(repos::replace_project_markets(*lock, project.id, markets));
-    return project.id;
-  }
-
-  // "label country:phrase(source)" for each term of the project's keywords.
-  std::vector<std::string> terms(std::int64_t project) {
-    auto lock = engine_->db().lock().value();
-    std::vector<std::string> listed;
-    for (const auto& term : repos::list_project_terms(*lock, project).value()) {
-      const auto keyword = repos::get_keyword(*lock, term.keyword_id).value();
-      listed.push_back(keyword.label + " " + term.country + ":" + term.phrase +
-                       (term.source == repos::TermSource::Import ? "(import)" : ""));
-    }
-    return listed;
-  }
-
-  // "store country phrase score" of every imported score.
-  std::vector<std::string> scores() {
-    auto lock = engine_->db().lock().value();
-    std::vector<std::string> listed;
-    for (const auto& score :
-         repos::popularity_by_source(*lock, quor_core::PopularitySource::Imported).value()) {
-      listed.push_back(std::string(score.market.store == Store::Apple ? "apple " : "google ") +
-                       score.market.country + " " + score.phrase + " " +
-                       std::to_string(score.score));
-    }
-    return listed;
   }
 
   std::vector<repos::ImportRecord> imports() {
@@ -138,10 +93,11 @@ TEST_F(KeywordImport, ACsvFileBringsScoresAndKeywordsOfTheProjectsMarkets) {
                        .project_id = project,
                        .store = Store::Google}));
   // The project's store wins over the one given; rows without a country
-  // are the project's main country's; every score is stored.
+  // are the project's main country's; every score is stored, its phrase
+  // written as the keyword's.
   EXPECT_EQ(scores(),
             (std::vector<std::string>{"apple de photo editor 50", "apple fr sleep sounds 30",
-                                      "apple us Photo   Editor 40", "apple us white noise 25"}));
+                                      "apple us photo editor 40", "apple us white noise 25"}));
   EXPECT_EQ(terms(project), (std::vector<std::string>{"Photo Editor de:photo editor(import)",
                                                       "Photo Editor us:photo editor pro",
                                                       "white noise us:white noise(import)"}));

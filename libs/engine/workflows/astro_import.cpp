@@ -18,7 +18,6 @@
 #include "quor-core/text/ascii.h"
 #include "quor-core/text/utf8.h"
 #include "storage/connection.h"
-#include "storage/repos/popularity.h"
 #include "storage/repos/projects.h"
 
 namespace engine::workflows {
@@ -202,9 +201,7 @@ std::expected<std::size_t, ApiError> import_astro_database(const Engine& engine,
                         .raw = static_cast<double>(*keyword.popularity),
                         .fetched_at = import.started_at()});
     }
-    stored = TRY(with_db(engine.db(), [&](storage::Connection& conn) {
-      return repos::upsert_popularity_scores(conn, scores);
-    }));
+    stored = TRY(store_imported_scores(engine, std::move(scores)));
     TRY(reload_popularity_registry(engine));
 
     std::vector<repos::Project> targets;

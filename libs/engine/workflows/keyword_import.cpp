@@ -30,6 +30,15 @@ constexpr std::string_view kTransferLog = "engine::workflows::transfer";
 
 }  // namespace
 
+std::expected<std::size_t, ApiError> store_imported_scores(
+    const Engine& engine, std::vector<quor_core::PopularityScore> scores) {
+  for (quor_core::PopularityScore& score : scores) {
+    score.phrase = quor_core::normalize_phrase(score.phrase);
+  }
+  return with_db(engine.db(),
+                 [&](Connection& conn) { return repos::upsert_popularity_scores(conn, scores); });
+}
+
 std::vector<PhrasePair> imported_phrase_pairs(std::span<const quor_core::PopularityScore> scores) {
   std::vector<PhrasePair> pairs;
   pairs.reserve(scores.size());
@@ -125,9 +134,7 @@ std::expected<std::size_t, ApiError> import_csv_file(const Engine& engine, std::
     TRY(refuse_key_text(content));
     auto parsed = popularity::parse_popularity_csv(engine.clock(), content, store, default_country);
     if (!parsed) return std::unexpected(ApiError::from_popularity(parsed.error()));
-    stored = TRY(with_db(engine.db(), [&](Connection& conn) {
-      return repos::upsert_popularity_scores(conn, parsed->scores);
-    }));
+    stored = TRY(store_imported_scores(engine, parsed->scores));
     TRY(reload_popularity_registry(engine));
     if (project)
       TRY(add_imported_keywords(engine, *project, imported_phrase_pairs(parsed->scores)));

@@ -30,6 +30,12 @@ struct PhrasePair {
   friend bool operator==(const PhrasePair&, const PhrasePair&) = default;
 };
 
+// Stores the imported scores with their phrases written as the keywords an
+// import makes are (white space collapsed, trimmed, lower case), so the
+// keyword's own term finds its popularity. Gives how many were handed over.
+std::expected<std::size_t, ApiError> store_imported_scores(
+    const Engine& engine, std::vector<quor_core::PopularityScore> scores);
+
 // The pairs of the scores, in their order.
 std::vector<PhrasePair> imported_phrase_pairs(std::span<const quor_core::PopularityScore> scores);
 

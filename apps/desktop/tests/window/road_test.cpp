@@ -201,6 +201,9 @@ TEST_F(ImportWindow, AKeywordListIsPreviewedAndImportedIntoTheApp) {
   }
   EXPECT_EQ(run_in_page("return document.querySelector('[data-keyword=\"minuteur\"]') === null;"),
             true);
+  // Each shows its popularity from the file, however the file spelled it.
+  EXPECT_TRUE(wait_until(
+      "document.querySelector('[data-keyword=\"study timer\"]').innerText.includes('35')"));
   screenshot("window-import-keywords-light-1360x860");
 }
 
