@@ -185,6 +185,11 @@ TEST_F(ImportWindow, AKeywordListIsPreviewedAndImportedIntoTheApp) {
       finish_setup({{"defaultMarkets", {{"apple", {"us"}}, {"google", {"us"}}}}}));
   ASSERT_NO_FATAL_FAILURE(add_focus_timer(""));
   ASSERT_TRUE(click(nav_button("Keywords")));
+  // The app is set up and its first check is over, so what follows is the
+  // import's alone.
+  ASSERT_TRUE(
+      wait_until("document.body.innerText.includes('Focus Timer') && "
+                 "document.querySelector('.jobStatus') === null"));
   ASSERT_TRUE(click(button("Import keywords")));
   ASSERT_TRUE(click("//div[@role='dialog']" + button("Choose file…")));
   // The engine's preview: four rows, every phrase of the file.
@@ -204,6 +209,7 @@ TEST_F(ImportWindow, AKeywordListIsPreviewedAndImportedIntoTheApp) {
   // Each shows its popularity from the file, however the file spelled it.
   EXPECT_TRUE(wait_until(
       "document.querySelector('[data-keyword=\"study timer\"]').innerText.includes('35')"));
+  EXPECT_TRUE(wait_until("document.querySelector('.jobStatus') === null"));
   screenshot("window-import-keywords-light-1360x860");
 }
 
