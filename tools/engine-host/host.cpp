@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/memory_secret_store.h"
+#include "quor-core/env.h"
 
 namespace engine_host {
 
@@ -14,6 +15,8 @@ std::expected<std::unique_ptr<engine::Runtime>, std::string> start_host(
   runtime_options.config.throttle_pause_scale = options.throttle_pause_scale;
   runtime_options.config.apple_ads_endpoints = options.apple_ads_endpoints;
   runtime_options.config.google_ads_endpoints = options.google_ads_endpoints;
+  // The files an agent may import lie in the user's home folder.
+  if (auto home = quor_core::utf8_env("HOME")) runtime_options.config.home_dir = *home;
   runtime_options.http = store_http::PacedHttpConfig::from_env();
   // No credential store of the desktop here: secrets live as long as the run.
   runtime_options.secrets = std::make_shared<platform::MemorySecretStore>();

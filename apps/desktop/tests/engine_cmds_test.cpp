@@ -182,6 +182,23 @@ TEST_F(PageCommandsTest, AlertsAndUpdateStatusAnswerWhatTheBridgeMethodsAnswer) 
   EXPECT_EQ(result("update_status")["state"], "idle");
 }
 
+TEST_F(PageCommandsTest, ImportPreviewReadsTheContentItIsGiven) {
+  const nlohmann::json preview =
+      result("import_preview", {{"fileName", "list.csv"},
+                                {"content", "keyword,country,score\nmaps,gb,3\nmaps,us,4\n"},
+                                {"format", "csv"}});
+  EXPECT_TRUE(matches_declaration("ImportPreview", preview)) << preview;
+  EXPECT_EQ(preview, nlohmann::json::parse(R"({"format":"csv","rows":2,"apps":[],)"
+                                           R"("keywords":["maps"],"countries":["gb","us"],)"
+                                           R"("skipped":0})"));
+  // Exactly at the bound the content is read.
+  std::string at_bound = "keyword,score\nx,1\n";
+  at_bound.resize(20'971'520, ' ');
+  EXPECT_EQ(result("import_preview",
+                   {{"fileName", "b.csv"}, {"content", at_bound}, {"format", "csv"}})["rows"],
+            1);
+}
+
 TEST_F(PageCommandsTest, MarketsListTheStoresTable) {
   const nlohmann::json markets = result("list_markets", {{"store", {{"google", nullptr}}}});
   EXPECT_TRUE(matches_declaration("Array<MarketInfo>", markets));
@@ -346,6 +363,18 @@ TEST_F(PageCommandsTest, RefusesBadArgumentsWithTheArgumentsName) {
        {{"projectId", "1 2"}, {"scope", "all"}},
        "invalid_input",
        R"("projectId" is not a valid id)"},
+      {"import_preview",
+       {{"fileName", " "}, {"content", ""}, {"format", "csv"}},
+       "invalid_input",
+       R"("fileName" is required)"},
+      {"import_preview",
+       {{"fileName", "big.csv"}, {"content", std::string(20'971'521, 'a')}, {"format", "csv"}},
+       "invalid_input",
+       R"("content" is too large)"},
+      {"import_preview",
+       {{"fileName", "a.csv"}, {"content", "x"}},
+       "invalid_input",
+       R"("format" is required)"},
       {"dispatch", nlohmann::json::object(), "invalid_input", R"("action" is required)"},
       {"dispatch", {{"action", nullptr}}, "invalid_input", R"("action" is required)"},
       {"dispatch",

@@ -5,6 +5,9 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdlib>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "quor-core/log.h"
@@ -432,6 +435,16 @@ void App::show_error_dialog(std::string title, std::string text, std::function<v
 }
 
 void App::pick_file(OpenFileDialog dialog, FileChosen on_chosen) {
+  // A WebDriver session cannot reach GTK's chooser: a window test names its
+  // answer in VANTORIUM_TEST_PICK_FILE. Only an automation launch reads it.
+  if (spec_.automation) {
+    if (const char* answer = std::getenv("VANTORIUM_TEST_PICK_FILE")) {
+      run_on_main([on_chosen = std::move(on_chosen), answer = std::string(answer)]() mutable {
+        on_chosen(std::move(answer));
+      });
+      return;
+    }
+  }
   run_on_main([this, dialog = std::move(dialog), on_chosen = std::move(on_chosen)]() mutable {
     show_open_dialog(GTK_WINDOW(native_->window), dialog, std::move(on_chosen));
   });

@@ -22,6 +22,7 @@
 #include "engine/views/snapshot.h"
 #include "engine/views/term.h"
 #include "engine/workflows/ai_status.h"
+#include "engine/workflows/import_preview.h"
 #include "engine/workflows/optimizer/optimizer_view.h"
 #include "quor-core/app_summary.h"
 #include "quor-core/try.h"
@@ -30,7 +31,7 @@
 namespace engine::commands {
 namespace {
 
-constexpr ArgSpec text_arg(std::string_view name, TextCheck check, std::uint16_t limit,
+constexpr ArgSpec text_arg(std::string_view name, TextCheck check, std::uint32_t limit,
                            std::string_view type = "string") {
   return {.name = name, .kind = ArgKind::Text, .type = type, .check = check, .limit = limit};
 }
@@ -59,7 +60,7 @@ constexpr ArgSpec kSearchArgs[] = {kStore, trimmed_arg("term", 300), country_arg
 constexpr ArgSpec kAssistantArgs[] = {kProjectId,
                                       {"scope", ArgKind::AssistantScope, "AssistantScope"}};
 constexpr ArgSpec kImportArgs[] = {trimmed_arg("fileName", 255),
-                                   text_arg("content", TextCheck::AsSent, 0),
+                                   text_arg("content", TextCheck::AsSent, 20'971'520),
                                    {"format", ArgKind::ImportFormat, "ImportFormat"}};
 constexpr ArgSpec kExportArgs[] = {kProjectId,
                                    trimmed_arg("what", 16, R"("board" | "history" | "optimizer")"),
@@ -181,6 +182,14 @@ CommandReply export_data(const Engine& engine, const CommandArgs& args, const Ca
                                   args.get<api::ExportFormat>("format")));
 }
 
+// What an import of the content would bring in; the file's name only
+// labels the call.
+CommandReply import_preview(const Engine& engine, const CommandArgs& args, const Caller&) {
+  const auto preview = TRY(workflows::import_preview(engine, args.text("content"),
+                                                     args.get<quor_core::ImportFormat>("format")));
+  return JsonText{workflows::to_value(preview).dump()};
+}
+
 // The engine's one entry for actions. To the page an export answers the
 // path of the file it wrote, so the page can show that very file.
 CommandReply dispatch(const Engine& engine, const CommandArgs& args, const Caller& caller) {
@@ -209,7 +218,7 @@ constexpr Command kCommands[] = {
     {"next_version", page_and_bridge(11), kProjectArgs, "NextVersion"},
     {"list_alerts", page_and_bridge(12), {}, "RankAlert[]", &list_alerts},
     {"get_assistant", page_and_bridge(14), kAssistantArgs, "AssistantThread"},
-    {"import_preview", page_and_bridge(16), kImportArgs, "ImportPreview"},
+    {"import_preview", page_and_bridge(16), kImportArgs, "ImportPreview", &import_preview},
     {"mcp_clients", page_and_bridge(13), {}, "McpClientStatus[]"},
     {"update_status", page_and_bridge(15), {}, "UpdateStatus", &update_status},
     {"export_data", page_and_bridge(17), kExportArgs, "ExportFile", &export_data},

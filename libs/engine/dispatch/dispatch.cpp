@@ -17,6 +17,7 @@
 #include "engine/workflows/ai_test.h"
 #include "engine/workflows/alert_actions.h"
 #include "engine/workflows/folders.h"
+#include "engine/workflows/import_job.h"
 #include "engine/workflows/keywords.h"
 #include "engine/workflows/optimizer/copy_commands.h"
 #include "engine/workflows/optimizer/locale_commands.h"
@@ -68,8 +69,8 @@ template <typename Kind>
 concept NotBuiltYet =
     kOneOf<Kind, api::OptimizerPublish, api::AssistantAsk, api::AssistantClear, api::AssistantApply,
            api::AssistantDismiss, api::ConsoleConnect, api::ConsoleTest, api::ConsoleDisconnect,
-           api::ImportFile, api::AnalyticsRefresh, api::AnalyticsConnect, api::CreativeSave,
-           api::CreativeGenerate, api::McpInstall, api::McpUninstall>;
+           api::AnalyticsRefresh, api::AnalyticsConnect, api::CreativeSave, api::CreativeGenerate,
+           api::McpInstall, api::McpUninstall>;
 
 // The tags of the NotBuiltYet kinds, found by walking the action's kinds.
 template <std::size_t... I>
@@ -242,6 +243,10 @@ class CommandArms {
   Result operator()(const api::AiTest& test) const {
     return finish_arm(engine_,
                       changed_no_project(workflows::test_ai_provider(engine_, test.provider)));
+  }
+
+  Result operator()(const api::ImportFile& import) const {
+    return finish_arm(engine_, workflows::import_file(engine_, import, from_agent_));
   }
 
   // The file stays in the exports folder; like every arm, these answer

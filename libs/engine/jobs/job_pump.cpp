@@ -16,6 +16,12 @@ std::expected<std::unique_ptr<JobPump>, ApiError> JobPump::start(
     std::shared_ptr<const Engine> engine, TaskRunner runner) {
   TRY(with_db(engine->db(),
               [](storage::Connection& conn) { return repos::requeue_interrupted_jobs(conn); }));
+  // An import ends done or failed: one the last run left open failed with
+  // it (its job, queued again, records a new one).
+  const quor_core::TimePoint now = engine->clock().now();
+  TRY(with_db(engine->db(), [now](storage::Connection& conn) {
+    return repos::fail_unfinished_imports(conn, kImportInterrupted, now);
+  }));
   std::unique_ptr<JobPump> pump(new JobPump(std::move(engine), std::move(runner)));
   auto thread = quor_core::start_thread([raw = pump.get()](std::stop_token) { raw->run(); });
   if (!thread) return std::unexpected(ApiError(ErrorCode::Internal, thread.error().message()));

@@ -4,6 +4,7 @@
 #include "engine/core/dispatch_frame.h"
 #include "engine/workflows/brainstorm_job.h"
 #include "engine/workflows/console_listing.h"
+#include "engine/workflows/import_job.h"
 #include "engine/workflows/localize_job.h"
 #include "engine/workflows/optimizer/copy_run.h"
 #include "engine/workflows/optimizer/doc_edit.h"
@@ -87,6 +88,10 @@ std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Optimi
 
 std::expected<void, ApiError> run_workflow(const JobRun& run, const task::OptimizerCopy& task) {
   return optimizer::optimizer_copy(run.ctx, run.bundle, *run.project, task);
+}
+
+std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Import& task) {
+  return run_import(run.ctx, task);
 }
 
 }  // namespace

@@ -135,6 +135,13 @@ void with_host_bridge(const std::filesystem::path& data_dir,
   EXPECT_EQ(host.exit_status(), 0);
 }
 
+nlohmann::json result_of(engine::testing::BridgeClient& client, std::string_view method,
+                         const nlohmann::json& params) {
+  const nlohmann::json reply = client.call(method, params);
+  EXPECT_FALSE(reply.contains("error")) << method << ": " << reply.dump();
+  return reply.value("result", nlohmann::json());
+}
+
 void seed_sleep_project(const storage::SharedConnection& db, bool with_ai) {
   namespace repos = storage::repos;
   const auto now = quor_core::SystemClock::instance().now();

@@ -8,7 +8,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "storage/db.h"
 
@@ -57,6 +60,11 @@ void with_host_bridge(const std::filesystem::path& data_dir,
                       const std::filesystem::path& runtime_dir, const std::string& stores,
                       std::vector<std::string> env,
                       const std::function<void(engine::testing::BridgeClient&)>& body);
+
+// The result of a bridge call, null when it failed (the failure is
+// reported).
+nlohmann::json result_of(engine::testing::BridgeClient& client, std::string_view method,
+                         const nlohmann::json& params = nullptr);
 
 // An App Store project "1" of the user's app "Sleep" in us (main) and de,
 // tracking "sleep" (keyword "1") and "white noise"; Claude Code is the

@@ -2,12 +2,15 @@
 // played by a fake host on 127.0.0.1: search for an app and add it, add a
 // keyword, run a check while its status line moves, and read the app's
 // rank in the heat map and the keyword's details with their chart; a check
-// whose every search fails shows as failed, in place and in the jobs list.
-// Then the AI's road: with a fake Claude Code program as the user's agent, an
-// added app gets its first keywords from it; and the listing studio's road,
-// from the live listing to a chosen, localised listing with long copy, where
-// a failed drafting run and a refused copy draft say why.
+// whose every search fails shows as failed, in place and in the jobs list;
+// a keyword list is imported from a file. Then the AI's road: with a fake
+// Claude Code program as the user's agent, an added app gets its first
+// keywords from it; and the listing studio's road, from the live listing to
+// a chosen, localised listing with long copy, where a failed drafting run
+// and a refused copy draft say why.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -98,10 +101,10 @@ TEST_F(RoadWindow, AddsAnAppAndAKeywordChecksItAndShowsTheRank) {
 
   ASSERT_NO_FATAL_FAILURE(add_keyword("focus timer"));
   screenshot("window-road-keywords-light-1360x860");
-  // This build imports no keyword files: the view does not offer it.
+  // Keyword files can be imported into the app from here.
   EXPECT_EQ(run_in_page("return [...document.querySelectorAll('button')].some("
                         "(b) => b.innerText.trim() === 'Import keywords');"),
-            false);
+            true);
 
   ASSERT_TRUE(click(nav_button("Rankings")));
   ASSERT_TRUE(click(button("Run check")));
@@ -155,6 +158,61 @@ TEST_F(RoadWindow, ACheckWhoseSearchesAllFailSaysSoAndClaimsNoCheck) {
       click("//div[contains(@class, 'navFoot')]//button[.//span[normalize-space()='Jobs']]"));
   ASSERT_TRUE(wait_until(shown("li[data-status=\"failed\"] .errorDetails")));
   screenshot("window-failed-check-jobs-light-1360x860");
+}
+
+// A keyword list imported into the app: the file chooser answers the
+// test's file, the engine previews it and the import job adds its phrases.
+class ImportWindow : public RoadWindow {
+ protected:
+  ImportWindow() {
+    std::ofstream(list_) << "Keyword,Country,Popularity\n"
+                            "pomodoro timer,us,41\n"
+                            "Study   Timer,us,35\n"
+                            "minuteur,fr,20\n"
+                            "deep work,,12\n";
+  }
+
+  std::vector<std::string> more_env() const override {
+    std::vector<std::string> env = RoadWindow::more_env();
+    env.push_back("VANTORIUM_TEST_PICK_FILE=" + list_.string());
+    return env;
+  }
+
+  fakes::TempDir files_;
+  std::filesystem::path list_ = files_.path() / "keywords.csv";
+};
+
+TEST_F(ImportWindow, AKeywordListIsPreviewedAndImportedIntoTheApp) {
+  ASSERT_NO_FATAL_FAILURE(
+      finish_setup({{"defaultMarkets", {{"apple", {"us"}}, {"google", {"us"}}}}}));
+  ASSERT_NO_FATAL_FAILURE(add_focus_timer(""));
+  ASSERT_TRUE(click(nav_button("Keywords")));
+  // The app is set up and its first check is over, so what follows is the
+  // import's alone.
+  ASSERT_TRUE(
+      wait_until("document.body.innerText.includes('Focus Timer') && "
+                 "document.querySelector('.jobStatus') === null"));
+  ASSERT_TRUE(click(button("Import keywords")));
+  ASSERT_TRUE(click("//div[@role='dialog']" + button("Choose file…")));
+  // The engine's preview: four rows, every phrase of the file.
+  ASSERT_TRUE(wait_until(shown(".importPreview")))
+      << run_in_page("return document.querySelector('[role=\"dialog\"]')?.innerText ?? null;");
+  EXPECT_EQ(run_in_page("return document.querySelector('.importPreview p').textContent;"),
+            "4 rows · 4 keywords");
+  screenshot("window-import-preview-light-1360x860");
+
+  ASSERT_TRUE(click(button("Import 4 keywords")));
+  // The phrases of the app's market arrive as keywords; France's does not.
+  for (const std::string phrase : {"pomodoro timer", "study timer", "deep work"}) {
+    ASSERT_TRUE(wait_until(shown("[data-keyword=\"" + phrase + "\"]"))) << phrase;
+  }
+  EXPECT_EQ(run_in_page("return document.querySelector('[data-keyword=\"minuteur\"]') === null;"),
+            true);
+  // Each shows its popularity from the file, however the file spelled it.
+  EXPECT_TRUE(wait_until(
+      "document.querySelector('[data-keyword=\"study timer\"]').innerText.includes('35')"));
+  EXPECT_TRUE(wait_until("document.querySelector('.jobStatus') === null"));
+  screenshot("window-import-keywords-light-1360x860");
 }
 
 // The road with an AI agent: the fake Claude Code program is the only

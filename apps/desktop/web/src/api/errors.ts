@@ -60,6 +60,7 @@ const textByCode: Record<ErrorCode, string> = {
   console_error: "The store console answered with an error. Check the account in Settings, then try again.",
   delivery_failed: "The alert couldn't be delivered. Check the delivery settings, then try again.",
   popularity_error: "Popularity couldn't be fetched. Check the popularity source in Settings, then try again.",
+  path_not_allowed: "That file can't be used from here. Move it to your Downloads, Desktop or Documents folder, or import it from the app.",
   unknown_command: newerEngineText,
 };
 
