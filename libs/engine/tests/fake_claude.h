@@ -2,10 +2,10 @@
 
 // A fake Claude Code program for whole-program tests of the AI jobs. It
 // sits alone on a private PATH with a home of its own, reports itself
-// signed in with a subscription, and answers each keyword task by the
-// answer schema it is handed: keyword suggestions, a niche brainstorm or
-// keyword localisation into German ("de"), and the connectivity test of
-// "Check again". No real agent is ever found.
+// signed in with a subscription, and answers each task by the answer
+// schema it is handed: keyword suggestions, a niche brainstorm, keyword
+// localisation into German ("de"), an assistant turn, creative texts and
+// the connectivity test of "Check again". No real agent is ever found.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -25,6 +25,13 @@ class FakeClaude {
   static constexpr std::string_view kBrainstormTitle = "Dream Tide";
   static constexpr std::string_view kBrainstormTagline = "Calm sounds for deep sleep";
   static const std::vector<std::string>& brainstormed_phrases();
+  // The assistant's answer: this reply, proposing to add one keyword.
+  static constexpr std::string_view kAssistantReply = "Track rain sounds: people look for it.";
+  static constexpr std::string_view kAssistantKeyword = "rain sounds";
+  // The creative answer: exactly these three captions (so ask for three),
+  // an event of that name and a rationale.
+  static const std::vector<std::string>& creative_captions();
+  static constexpr std::string_view kEventName = "Calm Week";
   // The German phrase it gives any label it knows: the ones above, "sleep",
   // "white noise" and "sleep sounds".
   static std::string german(std::string_view label);

@@ -2,8 +2,10 @@
 
 #include "engine/core/db_reads.h"
 #include "engine/core/dispatch_frame.h"
+#include "engine/workflows/assistant/turn.h"
 #include "engine/workflows/brainstorm_job.h"
 #include "engine/workflows/console_listing.h"
+#include "engine/workflows/creative/generate.h"
 #include "engine/workflows/localize_job.h"
 #include "engine/workflows/popularity_fetch_job.h"
 #include "engine/workflows/rank_check.h"
@@ -55,6 +57,14 @@ std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Check&
 
 std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Popularity& task) {
   return fetch_popularity_job(run.ctx, *run.project, task);
+}
+
+std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Assistant& task) {
+  return assistant::run_assistant_turn(run.ctx, run.bundle, *run.project, task);
+}
+
+std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Creative& task) {
+  return creative::generate_creative(run.ctx, run.bundle, *run.project, task);
 }
 
 }  // namespace
