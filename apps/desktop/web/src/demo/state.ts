@@ -1,6 +1,7 @@
 import type {
   AiProviderStatus,
   AssistantThread,
+  CreativeEvent,
   ConsoleAccount,
   Folder,
   Job,
@@ -51,6 +52,9 @@ export type DemoKeyword = {
   checked: string[];
 };
 
+// A project's saved captions and event texts.
+export type DemoCreative = { captions: string[]; event: CreativeEvent; rationale: string | null; updatedAt: string | null };
+
 export type Proposal = { id: string; label: string; actions: unknown[] };
 
 // The whole demo state, replaced as one record by every change.
@@ -69,4 +73,5 @@ export type DemoState = {
   optimizers: Record<string, OptimizerState>;
   threads: Record<string, AssistantThread>;
   proposals: Record<string, Proposal[]>;
+  creatives: Record<string, DemoCreative>;
 };
