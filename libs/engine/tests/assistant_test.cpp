@@ -105,7 +105,7 @@ TEST(AssistantRecords, AnyFaultHidesTheWholeRecord) {
 
 TEST(AssistantRecords, FindsChangesInRequestOrderAndNamesTheFirstMissingOne) {
   const Stored stored{.keywords = {},
-                      .changes = {{.id = "c1", .label = "a"}, {.id = "c2", .label = "b"}}};
+                      .changes = {{"c1", "a", false, {}, {}}, {"c2", "b", false, {}, {}}}};
   const std::vector<std::string> repeated = {"c2", "c1", "c2"};
   EXPECT_EQ(assistant::find_stored_change(stored, repeated), (std::vector<std::size_t>{1, 0, 1}));
   const std::vector<std::string> missing = {"c2", "c9", "C1"};
@@ -320,20 +320,19 @@ TEST_F(AssistantTest, AFailedAnswerKeepsOnlyTheUsersMessage) {
 TEST_F(AssistantTest, ApplyingCarriesOutEachKindAndMarksWhatCouldNotBeDone) {
   const auto message = reply_with(
       {.keywords = {},
-       .changes = {
-           proposed("c0", assistant::AddKeywords{{{"rain sounds"}}}),
-           proposed("c1", assistant::HideKeywords{{{"  WHITE   noise "}}}),
-           proposed("c2", assistant::RenameKeyword{.from = "sleep", .to = "deep sleep"}),
-           proposed("c3", assistant::SetPhrases{{{"deep sleep", "de", "tiefschlaf"}}}),
-           proposed("c4", assistant::AddMarkets{{{"FR", "us"}}}),
-           proposed("c5", assistant::RemoveMarkets{{{"de"}}}),
-           proposed("c6", assistant::RunCheck{{{}}}),
-           proposed("c7", assistant::RemoveKeywords{{{"gone"}}}),
-           proposed("c8", assistant::EditOption{.option_index = 2,
-                                                .field = quor_core::ListingField::Title,
-                                                .value = "Calm"}),
-           {.id = "c9", .label = "no action", .status = ChangeStatus::Proposed},
-           {.id = "c10", .label = "done", .applied = true, .status = ChangeStatus::Dismissed}}});
+       .changes = {proposed("c0", assistant::AddKeywords{{{"rain sounds"}}}),
+                   proposed("c1", assistant::HideKeywords{{{"  WHITE   noise "}}}),
+                   proposed("c2", assistant::RenameKeyword{.from = "sleep", .to = "deep sleep"}),
+                   proposed("c3", assistant::SetPhrases{{{"deep sleep", "de", "tiefschlaf"}}}),
+                   proposed("c4", assistant::AddMarkets{{{"FR", "us"}}}),
+                   proposed("c5", assistant::RemoveMarkets{{{"de"}}}),
+                   proposed("c6", assistant::RunCheck{{{}}}),
+                   proposed("c7", assistant::RemoveKeywords{{{"gone"}}}),
+                   proposed("c8", assistant::EditOption{.option_index = 2,
+                                                        .field = quor_core::ListingField::Title,
+                                                        .value = "Calm"}),
+                   {"c9", "no action", false, ChangeStatus::Proposed, {}},
+                   {"c10", "done", true, ChangeStatus::Dismissed, {}}}});
 
   ASSERT_TRUE(dispatch(
       {{"type", "assistant.apply"}, {"projectId", id_}, {"messageId", std::to_string(message)}}));
@@ -357,8 +356,14 @@ TEST_F(AssistantTest, AnOptionEditUpdatesThatOption) {
   ASSERT_TRUE(workflows::optimizer::change_optimizer_doc(
       *engine_, project_,
       [](workflows::optimizer::OptimizerDoc& doc) -> std::expected<void, ApiError> {
-        doc.state.options.push_back(
-            {.id = "opt-1", .label = "Option A", .listing = {.locale = "en-US", .title = "Old"}});
+        doc.state.options.push_back([] {
+          workflows::optimizer::ListingOption option;
+          option.id = "opt-1";
+          option.label = "Option A";
+          option.listing.locale = "en-US";
+          option.listing.title = "Old";
+          return option;
+        }());
         return {};
       }));
   const auto message = reply_with(
@@ -416,11 +421,10 @@ TEST_F(AssistantTest, RequestsNamingWhatIsNotThereChangeNothing) {
 }
 
 TEST_F(AssistantTest, DismissingSetsProposalsAsideAndClearingEmptiesBothThreads) {
-  const auto message =
-      reply_with({.keywords = {"a"},
-                  .changes = {proposed("c0", assistant::AddKeywords{{{"a"}}}),
-                              proposed("c1", assistant::AddKeywords{{{"b"}}}),
-                              {.id = "c2", .label = "f", .status = ChangeStatus::Failed}}});
+  const auto message = reply_with({.keywords = {"a"},
+                                   .changes = {proposed("c0", assistant::AddKeywords{{{"a"}}}),
+                                               proposed("c1", assistant::AddKeywords{{{"b"}}}),
+                                               {"c2", "f", false, ChangeStatus::Failed, {}}}});
   ASSERT_TRUE(dispatch({{"type", "assistant.apply"},
                         {"projectId", id_},
                         {"messageId", std::to_string(message)},

@@ -67,8 +67,14 @@ class CreativeTest : public JobsTest {
          {"event", {{"name", name}, {"shortDescription", ""}, {"longDescription", long_text}}}});
   }
 
-  std::expected<void, ApiError> generate(std::int64_t project, task::Creative job) {
-    job.project_id = project;
+  std::expected<void, ApiError> generate(std::int64_t project,
+                                         std::optional<std::uint32_t> captions,
+                                         std::optional<bool> event = std::nullopt) {
+    const task::Creative job{.project_id = project,
+                             .captions = captions,
+                             .event = event,
+                             .directions = std::nullopt,
+                             .ai = std::nullopt};
     const auto queued = enqueue(job);
     {
       auto lock = engine_->db().lock().value();
@@ -216,7 +222,7 @@ TEST_F(CreativeTest, GenerationRepairsOnceAndMergesWhatWasAsked) {
   // No count: the draft's seven are asked for; the first answer has four.
   const std::vector<std::string> seven = {"a", "b", "c", "d", "e", "f", " g "};
   agent().script_texts({answer({"a", "b", "c", "d"}, "Calm Week"), answer(seven, "Calm Week")});
-  ASSERT_TRUE(generate(apple_, {.captions = std::nullopt, .event = false}));
+  ASSERT_TRUE(generate(apple_, std::nullopt, false));
   const auto requests = agent().requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ((*requests[0].schema)["properties"]["captions"]["maxItems"], 7);
@@ -231,7 +237,7 @@ TEST_F(CreativeTest, GenerationRepairsOnceAndMergesWhatWasAsked) {
   agent().script_texts({json{
       {"event", {{"name", " Calm Week "}, {"short_description", "S"}, {"long_description", "L"}}},
       {"rationale", "  "}}.dump()});
-  ASSERT_TRUE(generate(apple_, {.captions = 0}));
+  ASSERT_TRUE(generate(apple_, 0));
   merged = draft(apple_);
   EXPECT_EQ(merged.captions.size(), 7u);
   EXPECT_EQ(merged.event.name, "Calm Week");
@@ -240,19 +246,19 @@ TEST_F(CreativeTest, GenerationRepairsOnceAndMergesWhatWasAsked) {
 
 TEST_F(CreativeTest, ABadAnswerFailsTheJobAndLeavesTheDraft) {
   agent().script_texts({answer({"a"}, std::string(31, 'n')), answer({"a"}, std::string(31, 'n'))});
-  const auto failed = generate(apple_, {.captions = 1});
+  const auto failed = generate(apple_, 1);
   ASSERT_FALSE(failed);
   EXPECT_NE(failed.error().message.find("event.name is over 30 characters"), std::string::npos)
       << failed.error().message;
   agent().script_texts({json{{"captions", {"a"}}, {"rationale", nullptr}}.dump()});
-  const auto undecodable = generate(apple_, {.captions = 1, .event = false});
+  const auto undecodable = generate(apple_, 1, false);
   ASSERT_FALSE(undecodable);
   EXPECT_EQ(agent().requests().size(), 3u);  // no repair of an answer that does not decode
   EXPECT_EQ(draft(apple_), creative::CreativeDraft{});
 
   // Google Play takes at most eight.
   agent().script_texts({answer(std::vector<std::string>(8, "x"), "n")});
-  ASSERT_TRUE(generate(google_, {.captions = 12, .event = false}));
+  ASSERT_TRUE(generate(google_, 12, false));
   EXPECT_EQ(draft(google_).captions.size(), 8u);
 }
 
