@@ -21,8 +21,13 @@ using nlohmann::json;
 constexpr std::string_view kFakeClaudeRun = R"(case "$*" in
   *'"option_index"'*) answer=assistant ;;
   *'"captions"'*) answer=creative ;;
+  *'"recommended"'*) answer=compose ;;
+  *'"sets"'*) answer=candidates ;;
+  *'"notes"'*) answer=locale_listing ;;
+  *'"promotional_text"'*) answer=copy ;;
   *'"from_listing"'*) answer=suggestions ;;
   *'"tagline"'*) answer=brainstorm ;;
+  *'"phrases"'*) answer=scout ;;
   *'"items"'*) answer=localization ;;
   *'"answer"'*) answer=connectivity ;;
   *) echo '2.1.0 (Claude Code)'; exit 0 ;;
@@ -82,6 +87,17 @@ const std::vector<std::string>& FakeClaude::creative_captions() {
   return captions;
 }
 
+const std::vector<std::string>& FakeClaude::scouted_phrases() {
+  static const std::vector<std::string> phrases = {"rain sounds", "ocean noise"};
+  return phrases;
+}
+
+const std::vector<std::string>& FakeClaude::option_titles() {
+  static const std::vector<std::string> titles = {"Calm Sleep Sounds", "Deep Sleep Timer",
+                                                  "Night Sleep Music"};
+  return titles;
+}
+
 std::string FakeClaude::german(std::string_view label) {
   return fmt::format("{} auf deutsch", label);
 }
@@ -119,6 +135,28 @@ FakeClaude::FakeClaude()
                                              {"short_description", "Seven calm nights"},
                                              {"long_description", "Sleep better in a week."}}},
                                            {"rationale", "Benefit first."}});
+  // The listing optimizer's tasks for an App Store listing.
+  write_envelope(answer_file("scout"), {{"phrases", fake_ideas(FakeClaude::scouted_phrases())}});
+  json options = json::array();
+  for (const std::string& title : FakeClaude::option_titles()) {
+    options.push_back(
+        {{"draft",
+          {{"title", title}, {"subtitle", "Rain and ocean noise"}, {"keywords", "nap,rest,relax"}}},
+         {"target_phrases", {"sleep"}},
+         {"summary", "built around sleep"}});
+  }
+  write_envelope(answer_file("compose"),
+                 {{"options", options}, {"recommended", 0}, {"rationale", "calm first"}});
+  write_envelope(answer_file("candidates"),
+                 {{"sets", {{{"source", "sleep"}, {"candidates", {"schlaf", "einschlafen"}}}}}});
+  write_envelope(answer_file("locale_listing"), {{"draft",
+                                                  {{"title", FakeClaude::kLocaleTitle},
+                                                   {"subtitle", "Regen und Meer"},
+                                                   {"keywords", "nacht,entspannung"}}},
+                                                 {"notes", ""}});
+  write_envelope(answer_file("copy"), {{"description", FakeClaude::kDescription},
+                                       {"promotional_text", "Calm sounds every night."},
+                                       {"rationale", "short and calm"}});
   // The connectivity test that "Check again" runs.
   write_envelope(answer_file("connectivity"), {{"answer", "5"}});
 }

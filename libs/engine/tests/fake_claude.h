@@ -3,9 +3,11 @@
 // A fake Claude Code program for whole-program tests of the AI jobs. It
 // sits alone on a private PATH with a home of its own, reports itself
 // signed in with a subscription, and answers each task by the answer
-// schema it is handed: keyword suggestions, a niche brainstorm, keyword
-// localisation into German ("de"), an assistant turn, creative texts and
-// the connectivity test of "Check again". No real agent is ever found.
+// schema it is handed: keyword suggestions, a niche brainstorm or keyword
+// localisation into German ("de"), the listing optimizer's scouting,
+// options, German candidates and listing and long copy, an assistant turn,
+// creative texts and the connectivity test of "Check again". No real agent
+// is ever found.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -32,6 +34,16 @@ class FakeClaude {
   // an event of that name and a rationale.
   static const std::vector<std::string>& creative_captions();
   static constexpr std::string_view kEventName = "Calm Week";
+  // The listing optimizer: the phrases it scouts, the titles of the three
+  // options it composes (the first recommended), the title of every
+  // localised listing and the description of the long copy.
+  static const std::vector<std::string>& scouted_phrases();
+  static const std::vector<std::string>& option_titles();
+  static constexpr std::string_view kLocaleTitle = "Schlaf Ruhe";
+  static constexpr std::string_view kDescription =
+      "Fall asleep faster with calm rain and ocean sounds. Set a timer, dim the screen and let "
+      "the night settle in. Every sound plays offline, mixes with the others and fades out "
+      "gently, so nothing wakes you once you drift off into a good sleep.";
   // The German phrase it gives any label it knows: the ones above, "sleep",
   // "white noise" and "sleep sounds".
   static std::string german(std::string_view label);

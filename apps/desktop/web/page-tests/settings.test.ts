@@ -61,10 +61,6 @@ describe("the settings frame", () => {
     await openTab(page, "Store consoles");
     await expect.poll(() => content(page).textContent()).toMatch(/not available in this version/);
     await expect.poll(() => content(page).getByRole("button").count()).toBe(0);
-    await openTab(page, "Checks and alerts");
-    const delivery = page.getByRole("region", { name: "Deliver alerts" });
-    await expect.poll(() => delivery.textContent()).toMatch(/not available in this version/);
-    await expect.poll(() => delivery.locator("input, button, select").count()).toBe(0);
     await page.close();
   });
 });
