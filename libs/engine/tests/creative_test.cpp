@@ -2,6 +2,7 @@
 // the read command, and generation by a scripted agent.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,13 +93,17 @@ class CreativeTest : public JobsTest {
     ok(repos::save_creative_draft(*lock, project, value, clock_->now()));
   }
 
-  static std::string answer(std::vector<std::string> captions, const std::string& name,
+  // An answer holding only what was asked: captions when given, the event
+  // when named.
+  static std::string answer(const std::vector<std::string>& captions,
+                            const std::optional<std::string>& name,
                             const std::string& rationale = "Why") {
-    return json{
-        {"captions", captions},
-        {"event", {{"name", name}, {"short_description", "Short"}, {"long_description", "Long"}}},
-        {"rationale", rationale}}
-        .dump();
+    json value = {{"rationale", rationale}};
+    if (!captions.empty()) value["captions"] = captions;
+    if (name)
+      value["event"] = {
+          {"name", *name}, {"short_description", "Short"}, {"long_description", "Long"}};
+    return value.dump();
   }
 
   engine::testing::ScriptedAiProviders agents_;
@@ -219,46 +224,50 @@ TEST_F(CreativeTest, GenerationRepairsOnceAndMergesWhatWasAsked) {
              {"event", {{"name", "Old"}, {"shortDescription", "s"}, {"longDescription", "l"}}},
              {"rationale", "Old reason"},
              {"updatedAt", nullptr}});
-  // No count: the draft's seven are asked for; the first answer has four.
+  // No count: the draft's seven are asked for; the first answer leaves one blank.
   const std::vector<std::string> seven = {"a", "b", "c", "d", "e", "f", " g "};
-  agent().script_texts({answer({"a", "b", "c", "d"}, "Calm Week"), answer(seven, "Calm Week")});
-  ASSERT_TRUE(generate(apple_, std::nullopt, false));
+  agent().script_texts(
+      {answer({"a", "b", "  ", "d", "e", "f", "g"}, std::nullopt), answer(seven, std::nullopt)});
+  const auto generated = generate(apple_, std::nullopt, false);
+  ASSERT_TRUE(generated) << generated.error().message;
   const auto requests = agent().requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ((*requests[0].schema)["properties"]["captions"]["maxItems"], 7);
   EXPECT_FALSE((*requests[0].schema)["properties"].contains("event"));
-  EXPECT_NE(requests[1].prompt.find("write exactly 7 captions"), std::string::npos);
+  EXPECT_NE(requests[1].prompt.find("caption 3 is empty"), std::string::npos);
   auto merged = draft(apple_);
+  EXPECT_EQ(merged.captions.size(), 7u);
   EXPECT_EQ(merged.captions.back(), "g");
   EXPECT_EQ(merged.event.name, "Old");
   EXPECT_EQ(merged.rationale, "Why");
 
+  // Five asked of a draft of seven leave exactly the five new ones.
+  agent().script_texts({answer({"v", "w", "x", "y", "z"}, std::nullopt)});
+  ASSERT_TRUE(generate(apple_, 5, false));
+  EXPECT_EQ(draft(apple_).captions, (std::vector<std::string>{"v", "w", "x", "y", "z"}));
+
   // The event alone keeps the captions; a blank rationale drops the old one.
-  agent().script_texts({json{
-      {"event", {{"name", " Calm Week "}, {"short_description", "S"}, {"long_description", "L"}}},
-      {"rationale", "  "}}.dump()});
+  agent().script_texts({answer({}, " Calm Week ", "  ")});
   ASSERT_TRUE(generate(apple_, 0));
   merged = draft(apple_);
-  EXPECT_EQ(merged.captions.size(), 7u);
+  EXPECT_EQ(merged.captions.size(), 5u);
   EXPECT_EQ(merged.event.name, "Calm Week");
   EXPECT_FALSE(merged.rationale);
 }
 
 TEST_F(CreativeTest, ABadAnswerFailsTheJobAndLeavesTheDraft) {
-  agent().script_texts({answer({"a"}, std::string(31, 'n')), answer({"a"}, std::string(31, 'n'))});
+  agent().script_texts({answer({"a"}, "  "), answer({"a"}, "  ")});
   const auto failed = generate(apple_, 1);
   ASSERT_FALSE(failed);
-  EXPECT_NE(failed.error().message.find("event.name is over 30 characters"), std::string::npos)
+  EXPECT_NE(failed.error().message.find("event.name is empty"), std::string::npos)
       << failed.error().message;
-  agent().script_texts({json{{"captions", {"a"}}, {"rationale", nullptr}}.dump()});
-  const auto undecodable = generate(apple_, 1, false);
-  ASSERT_FALSE(undecodable);
-  EXPECT_EQ(agent().requests().size(), 3u);  // no repair of an answer that does not decode
+  EXPECT_EQ(agent().requests().size(), 2u);
   EXPECT_EQ(draft(apple_), creative::CreativeDraft{});
 
   // Google Play takes at most eight.
-  agent().script_texts({answer(std::vector<std::string>(8, "x"), "n")});
-  ASSERT_TRUE(generate(google_, 12, false));
+  agent().script_texts({answer(std::vector<std::string>(8, "x"), std::nullopt)});
+  const auto eight = generate(google_, 12, false);
+  ASSERT_TRUE(eight) << eight.error().message;
   EXPECT_EQ(draft(google_).captions.size(), 8u);
 }
 
