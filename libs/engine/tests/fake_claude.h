@@ -28,8 +28,8 @@ class FakeClaude {
   static constexpr std::string_view kBrainstormTagline = "Calm sounds for deep sleep";
   static const std::vector<std::string>& brainstormed_phrases();
   // The assistant's answer: this reply, proposing to add one keyword.
-  static constexpr std::string_view kAssistantReply = "Track rain sounds: people look for it.";
-  static constexpr std::string_view kAssistantKeyword = "rain sounds";
+  static constexpr std::string_view kAssistantReply = "Track lullaby music: people look for it.";
+  static constexpr std::string_view kAssistantKeyword = "lullaby music";
   // The creative answer: exactly these three captions (so ask for three),
   // an event of that name and a rationale.
   static const std::vector<std::string>& creative_captions();

@@ -57,7 +57,7 @@ TEST_F(AssistantWindow, AProposedKeywordIsAppliedAndCreativeTextsLandInTheDraft)
   ASSERT_EQ(snapshot["projects"].size(), 1u) << snapshot;
   const std::string project = snapshot["projects"][0]["id"];
 
-  ASSERT_TRUE(click("//nav//button[.//span[normalize-space()='Assistant']]"));
+  ASSERT_TRUE(click("//aside//button[.//span[normalize-space()='Assistant']]"));
   ASSERT_TRUE(
       wait_until("document.querySelector('[role=\"dialog\"][aria-label=\"Assistant\"]') !== null"));
   screenshot("window-assistant-empty-light-1360x860");
@@ -71,6 +71,10 @@ TEST_F(AssistantWindow, AProposedKeywordIsAppliedAndCreativeTextsLandInTheDraft)
                          std::chrono::seconds(120)));
   EXPECT_TRUE(wait_until("document.body.textContent.includes('" +
                          std::string(FakeClaude::kAssistantReply) + "')"));
+  EXPECT_TRUE(
+      wait_until("document.querySelector('li[data-status=\"proposed\"]').textContent"
+                 ".includes('" +
+                 label + "')"));
   screenshot("window-assistant-proposal-light-1360x860");
   ASSERT_TRUE(click("//button[normalize-space()='Apply selected (1)']"));
   ASSERT_TRUE(wait_until("document.querySelector('li[data-status=\"applied\"]') !== null"));
