@@ -102,7 +102,7 @@ function AssistantBody({ onClose }: { onClose: () => void }) {
         {ready.length > 0 && (
           <label className="assistantAi">
             <span className="visually-hidden">AI for this chat</span>
-            <select aria-label="AI for this chat" value={chosenAi} onChange={(e) => setChosenAi(e.target.value)}>
+            <select className="input compact" aria-label="AI for this chat" value={chosenAi} onChange={(e) => setChosenAi(e.target.value)}>
               <option value="">Default ({ready[0].name})</option>
               {ready.map((p) => (
                 <option key={p.id} value={p.id}>
@@ -131,7 +131,8 @@ function Thread({ projectId, scope, messages }: { projectId: string; scope: Assi
   const end = useRef<HTMLDivElement>(null);
   const lastPending = messages.at(-1)?.pending ?? false;
   useEffect(() => {
-    end.current?.scrollIntoView?.({ block: "end" });
+    // An empty thread keeps its introduction in view.
+    if (messages.length > 0) end.current?.scrollIntoView?.({ block: "end" });
   }, [messages.length, lastPending]);
   return (
     <div className="drawerBody assistantThread" aria-live="polite">
