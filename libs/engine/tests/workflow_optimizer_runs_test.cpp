@@ -241,12 +241,105 @@ class BatchedLocalize : public OptimizerRuns {
   }
 
   std::expected<void, ApiError> localize_all(std::int64_t project) {
-    return run(api::OptimizerLocalize{
-        .project_id = std::to_string(project),
-        .locales = std::vector<std::string>{"de-DE", "fr-FR", "it-IT", "xx-YY"},
-        .scope = api::LocalizeScope::All});
+    return run(
+        api::OptimizerLocalize{.project_id = std::to_string(project),
+                               .locales = std::vector<std::string>{"de-DE", "fr-FR", "it", "xx-YY"},
+                               .scope = api::LocalizeScope::All});
   }
 };
+
+std::vector<std::string> candidate_phrases(const OptimizerDoc& doc, const std::string& locale) {
+  const LocaleDraft* draft = find_locale_draft(doc.state.locales, locale);
+  if (draft == nullptr || draft->candidates.size() != 1) return {};
+  EXPECT_EQ(draft->candidates[0].keyword, "photo editor");
+  std::vector<std::string> phrases;
+  for (const ai::tasks::LocaleCandidate& option : draft->candidates[0].options)
+    phrases.push_back(option.phrase);
+  return phrases;
+}
+
+TEST_F(BatchedLocalize, EachLocaleKeepsTheTranslationAndTheCorePhraseAsItsCandidates) {
+  const std::int64_t project = add_project({"us"});
+  seed_chosen(project);
+
+  const auto localized = localize_all(project);
+
+  ASSERT_TRUE(localized) << localized.error().message;
+  const OptimizerDoc stored = doc(project);
+  EXPECT_EQ(candidate_phrases(stored, "de-DE"),
+            (std::vector<std::string>{"fotobearbeitung", "photo editor"}));
+  EXPECT_EQ(candidate_phrases(stored, "fr-FR"),
+            (std::vector<std::string>{"retouche photo", "photo editor"}));
+  // A translation that is the core phrase once normalised is one candidate.
+  EXPECT_EQ(candidate_phrases(stored, "it"), std::vector<std::string>{"photo editor"});
+  const LocaleDraft* german = find_locale_draft(stored.state.locales, "de-DE");
+  ASSERT_NE(german, nullptr);
+  EXPECT_EQ(german->listing.title, "Pix Fotos");
+  ASSERT_EQ(stored.state.failed_locales.size(), 1u);
+  EXPECT_EQ(stored.state.failed_locales[0].locale, "xx-YY");
+}
+
+TEST_F(BatchedLocalize, AMarketTheTranslationStillMissesAfterOneRepairGetsTheCorePhraseAlone) {
+  const std::int64_t project = add_project({"us"});
+  seed_chosen(project);
+  const std::string without_france =
+      json{{"items",
+            {{{"keyword", "photo editor"}, {"country", "DE"}, {"phrase", "Fotobearbeitung"}},
+             {{"keyword", "photo editor"}, {"country", "it"}, {"phrase", "fotoritocco"}},
+             {{"keyword", "photo editor"}, {"country", "fr"}, {"phrase", "  "}}}}}
+          .dump();
+  agent().script_texts({without_france, without_france, localized_listing_answer("Pix Fotos"),
+                        localized_listing_answer("Pix Retouche"),
+                        localized_listing_answer("Pix Foto")});
+
+  const auto localized = localize_all(project);
+
+  ASSERT_TRUE(localized) << localized.error().message;
+  const OptimizerDoc stored = doc(project);
+  EXPECT_EQ(candidate_phrases(stored, "fr-FR"), std::vector<std::string>{"photo editor"});
+  EXPECT_EQ(find_locale_draft(stored.state.locales, "fr-FR")->listing.title, "Pix Retouche");
+  EXPECT_EQ(candidate_phrases(stored, "de-DE"),
+            (std::vector<std::string>{"fotobearbeitung", "photo editor"}));
+  EXPECT_EQ(candidate_phrases(stored, "it"),
+            (std::vector<std::string>{"fotoritocco", "photo editor"}));
+  const auto requests = agent().requests();
+  ASSERT_EQ(requests.size(), 5u);  // the gap was sent back once, then each locale written
+  EXPECT_NE(requests[1].prompt.find("- missing a phrase for keyword \"photo editor\" in market "
+                                    "\"fr\"\n"),
+            std::string::npos);
+}
+
+TEST_F(BatchedLocalize, AFailedTranslationFailsItsBatchWhileTheNextBatchWritesItsLocales) {
+  const std::int64_t project = add_project({"us"});
+  seed_chosen(project);
+  // Canada's two locales never share a batch: de-DE and en-CA go first.
+  agent().script(
+      {std::unexpected(ai::AiError("agent down", ai::AiProviderId::Codex, ai::AiErrorKind::Failed)),
+       ai::Completion{.text = json{{"items",
+                                    {{{"keyword", "photo editor"},
+                                      {"country", "ca"},
+                                      {"phrase", "retouche photo"}}}}}
+                                  .dump()},
+       ai::Completion{.text = localized_listing_answer("Pix Retouche")}});
+
+  const auto localized =
+      run(api::OptimizerLocalize{.project_id = std::to_string(project),
+                                 .locales = std::vector<std::string>{"de-DE", "en-CA", "fr-CA"},
+                                 .scope = api::LocalizeScope::All});
+
+  ASSERT_TRUE(localized) << localized.error().message;
+  const OptimizerDoc stored = doc(project);
+  EXPECT_EQ(find_locale_draft(stored.state.locales, "fr-CA")->status, LocaleStatus::Ready);
+  EXPECT_EQ(candidate_phrases(stored, "fr-CA"),
+            (std::vector<std::string>{"retouche photo", "photo editor"}));
+  ASSERT_EQ(stored.state.failed_locales.size(), 2u);
+  EXPECT_EQ(stored.state.failed_locales[0].locale, "de-DE");
+  EXPECT_EQ(stored.state.failed_locales[1].locale, "en-CA");
+  EXPECT_EQ(stored.state.failed_locales[0].reason, stored.state.failed_locales[1].reason);
+  ASSERT_TRUE(stored.state.last_error);
+  EXPECT_TRUE(stored.state.last_error->message.starts_with("2 of 3 languages could not be written"))
+      << stored.state.last_error->message;
+}
 
 TEST_F(BatchedLocalize, AStopMidBatchEndsTheRunKeepingTheLocalesWritten) {
   const std::int64_t project = add_project({"us"});
@@ -263,7 +356,7 @@ TEST_F(BatchedLocalize, AStopMidBatchEndsTheRunKeepingTheLocalesWritten) {
   EXPECT_EQ(localized.error().code, ErrorCode::Cancelled);
   const OptimizerDoc stored = doc(project);
   EXPECT_EQ(find_locale_draft(stored.state.locales, "de-DE")->status, LocaleStatus::Ready);
-  EXPECT_EQ(find_locale_draft(stored.state.locales, "it-IT")->status, LocaleStatus::Pending);
+  EXPECT_EQ(find_locale_draft(stored.state.locales, "it")->status, LocaleStatus::Pending);
   EXPECT_TRUE(stored.state.failed_locales.empty());  // a stopped run stores no failures
   EXPECT_EQ(stored.state.last_error, std::nullopt);
   EXPECT_EQ(stored.state.step, OptimizerStep::Ready);

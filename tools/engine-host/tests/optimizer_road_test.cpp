@@ -90,18 +90,43 @@ TEST_F(OptimizerRoad, FromTheStartThroughTheChoiceAndTheLocalesToTheLongCopy) {
                                                {"optionId", "opt-1"},
                                                {"corePhrases", {"sleep"}}})["result"],
               nullptr);
+    // The project's markets first: German alone.
     ended = run(client, "optimizer.localize", project);
     ASSERT_EQ(ended["status"], "done") << ended.dump();
-    ended = run(client, "optimizer.copy.rewrite", project);
-    ASSERT_EQ(ended["status"], "done") << ended.dump();
-
     state = client.call("get_optimizer", project)["result"];
-    EXPECT_EQ(state["step"], "ready");
     ASSERT_EQ(state["locales"].size(), 1u) << state.dump();
     EXPECT_EQ(state["locales"][0]["locale"], "de-DE");
     EXPECT_EQ(state["locales"][0]["status"], "ready");
     EXPECT_EQ(state["locales"][0]["listing"]["title"], FakeClaude::kLocaleTitle);
+
+    // Then every listing language of the App Store, in batches.
+    ended = run(client, "optimizer.localize", {{"projectId", "1"}, {"scope", "all"}});
+    ASSERT_EQ(ended["status"], "done") << ended.dump();
+    state = client.call("get_optimizer", project)["result"];
+    EXPECT_EQ(state["localizeScope"], "all");
     EXPECT_EQ(state["failedLocales"], json::array());
+    ASSERT_EQ(state["locales"].size(), 49u) << state.dump();  // the main en-US left out
+    for (const json& draft : state["locales"]) {
+      SCOPED_TRACE(draft["locale"].get<std::string>());
+      EXPECT_EQ(draft["status"], "ready");
+      EXPECT_EQ(draft["listing"]["title"], FakeClaude::kLocaleTitle);
+      ASSERT_EQ(draft["candidates"].size(), 1u);
+      EXPECT_EQ(draft["candidates"][0]["keyword"], "sleep");
+      std::vector<std::string> phrases;
+      for (const json& option : draft["candidates"][0]["options"])
+        phrases.push_back(option["phrase"]);
+      // Only German has a translation from the agent; the others keep "sleep".
+      if (draft["locale"] == "de-DE") {
+        EXPECT_EQ(phrases, (std::vector<std::string>{FakeClaude::german("sleep"), "sleep"}));
+      } else {
+        EXPECT_EQ(phrases, std::vector<std::string>{"sleep"});
+      }
+    }
+
+    ended = run(client, "optimizer.copy.rewrite", project);
+    ASSERT_EQ(ended["status"], "done") << ended.dump();
+    state = client.call("get_optimizer", project)["result"];
+    EXPECT_EQ(state["step"], "ready");
     EXPECT_EQ(state["copy"]["description"], FakeClaude::kDescription);
     EXPECT_EQ(state["copy"]["promotionalText"], "Calm sounds every night.");
     EXPECT_EQ(state["lastError"], nullptr);

@@ -106,7 +106,8 @@ ai::prompt::MarketContext batch_market(const LocaleTarget& target) {
 }
 
 // Per core phrase: the batch's translation for the target's country, then
-// the core phrase itself unless the translation is the same.
+// the core phrase itself unless the translation is the same; a market the
+// answer left out has the core phrase alone.
 std::vector<ai::tasks::CandidateSet> translated_sets(
     const std::vector<std::string>& core_phrases,
     const std::vector<ai::tasks::LocalizedKeyword>& translations, const LocaleTarget& target) {
@@ -133,7 +134,8 @@ std::vector<ai::tasks::CandidateSet> translated_sets(
 std::expected<void, ApiError> run_locale_batch(const LocalizeRun& run, LocalizeRunContext& state,
                                                const ThrottlePauser& job,
                                                const std::vector<LocaleTarget>& batch) {
-  ai::tasks::LocalizeKeywordsRequest request{.keywords = run.source.core_phrases, .markets = {}};
+  ai::tasks::LocalizeKeywordsRequest request{
+      .keywords = run.source.core_phrases, .markets = {}, .partial_after_repair = true};
   for (const LocaleTarget& target : batch) request.markets.push_back(batch_market(target));
   const auto translations = ai::tasks::localize_keywords_task(run.runner, run.context, request,
                                                               ai::AiCallScope(job.stop_token()));
