@@ -22,6 +22,8 @@
 #include "engine/views/snapshot.h"
 #include "engine/views/term.h"
 #include "engine/workflows/ai_status.h"
+#include "engine/workflows/assistant/thread.h"
+#include "engine/workflows/creative/draft.h"
 #include "engine/workflows/import_preview.h"
 #include "engine/workflows/optimizer/optimizer_view.h"
 #include "quor-core/app_summary.h"
@@ -115,6 +117,20 @@ CommandReply get_optimizer(const Engine& engine, const CommandArgs& args, const 
   const auto state = TRY(workflows::optimizer::get_optimizer(engine, args.text("projectId")));
   if (caller.agent) return workflows::optimizer::to_value(state);
   return JsonText{TRY(workflows::optimizer::optimizer_state_text(state, -1))};
+}
+
+// The bridge answers with keys in byte order, the page in declared order.
+CommandReply get_assistant(const Engine& engine, const CommandArgs& args, const Caller& caller) {
+  const auto thread = TRY(workflows::assistant::get_assistant(
+      engine, args.text("projectId"), args.get<quor_core::AssistantScope>("scope")));
+  if (caller.agent) return workflows::assistant::to_value(thread);
+  return JsonText{workflows::assistant::to_value<nlohmann::ordered_json>(thread).dump(
+      -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)};
+}
+
+CommandReply get_creative(const Engine& engine, const CommandArgs& args, const Caller&) {
+  return JsonText{TRY(workflows::creative::get_creative(engine, args.text("projectId")))
+                      .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)};
 }
 
 CommandReply list_markets(const Engine&, const CommandArgs& args, const Caller&) {
@@ -217,14 +233,14 @@ constexpr Command kCommands[] = {
      &popularity_status},
     {"next_version", page_and_bridge(11), kProjectArgs, "NextVersion"},
     {"list_alerts", page_and_bridge(12), {}, "RankAlert[]", &list_alerts},
-    {"get_assistant", page_and_bridge(14), kAssistantArgs, "AssistantThread"},
+    {"get_assistant", page_and_bridge(14), kAssistantArgs, "AssistantThread", &get_assistant},
     {"import_preview", page_and_bridge(16), kImportArgs, "ImportPreview", &import_preview},
     {"mcp_clients", page_and_bridge(13), {}, "McpClientStatus[]"},
     {"update_status", page_and_bridge(15), {}, "UpdateStatus", &update_status},
     {"export_data", page_and_bridge(17), kExportArgs, "ExportFile", &export_data},
     {"get_analytics", kPageOnly, kAnalyticsArgs, "StoreAnalytics"},
     {"alert_channels", kPageOnly, {}, "AlertChannels", &alert_channels},
-    {"get_creative", kPageOnly, kProjectArgs, "CreativeDraft"},
+    {"get_creative", kPageOnly, kProjectArgs, "CreativeDraft", &get_creative},
     {"check_estimate", kPageOnly, kCheckEstimateArgs, "CheckEstimate", &check_estimate},
     {"localize_estimate", kPageOnly, kLocalizeEstimateArgs, "LocalizeEstimate", &localize_estimate},
     {"dispatch", page_and_bridge(18), kDispatchArgs, "string | null", &dispatch},

@@ -16,6 +16,9 @@
 #include "engine/workflows/ai_select.h"
 #include "engine/workflows/ai_test.h"
 #include "engine/workflows/alert_actions.h"
+#include "engine/workflows/assistant/apply.h"
+#include "engine/workflows/creative/draft.h"
+#include "engine/workflows/creative/generate.h"
 #include "engine/workflows/folders.h"
 #include "engine/workflows/import_job.h"
 #include "engine/workflows/keywords.h"
@@ -30,6 +33,7 @@
 #include "engine/workflows/settings_actions.h"
 #include "engine/workflows/system.h"
 #include "quor-core/log.h"
+#include "quor-core/text/utf8.h"
 
 namespace engine {
 namespace {
@@ -67,9 +71,8 @@ constexpr bool kOneOf = (std::is_same_v<Kind, Kinds> || ...);
 // an arm or a place here, or dispatch_command does not compile.
 template <typename Kind>
 concept NotBuiltYet =
-    kOneOf<Kind, api::OptimizerPublish, api::AssistantAsk, api::AssistantClear, api::AssistantApply,
-           api::AssistantDismiss, api::ConsoleConnect, api::ConsoleTest, api::ConsoleDisconnect,
-           api::AnalyticsRefresh, api::AnalyticsConnect, api::CreativeSave, api::CreativeGenerate,
+    kOneOf<Kind, api::OptimizerPublish, api::ConsoleConnect, api::ConsoleTest,
+           api::ConsoleDisconnect, api::AnalyticsRefresh, api::AnalyticsConnect,
            api::McpInstall, api::McpUninstall>;
 
 // The tags of the NotBuiltYet kinds, found by walking the action's kinds.
@@ -340,6 +343,54 @@ class CommandArms {
       const auto project = TRY(load_project_arg(engine_, rewrite.project_id));
       TRY(optimizer::resolve_copy_fields(project.store, rewrite.fields));
       return jobs::queue_optimizer_copy_rewrite(engine_, rewrite);
+    }();
+    return finish_arm(engine_, changed_project(queued));
+  }
+
+  // The AI provider first, then the text, then the project.
+  Result operator()(const api::AssistantAsk& ask) const {
+    const auto queued = [&]() -> std::expected<std::int64_t, ApiError> {
+      TRY(check_ai_configured(engine_, *bundle_, ask.ai));
+      if (quor_core::utf8::trim_white_space(ask.text).empty())
+        return std::unexpected(ApiError::invalid_input("type a message first"));
+      return jobs::queue_assistant_ask(engine_, ask);
+    }();
+    return finish_arm(engine_, changed_project(queued));
+  }
+
+  Result operator()(const api::AssistantClear& clear) const {
+    return finish_arm(engine_, changed_project(workflows::assistant::clear_assistant_thread(
+                                   engine_, clear.project_id)));
+  }
+
+  // A change runs its actions through this dispatcher as the user's own,
+  // one after the other; only the kinds a change may stand for get here.
+  Result operator()(const api::AssistantApply& apply) const {
+    const workflows::assistant::RunAction run = [this](api::Action action) {
+      return dispatch_command(engine_, bundle_, std::move(action), /*from_agent=*/false, stop_);
+    };
+    return finish_arm(engine_,
+                      changed_project(workflows::assistant::apply_assistant_changes(
+                          engine_, apply.project_id, apply.message_id, apply.action_ids, run)));
+  }
+
+  Result operator()(const api::AssistantDismiss& dismiss) const {
+    return finish_arm(engine_,
+                      changed_project(workflows::assistant::dismiss_assistant_changes(
+                          engine_, dismiss.project_id, dismiss.message_id, dismiss.action_ids)));
+  }
+
+  Result operator()(const api::CreativeSave& save) const {
+    return finish_arm(engine_, changed_project(workflows::creative::save_creative_edit(
+                                   engine_, save.project_id, save.captions, save.event)));
+  }
+
+  // The AI provider, then the selection, then the project.
+  Result operator()(const api::CreativeGenerate& generate) const {
+    const auto queued = [&]() -> std::expected<std::int64_t, ApiError> {
+      TRY(check_ai_configured(engine_, *bundle_, generate.ai));
+      TRY(workflows::creative::check_creative_selection(generate.captions, generate.event));
+      return jobs::queue_creative_generate(engine_, generate);
     }();
     return finish_arm(engine_, changed_project(queued));
   }

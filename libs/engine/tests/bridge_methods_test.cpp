@@ -192,7 +192,6 @@ TEST_F(BridgeMethods, MethodsWhoseEngineOperationIsStillToComeAnswerUnsupported)
       {"console_accounts", "any params"},
       {"next_version", {{"projectId", "1"}}},
       {"mcp_clients", nullptr},
-      {"get_assistant", {{"scope", "optimizer"}, {"projectId", "1"}}},
   };
   auto client = connect_authenticated();
   for (const Case& c : cases) {

@@ -19,6 +19,8 @@ using nlohmann::json;
 // Picks the answer file by a property only that task's schema has; reads
 // the prompt first so the caller's write never meets a closed pipe.
 constexpr std::string_view kFakeClaudeRun = R"(case "$*" in
+  *'"option_index"'*) answer=assistant ;;
+  *'"captions"'*) answer=creative ;;
   *'"recommended"'*) answer=compose ;;
   *'"sets"'*) answer=candidates ;;
   *'"notes"'*) answer=locale_listing ;;
@@ -79,6 +81,12 @@ const std::vector<std::string>& FakeClaude::brainstormed_phrases() {
   return phrases;
 }
 
+const std::vector<std::string>& FakeClaude::creative_captions() {
+  static const std::vector<std::string> captions = {"Fall asleep faster", "Sounds for every night",
+                                                    "Wake up rested"};
+  return captions;
+}
+
 const std::vector<std::string>& FakeClaude::scouted_phrases() {
   static const std::vector<std::string> phrases = {"rain sounds", "ocean noise"};
   return phrases;
@@ -107,6 +115,23 @@ FakeClaude::FakeClaude()
                                              {"tagline", kBrainstormTagline},
                                              {"phrases", fake_ideas(brainstormed_phrases())}});
   write_envelope(answer_file("localization"), fake_localization());
+  write_envelope(answer_file("assistant"), {{"reply", kAssistantReply},
+                                            {"actions",
+                                             {{{"type", "add_keywords"},
+                                               {"keywords", {kAssistantKeyword}},
+                                               {"from", ""},
+                                               {"to", ""},
+                                               {"phrases", json::array()},
+                                               {"countries", json::array()},
+                                               {"option_index", -1},
+                                               {"field", ""},
+                                               {"value", ""}}}}});
+  write_envelope(answer_file("creative"), {{"captions", creative_captions()},
+                                           {"event",
+                                            {{"name", kEventName},
+                                             {"short_description", "Seven calm nights"},
+                                             {"long_description", "Sleep better in a week."}}},
+                                           {"rationale", "Benefit first."}});
   // The listing optimizer's tasks for an App Store listing.
   write_envelope(answer_file("scout"), {{"phrases", fake_ideas(FakeClaude::scouted_phrases())}});
   json options = json::array();

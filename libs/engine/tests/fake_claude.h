@@ -5,8 +5,9 @@
 // signed in with a subscription, and answers each task by the answer
 // schema it is handed: keyword suggestions, a niche brainstorm or keyword
 // localisation into German ("de"), the listing optimizer's scouting,
-// options, German candidates and listing and long copy, and the
-// connectivity test of "Check again". No real agent is ever found.
+// options, German candidates and listing and long copy, an assistant turn,
+// creative texts and the connectivity test of "Check again". No real agent
+// is ever found.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,6 +27,13 @@ class FakeClaude {
   static constexpr std::string_view kBrainstormTitle = "Dream Tide";
   static constexpr std::string_view kBrainstormTagline = "Calm sounds for deep sleep";
   static const std::vector<std::string>& brainstormed_phrases();
+  // The assistant's answer: this reply, proposing to add one keyword.
+  static constexpr std::string_view kAssistantReply = "Track lullaby music: people look for it.";
+  static constexpr std::string_view kAssistantKeyword = "lullaby music";
+  // The creative answer: exactly these three captions (so ask for three),
+  // an event of that name and a rationale.
+  static const std::vector<std::string>& creative_captions();
+  static constexpr std::string_view kEventName = "Calm Week";
   // The listing optimizer: the phrases it scouts, the titles of the three
   // options it composes (the first recommended), the title of every
   // localised listing and the description of the long copy.

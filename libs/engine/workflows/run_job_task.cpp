@@ -2,8 +2,10 @@
 
 #include "engine/core/db_reads.h"
 #include "engine/core/dispatch_frame.h"
+#include "engine/workflows/assistant/turn.h"
 #include "engine/workflows/brainstorm_job.h"
 #include "engine/workflows/console_listing.h"
+#include "engine/workflows/creative/generate.h"
 #include "engine/workflows/import_job.h"
 #include "engine/workflows/localize_job.h"
 #include "engine/workflows/optimizer/copy_run.h"
@@ -61,6 +63,14 @@ std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Check&
 
 std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Popularity& task) {
   return fetch_popularity_job(run.ctx, *run.project, task);
+}
+
+std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Assistant& task) {
+  return assistant::run_assistant_turn(run.ctx, run.bundle, *run.project, task);
+}
+
+std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Creative& task) {
+  return creative::generate_creative(run.ctx, run.bundle, *run.project, task);
 }
 
 // The start, more-options and localisation runs leave their outcome on the

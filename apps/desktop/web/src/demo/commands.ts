@@ -10,6 +10,7 @@ import { searchStore } from "./sim/search";
 import type { Ctx } from "./context";
 import { syncOff } from "./context";
 import { fail, unknownVariant } from "./errors";
+import { creativeOf } from "./actions/creative";
 import { findProject } from "./actions/lookup";
 import { readOptimizer } from "./studio/actions";
 import { marketTable } from "./sample/markets";
@@ -122,6 +123,7 @@ export const commands: Record<string, Command> = {
       scope: args.scope,
       messages: [],
     },
+  get_creative: (ctx, args) => creativeOf(ctx.get(), findProject(ctx.get(), text(args.projectId))),
   get_optimizer: (ctx, args) => readOptimizer(ctx.get(), text(args.projectId)),
   update_status: (ctx) => ctx.get().update,
   app_info: () => ({

@@ -1,5 +1,7 @@
 import pageCommands from "@generated/page-commands.json";
 import type { Action } from "../api/types";
+import { assistantActions } from "./actions/assistant";
+import { creativeActions } from "./actions/creative";
 import { importActions } from "./actions/imports";
 import { integrationActions } from "./actions/integrations";
 import { keywordActions } from "./actions/keywords";
@@ -31,6 +33,8 @@ const families: ActionFamily[] = [
   settingsActions,
   exportActions,
   studioActions,
+  assistantActions,
+  creativeActions,
 ];
 
 const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));

@@ -2,6 +2,7 @@ import type {
   AiProviderStatus,
   AlertChannels,
   AssistantThread,
+  CreativeEvent,
   ConsoleAccount,
   Folder,
   Job,
@@ -52,6 +53,9 @@ export type DemoKeyword = {
   checked: string[];
 };
 
+// A project's saved captions and event texts.
+export type DemoCreative = { captions: string[]; event: CreativeEvent; rationale: string | null; updatedAt: string | null };
+
 export type Proposal = { id: string; label: string; actions: unknown[] };
 
 // The whole demo state, replaced as one record by every change.
@@ -71,4 +75,5 @@ export type DemoState = {
   optimizers: Record<string, OptimizerState>;
   threads: Record<string, AssistantThread>;
   proposals: Record<string, Proposal[]>;
+  creatives: Record<string, DemoCreative>;
 };

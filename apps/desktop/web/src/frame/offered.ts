@@ -12,6 +12,6 @@ const isLanded = (view: ViewId): view is LandedView => (landedViews as readonly 
 // version yet.
 export const offersView = (view: ViewId): boolean => !insideShell() || isLanded(view);
 
-// The assistant and feedback panels come with their own views.
-export const offersAssistant = (): boolean => !insideShell();
+// The engine serves the assistant; the feedback panel comes with its view.
+export const offersAssistant = (): boolean => true;
 export const offersFeedback = (): boolean => !insideShell();

@@ -71,5 +71,6 @@ export function sampleState(now: number): DemoState {
     optimizers: { [tidepool.id]: optimizer },
     threads: {},
     proposals: {},
+    creatives: {},
   };
 }
