@@ -3,9 +3,11 @@
 #include "engine/core/db_reads.h"
 #include "engine/core/dispatch_frame.h"
 #include "engine/workflows/brainstorm_job.h"
+#include "engine/workflows/console_apps.h"
 #include "engine/workflows/console_listing.h"
 #include "engine/workflows/localize_job.h"
 #include "engine/workflows/popularity_fetch_job.h"
+#include "engine/workflows/publish_job.h"
 #include "engine/workflows/rank_check.h"
 #include "engine/workflows/setup_project_job.h"
 #include "engine/workflows/suggest_job.h"
@@ -55,6 +57,14 @@ std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Check&
 
 std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Popularity& task) {
   return fetch_popularity_job(run.ctx, *run.project, task);
+}
+
+std::expected<void, ApiError> run_workflow(const JobRun& run, const task::AddAll& task) {
+  return add_all_job(run.ctx, task.store);
+}
+
+std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Publish& task) {
+  return publish_job(run.ctx, *run.project, task);
 }
 
 }  // namespace

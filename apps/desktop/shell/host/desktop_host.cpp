@@ -36,9 +36,9 @@ std::expected<void, engine::ApiError> DesktopHost::send_alert_email(
   return pending_.send_alert_email(request, stop);
 }
 
-bool DesktopHost::confirm_publish(const engine::PublishSummary& summary,
-                                  std::chrono::milliseconds timeout, std::stop_token stop) {
-  return pending_.confirm_publish(summary, timeout, stop);
+engine::PublishAnswer DesktopHost::confirm_publish(const engine::PublishSummary& summary,
+                                                   std::stop_token stop) {
+  return pending_.confirm_publish(summary, stop);
 }
 
 }  // namespace vantorium_desktop_lib

@@ -25,8 +25,8 @@ class DesktopHost final : public engine::HostServices {
   void notify(std::string_view title, std::string_view body) override;
   std::expected<void, engine::ApiError> send_alert_email(const engine::AlertEmailRequest& request,
                                                          std::stop_token stop) override;
-  bool confirm_publish(const engine::PublishSummary& summary, std::chrono::milliseconds timeout,
-                       std::stop_token stop) override;
+  engine::PublishAnswer confirm_publish(const engine::PublishSummary& summary,
+                                        std::stop_token stop) override;
 
  private:
   webview::AppHandle& app_;
