@@ -60,6 +60,8 @@ const textByCode: Record<ErrorCode, string> = {
   console_error: "The store console answered with an error. Check the account in Settings, then try again.",
   delivery_failed: "The alert couldn't be delivered. Check the delivery settings, then try again.",
   popularity_error: "Popularity couldn't be fetched. Check the popularity source in Settings, then try again.",
+  console_not_connected: "This needs a developer account that can edit this app. Connect one in Settings › Store consoles.",
+  not_approved: "Nothing was published: the publish wasn't approved in Vantorium. Ask again when you're at the computer.",
   unknown_command: newerEngineText,
 };
 
