@@ -163,7 +163,8 @@ TEST_F(ConsoleAccountsTest, AppsAreMarkedReleasedAndTrackedAsTheirStoreHasThem) 
   asc_.server.on("GET", "/v1/apps/456/appInfos", {{429, R"({"errors":[]})"}});
   {
     auto lock = engine_->db().lock().value();
-    for (const auto& [store, app] : {std::pair{Store::Apple, "123"}, {Store::Google, "456"}}) {
+    const std::pair<Store, std::string> bound[] = {{Store::Apple, "123"}, {Store::Google, "456"}};
+    for (const auto& [store, app] : bound) {
       ASSERT_TRUE(repos::insert_project(
           *lock,
           repos::NewProject(store, repos::ProjectKind::Mine, "P", "us").with_store_app_id(app),
