@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/publish_summary.h"
 #include "engine/dispatch/dispatch.h"
 #include "engine/jobs/job_ctx.h"
 #include "engine/jobs/job_task_json.h"

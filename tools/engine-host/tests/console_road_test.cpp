@@ -3,6 +3,7 @@
 // bridge, with App Store Connect and the App Store played by fake servers.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,13 +76,13 @@ class ConsoleRoad : public ::testing::Test {
         runtime_.path());
   }
 
-  static BridgeClient connect(testing::HostProcess& host) {
+  static std::unique_ptr<BridgeClient> connect(testing::HostProcess& host) {
     const auto line = host.read_line();
     EXPECT_TRUE(line) << "no endpoint line";
     const json endpoint = json::parse(line.value_or("{}"));
-    BridgeClient client(endpoint.value("socket", ""));
+    auto client = std::make_unique<BridgeClient>(endpoint.value("socket", ""));
     const std::string token = testing::read_file(endpoint.value("tokenFile", ""));
-    EXPECT_EQ(client.call("auth", {{"token", token}})["result"]["ok"], true);
+    EXPECT_EQ(client->call("auth", {{"token", token}})["result"]["ok"], true);
     return client;
   }
 
@@ -132,7 +133,8 @@ class ConsoleRoad : public ::testing::Test {
 TEST_F(ConsoleRoad, AConnectedKeyListsItsAppsSetsUpAnOwnAppAndPublishesTheApprovedListing) {
   auto host = start("approve");
   {
-    BridgeClient client = connect(host);
+    const auto bridge = connect(host);
+    BridgeClient& client = *bridge;
     connect_and_add(client);
     const json accounts = ok(client, "console_accounts");
     ASSERT_EQ(accounts.size(), 1u);
@@ -186,7 +188,8 @@ TEST_F(ConsoleRoad, AnAgentsPublishTheUserRefusesOrNeverAnswersSendsNothing) {
     const fakes::TempDir data;
     auto host = start(c.answer, c.timeout_ms, &data);
     {
-      BridgeClient client = connect(host);
+      const auto bridge = connect(host);
+      BridgeClient& client = *bridge;
       connect_and_add(client);
       choose_option(client, "Focus Timer Pro");
       const json reply = client.call("optimizer.publish", {{"projectId", "1"}});
