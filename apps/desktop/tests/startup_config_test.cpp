@@ -139,5 +139,20 @@ TEST(StartupConfig, TestStoreHostIsALoopbackOriginOnly) {
   }
 }
 
+TEST(StartupConfig, TestSlackHostIsALoopbackOriginOnly) {
+  fakes::ScopedEnv env;
+  env.set("VANTORIUM_TEST_SLACK_HOST", "http://127.0.0.1:4568");
+  EXPECT_EQ(StartupEnv::from_process(false).test_slack_host, std::nullopt);
+  EXPECT_EQ(StartupEnv::from_process(true).test_slack_host, "http://127.0.0.1:4568");
+
+  EXPECT_EQ(test_slack_base(std::nullopt).value(), std::nullopt);
+  EXPECT_EQ(test_slack_base("http://127.0.0.1:4568").value(), "http://127.0.0.1:4568");
+  const auto refused = test_slack_base("https://hooks.slack.com");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(),
+            "invalid VANTORIUM_TEST_SLACK_HOST `https://hooks.slack.com`: must be "
+            "http://127.0.0.1:<port>");
+}
+
 }  // namespace
 }  // namespace vantorium_desktop_lib

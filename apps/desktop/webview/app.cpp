@@ -275,13 +275,18 @@ gboolean App::Native::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* dec
   }
   webkit_policy_decision_ignore(decision);
   // A link the user asked to open on its own (target "_blank", or a click
-  // with Ctrl or Shift) goes to the desktop; nothing else leaves the page.
+  // with Ctrl or Shift) goes to the desktop when the application lets it,
+  // by the same rule as its own command for links; nothing else leaves the
+  // page.
   const bool own_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
-  if (own_window && webkit_navigation_action_is_user_gesture(action) && is_openable(uri)) {
-    if (auto opened = open_with_desktop(uri); !opened) {
-      quor_core::log::warn(kLog, "cannot open link", {{"error", opened.error()}});
+  const auto& outside_link = n.app.spec_.outside_link;
+  if (own_window && webkit_navigation_action_is_user_gesture(action) && outside_link) {
+    if (const auto link = outside_link(uri)) {
+      if (auto opened = open_with_desktop(*link); !opened) {
+        quor_core::log::warn(kLog, "cannot open link", {{"error", opened.error()}});
+      }
+      return TRUE;
     }
-    return TRUE;
   }
   quor_core::log::info(kLog, "navigation refused", {{"uri", uri}});
   return TRUE;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/db_call.h"
+#include "engine/commands/localize_estimate.h"
 #include "engine/core/dispatch_frame.h"
 #include "engine/dispatch/dispatch.h"
 #include "engine/exports/export_file.h"
@@ -139,6 +140,13 @@ CommandReply check_estimate(const Engine& engine, const CommandArgs& args, const
                                                        force != nullptr && *force)));
 }
 
+// No scope (or null) estimates the run of the project's markets.
+CommandReply localize_estimate(const Engine& engine, const CommandArgs& args, const Caller&) {
+  const auto* scope = args.find<api::LocalizeScope>("scope");
+  return TRY(get_localize_estimate(engine, args.text("projectId"),
+                                   scope ? *scope : api::LocalizeScope::Markets));
+}
+
 CommandReply list_alerts(const Engine& engine, const CommandArgs&, const Caller&) {
   return views::rank_alerts_to_value(TRY(views::collect_rank_alerts(engine)));
 }
@@ -191,9 +199,13 @@ CommandReply export_data(const Engine& engine, const CommandArgs& args, const Ca
                                   args.get<api::ExportFormat>("format")));
 }
 
-// The engine's one entry for actions.
+// The engine's one entry for actions. To the page an export answers the
+// path of the file it wrote, so the page can show that very file.
 CommandReply dispatch(const Engine& engine, const CommandArgs& args, const Caller& caller) {
-  TRY(dispatch_action(engine, args.get<api::Action>("action"), caller.agent, caller.stop));
+  std::filesystem::path written;
+  TRY(dispatch_action(engine, args.get<api::Action>("action"), caller.agent, caller.stop,
+                      caller.agent ? nullptr : &written));
+  if (!written.empty()) return nlohmann::json(written.string());
   return nlohmann::json(nullptr);
 }
 
@@ -223,8 +235,8 @@ constexpr Command kCommands[] = {
     {"alert_channels", kPageOnly, {}, "AlertChannels", &alert_channels},
     {"get_creative", kPageOnly, kProjectArgs, "CreativeDraft"},
     {"check_estimate", kPageOnly, kCheckEstimateArgs, "CheckEstimate", &check_estimate},
-    {"localize_estimate", kPageOnly, kLocalizeEstimateArgs, "LocalizeEstimate"},
-    {"dispatch", page_and_bridge(18), kDispatchArgs, "null", &dispatch},
+    {"localize_estimate", kPageOnly, kLocalizeEstimateArgs, "LocalizeEstimate", &localize_estimate},
+    {"dispatch", page_and_bridge(18), kDispatchArgs, "string | null", &dispatch},
     host_command("app_info"),
     host_command("reveal_path", kPathArgs),
     host_command("open_external", kLinkArgs),

@@ -23,7 +23,9 @@ Engine::Engine(EngineConfig config, storage::SharedConnection db, store_http::Pa
       alerts_(overrides.alerts ? std::move(overrides.alerts)
                                : std::make_shared<ChannelAlerts>(*this)),
       ai_providers_(overrides.ai_providers ? std::move(overrides.ai_providers)
-                                           : AiProviderMaker(&make_ai_provider)) {}
+                                           : AiProviderMaker(&make_ai_provider)),
+      ai_installed_(overrides.ai_installed ? std::move(overrides.ai_installed)
+                                           : AiInstalled(&ai_program_found)) {}
 
 std::expected<std::shared_ptr<Engine>, ApiError> Engine::create(
     EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,

@@ -44,6 +44,7 @@ struct EngineOverrides {
   std::shared_ptr<HostServices> host;   // default: DefaultHost
   std::shared_ptr<AlertSender> alerts;  // default: ChannelAlerts
   AiProviderMaker ai_providers;         // default: make_ai_provider
+  AiInstalled ai_installed;             // default: ai_program_found
 };
 
 class Engine {
@@ -95,6 +96,8 @@ class Engine {
   PopularityRegistry& popularity() const { return popularity_; }
   // Builds one AI provider from the settings.
   const AiProviderMaker& ai_providers() const { return ai_providers_; }
+  // Whether a provider's program is installed (a fallback must be).
+  const AiInstalled& ai_installed() const { return ai_installed_; }
   // The latency of each provider's last connection test.
   AiLatencies& ai_latencies() const { return ai_latencies_; }
   // Bounds the AI calls of all jobs at once; shared by every AI runner.
@@ -122,6 +125,7 @@ class Engine {
   mutable Notifier pump_wake_;
   mutable PopularityRegistry popularity_;
   const AiProviderMaker ai_providers_;
+  const AiInstalled ai_installed_;
   mutable AiLatencies ai_latencies_;
   const std::shared_ptr<ai::AiPool> ai_pool_ = ai::AiPool::create();
 };

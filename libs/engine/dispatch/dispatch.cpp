@@ -68,10 +68,9 @@ constexpr bool kOneOf = (std::is_same_v<Kind, Kinds> || ...);
 // an arm or a place here, or dispatch_command does not compile.
 template <typename Kind>
 concept NotBuiltYet =
-    kOneOf<Kind, api::OptimizerStart, api::OptimizerMore, api::OptimizerExport, api::AssistantAsk,
-           api::AssistantClear, api::AssistantApply, api::AssistantDismiss, api::ImportFile,
-           api::AnalyticsRefresh, api::AnalyticsConnect, api::CreativeSave, api::CreativeGenerate,
-           api::McpInstall, api::McpUninstall>;
+    kOneOf<Kind, api::AssistantAsk, api::AssistantClear, api::AssistantApply,
+           api::AssistantDismiss, api::ImportFile, api::AnalyticsRefresh, api::AnalyticsConnect,
+           api::CreativeSave, api::CreativeGenerate, api::McpInstall, api::McpUninstall>;
 
 // The tags of the NotBuiltYet kinds, found by walking the action's kinds.
 template <std::size_t... I>
@@ -95,11 +94,12 @@ constexpr auto kNotBuiltTags =
 class CommandArms {
  public:
   CommandArms(const Engine& engine, std::shared_ptr<const AssetBundle> bundle, bool from_agent,
-              std::stop_token stop)
+              std::stop_token stop, std::filesystem::path* written)
       : engine_(engine),
         bundle_(std::move(bundle)),
         from_agent_(from_agent),
-        stop_(std::move(stop)) {}
+        stop_(std::move(stop)),
+        written_(written) {}
 
   Result operator()(api::ProjectAdd& add) const {
     workflows::ProjectRequest request{.store = add.store,
@@ -276,6 +276,10 @@ class CommandArms {
     return export_arm(history.project_id, exports::ExportWhat::History, history.format);
   }
 
+  Result operator()(const api::OptimizerExport& listing) const {
+    return export_arm(listing.project_id, exports::ExportWhat::Optimizer, listing.format);
+  }
+
   Result operator()(const api::SettingsSave& save) const {
     return finish_arm(engine_, changed_no_project(workflows::save_and_apply_settings(
                                    engine_, save.settings.get())));
@@ -323,6 +327,21 @@ class CommandArms {
     return finish_arm(engine_, changed_project(optimizer::optimizer_copy_set(engine_, set)));
   }
 
+  // The AI provider (the action's, else the settings') before the project.
+  Result operator()(const api::OptimizerStart& start) const {
+    if (auto ready = check_ai_configured(engine_, *bundle_, start.ai); !ready) {
+      return std::unexpected(std::move(ready).error());
+    }
+    return finish_arm(engine_, changed_project(jobs::queue_optimizer_start(engine_, start)));
+  }
+
+  Result operator()(const api::OptimizerMore& more) const {
+    if (auto ready = check_ai_configured(engine_, *bundle_); !ready) {
+      return std::unexpected(std::move(ready).error());
+    }
+    return finish_arm(engine_, changed_project(jobs::queue_optimizer_more(engine_, more)));
+  }
+
   Result operator()(const api::OptimizerLocalize& localize) const {
     if (auto ready = check_ai_configured(engine_, *bundle_); !ready) {
       return std::unexpected(std::move(ready).error());
@@ -358,6 +377,7 @@ class CommandArms {
                     api::ExportFormat format) const {
     auto written = exports::export_to_file(engine_, project_id, what, format);
     if (!written) return std::unexpected(std::move(written).error());
+    if (written_) *written_ = *std::move(written);
     return finish_arm(engine_, ArmChanges::no_project());
   }
 
@@ -365,26 +385,29 @@ class CommandArms {
   std::shared_ptr<const AssetBundle> bundle_;
   bool from_agent_;
   std::stop_token stop_;
+  std::filesystem::path* written_;
 };
 
 }  // namespace
 
 std::expected<void, ApiError> dispatch_action(const Engine& engine, api::Action action,
-                                              bool from_agent, std::stop_token stop) {
+                                              bool from_agent, std::stop_token stop,
+                                              std::filesystem::path* written) {
   if (is_system_action(action)) {
     return dispatch_system_command(engine, std::move(action), std::move(stop));
   }
   return dispatch_command(engine, enter_with_bundle(engine), std::move(action), from_agent,
-                          std::move(stop));
+                          std::move(stop), written);
 }
 
 std::expected<void, ApiError> dispatch_command(const Engine& engine,
                                                std::shared_ptr<const AssetBundle> bundle,
                                                api::Action action, bool from_agent,
-                                               std::stop_token stop) {
+                                               std::stop_token stop,
+                                               std::filesystem::path* written) {
   std::string_view tag = api::action_tag(action);
-  Result result =
-      std::visit(CommandArms(engine, std::move(bundle), from_agent, std::move(stop)), action);
+  Result result = std::visit(
+      CommandArms(engine, std::move(bundle), from_agent, std::move(stop), written), action);
   // The tag and the code only: an action's fields and the messages built
   // from them may hold secrets.
   if (!result) {

@@ -1,6 +1,5 @@
 #include "engine/jobs/job_pump.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "engine/base/db_call.h"
@@ -12,20 +11,6 @@
 namespace engine::jobs {
 
 namespace repos = storage::repos;
-
-namespace {
-
-// The first queued job whose project has no running job.
-const repos::JobRow* next_startable(const std::vector<repos::JobRow>& active,
-                                    const BusyProjects& busy) {
-  const auto found = std::ranges::find_if(active, [&](const repos::JobRow& row) {
-    return row.state == repos::JobState::Queued &&
-           !(row.project_id && busy.contains(*row.project_id));
-  });
-  return found == active.end() ? nullptr : &*found;
-}
-
-}  // namespace
 
 std::expected<std::unique_ptr<JobPump>, ApiError> JobPump::start(
     std::shared_ptr<const Engine> engine, TaskRunner runner) {
@@ -73,9 +58,12 @@ std::expected<void, ApiError> JobPump::pass() {
   const std::uint32_t limit = parallel_limit(*engine_);
   const std::stop_token shutdown = engine_->shutdown().get_token();
   while (!shutdown.stop_requested() && threads_.running() < limit) {
-    const auto active = TRY(with_db(
-        engine_->db(), [](storage::Connection& conn) { return repos::list_active_jobs(conn); }));
-    const repos::JobRow* next = next_startable(active, engine_->busy());
+    // One row, not the whole queue: every enqueue wakes the pump, and a
+    // long queue read under the database lock would hold up every read.
+    const std::vector<std::int64_t> busy = engine_->busy().ids();
+    const auto next = TRY(with_db(engine_->db(), [&](storage::Connection& conn) {
+      return repos::next_queued_job(conn, busy);
+    }));
     if (!next) return {};
     if (!TRY(start_job(*next))) return {};
   }

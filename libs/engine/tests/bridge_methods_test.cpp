@@ -191,8 +191,6 @@ TEST_F(BridgeMethods, MethodsWhoseEngineOperationIsStillToComeAnswerUnsupported)
       {"mcp_clients", nullptr},
       {"get_assistant", {{"scope", "optimizer"}, {"projectId", "1"}}},
       {"import_preview", {{"format", "astro"}, {"fileName", "f"}, {"content", ""}}},
-      // The listing export waits for the optimizer's document.
-      {"export_data", {{"format", "xlsx"}, {"projectId", "1"}, {"what", "optimizer"}}},
   };
   auto client = connect_authenticated();
   for (const Case& c : cases) {

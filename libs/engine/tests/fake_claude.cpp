@@ -19,8 +19,13 @@ using nlohmann::json;
 // Picks the answer file by a property only that task's schema has; reads
 // the prompt first so the caller's write never meets a closed pipe.
 constexpr std::string_view kFakeClaudeRun = R"(case "$*" in
+  *'"recommended"'*) answer=compose ;;
+  *'"sets"'*) answer=candidates ;;
+  *'"notes"'*) answer=locale_listing ;;
+  *'"promotional_text"'*) answer=copy ;;
   *'"from_listing"'*) answer=suggestions ;;
   *'"tagline"'*) answer=brainstorm ;;
+  *'"phrases"'*) answer=scout ;;
   *'"items"'*) answer=localization ;;
   *'"answer"'*) answer=connectivity ;;
   *) echo '2.1.0 (Claude Code)'; exit 0 ;;
@@ -74,6 +79,17 @@ const std::vector<std::string>& FakeClaude::brainstormed_phrases() {
   return phrases;
 }
 
+const std::vector<std::string>& FakeClaude::scouted_phrases() {
+  static const std::vector<std::string> phrases = {"rain sounds", "ocean noise"};
+  return phrases;
+}
+
+const std::vector<std::string>& FakeClaude::option_titles() {
+  static const std::vector<std::string> titles = {"Calm Sleep Sounds", "Deep Sleep Timer",
+                                                  "Night Sleep Music"};
+  return titles;
+}
+
 std::string FakeClaude::german(std::string_view label) {
   return fmt::format("{} auf deutsch", label);
 }
@@ -94,6 +110,28 @@ FakeClaude::FakeClaude()
                                              {"tagline", kBrainstormTagline},
                                              {"phrases", fake_ideas(brainstormed_phrases())}});
   write_envelope(answer_file("localization"), fake_localization());
+  // The listing optimizer's tasks for an App Store listing.
+  write_envelope(answer_file("scout"), {{"phrases", fake_ideas(FakeClaude::scouted_phrases())}});
+  json options = json::array();
+  for (const std::string& title : FakeClaude::option_titles()) {
+    options.push_back(
+        {{"draft",
+          {{"title", title}, {"subtitle", "Rain and ocean noise"}, {"keywords", "nap,rest,relax"}}},
+         {"target_phrases", {"sleep"}},
+         {"summary", "built around sleep"}});
+  }
+  write_envelope(answer_file("compose"),
+                 {{"options", options}, {"recommended", 0}, {"rationale", "calm first"}});
+  write_envelope(answer_file("candidates"),
+                 {{"sets", {{{"source", "sleep"}, {"candidates", {"schlaf", "einschlafen"}}}}}});
+  write_envelope(answer_file("locale_listing"), {{"draft",
+                                                  {{"title", FakeClaude::kLocaleTitle},
+                                                   {"subtitle", "Regen und Meer"},
+                                                   {"keywords", "nacht,entspannung"}}},
+                                                 {"notes", ""}});
+  write_envelope(answer_file("copy"), {{"description", FakeClaude::kDescription},
+                                       {"promotional_text", "Calm sounds every night."},
+                                       {"rationale", "short and calm"}});
   // The connectivity test that "Check again" runs.
   write_envelope(answer_file("connectivity"), {{"answer", "5"}});
 }

@@ -2,10 +2,11 @@
 
 // A fake Claude Code program for whole-program tests of the AI jobs. It
 // sits alone on a private PATH with a home of its own, reports itself
-// signed in with a subscription, and answers each keyword task by the
-// answer schema it is handed: keyword suggestions, a niche brainstorm or
-// keyword localisation into German ("de"), and the connectivity test of
-// "Check again". No real agent is ever found.
+// signed in with a subscription, and answers each task by the answer
+// schema it is handed: keyword suggestions, a niche brainstorm or keyword
+// localisation into German ("de"), the listing optimizer's scouting,
+// options, German candidates and listing and long copy, and the
+// connectivity test of "Check again". No real agent is ever found.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -25,6 +26,16 @@ class FakeClaude {
   static constexpr std::string_view kBrainstormTitle = "Dream Tide";
   static constexpr std::string_view kBrainstormTagline = "Calm sounds for deep sleep";
   static const std::vector<std::string>& brainstormed_phrases();
+  // The listing optimizer: the phrases it scouts, the titles of the three
+  // options it composes (the first recommended), the title of every
+  // localised listing and the description of the long copy.
+  static const std::vector<std::string>& scouted_phrases();
+  static const std::vector<std::string>& option_titles();
+  static constexpr std::string_view kLocaleTitle = "Schlaf Ruhe";
+  static constexpr std::string_view kDescription =
+      "Fall asleep faster with calm rain and ocean sounds. Set a timer, dim the screen and let "
+      "the night settle in. Every sound plays offline, mixes with the others and fades out "
+      "gently, so nothing wakes you once you drift off into a good sleep.";
   // The German phrase it gives any label it knows: the ones above, "sleep",
   // "white noise" and "sleep sounds".
   static std::string german(std::string_view label);

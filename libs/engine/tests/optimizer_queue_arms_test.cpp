@@ -110,14 +110,13 @@ TEST_F(OptimizerQueueArms, RewritingCopyChecksTheFieldsAgainstTheStoreAndQueuesT
 }
 
 // The kinds this build does not have yet stay listed for the page.
-TEST(OptimizerKindsNotBuilt, OnlyTheStartRunsPublishAndExportAreStillToCome) {
+TEST(OptimizerKindsNotBuilt, OnlyPublishIsStillToCome) {
   const auto tags = not_built_action_tags();
   std::vector<std::string_view> optimizer;
   for (std::string_view tag : tags) {
     if (tag.starts_with("optimizer.")) optimizer.push_back(tag);
   }
-  EXPECT_EQ(optimizer, (std::vector<std::string_view>{"optimizer.start", "optimizer.more",
-                                                      "optimizer.publish", "optimizer.export"}));
+  EXPECT_EQ(optimizer, (std::vector<std::string_view>{"optimizer.publish"}));
 }
 
 }  // namespace

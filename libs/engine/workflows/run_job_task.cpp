@@ -6,6 +6,10 @@
 #include "engine/workflows/console_apps.h"
 #include "engine/workflows/console_listing.h"
 #include "engine/workflows/localize_job.h"
+#include "engine/workflows/optimizer/copy_run.h"
+#include "engine/workflows/optimizer/doc_edit.h"
+#include "engine/workflows/optimizer/localize_run.h"
+#include "engine/workflows/optimizer/start_run.h"
 #include "engine/workflows/popularity_fetch_job.h"
 #include "engine/workflows/publish_job.h"
 #include "engine/workflows/rank_check.h"
@@ -17,6 +21,7 @@ namespace engine::workflows {
 namespace {
 
 namespace task = jobs::task;
+namespace optimizer = workflows::optimizer;
 
 // What every workflow gets: the job's context, the bundle in force and the
 // project it works on (none for add_all and an import without one).
@@ -65,6 +70,33 @@ std::expected<void, ApiError> run_workflow(const JobRun& run, const task::AddAll
 
 std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Publish& task) {
   return publish_job(run.ctx, *run.project, task);
+}
+
+// The start, more-options and localisation runs leave their outcome on the
+// optimizer document, whatever it was; the copy run does not.
+std::expected<void, ApiError> recorded_run(const JobRun& run, optimizer::OptimizerRunKind kind,
+                                           std::expected<void, ApiError> outcome) {
+  optimizer::record_optimizer_outcome(run.ctx.engine(), run.project->id, kind, outcome);
+  return outcome;
+}
+
+std::expected<void, ApiError> run_workflow(const JobRun& run, const task::OptimizerStart& task) {
+  return recorded_run(run, optimizer::OptimizerRunKind::Start,
+                      optimizer::optimizer_start(run.ctx, run.bundle, *run.project, task));
+}
+
+std::expected<void, ApiError> run_workflow(const JobRun& run, const task::OptimizerMore& task) {
+  return recorded_run(run, optimizer::OptimizerRunKind::More,
+                      optimizer::optimizer_more(run.ctx, run.bundle, *run.project, task));
+}
+
+std::expected<void, ApiError> run_workflow(const JobRun& run, const task::OptimizerLocalize& task) {
+  return recorded_run(run, optimizer::OptimizerRunKind::Localize,
+                      optimizer::optimizer_localize(run.ctx, run.bundle, *run.project, task));
+}
+
+std::expected<void, ApiError> run_workflow(const JobRun& run, const task::OptimizerCopy& task) {
+  return optimizer::optimizer_copy(run.ctx, run.bundle, *run.project, task);
 }
 
 }  // namespace

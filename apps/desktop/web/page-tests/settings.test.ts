@@ -55,15 +55,6 @@ describe("the settings frame", () => {
     }
     await page.close();
   });
-
-  test("what this version cannot do is said plainly, with no control offered", async () => {
-    const page = await openSettings();
-    await openTab(page, "Checks and alerts");
-    const delivery = page.getByRole("region", { name: "Deliver alerts" });
-    await expect.poll(() => delivery.textContent()).toMatch(/not available in this version/);
-    await expect.poll(() => delivery.locator("input, button, select").count()).toBe(0);
-    await page.close();
-  });
 });
 
 describe("store consoles", () => {

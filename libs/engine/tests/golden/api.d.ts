@@ -669,7 +669,7 @@ export type CommandMap = {
   get_creative: { args: { projectId: string }; result: CreativeDraft };
   check_estimate: { args: { projectId: string; markets?: string[]; force?: boolean }; result: CheckEstimate };
   localize_estimate: { args: { projectId: string; scope?: LocalizeScope }; result: LocalizeEstimate };
-  dispatch: { args: { action: Action }; result: null };
+  dispatch: { args: { action: Action }; result: string | null };
 };
 
 export type EventMap = {

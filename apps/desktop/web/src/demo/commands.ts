@@ -113,6 +113,7 @@ export const commands: Record<string, Command> = {
     return { editable: null, suggested: "2.4.0" };
   },
   list_alerts: (ctx) => ctx.get().alerts,
+  alert_channels: (ctx) => ctx.get().alertChannels,
   mcp_clients: (ctx) => ctx.get().mcp,
   get_assistant: (ctx, args) =>
     ctx.get().threads[`${text(args.projectId)}:${text(args.scope)}`] ?? {

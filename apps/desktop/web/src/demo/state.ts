@@ -1,5 +1,6 @@
 import type {
   AiProviderStatus,
+  AlertChannels,
   AssistantThread,
   ConsoleAccount,
   Folder,
@@ -64,6 +65,7 @@ export type DemoState = {
   consoles: ConsoleAccount[];
   popularity: PopularityProviderStatus[];
   alerts: RankAlert[];
+  alertChannels: AlertChannels;
   mcp: McpClientStatus[];
   update: UpdateStatus;
   optimizers: Record<string, OptimizerState>;

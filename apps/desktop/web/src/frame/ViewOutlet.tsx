@@ -5,6 +5,7 @@ import { EmptyState } from "../ui/EmptyState";
 import { useCurrentProject } from "./currentProject";
 import { PageHead, PageSection } from "./PageSection";
 import { uiStore, type ViewId } from "./uiStore";
+import { AlertsView } from "../views/alerts/AlertsView";
 import { AppsView } from "../views/apps/AppsView";
 import { JobsView } from "../views/jobs/JobsView";
 import { KeywordsView } from "../views/keywords/KeywordsView";
@@ -20,6 +21,7 @@ const landed: Record<LandedView, () => JSX.Element> = {
   keywords: KeywordsView,
   settings: SettingsView,
   jobs: JobsView,
+  alerts: AlertsView,
 };
 
 export function ViewOutlet() {

@@ -112,6 +112,7 @@ describe("what the window offers", () => {
       "Go to Apps",
       "Go to Rankings",
       "Go to Keywords",
+      "Go to Rank alerts",
       "Go to Jobs",
       "Open Settings",
     ]);
