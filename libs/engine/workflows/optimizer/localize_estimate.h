@@ -12,6 +12,7 @@
 #include "engine/base/api_error.h"
 #include "engine/core/engine.h"
 #include "engine/workflows/optimizer/optimizer_doc.h"
+#include "storage/repos/projects.h"
 #include "storage/repos/terms.h"
 
 namespace engine::workflows::optimizer {
