@@ -1,6 +1,7 @@
 #include "engine/core/publish_approval.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -19,13 +20,21 @@ std::expected<void, ApiError> await_publish_approval(const Engine& engine,
   {
     // The timer withdraws the question when the time is up; the answer
     // ends the timer.
+    // A time-out past the clock's end is no timer.
+    const auto asked = std::chrono::steady_clock::now();
+    const std::chrono::milliseconds timeout = engine.config().publish_confirm_timeout;
+    const bool bounded = timeout < std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::time_point::max() - asked);
     std::jthread timer([&](std::stop_token answered) {
       std::mutex mutex;
       std::condition_variable_any wake;
       std::unique_lock lock(mutex);
-      if (!wake.wait_for(lock, answered, engine.config().publish_confirm_timeout,
-                         [] { return false; }) &&
-          !answered.stop_requested()) {
+      const auto never = [] { return false; };
+      if (!bounded) {
+        wake.wait(lock, answered, never);
+        return;
+      }
+      if (!wake.wait_until(lock, answered, asked + timeout, never) && !answered.stop_requested()) {
         timed_out = true;
         withdraw.request_stop();
       }

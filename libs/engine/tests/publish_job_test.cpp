@@ -120,7 +120,8 @@ class PublishJobTest : public EngineTest {
   std::vector<jobs::JobTask> queued() {
     auto lock = engine_->db().lock().value();
     std::vector<jobs::JobTask> tasks;
-    for (const auto& row : repos::list_active_jobs(*lock).value()) {
+    const auto rows = repos::list_active_jobs(*lock).value();
+    for (const auto& row : rows) {
       tasks.push_back(
           jobs::read_job_task(nlohmann::json::parse(row.payload.value_or("null"))).value());
     }

@@ -21,6 +21,7 @@
 #include "engine/workflows/optimizer/listing_json.h"
 #include "engine/workflows/optimizer/publish_prep.h"
 #include "engine/workflows/optimizer/publish_report.h"
+#include "quor-core/json/text_source.h"
 #include "quor-core/log.h"
 #include "quor-core/text/utf8.h"
 #include "storage/repos/listings.h"
@@ -45,26 +46,19 @@ nlohmann::json listings_payload(const std::vector<Listing>& listings) {
   return list;
 }
 
-std::optional<std::string> optional_text(const nlohmann::json& listing, const char* key) {
-  const auto found = listing.find(key);
-  if (found == listing.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
-}
-
+// The approved listings, read as the optimizer document's listings are.
 std::expected<std::vector<Listing>, ApiError> payload_listings(const nlohmann::json& payload) {
-  if (!payload.is_array()) return std::unexpected(ApiError::invalid_input("bad publish payload"));
+  const std::string text = payload.dump();
+  quor_core::json::TextSource source(text);
   std::vector<Listing> listings;
-  for (const nlohmann::json& item : payload) {
-    const auto locale = item.is_object() ? optional_text(item, "locale") : std::nullopt;
-    if (!locale) return std::unexpected(ApiError::invalid_input("bad publish payload"));
-    listings.push_back({.locale = *locale,
-                        .title = optional_text(item, "title"),
-                        .subtitle = optional_text(item, "subtitle"),
-                        .keywords = optional_text(item, "keywords"),
-                        .short_description = optional_text(item, "shortDescription"),
-                        .description = optional_text(item, "description"),
-                        .promotional_text = optional_text(item, "promotionalText")});
-  }
+  const auto read = [&]() -> std::expected<void, quor_core::json::JsonError> {
+    TRY(source.enter_array());
+    while (TRY(source.next_element()))
+      listings.push_back(TRY(optimizer::listing_from_value(source)));
+    TRY(source.leave_array());
+    return source.finish();
+  };
+  if (!read()) return std::unexpected(ApiError::invalid_input("bad publish payload"));
   return listings;
 }
 
