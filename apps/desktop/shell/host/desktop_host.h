@@ -2,11 +2,12 @@
 
 // The host services the engine asks of the desktop: the update status of
 // this version, desktop notifications, and the vendor's service clients
-// for feedback and alert e-mail. Updates, feedback, alert e-mail and the
-// publish confirmation answer as the engine's default host does until the
-// desktop serves them.
+// for feedback and alert e-mail, and the user's answer to an AI agent's
+// publish. Updates, feedback and alert e-mail answer as the engine's
+// default host does until the desktop serves them.
 #include "engine/core/default_host.h"
 #include "engine/core/host.h"
+#include "shell/host/publish_question.h"
 #include "shell/host/service_clients.h"
 #include "webview/app_handle.h"
 
@@ -32,6 +33,7 @@ class DesktopHost final : public engine::HostServices {
   webview::AppHandle& app_;
   ServiceClients clients_;       // for feedback and alert e-mail
   engine::DefaultHost pending_;  // answers what the desktop does not serve yet
+  PublishConfirmation confirmation_;
 };
 
 }  // namespace vantorium_desktop_lib
