@@ -3,6 +3,7 @@ import { useState } from "react";
 import type { Store } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { consoleNames } from "../../format/labels";
+import { countOf } from "../../format/text";
 import { Tag } from "../../ui/atoms";
 import { AiSetupPanel } from "../integrations/AiSetupPanel";
 import { ConsoleForm, ConsolePicker } from "../integrations/ConsoleForms";
@@ -46,7 +47,7 @@ function ConsoleAccounts() {
         <p>
           <Tag color="var(--good)">Connected</Tag>{" "}
           <span className="muted">
-            {account.label} · {account.appCount} apps visible
+            {account.label} · {countOf(account.appCount, "app")} visible
           </span>
         </p>
       ) : (
