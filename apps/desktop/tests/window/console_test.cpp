@@ -11,7 +11,6 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <future>
 #include <string>
@@ -196,21 +195,6 @@ class ConsoleWindow : public DesktopWindow {
     return 0;
   }
 
-  // Saves what the dialog shows (the page's screenshots cannot see it).
-  static void dialog_screenshot(Window window, const std::string& name) {
-    GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(gdk_display_get_default(), window);
-    ASSERT_NE(foreign, nullptr);
-    GdkPixbuf* picture = gdk_pixbuf_get_from_window(foreign, 0, 0, gdk_window_get_width(foreign),
-                                                    gdk_window_get_height(foreign));
-    ASSERT_NE(picture, nullptr);
-    const std::filesystem::path shots = VANTORIUM_SCREENSHOT_DIR;
-    std::filesystem::create_directories(shots);
-    EXPECT_TRUE(
-        gdk_pixbuf_save(picture, (shots / (name + ".png")).c_str(), "png", nullptr, nullptr));
-    g_object_unref(picture);
-    g_object_unref(foreign);
-  }
-
   // Alt and the button's mnemonic letter on the dialog, as the keyboard
   // sends them.
   static void press_button(Window window, KeySym letter) {
@@ -256,7 +240,6 @@ TEST_F(ConsoleWindow, AnAgentsPublishIsSentOnlyWhenTheUserChoosesPublish) {
   auto approved = publish_as_an_agent();
   const Window second = dialog(first);
   ASSERT_NE(second, 0u) << "no second question on the screen";
-  dialog_screenshot(second, "window-publish-question-light");
   press_button(second, XK_p);
   const json yes = approved.get();
   EXPECT_TRUE(yes.contains("result")) << yes;
