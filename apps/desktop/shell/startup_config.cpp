@@ -157,12 +157,15 @@ std::expected<StartupConfig, StartupError> load_startup_config(const StartupEnv&
   if (!server_url) return std::unexpected(StartupError{std::move(server_url.error())});
   auto stores = test_store_endpoints(env.test_store_host);
   if (!stores) return std::unexpected(StartupError{std::move(stores.error())});
+  auto consoles = test_console_endpoints(env.test_store_host);
+  if (!consoles) return std::unexpected(StartupError{std::move(consoles.error())});
   auto slack = test_slack_base(env.test_slack_host);
   if (!slack) return std::unexpected(StartupError{std::move(slack.error())});
   return StartupConfig{.data_dir = std::move(data_dir),
                        .server_url = *std::move(server_url),
                        .proxy = settle_proxy(env, *file),
                        .store_endpoints = *std::move(stores),
+                       .console_endpoints = *std::move(consoles),
                        .slack_base_url = *std::move(slack)};
 }
 

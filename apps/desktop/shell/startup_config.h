@@ -20,7 +20,8 @@ struct StartupConfig {
   std::filesystem::path data_dir;
   std::string server_url;  // always ends with "/"
   netkit::ProxyMode proxy;
-  engine::StoreEndpoints store_endpoints = {};  // the stores' own hosts but in window tests
+  engine::StoreEndpoints store_endpoints = {};      // the stores' own hosts but in window tests
+  engine::ConsoleEndpoints console_endpoints = {};  // likewise the developer consoles
   std::optional<std::string> slack_base_url = std::nullopt;  // Slack itself but in window tests
 };
 

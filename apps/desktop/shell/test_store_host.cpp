@@ -44,4 +44,16 @@ std::expected<engine::StoreEndpoints, ConfigError> test_store_endpoints(
                                 .play_base = base + "/play"};
 }
 
+std::expected<engine::ConsoleEndpoints, ConfigError> test_console_endpoints(
+    const std::optional<std::string>& origin) {
+  if (!origin) return engine::ConsoleEndpoints{};
+  const auto loopback = loopback_origin(*origin, ConfigError::Kind::InvalidTestStoreHost);
+  if (!loopback) return std::unexpected(loopback.error());
+  const std::string& base = *loopback;
+  return engine::ConsoleEndpoints{.app_store_connect_base = base + "/asc/",
+                                  .play_developer_base = base + "/androidpublisher/v3/",
+                                  .oauth_token_url = base + "/oauth2/token",
+                                  .cloud_storage_base = base + "/storage/"};
+}
+
 }  // namespace vantorium_desktop_lib

@@ -5,7 +5,9 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +15,7 @@
 #include "quor-core/log.h"
 #include "webview/file_dialog.h"
 #include "webview/opener.h"
+#include "webview/question_dialog.h"
 
 namespace webview {
 
@@ -103,6 +106,8 @@ struct App::Native {
   WebKitWebView* view = nullptr;
   GMainLoop* loop = nullptr;
   int exit_code = 0;
+  std::atomic<QuestionId> next_question{1};
+  std::map<QuestionId, GtkWidget*> questions;  // the open ones
 };
 
 std::expected<std::unique_ptr<App>, std::string> App::create(AppSpec spec) {
@@ -202,6 +207,12 @@ int App::run() {
   }
   if (spec_.on_ready) spec_.on_ready(*this);
   g_main_loop_run(native_->loop);
+  // Questions still open are answered no (each leaves the map as it closes).
+  while (!native_->questions.empty()) {
+    GtkWidget* open = native_->questions.begin()->second;
+    native_->questions.erase(native_->questions.begin());
+    gtk_widget_destroy(open);
+  }
   if (spec_.on_exit) spec_.on_exit();
   return native_->exit_code;
 }
@@ -431,6 +442,28 @@ void App::show_error_dialog(std::string title, std::string text, std::function<v
         closed, +[](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); },
         G_CONNECT_DEFAULT);
     gtk_widget_show(box);
+  });
+}
+
+QuestionId App::ask(Question question, Answered on_answered) {
+  const QuestionId id = native_->next_question++;
+  run_on_main([this, id, question = std::move(question),
+               on_answered = std::move(on_answered)]() mutable {
+    GtkWindow* parent = native_->window ? GTK_WINDOW(native_->window) : nullptr;
+    GtkWidget* dialog = show_question_dialog(
+        parent, question, [this, id, on_answered = std::move(on_answered)](bool accepted) mutable {
+          native_->questions.erase(id);
+          on_answered(accepted);
+        });
+    native_->questions.emplace(id, dialog);
+  });
+  return id;
+}
+
+void App::withdraw(QuestionId id) {
+  run_on_main([this, id] {
+    const auto open = native_->questions.find(id);
+    if (open != native_->questions.end()) gtk_widget_destroy(open->second);
   });
 }
 

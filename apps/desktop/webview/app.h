@@ -84,6 +84,8 @@ class App final : public AppHandle {
             std::function<void(std::string_view error)> on_failure) override;
   void show_error_dialog(std::string title, std::string text,
                          std::function<void()> on_closed) override;
+  QuestionId ask(Question question, Answered on_answered) override;
+  void withdraw(QuestionId id) override;
   void pick_file(OpenFileDialog dialog, FileChosen on_chosen) override;
   std::expected<void, std::string> open_uri(std::string_view uri) override;
   std::expected<void, std::string> reveal_file(const std::filesystem::path& file) override;

@@ -23,6 +23,8 @@
 #include "engine/views/term.h"
 #include "engine/workflows/ai_status.h"
 #include "engine/workflows/assistant/thread.h"
+#include "engine/workflows/console_accounts.h"
+#include "engine/workflows/console_apps.h"
 #include "engine/workflows/creative/draft.h"
 #include "engine/workflows/import_preview.h"
 #include "engine/workflows/optimizer/optimizer_view.h"
@@ -189,6 +191,22 @@ CommandReply ai_status(const Engine& engine, const CommandArgs&, const Caller&) 
   return JsonText{workflows::ai_status_to_value(TRY(workflows::ai_status(engine))).dump()};
 }
 
+CommandReply console_apps(const Engine& engine, const CommandArgs& args, const Caller& caller) {
+  return JsonText{workflows::console_apps_to_value(
+                      TRY(workflows::list_console_apps(engine, args.get<quor_core::Store>("store"),
+                                                       caller.stop)))
+                      .dump()};
+}
+
+CommandReply console_accounts(const Engine& engine, const CommandArgs&, const Caller&) {
+  return JsonText{TRY(workflows::console_accounts(engine)).dump()};
+}
+
+CommandReply next_version(const Engine& engine, const CommandArgs& args, const Caller& caller) {
+  return JsonText{
+      to_value(TRY(workflows::next_version(engine, args.text("projectId"), caller.stop))).dump()};
+}
+
 CommandReply update_status(const Engine& engine, const CommandArgs&, const Caller&) {
   return to_json(engine.host().update_status());
 }
@@ -223,15 +241,15 @@ constexpr Command kCommands[] = {
     {"get_optimizer", page_and_bridge(4), kProjectArgs, "OptimizerState", &get_optimizer},
     {"list_markets", page_and_bridge(5), kStoreArgs, "MarketInfo[]", &list_markets},
     {"search_store", page_and_bridge(6), kSearchArgs, "AppSummary[]", &search_store},
-    {"console_apps", page_and_bridge(7), kStoreArgs, "ConsoleApp[]"},
-    {"console_accounts", page_and_bridge(8), {}, "ConsoleAccount[]"},
+    {"console_apps", page_and_bridge(7), kStoreArgs, "ConsoleApp[]", &console_apps},
+    {"console_accounts", page_and_bridge(8), {}, "ConsoleAccount[]", &console_accounts},
     {"ai_status", page_and_bridge(9), {}, "AiProviderStatus[]", &ai_status},
     {"popularity_status",
      page_and_bridge(10),
      {},
      "PopularityProviderStatus[]",
      &popularity_status},
-    {"next_version", page_and_bridge(11), kProjectArgs, "NextVersion"},
+    {"next_version", page_and_bridge(11), kProjectArgs, "NextVersion", &next_version},
     {"list_alerts", page_and_bridge(12), {}, "RankAlert[]", &list_alerts},
     {"get_assistant", page_and_bridge(14), kAssistantArgs, "AssistantThread", &get_assistant},
     {"import_preview", page_and_bridge(16), kImportArgs, "ImportPreview", &import_preview},

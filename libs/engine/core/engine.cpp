@@ -17,6 +17,7 @@ Engine::Engine(EngineConfig config, storage::SharedConnection db, store_http::Pa
       store_clients_(std::make_shared<const StoreClients>(
           StoreClients::build(http_, config_.store_endpoints, db_))),
       secrets_(std::move(secrets)),
+      console_clients_(config_.console_endpoints, secrets_, clock_),
       assets_(compiled_asset_bundle()),
       host_(overrides.host ? std::move(overrides.host) : std::make_shared<DefaultHost>()),
       alerts_(overrides.alerts ? std::move(overrides.alerts)

@@ -20,6 +20,7 @@
 #include "engine/base/notifier.h"
 #include "engine/core/ai_latencies.h"
 #include "engine/core/ai_providers.h"
+#include "engine/core/console_clients.h"
 #include "engine/core/engine_config.h"
 #include "engine/core/engine_event.h"
 #include "engine/core/host.h"
@@ -78,6 +79,8 @@ class Engine {
   // The App Store and Google Play clients, over http().
   const StoreClients& store_clients() const { return *store_clients_; }
   platform::SecretStore& secrets() const { return *secrets_; }
+  // The connected developer-console accounts' clients, built on first use.
+  const ConsoleClients& console_clients() const { return console_clients_; }
   HostServices& host() const { return *host_; }
   AlertSender& alerts() const { return *alerts_; }
   const BroadcastSender<EngineEvent>& events() const { return events_; }
@@ -110,6 +113,7 @@ class Engine {
   const store_http::PacedHttpClient http_;
   const std::shared_ptr<const StoreClients> store_clients_;
   const std::shared_ptr<platform::SecretStore> secrets_;
+  const ConsoleClients console_clients_;
   const std::shared_ptr<const AssetBundle> assets_;
   const BroadcastSender<EngineEvent> events_{kEventSlots};
   mutable JobRegistry jobs_;

@@ -17,6 +17,7 @@
 #include "engine/workflows/ai_test.h"
 #include "engine/workflows/alert_actions.h"
 #include "engine/workflows/assistant/apply.h"
+#include "engine/workflows/console_accounts.h"
 #include "engine/workflows/creative/draft.h"
 #include "engine/workflows/creative/generate.h"
 #include "engine/workflows/folders.h"
@@ -30,6 +31,7 @@
 #include "engine/workflows/popularity_sources.h"
 #include "engine/workflows/project_create.h"
 #include "engine/workflows/projects.h"
+#include "engine/workflows/publish_job.h"
 #include "engine/workflows/settings_actions.h"
 #include "engine/workflows/system.h"
 #include "quor-core/log.h"
@@ -71,9 +73,7 @@ constexpr bool kOneOf = (std::is_same_v<Kind, Kinds> || ...);
 // an arm or a place here, or dispatch_command does not compile.
 template <typename Kind>
 concept NotBuiltYet =
-    kOneOf<Kind, api::OptimizerPublish, api::ConsoleConnect, api::ConsoleTest,
-           api::ConsoleDisconnect, api::AnalyticsRefresh, api::AnalyticsConnect,
-           api::McpInstall, api::McpUninstall>;
+    kOneOf<Kind, api::AnalyticsRefresh, api::AnalyticsConnect, api::McpInstall, api::McpUninstall>;
 
 // The tags of the NotBuiltYet kinds, found by walking the action's kinds.
 template <std::size_t... I>
@@ -233,6 +233,27 @@ class CommandArms {
   Result operator()(const api::PopularityDisconnect& disconnect) const {
     return finish_arm(engine_, changed_no_project(workflows::disconnect_popularity_source(
                                    engine_, disconnect.source)));
+  }
+
+  Result operator()(const api::ConsoleConnect& connect) const {
+    return finish_arm(engine_, changed_no_project(workflows::connect_console_account(
+                                   engine_, connect.store, connect.credentials, stop_)));
+  }
+
+  Result operator()(const api::ConsoleTest& test) const {
+    return finish_arm(engine_, changed_no_project(workflows::test_console_account(
+                                   engine_, test.account_id, stop_)));
+  }
+
+  Result operator()(const api::ConsoleDisconnect& disconnect) const {
+    return finish_arm(engine_, changed_no_project(workflows::disconnect_console_account(
+                                   engine_, disconnect.account_id)));
+  }
+
+  // An agent's publish waits here for the user's answer.
+  Result operator()(const api::OptimizerPublish& publish) const {
+    return finish_arm(
+        engine_, changed_project(workflows::queue_publish(engine_, publish, from_agent_, stop_)));
   }
 
   Result operator()(const api::JobStop& stop) const {

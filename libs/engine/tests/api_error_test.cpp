@@ -77,6 +77,8 @@ TEST(ApiErrorCode, EachCodeIsWrittenAsItsWireTextInADeclaredApiError) {
       {ErrorCode::ConsoleError, "console_error"},
       {ErrorCode::DeliveryFailed, "delivery_failed"},
       {ErrorCode::PopularityError, "popularity_error"},
+      {ErrorCode::ConsoleNotConnected, "console_not_connected"},
+      {ErrorCode::NotApproved, "not_approved"},
       {ErrorCode::UnknownCommand, "unknown_command"},
   };
   for (const auto& [code, text] : cases) {

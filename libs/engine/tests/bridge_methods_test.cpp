@@ -188,9 +188,6 @@ TEST_F(BridgeMethods, MethodsWhoseEngineOperationIsStillToComeAnswerUnsupported)
     json params;
   };
   const std::vector<Case> cases = {
-      {"console_apps", {{"store", "apple"}}},
-      {"console_accounts", "any params"},
-      {"next_version", {{"projectId", "1"}}},
       {"mcp_clients", nullptr},
   };
   auto client = connect_authenticated();

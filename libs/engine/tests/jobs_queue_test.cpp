@@ -218,11 +218,15 @@ TEST_F(JobsTest, TheRunnerReadsTheProjectFirstAndRefusesWorkflowsItLacks) {
   const auto bundle = engine_->asset_bundle();
   EXPECT_EQ(run_job_task(ctx, task::Check{999, std::nullopt, false}, *bundle),
             std::unexpected(ApiError(ErrorCode::NotFound, "project 999 not found")));
-  EXPECT_EQ(run_job_task(ctx, task::Publish{project, "1.0"}, *bundle),
-            std::unexpected(ApiError(ErrorCode::Unsupported,
-                                     "\"publish\" is not supported in this build yet")));
-  EXPECT_EQ(run_job_task(ctx, task::AddAll{quor_core::Store::Apple}, *bundle).error().code,
-            ErrorCode::Unsupported);
+  EXPECT_EQ(run_job_task(
+                ctx,
+                task::Import{
+                    .path = "/tmp/keywords.csv", .project_id = std::nullopt, .store = std::nullopt},
+                *bundle),
+            std::unexpected(
+                ApiError(ErrorCode::Unsupported, "\"import\" is not supported in this build yet")));
+  EXPECT_EQ(run_job_task(ctx, task::Publish{project, "1.0"}, *bundle).error().code,
+            ErrorCode::ConsoleNotConnected);
 }
 
 TEST_F(JobsTest, AFollowUpCheckIsAManualCheckOfTheGivenMarkets) {

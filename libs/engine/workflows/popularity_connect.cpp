@@ -7,7 +7,6 @@
 
 #include "engine/base/db_call.h"
 #include "engine/base/json_writers.h"
-#include "engine/base/prefixed_id.h"
 #include "engine/base/secret_store.h"
 #include "engine/core/engine.h"
 #include "engine/workflows/keyword_import.h"
@@ -152,20 +151,16 @@ std::expected<void, ApiError> save_tested_popularity_source(
         ApiError(ErrorCode::PopularityError, refused->reason, ErrorAction::ReplaceKey));
   }
 
-  std::string keychain_ref = new_prefixed_id("popularity");
   const std::string secret =
       std::visit([](const auto& variant) { return secret_text(variant); }, credentials);
-  if (auto stored = engine.secrets().set(keychain_ref, secret); !stored) {
-    return std::unexpected(secret_store_error(stored.error()));
-  }
-
-  const auto replaced = write_account(engine, source, new_account(source, outcome, keychain_ref),
-                                      account_status_text(outcome));
-  if (!replaced) {
-    // The new secret has no account to point at it.
-    (void)engine.secrets().remove(keychain_ref);
-    return std::unexpected(replaced.error());
-  }
+  std::string keychain_ref;
+  const auto replaced =
+      keep_secret_for(engine.secrets(), "popularity", secret, [&](const std::string& reference) {
+        keychain_ref = reference;
+        return write_account(engine, source, new_account(source, outcome, reference),
+                             account_status_text(outcome));
+      });
+  if (!replaced) return std::unexpected(replaced.error());
   if (*replaced && **replaced != keychain_ref) {
     // A secret left behind is only clutter in the keyring; the connect stands.
     (void)engine.secrets().remove(**replaced);

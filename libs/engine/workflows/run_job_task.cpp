@@ -4,6 +4,7 @@
 #include "engine/core/dispatch_frame.h"
 #include "engine/workflows/assistant/turn.h"
 #include "engine/workflows/brainstorm_job.h"
+#include "engine/workflows/console_apps.h"
 #include "engine/workflows/console_listing.h"
 #include "engine/workflows/creative/generate.h"
 #include "engine/workflows/import_job.h"
@@ -13,6 +14,7 @@
 #include "engine/workflows/optimizer/localize_run.h"
 #include "engine/workflows/optimizer/start_run.h"
 #include "engine/workflows/popularity_fetch_job.h"
+#include "engine/workflows/publish_job.h"
 #include "engine/workflows/rank_check.h"
 #include "engine/workflows/setup_project_job.h"
 #include "engine/workflows/suggest_job.h"
@@ -71,6 +73,14 @@ std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Assist
 
 std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Creative& task) {
   return creative::generate_creative(run.ctx, run.bundle, *run.project, task);
+}
+
+std::expected<void, ApiError> run_workflow(const JobRun& run, const task::AddAll& task) {
+  return add_all_job(run.ctx, task.store);
+}
+
+std::expected<void, ApiError> run_workflow(const JobRun& run, const task::Publish& task) {
+  return publish_job(run.ctx, *run.project, task);
 }
 
 // The start, more-options and localisation runs leave their outcome on the
