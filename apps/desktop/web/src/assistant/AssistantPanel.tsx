@@ -29,7 +29,7 @@ const statusTags: Record<AssistantChangeStatus, { text: string; tone: string }> 
 
 const intros: Record<AssistantScope, string> = {
   keywords: "Ask about this app's phrases, markets and rivals. I can see its rankings and demand numbers.",
-  optimizer: "Ask about your listing drafts. I can see the options, phrases and locales in Vizivir Eziruv.",
+  optimizer: "Ask about your listing drafts. I can see the options, phrases and locales in the Listing studio.",
 };
 
 const thinkingMessage: AssistantMessage = { id: "thinking", role: "assistant", text: "", at: "", keywords: [], changes: [], pending: true };

@@ -59,7 +59,7 @@ export function ConsolesTab() {
       </SettingsSection>
       <SettingsSection
         title="Connect an account"
-        description="Read your live listing, see every app in your account, and publish metadata from Vizivir Eziruv."
+        description="Read your live listing, see every app in your account, and publish metadata from the Listing studio."
       >
         <div className="consoleConnect">
           <ConsoleConnect />
