@@ -281,10 +281,10 @@ TEST_F(StudioRoadWindow, GoesFromTheLiveListingToAChosenLocalisedListingWithLong
 
   ASSERT_TRUE(click(nav_button("Listing studio")));
   ASSERT_TRUE(wait_until(shown("section[aria-labelledby] textarea")));
-  // This build does not publish: the view does not offer it.
+  // This build publishes: the view offers it.
   EXPECT_EQ(run_in_page("return [...document.querySelectorAll('#main button')].some("
                         "(b) => b.innerText.trim() === 'Publish');"),
-            false);
+            true);
   screenshot("window-studio-start-light-1360x860");
 
   // A drafting run whose agent fails says so, with the agent's words.
