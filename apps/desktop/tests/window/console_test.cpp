@@ -251,5 +251,29 @@ TEST_F(ConsoleWindow, AnAgentsPublishIsSentOnlyWhenTheUserChoosesPublish) {
   EXPECT_NE(sent[0].find("\"name\":\"Focus Timer Pro\""), std::string::npos) << sent[0];
 }
 
+TEST_F(ConsoleWindow, TheStudiosPublishStepSendsTheChosenListing) {
+  connect_from_settings();
+  add_focus_timer_with_a_chosen_title();
+
+  // The user's own publish, from the studio: the page's dialog is the
+  // confirmation, so no question of the desktop's shows.
+  ASSERT_TRUE(
+      click("//nav[@aria-label='Main']//button[.//span[normalize-space()='Listing "
+            "studio']]"));
+  ASSERT_TRUE(click("//main//button[normalize-space()='Publish'][not(@disabled)]"));
+  const std::string box =
+      "//*[@role='dialog'][.//h2[normalize-space()='Publish to App Store Connect']]";
+  // The console's editable version is filled in.
+  ASSERT_TRUE(wait_until("document.querySelector('[role=\"dialog\"] input')?.value === '1.1'"));
+  ASSERT_TRUE(click(box + "//button[normalize-space()='Publish'][not(@disabled)]"));
+  ASSERT_TRUE(wait_until("!document.querySelector('[role=\"dialog\"]')"));
+  EXPECT_EQ(send_through_bridge("wait", {{"timeoutMs", 60000}})["result"]["idle"], true);
+
+  const auto sent = patches();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].find("/asc/v1/appInfoLocalizations/ail-1"), std::string::npos) << sent[0];
+  EXPECT_NE(sent[0].find("\"name\":\"Focus Timer Pro\""), std::string::npos) << sent[0];
+}
+
 }  // namespace
 }  // namespace desktop_window
