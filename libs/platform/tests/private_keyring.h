@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/process_run.h"
+#include "tests/fakes/end_with_test.h"
 #include "tests/fakes/scoped_env.h"
 #include "tests/fakes/temp_dir.h"
 
@@ -62,6 +63,7 @@ class PrivateKeyring {
     const std::size_t line = bus->find('\n');
     env_.set("DBUS_SESSION_BUS_ADDRESS", bus->substr(0, line));
     bus_pid_ = std::stoi(bus->substr(line + 1));
+    fakes::end_with_test(bus_pid_);
     if (user == User::ThisProcess) {
       // Closing the private bus at the end must not end the test program.
       GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
@@ -77,7 +79,10 @@ class PrivateKeyring {
 
   ~PrivateKeyring() {
     // The keyring daemon leaves with its bus.
-    if (bus_pid_ > 0) kill(bus_pid_, SIGTERM);
+    if (bus_pid_ > 0) {
+      fakes::forget_helper(bus_pid_);
+      kill(bus_pid_, SIGTERM);
+    }
   }
 
  private:

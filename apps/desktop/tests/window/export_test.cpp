@@ -18,6 +18,7 @@
 
 #include "libs/engine/tests/app_store_answers.h"
 #include "platform/process_run.h"
+#include "tests/fakes/end_with_test.h"
 #include "tests/fakes/fake_server.h"
 #include "tests/window/window_fixture.h"
 
@@ -55,6 +56,7 @@ class FakeFileManager {
     const std::size_t line = bus->stdout_bytes.find('\n');
     address_ = bus->stdout_bytes.substr(0, line);
     bus_pid_ = std::stoi(bus->stdout_bytes.substr(line + 1));
+    fakes::end_with_test(bus_pid_);
     serve();
   }
 
@@ -67,7 +69,10 @@ class FakeFileManager {
     }
     if (connection_) g_object_unref(connection_);
     if (context_) g_main_context_unref(context_);
-    if (bus_pid_ > 0) ::kill(bus_pid_, SIGTERM);
+    if (bus_pid_ > 0) {
+      fakes::forget_helper(bus_pid_);
+      ::kill(bus_pid_, SIGTERM);
+    }
   }
 
   const std::string& address() const { return address_; }

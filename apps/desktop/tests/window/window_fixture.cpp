@@ -18,6 +18,7 @@
 #include "engine/ipc/endpoint.h"
 #include "libs/engine/tests/app_store_answers.h"
 #include "libs/engine/tests/bridge_client.h"
+#include "tests/fakes/end_with_test.h"
 
 namespace desktop_window {
 namespace {
@@ -52,10 +53,19 @@ std::string program_on_path(std::string_view name) {
   return std::string(name);
 }
 
-// A child process with the test's environment plus `env`.
+// A child process with the test's environment plus `env`, leading a
+// process group of its own (with the program it starts), which ends with
+// the test program if that dies first.
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
   const pid_t pid = ::fork();
-  if (pid != 0) return pid;
+  if (pid != 0) {
+    if (pid > 0) {
+      ::setpgid(pid, pid);
+      fakes::end_with_test(pid, /*whole_group=*/true);
+    }
+    return pid;
+  }
+  ::setpgid(0, 0);
   for (const std::string& entry : env) ::putenv(const_cast<char*>(entry.c_str()));
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -148,6 +158,7 @@ void DesktopWindow::SetUp() {
 
 void DesktopWindow::TearDown() {
   if (!session_.empty()) driver_->Delete("/session/" + session_);
+  fakes::forget_helper(driver_pid_);
   ::kill(driver_pid_, SIGTERM);
   wait_exit(driver_pid_, 10s);
 }
@@ -288,7 +299,10 @@ json DesktopWindow::send_through_bridge(std::string_view tag, const json& fields
 }
 
 std::optional<int> DesktopWindow::launch_again() {
-  return wait_exit(spawn({VANTORIUM_PROGRAM}, env_), 60s);
+  const pid_t pid = spawn({VANTORIUM_PROGRAM}, env_);
+  const auto status = wait_exit(pid, 60s);
+  if (status) fakes::forget_helper(pid);
+  return status;
 }
 
 }  // namespace desktop_window
