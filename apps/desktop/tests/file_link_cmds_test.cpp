@@ -156,11 +156,38 @@ TEST_F(FileCommands, ReadsAPickedFileWithoutItsByteOrderMarks) {
     write_test_file(dir.path() / "keywords.csv", bytes);
     const auto text = read_import_file(dir.path() / "keywords.csv");
     ASSERT_TRUE(text) << text.error().message;
-    EXPECT_EQ(*text, nlohmann::ordered_json({{"path", (dir.path() / "keywords.csv").string()},
-                                             {"fileName", "keywords.csv"},
-                                             {"content", content}})
-                         .dump());
+    EXPECT_EQ(*text,
+              nlohmann::ordered_json({{"path", fs::canonical(dir.path() / "keywords.csv").string()},
+                                      {"fileName", "keywords.csv"},
+                                      {"content", content}})
+                  .dump());
   }
+}
+
+// The page hands the path back to the import: it names the file itself,
+// wherever the chosen link or ".." pointed.
+TEST_F(FileCommands, APickedFileIsNamedByItsCanonicalPath) {
+  fs::create_directories(dir.path() / "lists");
+  write_test_file(dir.path() / "lists/real.csv", "kw");
+  fs::create_symlink(dir.path() / "lists/real.csv", dir.path() / "link.csv");
+  const fs::path real = fs::canonical(dir.path() / "lists/real.csv");
+  for (const fs::path& chosen : {dir.path() / "link.csv", dir.path() / "lists/../link.csv",
+                                 dir.path() / "lists/./real.csv"}) {
+    const auto text = read_import_file(chosen);
+    ASSERT_TRUE(text) << chosen << ": " << text.error().message;
+    const auto picked = nlohmann::json::parse(*text);
+    EXPECT_EQ(picked["path"], real.string()) << chosen;
+    EXPECT_EQ(picked["fileName"], "real.csv") << chosen;
+  }
+  write_test_file(dir.path() / "caf\xe9.csv", "kw");
+  fs::create_symlink(dir.path() / "caf\xe9.csv", dir.path() / "cafe.csv");
+  for (const char* name : {"caf\xe9.csv", "cafe.csv"}) {
+    EXPECT_EQ(read_import_file(dir.path() / name).error().message,
+              "the file's name is not UTF-8 text: rename the file and choose it again");
+  }
+  fs::create_symlink(dir.path() / "gone.csv", dir.path() / "dangling.csv");
+  EXPECT_EQ(read_import_file(dir.path() / "dangling.csv").error().message,
+            "cannot read the file: No such file or directory (os error 2)");
 }
 
 TEST_F(FileCommands, RefusesFilesItCannotReadLargeFilesAndOtherEncodings) {

@@ -1,7 +1,9 @@
 #include "shell/commands/pick_import_file.h"
 
+#include <filesystem>
 #include <future>
 #include <optional>
+#include <system_error>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -58,7 +60,16 @@ std::expected<std::optional<std::string>, ApiError> ask_for_import_file(webview:
 
 }  // namespace
 
-std::expected<std::string, ApiError> read_import_file(const std::filesystem::path& path) {
+std::expected<std::string, ApiError> read_import_file(const std::filesystem::path& chosen) {
+  // The page hands this path back to the import: the file itself, not a
+  // link that may point elsewhere by then.
+  std::error_code failed;
+  const std::filesystem::path path = std::filesystem::canonical(chosen, failed);
+  if (failed) return std::unexpected(unreadable(platform::OsError{.code = failed.value()}));
+  if (!quor_core::utf8::is_valid(path.native())) {
+    return std::unexpected(ApiError::invalid_input(
+        "the file's name is not UTF-8 text: rename the file and choose it again"));
+  }
   std::string content = TRY(read_bounded(path));
   if (!quor_core::utf8::is_valid(content)) {
     return std::unexpected(ApiError::invalid_input("the file is not UTF-8 text"));

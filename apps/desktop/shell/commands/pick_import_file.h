@@ -21,10 +21,11 @@ namespace vantorium_desktop_lib::commands {
 inline constexpr std::uintmax_t kImportFileLimit = 20 * 1024 * 1024;
 
 // The file's text without its leading byte-order marks, as the command's
-// JSON text. Fails with invalid_input: "cannot read the file: " and the
+// JSON text, with the file's canonical path (links resolved) and that
+// path's last component. Fails with invalid_input: "cannot read the file: " and the
 // system's text, "the file is larger than 20 MB", "the file is not UTF-8
 // text".
-std::expected<std::string, engine::ApiError> read_import_file(const std::filesystem::path& path);
+std::expected<std::string, engine::ApiError> read_import_file(const std::filesystem::path& chosen);
 
 CommandResult pick_import_file(const DesktopState& state, const engine::commands::CommandArgs& args,
                                std::stop_token stop);
