@@ -170,7 +170,7 @@ TEST_F(KeywordImport, TheJobRefusesFilesItCannotReadBeforeRecordingAnything) {
   EXPECT_TRUE(imports().empty());
 }
 
-TEST_F(KeywordImport, AgentsNameOnlyKeywordListsInTheirFoldersThePageAnyPath) {
+TEST_F(KeywordImport, AgentsNameOnlyKeywordListsInTheirFoldersThePageAnyWholePath) {
   const fs::path key =
       write(home() / "Downloads" / "AuthKey.p8",
             "-----BEGIN PRIVATE KEY-----\nMIGTAgEAMBMG\n-----END PRIVATE KEY-----\n");
@@ -196,15 +196,27 @@ TEST_F(KeywordImport, AgentsNameOnlyKeywordListsInTheirFoldersThePageAnyPath) {
       .path = outside.string(), .format = quor_core::ImportFormat::Csv, .preview = true}));
   EXPECT_TRUE(drain_events().empty()) << "a preview announces nothing";
   EXPECT_EQ(queued_jobs(), 0u);
+  // Any path, but a whole one: a relative one would be read from wherever
+  // the engine runs.
+  for (const std::string relative : {"relative.csv", "../list.csv", "", "  "}) {
+    for (const bool preview : {false, true}) {
+      const auto refused = dispatch(api::ImportFile{
+          .path = relative, .format = quor_core::ImportFormat::Csv, .preview = preview});
+      ASSERT_FALSE(refused) << relative;
+      EXPECT_EQ(refused.error().code, ErrorCode::PathNotAllowed);
+      EXPECT_EQ(refused.error().message, "pass an absolute file path");
+    }
+  }
+  EXPECT_EQ(queued_jobs(), 0u);
   ASSERT_TRUE(dispatch(api::ImportFile{
-      .path = "relative.csv", .format = quor_core::ImportFormat::Csv, .project_id = "  "}));
+      .path = outside.string(), .format = quor_core::ImportFormat::Csv, .project_id = "  "}));
   EXPECT_EQ(queued_jobs(), 1u);
-  EXPECT_EQ(
-      dispatch(api::ImportFile{
-                   .path = "x.csv", .format = quor_core::ImportFormat::Csv, .project_id = "abc"})
-          .error()
-          .message,
-      "invalid project id \"abc\"");
+  EXPECT_EQ(dispatch(api::ImportFile{.path = outside.string(),
+                                     .format = quor_core::ImportFormat::Csv,
+                                     .project_id = "abc"})
+                .error()
+                .message,
+            "invalid project id \"abc\"");
 
   // Astro's own database is named by no path, from an agent too.
   ASSERT_TRUE(

@@ -14,6 +14,7 @@
 #include "platform/os_error.h"
 #include "quor-core/text/ascii.h"
 #include "quor-core/text/utf8.h"
+#include "quor-core/try.h"
 
 namespace engine::workflows {
 namespace {
@@ -77,14 +78,19 @@ std::expected<void, ApiError> check_import_size(std::string_view name, std::uint
       fmt::format("{} is too large ({} bytes, max {})", name, size, kMaxImportFileBytes)));
 }
 
+std::expected<void, ApiError> check_absolute_path(std::string_view path) {
+  if (path.find('\0') != std::string_view::npos || !fs::path(path).is_absolute()) {
+    return std::unexpected(not_allowed("pass an absolute file path"));
+  }
+  return {};
+}
+
 std::expected<fs::path, ApiError> check_agent_file_path(const std::optional<fs::path>& home,
                                                         std::string_view path) {
   if (!home)
     return std::unexpected(not_allowed("file access is unavailable (home folder unknown)"));
+  TRY(check_absolute_path(path));
   const fs::path given(path);
-  if (path.find('\0') != std::string_view::npos || !given.is_absolute()) {
-    return std::unexpected(not_allowed("pass an absolute file path"));
-  }
   auto canonical = resolve(given);
   if (!canonical) return std::unexpected(path_not_allowed_error(path, canonical.error().message()));
 

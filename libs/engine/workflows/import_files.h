@@ -25,6 +25,11 @@ ApiError path_not_allowed_error(std::string_view path, std::string_view error);
 // the cap.
 std::expected<void, ApiError> check_import_size(std::string_view name, std::uint64_t size);
 
+// path_not_allowed "pass an absolute file path" for a relative path or one
+// holding a NUL: a relative one would be read from wherever the engine
+// happens to run.
+std::expected<void, ApiError> check_absolute_path(std::string_view path);
+
 // The canonical path of a file an agent named, or path_not_allowed: the
 // path must be absolute and, with its links resolved, lie inside the
 // home folder's Downloads, Desktop or Documents, end in .csv, .tsv or .txt

@@ -57,6 +57,8 @@ ArmResult import_file(const Engine& engine, const api::ImportFile& action, bool 
   if (!astro_database && from_agent) {
     const fs::path checked = TRY(check_agent_file_path(engine.config().home_dir, action.path));
     path = quor_core::utf8::to_lossy(checked.native());
+  } else if (!astro_database) {
+    TRY(check_absolute_path(path));
   }
 
   if (action.preview.value_or(false)) {
