@@ -83,6 +83,26 @@ TEST_F(AgentFiles, PathsThatCannotBeCheckedAreRefusedWithWhy) {
             "cannot access " + missing + ": No such file or directory (os error 2)");
 }
 
+// Names the system cannot take whole, or that would not survive as text,
+// are refused before anything is read.
+TEST_F(AgentFiles, OverLongAndNonUtf8NamesAreRefusedWithWhy) {
+  const std::string long_name = std::string(300, 'k') + ".csv";
+  const std::string long_file = (home() / "Downloads" / long_name).string();
+  EXPECT_EQ(refused(long_file),
+            "cannot access " + long_file + ": File name too long (os error 36)");
+  std::string deep = (home() / "Downloads").string();
+  while (deep.size() <= 4096) deep += "/" + std::string(200, 'd');
+  deep += "/list.csv";
+  EXPECT_TRUE(refused(deep).starts_with("cannot access " + deep + ": "));
+
+  // A link with a plain name to a file whose name is not UTF-8.
+  const fs::path odd = file(home() / "Downloads" / "caf\xe9.csv");
+  fs::create_symlink(odd, home() / "Downloads" / "cafe.csv");
+  const std::string link = (home() / "Downloads" / "cafe.csv").string();
+  EXPECT_EQ(refused(link),
+            "cannot use " + link + ": the file's name is not UTF-8 text; rename the file");
+}
+
 TEST_F(AgentFiles, TheSizeCapAllowsExactly20MiB) {
   const fs::path at_cap = file(home() / "Downloads" / "big.csv", kMaxImportFileBytes);
   EXPECT_EQ(refused(at_cap), "passed");

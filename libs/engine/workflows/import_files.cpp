@@ -93,6 +93,12 @@ std::expected<fs::path, ApiError> check_agent_file_path(const std::optional<fs::
   const fs::path given(path);
   auto canonical = resolve(given);
   if (!canonical) return std::unexpected(path_not_allowed_error(path, canonical.error().message()));
+  // The checked path travels on as text: one that is not UTF-8 would name
+  // another file by then.
+  if (!quor_core::utf8::is_valid(canonical->native())) {
+    return std::unexpected(not_allowed(
+        fmt::format("cannot use {}: the file's name is not UTF-8 text; rename the file", path)));
+  }
 
   const bool allowed = std::ranges::any_of(kAgentFolders, [&](std::string_view folder) {
     const auto root = resolve(*home / folder);

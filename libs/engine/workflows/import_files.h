@@ -33,8 +33,9 @@ std::expected<void, ApiError> check_absolute_path(std::string_view path);
 // The canonical path of a file an agent named, or path_not_allowed: the
 // path must be absolute and, with its links resolved, lie inside the
 // home folder's Downloads, Desktop or Documents, end in .csv, .tsv or .txt
-// (any letter case) and be a regular file within the size cap. Key files
-// (.p8, .pem, .json) are refused: an agent never reads one through here.
+// (any letter case) and be a regular file within the size cap; its
+// canonical path must be UTF-8 text. Key files (.p8, .pem, .json) are
+// refused: an agent never reads one through here.
 std::expected<std::filesystem::path, ApiError> check_agent_file_path(
     const std::optional<std::filesystem::path>& home, std::string_view path);
 
