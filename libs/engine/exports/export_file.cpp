@@ -15,6 +15,7 @@
 #include "export-files/base64.h"
 #include "platform/unique_fd.h"
 #include "quor-core/json/writer.h"
+#include "quor-core/text/utf8.h"
 
 namespace engine::exports {
 namespace {
@@ -105,8 +106,16 @@ std::expected<std::filesystem::path, ApiError> exports_folder(const Engine& engi
     const int made = errno;
     struct stat status {};
     if (made != EEXIST) return std::unexpected(file_error(platform::OsError{made}));
-    if (::stat(folder.c_str(), &status) != 0) {
+    if (::lstat(folder.c_str(), &status) != 0) {
       return std::unexpected(file_error(platform::OsError::last()));
+    }
+    // A link would carry the user's data out of the private data folder.
+    if (S_ISLNK(status.st_mode)) {
+      return std::unexpected(
+          ApiError(ErrorCode::PathNotAllowed,
+                   fmt::format("{} is a link: exports are written only into the data folder's own "
+                               "exports folder; remove the link",
+                               quor_core::utf8::to_lossy(folder.native()))));
     }
     if (!S_ISDIR(status.st_mode)) return std::unexpected(file_error(platform::OsError{ENOTDIR}));
   }

@@ -18,7 +18,7 @@ namespace engine::exports {
 
 // The data folder's "exports", made (only its owner may enter it) when it
 // is missing. Something there that is not a folder fails the export:
-// internal, with the system's text.
+// internal, with the system's text; a link to a folder, path_not_allowed.
 std::expected<std::filesystem::path, ApiError> exports_folder(const Engine& engine);
 
 // Builds the export into the exports folder under its file name; when a

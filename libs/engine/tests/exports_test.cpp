@@ -393,6 +393,37 @@ TEST_F(ExportsTest, AFailedExportWritesNothing) {
   EXPECT_EQ(read_file(exports()), "not a folder");
 }
 
+// Nothing is written outside the exports folder: a link where a file's
+// name falls is left alone, and an exports folder that is a link is
+// refused.
+TEST_F(ExportsTest, AnExportNeverWritesThroughALink) {
+  const fakes::TempDir outside;
+  std::ofstream(outside.path() / "target.csv") << "theirs";
+  const auto board = [this] {
+    return dispatch(
+        api::ExportBoard{.project_id = std::to_string(project_), .format = api::ExportFormat::Csv});
+  };
+  fs::create_directories(exports());
+  fs::create_symlink(outside.path() / "target.csv", exports() / "sleep-app-2023-11-14-board.csv");
+  fs::create_symlink(outside.path() / "new.csv", exports() / "sleep-app-2023-11-14-board (2).csv");
+  ASSERT_TRUE(board());
+  EXPECT_EQ(read_file(outside.path() / "target.csv"), "theirs");
+  EXPECT_FALSE(fs::exists(outside.path() / "new.csv"));
+  EXPECT_TRUE(
+      fs::is_regular_file(fs::symlink_status(exports() / "sleep-app-2023-11-14-board (3).csv")));
+
+  fs::remove_all(exports());
+  fs::create_directory_symlink(outside.path(), exports());
+  const auto refused = board();
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, ErrorCode::PathNotAllowed);
+  EXPECT_EQ(refused.error().message,
+            exports().string() +
+                " is a link: exports are written only into the data folder's own exports folder; "
+                "remove the link");
+  EXPECT_EQ(names_in(outside.path()), (std::vector<std::string>{"target.csv"}));
+}
+
 // The listing: JSON is the whole optimizer state, which needs no choice;
 // CSV and the workbook hold what a publish would send, and need one.
 TEST_F(ExportsTest, TheListingIsWhatAPublishWouldSend) {
