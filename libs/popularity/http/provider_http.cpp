@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "auth/redact.h"
 #include "popularity/http/http_client.h"
 #include "popularity/http/reply_text.h"
 #include "popularity/http/send_with_retry.h"
@@ -19,7 +20,7 @@ std::expected<TextReply, PopularityError> send_for_text(
     const ProviderHttp& http, const netkit::HttpRequest& request,
     const std::vector<std::string_view>& secrets) {
   const auto reply = TRY(send_with_retry(http.client, http.retry, *http.pacer, request));
-  return TextReply{reply.status, redact_secret_values(read_body_text(reply), secrets)};
+  return TextReply{reply.status, auth::redact_secret_values(read_body_text(reply), secrets)};
 }
 
 }  // namespace popularity::http

@@ -40,7 +40,7 @@ struct TextReply {
   bool is_success() const { return status >= 200 && status <= 299; }
 };
 
-// send_with_retry, read_body_text, then redact_secret_values.
+// send_with_retry, read_body_text, then auth::redact_secret_values.
 std::expected<TextReply, PopularityError> send_for_text(
     const ProviderHttp& http, const netkit::HttpRequest& request,
     const std::vector<std::string_view>& secrets);
