@@ -37,6 +37,42 @@ Request logged(const httplib::Request& req) {
   return request;
 }
 
+std::string json_escaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+// The template with the request put in.
+std::string echoed(std::string body, const httplib::Request& req) {
+  std::string request = req.method + " " + req.target + "\n";
+  for (const auto& [name, value] : req.headers) request += name + ": " + value + "\n";
+  request += "\n" + req.body;
+  replace_all(body, "{request-json}", json_escaped(request));
+  replace_all(body, "{request}", request);
+  return body;
+}
+
 }  // namespace
 
 std::string Request::header(std::string_view name) const {
@@ -76,7 +112,8 @@ struct FakeServer::State {
   }
 
   void handle(const httplib::Request& req, httplib::Response& res) {
-    const Reply reply = next_reply(req);
+    Reply reply = next_reply(req);
+    if (reply.echo) reply.body = echoed(reply.body, req);
     if (reply.delay > std::chrono::milliseconds::zero()) wait(reply.delay);
     res.status = reply.status;
     std::string content_type = kDefaultContentType;

@@ -39,6 +39,17 @@ struct Reply {
   // the rest after this pause (cut short when the server stops): a body
   // that is still arriving.
   std::chrono::milliseconds body_pause{};
+  // When set, the body is a template: "{request}" in it becomes the request
+  // as it arrived (method, target, headers, body), "{request-json}" the same
+  // text escaped for a JSON string. A server that repeats what it was sent
+  // in its error.
+  bool echo = false;
+
+  static Reply echoing(int status, std::string body_template, Headers headers = {}) {
+    Reply reply(status, std::move(body_template), std::move(headers));
+    reply.echo = true;
+    return reply;
+  }
 };
 
 // A request as the server received it.

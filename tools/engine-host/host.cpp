@@ -70,6 +70,7 @@ std::expected<std::unique_ptr<engine::Runtime>, std::string> start_host(
   // The files an agent may import lie in the user's home folder.
   if (auto home = quor_core::utf8_env("HOME")) runtime_options.config.home_dir = *home;
   runtime_options.config.console_endpoints = options.console_endpoints;
+  runtime_options.config.slack_base_url = options.slack_base_url;
   if (options.publish_confirm_timeout) {
     runtime_options.config.publish_confirm_timeout = *options.publish_confirm_timeout;
   }

@@ -51,6 +51,7 @@ std::optional<std::string>* url_slot(HostOptions& options, std::string_view name
   if (name == "--play-api-base") return &consoles.play_developer_base;
   if (name == "--oauth-token-url") return &consoles.oauth_token_url;
   if (name == "--cloud-storage-base") return &consoles.cloud_storage_base;
+  if (name == "--slack-base") return &options.slack_base_url;
   return nullptr;
 }
 
