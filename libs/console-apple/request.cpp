@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "auth/redact.h"
 #include "console-apple/paths.h"
 #include "netkit/retry_after.h"
 #include "netkit/url.h"
@@ -101,7 +102,8 @@ std::expected<nlohmann::json, AppleConsoleError> send_asc_request(const AscClien
   const std::size_t authorization = request.headers.size();
   request.headers.emplace_back("Authorization", "");
   for (int attempt = 0;; ++attempt) {
-    request.headers[authorization].second = "Bearer " + TRY(mint_asc_token(client));
+    const std::string token = TRY(mint_asc_token(client));
+    request.headers[authorization].second = "Bearer " + token;
     auto response = client.api_http().send(request, stop);
     if (!response) return std::unexpected(network_error(response.error()));
     if (response->status == 401 && attempt == 0) {
@@ -109,8 +111,11 @@ std::expected<nlohmann::json, AppleConsoleError> send_asc_request(const AscClien
       clear_asc_token(client);
       continue;
     }
-    const std::string text = quor_core::utf8::to_lossy(std::move(response->body));
+    std::string text = quor_core::utf8::to_lossy(std::move(response->body));
     if (!response->is_success()) {
+      // A server quoting the request back must not put the token into the
+      // message, which is shown and stored.
+      text = auth::redact_secret_values(std::move(text), {token});
       return std::unexpected(map_asc_error_response(response->status, text,
                                                     netkit::parse_retry_after(response->headers)));
     }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "auth/jwt.h"
+#include "auth/redact.h"
 #include "netkit/http_config.h"
 #include "quor-core/json/record.h"
 #include "quor-core/text/ascii.h"
@@ -198,8 +199,10 @@ std::expected<std::string, GoogleConsoleError> fetch_play_access_token(
           return std::unexpected(GoogleConsoleError::Network{response.error().message()});
         const std::string text = quor_core::utf8::to_lossy(std::move(response->body));
         if (!response->is_success()) {
-          return std::unexpected(
-              GoogleConsoleError::SignInFailed{sign_in_failure(response->status, text)});
+          // A token endpoint quoting the request back must not put the
+          // signed assertion into the message.
+          return std::unexpected(GoogleConsoleError::SignInFailed{
+              auth::redact_secret_values(sign_in_failure(response->status, text), {assertion})});
         }
         auto answer = json::read_text<TokenResponse>(text);
         if (!answer) {

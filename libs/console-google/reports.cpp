@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "auth/redact.h"
 #include "console-google/edits.h"
 #include "console-google/request.h"
 #include "netkit/http_config.h"
@@ -203,7 +204,8 @@ std::expected<std::optional<std::string>, GoogleConsoleError> download_play_repo
   request.max_redirects = 0;
   request.headers.emplace_back("Authorization", "");
   for (int attempt = 0;; ++attempt) {
-    request.headers.back().second = "Bearer " + TRY(fetch_play_access_token(client));
+    const std::string token = TRY(fetch_play_access_token(client));
+    request.headers.back().second = "Bearer " + token;
     auto response = client.http().send(request);
     if (!response) {
       if (response.error().stage == netkit::HttpError::Stage::Body) {
@@ -217,9 +219,10 @@ std::expected<std::optional<std::string>, GoogleConsoleError> download_play_repo
       continue;
     }
     if (!response->is_success()) {
-      return std::unexpected(map_play_error_response(response->status,
-                                                     quor_core::utf8::to_lossy(response->body),
-                                                     netkit::parse_retry_after(response->headers)));
+      return std::unexpected(map_play_error_response(
+          response->status,
+          auth::redact_secret_values(quor_core::utf8::to_lossy(response->body), {token}),
+          netkit::parse_retry_after(response->headers)));
     }
     return std::move(response->body);
   }

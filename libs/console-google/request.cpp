@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "auth/redact.h"
 #include "netkit/retry_after.h"
 #include "netkit/url.h"
 #include "quor-core/json/record.h"
@@ -81,7 +82,8 @@ std::expected<nlohmann::json, GoogleConsoleError> play_send(const PlayClient& cl
   const std::size_t authorization = request.headers.size();
   request.headers.emplace_back("Authorization", "");
   for (int attempt = 0;; ++attempt) {
-    request.headers[authorization].second = "Bearer " + TRY(fetch_play_access_token(client));
+    const std::string token = TRY(fetch_play_access_token(client));
+    request.headers[authorization].second = "Bearer " + token;
     auto response = client.http().send(request);
     if (!response) return std::unexpected(GoogleConsoleError::Network{response.error().message()});
     if (response->status == 401 && attempt == 0) {
@@ -90,8 +92,11 @@ std::expected<nlohmann::json, GoogleConsoleError> play_send(const PlayClient& cl
       lock_play_token_cache(client);
       continue;
     }
-    const std::string text = quor_core::utf8::to_lossy(std::move(response->body));
+    std::string text = quor_core::utf8::to_lossy(std::move(response->body));
     if (!response->is_success()) {
+      // A server quoting the request back must not put the token into the
+      // message, which is shown and stored.
+      text = auth::redact_secret_values(std::move(text), {token});
       return std::unexpected(map_play_error_response(response->status, text,
                                                      netkit::parse_retry_after(response->headers)));
     }

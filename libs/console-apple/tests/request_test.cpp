@@ -110,6 +110,21 @@ TEST(AscRequest, SendsTheTokenNowhereButTheBaseOrigin) {
   EXPECT_EQ(fake.sent().size(), 1u);
 }
 
+// A server that quotes the request back in its refusal: the message, which
+// is shown and stored, never carries the token.
+TEST(AscRequest, KeepsTheTokenOutOfARefusalThatQuotesTheRequest) {
+  FakeAsc fake;
+  fake.server.on("GET", "/v1/apps",
+                 {fakes::Reply::echoing(403, R"({"errors":[{"detail":"{request-json}"}]})")});
+  const auto answer =
+      send_asc_request(*fake.client(), netkit::HttpMethod::Get, fake.server.url("/v1/apps"));
+  ASSERT_FALSE(answer);
+  const std::string message = answer.error().message();
+  EXPECT_NE(message.find("Authorization: Bearer ***"), std::string::npos) << message;
+  const std::string token = fake.bearer(0);
+  EXPECT_EQ(message.find(token.substr(token.rfind('.'))), std::string::npos) << message;
+}
+
 TEST(AscPaging, GathersTheDataOfUpTo50PagesInOrder) {
   const auto pages = [](FakeAsc& fake, int count, bool more_after) {
     std::vector<fakes::Reply> replies;

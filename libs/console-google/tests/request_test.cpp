@@ -62,6 +62,33 @@ TEST(PlaySend, TurnsEachAnswerIntoItsJsonOrItsError) {
   }
 }
 
+// A server that quotes the request back in its refusal: the message, which
+// is shown and stored, never carries the token or the signed assertion.
+TEST(PlaySend, KeepsCredentialsOutOfARefusalThatQuotesTheRequest) {
+  FakeGoogle fake;
+  fake.server.on("POST", "/token", {grant("ya29.secret-token")});
+  fake.server.on("GET", std::string(kThing),
+                 {fakes::Reply::echoing(409, R"({"error":{"message":"{request-json}"}})")});
+  const auto refused = play_send(*fake.client(), netkit::HttpMethod::Get, "applications/thing");
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().message().find("Bearer ***"), std::string::npos)
+      << refused.error().message();
+  EXPECT_EQ(refused.error().message().find("ya29.secret-token"), std::string::npos);
+
+  FakeGoogle signing_in;
+  signing_in.server.on(
+      "POST", "/token",
+      {fakes::Reply::echoing(400,
+                             R"({"error":"invalid_grant","error_description":"{request-json}"})")});
+  const auto failed =
+      play_send(*signing_in.client(), netkit::HttpMethod::Get, "applications/thing");
+  ASSERT_FALSE(failed);
+  const std::string message = failed.error().message();
+  EXPECT_NE(message.find("&assertion=***"), std::string::npos) << message;
+  const std::string body = signing_in.server.requests().at(0).body;
+  EXPECT_EQ(message.find(body.substr(body.rfind('.'))), std::string::npos) << message;
+}
+
 TEST(PlaySend, ExchangesANewTokenAndRetriesOnceAfterA401) {
   ASSERT_TRUE(quor_core::log::set_filter("info,console_google::client=debug"));
   const fakes::LogCapture log;
