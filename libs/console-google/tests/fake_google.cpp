@@ -27,6 +27,17 @@ ServiceAccountKey FakeGoogle::key() const {
           std::string(kClientEmail), "1234567890"};
 }
 
+std::string FakeGoogle::key_json() const {
+  const ServiceAccountKey account = key();
+  return nlohmann::json{{"type", account.type},
+                        {"project_id", account.project_id},
+                        {"private_key_id", account.private_key_id},
+                        {"private_key", account.private_key},
+                        {"client_email", account.client_email},
+                        {"client_id", account.client_id}}
+      .dump();
+}
+
 GoogleClientConfig FakeGoogle::api_config() const {
   return {server.url(kApiPath), server.url("/token"), std::chrono::seconds(30), clock};
 }

@@ -252,17 +252,6 @@ class PlayConsoleRoad : public ::testing::Test {
         runtime_.path());
   }
 
-  std::string service_account_json() const {
-    const console_google::ServiceAccountKey key = google_.key();
-    return json{{"type", key.type},
-                {"project_id", key.project_id},
-                {"private_key_id", key.private_key_id},
-                {"private_key", key.private_key},
-                {"client_email", key.client_email},
-                {"client_id", key.client_id}}
-        .dump();
-  }
-
   std::vector<console_google::testing::Sent> changes() const {
     std::vector<console_google::testing::Sent> sent;
     for (auto& request : google_.api_sent()) {
@@ -285,7 +274,7 @@ TEST_F(PlayConsoleRoad, AServiceAccountSetsUpAnOwnAppAndPublishesTheApprovedList
     const auto bridge = road_bridge(host);
     BridgeClient& client = *bridge;
     const json credentials = {{"store", "google"},
-                              {"serviceAccountJson", service_account_json()},
+                              {"serviceAccountJson", google_.key_json()},
                               {"packageNames", {kPackage}}};
     connect_and_add_own_app(client, "google", credentials, std::string(kPackage));
     const json apps = road_ok(client, "console_apps", {{"store", "google"}});
