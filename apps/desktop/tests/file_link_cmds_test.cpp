@@ -89,6 +89,15 @@ TEST_F(FileCommands, RevealPathShowsTheCanonicalFileOrSaysWhyNot) {
   EXPECT_TRUE(page("reveal_path", {{"path", spaced}}));
   EXPECT_EQ(app.revealed, (std::vector{fs::canonical(dir.path() / "exports/out.csv")}));
 
+  // Names the system cannot take, and paths beyond the argument's limit.
+  const std::string long_name =
+      (dir.path() / "exports" / (std::string(300, 'x') + ".csv")).string();
+  EXPECT_EQ(error_of(page("reveal_path", {{"path", long_name}})),
+            (nlohmann::json{{"code", "invalid_input"},
+                            {"message", "only exported files can be revealed"}}));
+  EXPECT_EQ(error_of(page("reveal_path", {{"path", "/" + std::string(4096, 'x')}})),
+            (nlohmann::json{{"code", "invalid_input"},
+                            {"message", "\"path\" is longer than 4096 characters"}}));
   EXPECT_EQ(error_of(page("reveal_path", {{"path", nullptr}})),
             (nlohmann::json{{"code", "invalid_input"}, {"message", "\"path\" is required"}}));
   app.desktop_failure = "no file manager";
