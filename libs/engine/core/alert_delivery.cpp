@@ -43,13 +43,19 @@ bool is_webhook_path_char(char c) {
   return quor_core::is_ascii_alnum(c) || c == '-' || c == '_' || c == '/';
 }
 
-ApiError slack_status_error(std::uint16_t status, std::string_view body) {
+// Slack's reason is shown and stored; one that quotes the webhook's secret
+// (its last path segment) is left out.
+ApiError slack_status_error(std::uint16_t status, std::string_view body,
+                            const SlackWebhook& webhook) {
   if (status == 403 || status == 404 || status == 410) {
     return ApiError(ErrorCode::DeliveryFailed,
                     "Slack rejected the webhook (it may have been revoked). Create a new one.");
   }
   const std::string_view reason = quor_core::utf8::trim_white_space(body);
-  if (!reason.empty() && reason.size() <= kMaxSlackReasonBytes) {
+  const std::string_view secret =
+      std::string_view(webhook.path).substr(webhook.path.find_last_of('/') + 1);
+  const bool quotes_secret = !secret.empty() && reason.find(secret) != std::string_view::npos;
+  if (!reason.empty() && reason.size() <= kMaxSlackReasonBytes && !quotes_secret) {
     return ApiError(ErrorCode::DeliveryFailed,
                     fmt::format("Slack answered {}: {}", netkit::status_text(status), reason));
   }
@@ -164,7 +170,7 @@ std::expected<void, ApiError> post_slack_message(const Engine& engine,
         ApiError(ErrorCode::NetworkError, "Could not reach Slack. Check your connection."));
   }
   if (response->is_success()) return {};
-  return std::unexpected(slack_status_error(response->status, response->body));
+  return std::unexpected(slack_status_error(response->status, response->body, webhook));
 }
 
 std::expected<void, ApiError> send_alert_email(const Engine& engine, std::string_view kind,

@@ -197,6 +197,9 @@ TEST_F(AlertDeliveryTest, SlackAnswersBecomePlainFailures) {
       {{500, long_body}, "Slack answered 500 Internal Server Error"},
       {{400, ""}, "Slack answered 400 Bad Request"},
       {{599, "odd"}, "Slack answered 599 <unknown status code>: odd"},
+      // A reason that quotes the webhook's secret is left out.
+      {{400, "invalid_token " + std::string(kHookPath)}, "Slack answered 400 Bad Request"},
+      {{400, "no such hook: s3cr3t"}, "Slack answered 400 Bad Request"},
       // The post is not carried to wherever a redirect points.
       {{302, "", {{"Location", slack_.url("/elsewhere")}}}, "Slack answered 302 Found"},
   };
