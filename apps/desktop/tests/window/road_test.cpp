@@ -149,9 +149,9 @@ TEST_F(RoadWindow, ACheckWhoseSearchesAllFailSaysSoAndClaimsNoCheck) {
   // to do, and the head does not claim a check.
   ASSERT_TRUE(wait_until(shown(".jobStatusFailed")));
   EXPECT_TRUE(wait_until(shown(".toastError")));
-  EXPECT_EQ(run_in_page("return document.querySelector('#main .pageLead').textContent"
-                        ".includes('checked never');"),
-            true);
+  // The head redraws from the next snapshot, which can land after the toast.
+  EXPECT_TRUE(wait_until("document.querySelector('#main .pageLead')?.textContent"
+                         ".includes('checked never') === true"));
   screenshot("window-failed-check-light-1360x860");
 
   ASSERT_TRUE(
