@@ -27,6 +27,7 @@
 #include "engine/workflows/project_create.h"
 #include "engine/workflows/projects.h"
 #include "engine/workflows/settings_actions.h"
+#include "engine/workflows/store_analytics.h"
 #include "engine/workflows/system.h"
 #include "quor-core/log.h"
 
@@ -69,8 +70,8 @@ concept NotBuiltYet =
     kOneOf<Kind, api::OptimizerStart, api::OptimizerMore, api::OptimizerPublish,
            api::OptimizerExport, api::AssistantAsk, api::AssistantClear, api::AssistantApply,
            api::AssistantDismiss, api::ConsoleConnect, api::ConsoleTest, api::ConsoleDisconnect,
-           api::ImportFile, api::AnalyticsRefresh, api::AnalyticsConnect, api::CreativeSave,
-           api::CreativeGenerate, api::McpInstall, api::McpUninstall>;
+           api::ImportFile, api::CreativeSave, api::CreativeGenerate, api::McpInstall,
+           api::McpUninstall>;
 
 // The tags of the NotBuiltYet kinds, found by walking the action's kinds.
 template <std::size_t... I>
@@ -160,6 +161,17 @@ class CommandArms {
   Result operator()(const api::AlertChannelsTest& test) const {
     return finish_arm(
         engine_, changed_no_project(workflows::test_alert_channel(engine_, test.channel, stop_)));
+  }
+
+  // Waits for the whole refresh: report requests and downloads.
+  Result operator()(const api::AnalyticsRefresh& refresh) const {
+    return finish_arm(engine_, changed_project(workflows::refresh_store_analytics(
+                                   engine_, refresh.project_id, stop_)));
+  }
+
+  Result operator()(const api::AnalyticsConnect& connect) const {
+    return finish_arm(engine_, changed_project(workflows::connect_reports_bucket(
+                                   engine_, connect.project_id, connect.bucket)));
   }
 
   Result operator()(const api::FolderCreate& create) const {

@@ -58,6 +58,7 @@ const textByCode: Record<ErrorCode, string> = {
   ai_not_configured: "This needs AI. Set up an AI agent in Settings first.",
   ai_error: "The AI agent didn't finish the task. Try again, or check the AI set-up in Settings.",
   console_error: "The store console answered with an error. Check the account in Settings, then try again.",
+  console_not_connected: "This needs a connected developer console account. Connect it in Settings, then try again.",
   delivery_failed: "The alert couldn't be delivered. Check the delivery settings, then try again.",
   popularity_error: "Popularity couldn't be fetched. Check the popularity source in Settings, then try again.",
   unknown_command: newerEngineText,

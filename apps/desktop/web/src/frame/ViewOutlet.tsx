@@ -1,4 +1,5 @@
 import { Plus } from "lucide-react";
+import { lazy, Suspense } from "react";
 import "../views/shared/views.css";
 import { Button } from "../ui/Button";
 import { EmptyState } from "../ui/EmptyState";
@@ -10,8 +11,12 @@ import { JobsView } from "../views/jobs/JobsView";
 import { KeywordsView } from "../views/keywords/KeywordsView";
 import { RankingsView } from "../views/rankings/RankingsView";
 import { SettingsView } from "../views/settings/SettingsView";
+import { Spinner } from "../ui/Spinner";
 import { projectViews, shortcutText, viewInfo } from "./views";
 import type { LandedView } from "./offered";
+
+// Its chart and tables load with the view, not with the page.
+const AnalyticsView = lazy(() => import("../views/analytics/AnalyticsView"));
 
 // The views this version has; the others say plainly that it lacks them.
 const landed: Record<LandedView, () => JSX.Element> = {
@@ -20,6 +25,11 @@ const landed: Record<LandedView, () => JSX.Element> = {
   keywords: KeywordsView,
   settings: SettingsView,
   jobs: JobsView,
+  analytics: () => (
+    <Suspense fallback={<Spinner label="Loading" />}>
+      <AnalyticsView />
+    </Suspense>
+  ),
 };
 
 export function ViewOutlet() {
