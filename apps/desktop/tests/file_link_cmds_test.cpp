@@ -119,6 +119,15 @@ TEST(OpenExternal, AllowsHttpsLinksToTheListedSitesOnly) {
   }
 }
 
+TEST(OutsideLink, ALinkOpenedInAWindowOfItsOwnMeetsTheCommandsAllowList) {
+  EXPECT_EQ(outside_link("https://docs.github.com/x?y#z"), "https://docs.github.com/x?y#z");
+  for (const char* refused :
+       {"http://github.com/", "https://evil.example/", "http://127.0.0.1:8080/", "mailto:a@b.c",
+        "tel:123", "https://user@github.com/", "file:///etc/passwd", "not a link"}) {
+    EXPECT_EQ(outside_link(refused), std::nullopt) << refused;
+  }
+}
+
 TEST_F(FileCommands, OpenExternalHandsTheParsersTextToTheBrowser) {
   EXPECT_TRUE(page("open_external", {{"url", " https://GitHub.com "}}));
   EXPECT_EQ(app.opened, (std::vector<std::string>{"https://GitHub.com/"}));

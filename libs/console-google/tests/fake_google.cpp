@@ -27,6 +27,17 @@ ServiceAccountKey FakeGoogle::key() const {
           std::string(kClientEmail), "1234567890"};
 }
 
+std::string FakeGoogle::key_json() const {
+  const ServiceAccountKey k = key();
+  return nlohmann::json{{"type", k.type},
+                        {"project_id", k.project_id},
+                        {"private_key_id", k.private_key_id},
+                        {"private_key", k.private_key},
+                        {"client_email", k.client_email},
+                        {"client_id", k.client_id}}
+      .dump();
+}
+
 GoogleClientConfig FakeGoogle::api_config() const {
   return {server.url(kApiPath), server.url("/token"), std::chrono::seconds(30), clock};
 }

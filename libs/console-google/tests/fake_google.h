@@ -42,6 +42,8 @@ class FakeGoogle {
   FakeGoogle();
 
   ServiceAccountKey key() const;
+  // key() as the key file Google hands out.
+  std::string key_json() const;
   GoogleClientConfig api_config() const;
   GoogleClientConfig storage_config() const;
   std::shared_ptr<const PlayClient> client() const;

@@ -26,14 +26,6 @@ namespace popularity {
 class PopularityError;
 }
 
-namespace console_apple {
-class AppleConsoleError;
-}
-
-namespace console_google {
-class GoogleConsoleError;
-}
-
 namespace engine {
 
 // What went wrong, for the code that decides what to do next. A code is
@@ -57,9 +49,11 @@ enum class ErrorCode : std::uint8_t {
   AiNotConfigured,
   AiError,
   ConsoleError,
-  ConsoleNotConnected,  // the project has no usable console account: connect one
   DeliveryFailed,
-  PopularityError,  // a popularity source failed or refused the credentials
+  PopularityError,      // a popularity source failed or refused the credentials
+  PathNotAllowed,       // an agent named a file it may not use
+  ConsoleNotConnected,  // no developer-console account, or its credentials are gone
+  NotApproved,          // the user did not approve an agent's publish
   // The page called a command that this program does not offer it: no such
   // name, or one the calling page may not call. Only the window's own layer
   // answers it (webview/page_call.h); the bridge's unknown method stays
@@ -70,11 +64,13 @@ enum class ErrorCode : std::uint8_t {
 // The snake_case wire texts in the order of ErrorCode's values; the API
 // declaration writes them as the union ErrorCode.
 inline constexpr std::string_view kErrorCodeTexts[] = {
-    "invalid_input",     "not_found",        "conflict",        "storage_error",
-    "internal",          "cancelled",        "unsupported",     "unauthorized",
-    "rate_limited",      "store_error",      "network_error",   "secret_store_error",
-    "ai_not_configured", "ai_error",         "console_error",   "console_not_connected",
-    "delivery_failed",   "popularity_error", "unknown_command",
+    "invalid_input",         "not_found",        "conflict",
+    "storage_error",         "internal",         "cancelled",
+    "unsupported",           "unauthorized",     "rate_limited",
+    "store_error",           "network_error",    "secret_store_error",
+    "ai_not_configured",     "ai_error",         "console_error",
+    "delivery_failed",       "popularity_error", "path_not_allowed",
+    "console_not_connected", "not_approved",     "unknown_command",
 };
 static_assert(std::size(kErrorCodeTexts) ==
               static_cast<std::size_t>(ErrorCode::UnknownCommand) + 1);
@@ -134,13 +130,6 @@ struct ApiError {
   // "invalid_input" and "unsupported" for those kinds, "popularity_error"
   // for every other.
   static ApiError from_popularity(const popularity::PopularityError& error);
-
-  // A console client's failure with its own text: "not_found" for a missing
-  // resource, "rate_limited" for a rate limit, else "console_error", with
-  // the hint replace_key when the console refused the stored key or the key
-  // lacks permission.
-  static ApiError from_apple_console(const console_apple::AppleConsoleError& error);
-  static ApiError from_google_console(const console_google::GoogleConsoleError& error);
 
   bool is(ErrorCode other) const { return code == other; }
 

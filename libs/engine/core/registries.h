@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "quor-core/time.h"
 
@@ -45,6 +46,8 @@ class BusyProjects {
   bool try_mark(std::int64_t project_id);
   void clear(std::int64_t project_id);
   bool contains(std::int64_t project_id) const;
+  // The busy projects now, in no order.
+  std::vector<std::int64_t> ids() const;
 
  private:
   mutable std::mutex mutex_;

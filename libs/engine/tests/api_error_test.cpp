@@ -11,8 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "ai/error.h"
-#include "console-apple/error.h"
-#include "console-google/error.h"
 #include "libs/engine/tests/api_decl_json.h"
 #include "libs/storage/tests/storage_fixture.h"
 #include "popularity/error.h"
@@ -77,9 +75,10 @@ TEST(ApiErrorCode, EachCodeIsWrittenAsItsWireTextInADeclaredApiError) {
       {ErrorCode::AiNotConfigured, "ai_not_configured"},
       {ErrorCode::AiError, "ai_error"},
       {ErrorCode::ConsoleError, "console_error"},
-      {ErrorCode::ConsoleNotConnected, "console_not_connected"},
       {ErrorCode::DeliveryFailed, "delivery_failed"},
       {ErrorCode::PopularityError, "popularity_error"},
+      {ErrorCode::ConsoleNotConnected, "console_not_connected"},
+      {ErrorCode::NotApproved, "not_approved"},
       {ErrorCode::UnknownCommand, "unknown_command"},
   };
   for (const auto& [code, text] : cases) {
@@ -90,33 +89,6 @@ TEST(ApiErrorCode, EachCodeIsWrittenAsItsWireTextInADeclaredApiError) {
   // The page branches on codes: one outside the list is no ApiError.
   EXPECT_FALSE(api::matches_declaration(
       "ApiError", nlohmann::json{{"code", "unknown_thing"}, {"message", "m"}}));
-}
-
-TEST(ApiErrorFromConsole, SendsRefusedKeysToReplaceAndKeepsTheConsolesText) {
-  using Apple = console_apple::AppleConsoleError;
-  using Google = console_google::GoogleConsoleError;
-  const struct {
-    ApiError got;
-    ErrorCode code;
-    std::optional<ErrorAction> action;
-  } kCases[] = {
-      {ApiError::from_apple_console(Apple::NotFound{"app"}), ErrorCode::NotFound, {}},
-      {ApiError::from_apple_console(Apple::RateLimited{}), ErrorCode::RateLimited, {}},
-      {ApiError::from_apple_console(Apple::Unauthorized{}), ErrorCode::ConsoleError,
-       ErrorAction::ReplaceKey},
-      {ApiError::from_apple_console(Apple::Network{"down"}), ErrorCode::ConsoleError, {}},
-      {ApiError::from_google_console(Google::SignInFailed{"no"}), ErrorCode::ConsoleError,
-       ErrorAction::ReplaceKey},
-      {ApiError::from_google_console(Google::Forbidden{"d", "h"}), ErrorCode::ConsoleError,
-       ErrorAction::ReplaceKey},
-      {ApiError::from_google_console(Google::ApiStatus{503, "busy"}), ErrorCode::ConsoleError, {}},
-  };
-  for (const auto& c : kCases) {
-    EXPECT_EQ(c.got.code, c.code) << c.got.message;
-    EXPECT_EQ(c.got.action, c.action) << c.got.message;
-  }
-  EXPECT_EQ(ApiError::from_apple_console(Apple::Network{"down"}).message,
-            Apple(Apple::Network{"down"}).message());
 }
 
 TEST(ApiErrorFromJson, AddsThePositionOnlyWhenKnown) {

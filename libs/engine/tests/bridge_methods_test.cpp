@@ -188,14 +188,7 @@ TEST_F(BridgeMethods, MethodsWhoseEngineOperationIsStillToComeAnswerUnsupported)
     json params;
   };
   const std::vector<Case> cases = {
-      {"console_apps", {{"store", "apple"}}},
-      {"console_accounts", "any params"},
-      {"next_version", {{"projectId", "1"}}},
       {"mcp_clients", nullptr},
-      {"get_assistant", {{"scope", "optimizer"}, {"projectId", "1"}}},
-      {"import_preview", {{"format", "astro"}, {"fileName", "f"}, {"content", ""}}},
-      // The listing export waits for the optimizer's document.
-      {"export_data", {{"format", "xlsx"}, {"projectId", "1"}, {"what", "optimizer"}}},
   };
   auto client = connect_authenticated();
   for (const Case& c : cases) {

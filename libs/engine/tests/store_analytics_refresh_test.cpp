@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 
 #include "engine/base/db_call.h"
+#include "engine/core/console_clients.h"
 #include "engine/workflows/store_analytics.h"
 #include "libs/console-apple/tests/fake_asc.h"
 #include "libs/console-google/tests/fake_google.h"
@@ -28,7 +28,6 @@ namespace repos = storage::repos;
 using namespace std::chrono;
 using console_apple::testing::page;
 using console_apple::testing::resource;
-using nlohmann::json;
 
 constexpr std::string_view kAppleRef = "console.apple-1";
 constexpr std::string_view kGoogleRef = "console.google-1";
@@ -49,25 +48,9 @@ class RefreshTest : public testing::EngineTest {
     config.console_endpoints.cloud_storage_base = google_.server.url("/");
     config.console_endpoints.oauth_token_url = google_.server.url("/token");
     open_engine(std::move(config));
-    const auto apple = asc_.secret();
-    EXPECT_TRUE(secrets_->set(kAppleRef, json{{"issuerId", apple.issuer_id},
-                                              {"keyId", apple.key_id},
-                                              {"privateKeyPem", apple.private_key_pem}}
-                                             .dump()));
+    EXPECT_TRUE(secrets_->set(kAppleRef, apple_secret_text(asc_.secret())));
     EXPECT_TRUE(secrets_->set(
-        kGoogleRef,
-        json{{"serviceAccountJson", service_account_json()}, {"packageNames", {kPackage}}}.dump()));
-  }
-
-  std::string service_account_json() const {
-    const auto key = google_.key();
-    return json{{"type", key.type},
-                {"project_id", key.project_id},
-                {"private_key_id", key.private_key_id},
-                {"private_key", key.private_key},
-                {"client_email", key.client_email},
-                {"client_id", key.client_id}}
-        .dump();
+        kGoogleRef, google_secret_text({google_.key_json(), {std::string(kPackage)}})));
   }
 
   template <typename Fn>

@@ -29,15 +29,18 @@ class AnalyticsViewTest : public testing::EngineTest {
  protected:
   std::int64_t project(quor_core::Store store, repos::ProjectKind kind, bool account) {
     auto lock = engine_->db().lock();
-    repos::NewProject project(store, kind, "App", "us");
-    project = project.with_store_app_id("app-1");
+    const std::string n = std::to_string(++made_);
+    repos::NewProject project(store, kind, "App " + n, "us");
+    project = project.with_store_app_id("app-" + n);
     if (account) {
-      project.console_account_id =
-          repos::insert_console_account(
-              **lock, store, {"Account", "console.ref-" + std::to_string(++refs_)}, clock_->now())
-              ->id;
+      const auto inserted = repos::insert_console_account(
+          **lock, store, {"Account", "console.ref-" + n}, clock_->now());
+      EXPECT_TRUE(inserted);
+      if (inserted) project.console_account_id = inserted->id;
     }
-    return repos::insert_project(**lock, project, clock_->now())->id;
+    const auto inserted = repos::insert_project(**lock, project, clock_->now());
+    EXPECT_TRUE(inserted);
+    return inserted ? inserted->id : 0;
   }
 
   std::int64_t apple_app() {
@@ -61,7 +64,7 @@ class AnalyticsViewTest : public testing::EngineTest {
     return built ? *built : views::StoreAnalytics{};
   }
 
-  int refs_ = 0;
+  int made_ = 0;
 };
 
 repos::AnalyticsRow analytics_row(year_month_day day, std::string source, std::string country,

@@ -9,7 +9,6 @@
 #include "engine/base/args.h"
 #include "engine/base/db_call.h"
 #include "engine/base/json_writers.h"
-#include "engine/core/console_reports.h"
 #include "engine/core/db_reads.h"
 #include "engine/views/board.h"
 #include "quor-core/try.h"

@@ -10,10 +10,12 @@
 #include "console-apple/analytics.h"
 #include "console-google/reports.h"
 #include "engine/base/args.h"
+#include "engine/base/console_errors.h"
 #include "engine/base/db_call.h"
 #include "engine/base/throttle_pauser.h"
-#include "engine/core/console_reports.h"
+#include "engine/core/console_clients.h"
 #include "engine/core/db_reads.h"
+#include "engine/workflows/console_accounts.h"
 #include "quor-core/text/utf8.h"
 #include "storage/repos/settings.h"
 #include "storage/repos/store_analytics.h"
@@ -68,11 +70,11 @@ std::expected<void, ApiError> refresh_app_store(const Engine& engine, const repo
                                                 const repos::ConsoleAccountRow& account, Seen seen,
                                                 year_month_day today, std::stop_token stop) {
   const year_month_day since{sys_days(today) - days(kWindowDays)};
-  const auto client = TRY(apple_console_client(engine, account));
+  const auto client = TRY(engine.console_clients().apple(account.keychain_ref));
   const std::set<std::string> already(seen.begin(), seen.end());
   auto fetched =
       console_apple::fetch_asc_analytics(*client, *project.store_app_id, already, since, stop);
-  if (!fetched) return std::unexpected(ApiError::from_apple_console(fetched.error()));
+  if (!fetched) return std::unexpected(map_apple_console_error(fetched.error()));
   if (std::holds_alternative<console_apple::AscAnalyticsOutcome::Requested>(fetched->kind)) {
     return save_sync(engine, project.id, "requested", kAscRequestedMessage, std::move(seen));
   }
@@ -112,9 +114,9 @@ std::expected<void, ApiError> refresh_google_play(const Engine& engine,
   if (!bucket)
     return std::unexpected(ApiError::invalid_input("Add the Play Console reports bucket first."));
   const std::string& package = *project.store_app_id;
-  const auto client = TRY(build_reports_client(engine, account.keychain_ref));
+  const auto client = TRY(engine.console_clients().play_reports(account.keychain_ref));
   const auto google_error = [](const console_google::GoogleConsoleError& error) {
-    return std::unexpected(ApiError::from_google_console(error));
+    return std::unexpected(map_google_console_error(error));
   };
   bool found = false;
   for (const year_month month : report_months_back(today)) {
@@ -176,7 +178,7 @@ std::expected<std::int64_t, ApiError> refresh_store_analytics(const Engine& engi
     return std::unexpected(analytics_not_connected_error());
   }
   const repos::ConsoleAccountRow account =
-      TRY(load_console_account(engine, *project.console_account_id));
+      TRY(require_console_account(engine, project.console_account_id));
   // Taken before the sync record is read: the next refresh starts from
   // what this one recorded.
   const auto turn = engine.analytics_refreshes().take(project.id, stop);
@@ -211,7 +213,10 @@ std::expected<std::int64_t, ApiError> connect_reports_bucket(const Engine& engin
                  ErrorAction::ConnectConsole));
   }
   const auto bucket = console_google::parse_reports_bucket(bucket_text);
-  if (!bucket) return std::unexpected(invalid_reports_bucket_error());
+  if (!bucket) {
+    return std::unexpected(ApiError::invalid_input(
+        "That isn't a Play Console reports bucket (gs://pubsite_prod_rev_\u2026)."));
+  }
   const auto now = engine.clock().now();
   TRY(with_db(engine.db(), [&](Connection& conn) {
     return repos::write_setting_text(conn, repos::analytics_bucket_key(*project.console_account_id),

@@ -7,7 +7,7 @@
 namespace vantorium_desktop_lib {
 
 DesktopHost::DesktopHost(webview::AppHandle& app, ServiceClients clients)
-    : app_(app), clients_(std::move(clients)) {}
+    : app_(app), clients_(std::move(clients)), confirmation_(app) {}
 
 engine::UpdateStatus DesktopHost::update_status() {
   return engine::UpdateStatus::idle(std::string(manifest::kVersion));
@@ -36,9 +36,9 @@ std::expected<void, engine::ApiError> DesktopHost::send_alert_email(
   return pending_.send_alert_email(request, stop);
 }
 
-bool DesktopHost::confirm_publish(const engine::PublishSummary& summary,
-                                  std::chrono::milliseconds timeout, std::stop_token stop) {
-  return pending_.confirm_publish(summary, timeout, stop);
+engine::PublishAnswer DesktopHost::confirm_publish(const engine::PublishSummary& summary,
+                                                   std::stop_token stop) {
+  return confirmation_.ask(summary, std::move(stop));
 }
 
 }  // namespace vantorium_desktop_lib

@@ -91,7 +91,8 @@ describe("failures change nothing and emit nothing", () => {
     ["popularity not connected", { type: "popularity.fetch", projectId: "p_tidepool" }, "popularity_error", "Connect a popularity source in Settings › Popularity first."],
     ["client not detected", { type: "mcp.install", client: "windsurf" }, "not_found", "Windsurf isn't installed on this computer."],
     ["short feedback", { type: "feedback.send", kind: "bug", message: " hi " }, "invalid_input", "Add a few words so we can act on it."],
-    ["an unhandled action", { type: "optimizer.clear", projectId: "p_tidepool" }, "unsupported", "The demo backend doesn't handle optimizer.clear yet."],
+    // A newer page may send a kind this demo does not know.
+    ["an unhandled action", { type: "widget.spin", projectId: "p_tidepool" } as unknown as Action, "unsupported", "The demo backend doesn't handle widget.spin yet."],
   ])("%s", async (_name, action, code, message) => {
     const before = demo.backend.peek();
     await expect(demo.run(action)).rejects.toEqual({ code, message });

@@ -6,6 +6,7 @@ import { EmptyState } from "../ui/EmptyState";
 import { useCurrentProject } from "./currentProject";
 import { PageHead, PageSection } from "./PageSection";
 import { uiStore, type ViewId } from "./uiStore";
+import { AlertsView } from "../views/alerts/AlertsView";
 import { AppsView } from "../views/apps/AppsView";
 import { JobsView } from "../views/jobs/JobsView";
 import { KeywordsView } from "../views/keywords/KeywordsView";
@@ -15,8 +16,25 @@ import { Spinner } from "../ui/Spinner";
 import { projectViews, shortcutText, viewInfo } from "./views";
 import type { LandedView } from "./offered";
 
-// Its chart and tables load with the view, not with the page.
+// The heaviest views come as chunks of their own, fetched when first shown.
+const StudioView = lazy(() => import("../views/studio/StudioView"));
 const AnalyticsView = lazy(() => import("../views/analytics/AnalyticsView"));
+
+function LazyStudio() {
+  return (
+    <Suspense fallback={<Spinner label="Loading" />}>
+      <StudioView />
+    </Suspense>
+  );
+}
+
+function LazyAnalytics() {
+  return (
+    <Suspense fallback={<Spinner label="Loading" />}>
+      <AnalyticsView />
+    </Suspense>
+  );
+}
 
 // The views this version has; the others say plainly that it lacks them.
 const landed: Record<LandedView, () => JSX.Element> = {
@@ -25,11 +43,9 @@ const landed: Record<LandedView, () => JSX.Element> = {
   keywords: KeywordsView,
   settings: SettingsView,
   jobs: JobsView,
-  analytics: () => (
-    <Suspense fallback={<Spinner label="Loading" />}>
-      <AnalyticsView />
-    </Suspense>
-  ),
+  alerts: AlertsView,
+  studio: LazyStudio,
+  analytics: LazyAnalytics,
 };
 
 export function ViewOutlet() {

@@ -2,7 +2,7 @@ import { insideShell } from "../api/backend";
 import type { ViewId } from "./uiStore";
 
 // The views whose page this version has; ViewOutlet draws exactly these.
-export const landedViews = ["projects", "rankings", "keywords", "settings", "jobs", "analytics"] as const satisfies readonly ViewId[];
+export const landedViews = ["projects", "rankings", "keywords", "settings", "jobs", "alerts", "studio", "analytics"] as const satisfies readonly ViewId[];
 export type LandedView = (typeof landedViews)[number];
 
 const isLanded = (view: ViewId): view is LandedView => (landedViews as readonly ViewId[]).includes(view);
@@ -12,6 +12,6 @@ const isLanded = (view: ViewId): view is LandedView => (landedViews as readonly 
 // version yet.
 export const offersView = (view: ViewId): boolean => !insideShell() || isLanded(view);
 
-// The assistant and feedback panels come with their own views.
-export const offersAssistant = (): boolean => !insideShell();
+// The engine serves the assistant; the feedback panel comes with its view.
+export const offersAssistant = (): boolean => true;
 export const offersFeedback = (): boolean => !insideShell();

@@ -1,9 +1,10 @@
 import "./settings.css";
 import { PageHead, PageSection } from "../../frame/PageSection";
 import { uiStore } from "../../frame/uiStore";
-import { consolesUnavailableText } from "../integrations/availability";
+import { canRun, consolesUnavailableText } from "../integrations/availability";
 import { AiSettingsTab } from "./AiSettingsTab";
 import { ChecksTab } from "./ChecksTab";
+import { ConsolesTab } from "./ConsolesTab";
 import { GeneralTab } from "./GeneralTab";
 import { MarketsTab } from "./MarketsTab";
 import { NotInThisVersion, SettingsSection, useSettings } from "./blocks";
@@ -44,6 +45,7 @@ function TabContent({ id }: { id: SettingsTabId }) {
   if (id === "ai") return <AiSettingsTab />;
   if (id === "popularity") return <PopularitySettingsTab />;
   if (id === "consoles") {
+    if (canRun("console.connect")) return <ConsolesTab />;
     return (
       <SettingsSection title="Connected accounts">
         <NotInThisVersion>{consolesUnavailableText}</NotInThisVersion>

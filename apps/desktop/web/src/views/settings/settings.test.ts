@@ -1,4 +1,6 @@
 import { describe, expect, test } from "vitest";
+import type { AlertChannels } from "../../api/types";
+import { deliveryDraftChanged, slackHelp } from "./delivery";
 import { numberToSave, settingsTab } from "./settingsTabs";
 
 describe("settings", () => {
@@ -19,5 +21,24 @@ describe("settings", () => {
     expect(settingsTab("team").id).toBe("general");
     expect(settingsTab("updates").id).toBe("general");
     expect(settingsTab("markets").id).toBe("markets");
+  });
+});
+
+describe("alert delivery draft", () => {
+  const stored: AlertChannels = { slack: true, slackHint: "hooks.slack.com/…x7Qp", email: false, emailTo: null, digest: "instant", lastDeliveryError: null };
+  test.each([
+    ["untouched", { webhook: "" }, false],
+    ["a webhook typed", { webhook: "https://hooks.slack.com/services/T/B/x" }, true],
+    ["a webhook of spaces", { webhook: "   " }, false],
+    ["the stored digest chosen again", { webhook: "", digest: "instant" as const }, false],
+    ["another digest", { webhook: "", digest: "daily" as const }, true],
+    ["email turned on", { webhook: "", email: true }, true],
+  ])("%s: changed %s", (_name, edits, changed) => expect(deliveryDraftChanged(edits, stored)).toBe(changed));
+
+  test("the Slack help says whether a webhook is stored", () => {
+    expect(slackHelp(stored)).toBe("Connected (hooks.slack.com/…x7Qp). Paste a new URL to replace it.");
+    expect(slackHelp({ ...stored, slack: false, slackHint: null })).toBe(
+      "An incoming-webhook URL from your Slack workspace. It's kept in your system keychain.",
+    );
   });
 });
