@@ -204,7 +204,7 @@ function Dashboard({ data, labels }: { data: StoreAnalytics; labels: StoreLabels
               <tbody>
                 {data.sources.map((s) => (
                   <tr key={s.source}>
-                    <td>{sourceLabels[s.source]}</td>
+                    <td className="analyticsSource">{sourceLabels[s.source]}</td>
                     <td className="num">{formatCompact(s.impressions)}</td>
                     <td className="num">{formatCompact(s.downloads)}</td>
                     <td>
@@ -233,7 +233,9 @@ function Dashboard({ data, labels }: { data: StoreAnalytics; labels: StoreLabels
               <tbody>
                 {data.countries.map((c) => (
                   <tr key={c.country}>
-                    <td>{countryName(c.country)}</td>
+                    <td className="analyticsName" title={countryName(c.country)}>
+                      {countryName(c.country)}
+                    </td>
                     <td className="num">{formatCompact(c.pageViews)}</td>
                     <td className="num">{formatCompact(c.downloads)}</td>
                     <td className="num">{formatPercent(c.conversionPct, 1)}</td>
@@ -261,7 +263,7 @@ function Dashboard({ data, labels }: { data: StoreAnalytics; labels: StoreLabels
               <tbody>
                 {data.keywords.map((k) => (
                   <tr key={k.keywordId}>
-                    <td className="blur-sensitive">{k.label}</td>
+                    <td className="analyticsName blur-sensitive">{k.label}</td>
                     <td className="num">{k.rankThen ?? MISSING}</td>
                     <td className="num">{k.rankNow ?? MISSING}</td>
                     <td className="num">{formatPercent(k.searchSharePct)}</td>
