@@ -9,12 +9,16 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 
 #include "engine/base/db_call.h"
+#include "engine/commands/command_table.h"
 #include "engine/core/console_clients.h"
+#include "engine/ipc/command_methods.h"
 #include "engine/workflows/store_analytics.h"
 #include "libs/console-apple/tests/fake_asc.h"
 #include "libs/console-google/tests/fake_google.h"
+#include "libs/engine/tests/api_decl_json.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "storage/repos/console_accounts.h"
 #include "storage/repos/projects.h"
@@ -49,8 +53,8 @@ class RefreshTest : public testing::EngineTest {
     config.console_endpoints.oauth_token_url = google_.server.url("/token");
     open_engine(std::move(config));
     EXPECT_TRUE(secrets_->set(kAppleRef, apple_secret_text(asc_.secret())));
-    EXPECT_TRUE(secrets_->set(
-        kGoogleRef, google_secret_text({google_.key_json(), {std::string(kPackage)}})));
+    EXPECT_TRUE(secrets_->set(kGoogleRef,
+                              google_secret_text({google_.key_json(), {std::string(kPackage)}})));
   }
 
   template <typename Fn>
@@ -347,6 +351,59 @@ TEST_F(RefreshTest, ConnectingABucketRefusesWhatCannotUseOneAndResetsOnlyThatPro
               return repos::read_setting_text(conn, repos::analytics_bucket_key(*account));
             }),
             std::string(kBucket));
+}
+
+// What an AI client asks over the bridge, the page then reads through its
+// command table.
+TEST_F(RefreshTest, RefreshesOverTheBridgeFillThePagesView) {
+  const std::int64_t apple = own_app(quor_core::Store::Apple, "app-1");
+  const std::int64_t play = own_app(quor_core::Store::Google, std::string(kPackage));
+  asc_reports();
+  play_month("202311", {{200,
+                         "Date,Country,Store listing visitors,Store listing acquisitions\n"
+                         "2023-11-02,US,40,4\n"}});
+  const auto bridge = [&](std::string_view method, nlohmann::json params) {
+    const auto reply = ipc::run_bridge_method(*engine_, method, params, {});
+    EXPECT_TRUE(reply) << method << ": " << (reply ? "" : reply.error().message);
+  };
+  bridge("analytics.connect",
+         {{"projectId", std::to_string(play)}, {"bucket", "gs://" + std::string(kBucket)}});
+  for (const std::int64_t project : {apple, play}) {
+    bridge("analytics.refresh", {{"projectId", std::to_string(project)}});
+  }
+
+  const auto page = [&](std::int64_t project) {
+    commands::CommandArgs args;
+    args.set("projectId", std::to_string(project));
+    args.set("days", std::uint32_t{30});
+    const auto reply = commands::run_command(
+        *engine_, *commands::find_page_command("get_analytics"), args, commands::Caller{});
+    EXPECT_TRUE(reply) << (reply ? "" : reply.error().message);
+    const nlohmann::json value = reply ? std::get<nlohmann::json>(*reply) : nlohmann::json();
+    EXPECT_TRUE(api::matches_declaration("StoreAnalytics", value)) << value;
+    return value;
+  };
+  const nlohmann::json shown = page(apple);
+  EXPECT_EQ(shown["state"], "ready");
+  EXPECT_EQ(shown["stale"], false);
+  EXPECT_EQ(shown["totals"]["downloads"], 9);
+  EXPECT_EQ(shown["daily"].size(), 30u);
+  EXPECT_EQ(shown["daily"].back(),
+            (nlohmann::json{
+                {"day", "2023-11-10"}, {"impressions", 0}, {"pageViews", 0}, {"downloads", 9}}));
+  EXPECT_EQ(shown["sources"],
+            nlohmann::json::parse(R"([{"source": "search", "impressions": 0, "downloads": 7},
+                                      {"source": "app_referrer", "impressions": 0,
+                                       "downloads": 2}])"));
+  EXPECT_EQ(shown["countries"][0]["country"], "us");
+
+  const nlohmann::json google = page(play);
+  EXPECT_EQ(google["state"], "ready");
+  EXPECT_EQ(google["provider"], "Google Play Console");
+  EXPECT_EQ(google["totals"],
+            (nlohmann::json{
+                {"impressions", 0}, {"pageViews", 40}, {"downloads", 4}, {"conversionPct", 10.0}}));
+  EXPECT_EQ(google["sources"], nlohmann::json::array());
 }
 
 TEST(ReportMonths, CoverTheLast180DaysAndNameTheirKeys) {
