@@ -160,8 +160,10 @@ CommandReply check_estimate(const Engine& engine, const CommandArgs& args, const
 }
 
 CommandReply get_analytics(const Engine& engine, const CommandArgs& args, const Caller&) {
-  return views::to_value(TRY(views::build_store_analytics(engine, args.text("projectId"),
-                                                          args.get<std::uint32_t>("days"))));
+  return JsonText{
+      views::to_value(TRY(views::build_store_analytics(engine, args.text("projectId"),
+                                                       args.get<std::uint32_t>("days"))))
+          .dump()};
 }
 
 // No scope (or null) estimates the run of the project's markets.

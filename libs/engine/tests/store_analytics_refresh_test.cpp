@@ -379,7 +379,12 @@ TEST_F(RefreshTest, RefreshesOverTheBridgeFillThePagesView) {
     const auto reply = commands::run_command(
         *engine_, *commands::find_page_command("get_analytics"), args, commands::Caller{});
     EXPECT_TRUE(reply) << (reply ? "" : reply.error().message);
-    const nlohmann::json value = reply ? std::get<nlohmann::json>(*reply) : nlohmann::json();
+    const std::string text = reply ? std::get<JsonText>(*reply).text : "null";
+    // The members in their declared order.
+    EXPECT_TRUE(text.starts_with(R"({"projectId":")" + std::to_string(project) +
+                                 R"(","connected":true,"state":)"))
+        << text;
+    const nlohmann::json value = nlohmann::json::parse(text);
     EXPECT_TRUE(api::matches_declaration("StoreAnalytics", value)) << value;
     return value;
   };

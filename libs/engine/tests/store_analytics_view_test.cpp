@@ -131,7 +131,7 @@ TEST_F(AnalyticsViewTest, IsStaleFromTwelveHoursOnAndTellsTheSyncState) {
     EXPECT_EQ(shown.message, "note");
   }
   synced(id, "ok", clock_->now() - hours(1));
-  const nlohmann::json value = views::to_value(view(id, 30));
+  const nlohmann::ordered_json value = views::to_value(view(id, 30));
   EXPECT_EQ(value["state"], "ready");
   EXPECT_EQ(value["updatedAt"], "2023-11-14T21:13:20Z");
   EXPECT_EQ(value["projectId"], std::to_string(id));

@@ -188,7 +188,7 @@ StoreAnalytics analytics_provider_view(const repos::Project& project, std::uint3
   return view;
 }
 
-nlohmann::json totals_value(const AnalyticsTotals& totals) {
+nlohmann::ordered_json totals_value(const AnalyticsTotals& totals) {
   return {{"impressions", totals.impressions},
           {"pageViews", totals.page_views},
           {"downloads", totals.downloads},
@@ -253,8 +253,8 @@ std::expected<StoreAnalytics, ApiError> build_store_analytics(const Engine& engi
   return view;
 }
 
-nlohmann::json to_value(const StoreAnalytics& a) {
-  nlohmann::json value = nlohmann::json::object();
+nlohmann::ordered_json to_value(const StoreAnalytics& a) {
+  nlohmann::ordered_json value = nlohmann::ordered_json::object();
   value["projectId"] = std::to_string(a.project_id);
   value["connected"] = a.connected;
   value["state"] = kStateNames[static_cast<std::size_t>(a.state)];
@@ -262,38 +262,38 @@ nlohmann::json to_value(const StoreAnalytics& a) {
   value["days"] = a.days;
   value["totals"] = totals_value(a.totals);
   value["previous"] = totals_value(a.previous);
-  nlohmann::json& daily = value["daily"] = nlohmann::json::array();
+  nlohmann::ordered_json& daily = value["daily"] = nlohmann::ordered_json::array();
   for (const AnalyticsDay& d : a.daily) {
     daily.push_back({{"day", d.day},
                      {"impressions", d.impressions},
                      {"pageViews", d.page_views},
                      {"downloads", d.downloads}});
   }
-  nlohmann::json& sources = value["sources"] = nlohmann::json::array();
+  nlohmann::ordered_json& sources = value["sources"] = nlohmann::ordered_json::array();
   for (const AnalyticsSource& s : a.sources) {
     sources.push_back(
         {{"source", s.source}, {"impressions", s.impressions}, {"downloads", s.downloads}});
   }
-  nlohmann::json& countries = value["countries"] = nlohmann::json::array();
+  nlohmann::ordered_json& countries = value["countries"] = nlohmann::ordered_json::array();
   for (const AnalyticsCountry& c : a.countries) {
     countries.push_back({{"country", c.country},
                          {"pageViews", c.page_views},
                          {"downloads", c.downloads},
                          {"conversionPct", c.conversion_pct}});
   }
-  nlohmann::json& keywords = value["keywords"] = nlohmann::json::array();
+  nlohmann::ordered_json& keywords = value["keywords"] = nlohmann::ordered_json::array();
   for (const AnalyticsKeyword& k : a.keywords) {
     keywords.push_back({{"keywordId", k.keyword_id},
                         {"label", k.label},
-                        {"rankNow", or_null(k.rank_now)},
-                        {"rankThen", or_null(k.rank_then)},
+                        {"rankNow", or_null<nlohmann::ordered_json>(k.rank_now)},
+                        {"rankThen", or_null<nlohmann::ordered_json>(k.rank_then)},
                         {"searchSharePct", k.search_share_pct}});
   }
   value["impressionsAvailable"] = a.impressions_available;
   value["sourcesAvailable"] = a.sources_available;
-  value["message"] = or_null(a.message);
+  value["message"] = or_null<nlohmann::ordered_json>(a.message);
   value["updatedAt"] =
-      a.updated_at ? nlohmann::json(quor_core::rfc3339_seconds(*a.updated_at)) : nullptr;
+      a.updated_at ? nlohmann::ordered_json(quor_core::rfc3339_seconds(*a.updated_at)) : nullptr;
   value["stale"] = a.stale;
   return value;
 }

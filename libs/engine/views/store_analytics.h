@@ -99,6 +99,7 @@ std::expected<StoreAnalytics, ApiError> build_store_analytics(const Engine& engi
 // time in the future is fresh.
 bool sync_is_stale(quor_core::TimePoint now, quor_core::TimePoint synced_at);
 
-nlohmann::json to_value(const StoreAnalytics& analytics);
+// Its members in their declared order.
+nlohmann::ordered_json to_value(const StoreAnalytics& analytics);
 
 }  // namespace engine::views
