@@ -174,7 +174,7 @@ class CommandArms {
 
   Result operator()(const api::AnalyticsConnect& connect) const {
     return finish_arm(engine_, changed_project(workflows::connect_reports_bucket(
-                                   engine_, connect.project_id, connect.bucket)));
+                                   engine_, connect.project_id, connect.bucket, stop_)));
   }
 
   Result operator()(const api::FolderCreate& create) const {

@@ -310,6 +310,23 @@ TEST_F(RefreshTest, APlayFailureKeepsTheMonthsReplacedAndTheSeenListAsItWas) {
             (std::vector<std::string>{"2023-10-01 all de 0/5/2", "2023-11-01 all de 0/3/1"}));
 }
 
+TEST_F(RefreshTest, ConnectingABucketDuringARefreshLeavesNothingOfIt) {
+  const std::int64_t project = own_app(quor_core::Store::Google, std::string(kPackage));
+  connect_bucket(project);
+  const std::string header = "Date,Country,Store listing visitors,Store listing acquisitions\n";
+  play_month("202311", {{200, header + "2023-11-01,DE,3,1\n", {}, 500ms}});
+  play_month("202310", {{200, header + "2023-10-01,DE,5,2\n"}});
+  std::expected<std::int64_t, ApiError> refreshed = 0;
+  std::thread running([&] { refreshed = refresh(project); });
+  // Connected again while the refresh is in the middle of its downloads.
+  while (google_.server.requests().empty()) std::this_thread::yield();
+  connect_bucket(project);
+  running.join();
+  ASSERT_TRUE(refreshed);
+  EXPECT_TRUE(stored(project).empty());
+  EXPECT_FALSE(sync(project));
+}
+
 TEST_F(RefreshTest, ConnectingABucketRefusesWhatCannotUseOneAndResetsOnlyThatProject) {
   const std::int64_t apple = own_app(quor_core::Store::Apple, "app-1");
   const std::int64_t loose =

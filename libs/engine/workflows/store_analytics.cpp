@@ -201,7 +201,8 @@ std::expected<std::int64_t, ApiError> refresh_store_analytics(const Engine& engi
 
 std::expected<std::int64_t, ApiError> connect_reports_bucket(const Engine& engine,
                                                              std::string_view project_id,
-                                                             std::string_view bucket_text) {
+                                                             std::string_view bucket_text,
+                                                             std::stop_token stop) {
   const repos::Project project = TRY(load_project_arg(engine, project_id));
   if (project.store != quor_core::Store::Google) {
     return std::unexpected(ApiError::invalid_input("Only Google Play apps use a reports bucket."));
@@ -217,6 +218,10 @@ std::expected<std::int64_t, ApiError> connect_reports_bucket(const Engine& engin
     return std::unexpected(ApiError::invalid_input(
         "That isn't a Play Console reports bucket (gs://pubsite_prod_rev_\u2026)."));
   }
+  // A refresh of the project under way would record months as imported
+  // after their rows were dropped here: it ends first.
+  const auto turn = engine.analytics_refreshes().take(project.id, stop);
+  if (!turn) return std::unexpected(cancelled_error());
   const auto now = engine.clock().now();
   TRY(with_db(engine.db(), [&](Connection& conn) {
     return repos::write_setting_text(conn, repos::analytics_bucket_key(*project.console_account_id),

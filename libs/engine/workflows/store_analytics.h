@@ -36,10 +36,12 @@ std::expected<std::int64_t, ApiError> refresh_store_analytics(const Engine& engi
 
 // Stores the reports bucket of a pasted name or gs:// URI for the Google
 // Play project's console account, then drops the project's analytics so
-// that the next refresh starts afresh. Gives the project id.
+// that the next refresh starts afresh; a refresh under way ends first.
+// Gives the project id.
 std::expected<std::int64_t, ApiError> connect_reports_bucket(const Engine& engine,
                                                              std::string_view project_id,
-                                                             std::string_view bucket);
+                                                             std::string_view bucket,
+                                                             std::stop_token stop = {});
 
 // The months whose reports cover the 180 days up to `today`, newest first:
 // from today's month back to the one holding the day 180 days before.
