@@ -20,6 +20,7 @@
 #include "engine/views/popularity_status.h"
 #include "engine/views/rank_alerts.h"
 #include "engine/views/snapshot.h"
+#include "engine/views/store_analytics.h"
 #include "engine/views/term.h"
 #include "engine/workflows/ai_status.h"
 #include "engine/workflows/assistant/thread.h"
@@ -69,7 +70,8 @@ constexpr ArgSpec kImportArgs[] = {trimmed_arg("fileName", 255),
 constexpr ArgSpec kExportArgs[] = {kProjectId,
                                    trimmed_arg("what", 16, R"("board" | "history" | "optimizer")"),
                                    {"format", ArgKind::ExportFormat, "ExportFormat"}};
-constexpr ArgSpec kAnalyticsArgs[] = {kProjectId, {"days", ArgKind::Count, "number"}};
+// The period is checked before the project, as the page reads them.
+constexpr ArgSpec kAnalyticsArgs[] = {{"days", ArgKind::Count, "number"}, kProjectId};
 constexpr ArgSpec kCheckEstimateArgs[] = {kProjectId,
                                           {.name = "markets",
                                            .kind = ArgKind::TextList,
@@ -155,6 +157,13 @@ CommandReply check_estimate(const Engine& engine, const CommandArgs& args, const
   const bool* force = args.find<bool>("force");
   return views::to_value(TRY(views::get_check_estimate(engine, args.text("projectId"), markets,
                                                        force != nullptr && *force)));
+}
+
+CommandReply get_analytics(const Engine& engine, const CommandArgs& args, const Caller&) {
+  return JsonText{
+      views::to_value(TRY(views::build_store_analytics(engine, args.text("projectId"),
+                                                       args.get<std::uint32_t>("days"))))
+          .dump()};
 }
 
 // No scope (or null) estimates the run of the project's markets.
@@ -256,7 +265,7 @@ constexpr Command kCommands[] = {
     {"mcp_clients", page_and_bridge(13), {}, "McpClientStatus[]"},
     {"update_status", page_and_bridge(15), {}, "UpdateStatus", &update_status},
     {"export_data", page_and_bridge(17), kExportArgs, "ExportFile", &export_data},
-    {"get_analytics", kPageOnly, kAnalyticsArgs, "StoreAnalytics"},
+    {"get_analytics", kPageOnly, kAnalyticsArgs, "StoreAnalytics", &get_analytics},
     {"alert_channels", kPageOnly, {}, "AlertChannels", &alert_channels},
     {"get_creative", kPageOnly, kProjectArgs, "CreativeDraft", &get_creative},
     {"check_estimate", kPageOnly, kCheckEstimateArgs, "CheckEstimate", &check_estimate},

@@ -99,6 +99,25 @@ std::expected<std::shared_ptr<const console_google::PlayClient>, ApiError> build
   return *std::move(client);
 }
 
+std::expected<std::shared_ptr<const console_google::PlayReportsClient>, ApiError>
+build_reports_client(const ConsoleEndpoints& endpoints,
+                     std::shared_ptr<const quor_core::Clock> clock,
+                     std::string_view service_account_json) {
+  const auto key = console_google::parse_service_account_key(service_account_json);
+  if (!key) return std::unexpected(map_google_console_error(key.error()));
+  console_google::GoogleClientConfig config = console_google::play_reports_endpoints();
+  // Both or neither: a test server's storage with Google's own token
+  // endpoint would send the signed assertion to Google.
+  if (endpoints.cloud_storage_base && endpoints.oauth_token_url) {
+    config.base_url = *endpoints.cloud_storage_base;
+    config.token_url = *endpoints.oauth_token_url;
+  }
+  config.clock = std::move(clock);
+  auto client = console_google::PlayReportsClient::create(*key, std::move(config));
+  if (!client) return std::unexpected(map_google_console_error(client.error()));
+  return *std::move(client);
+}
+
 ConsoleClients::ConsoleClients(ConsoleEndpoints endpoints,
                                std::shared_ptr<platform::SecretStore> secrets,
                                std::shared_ptr<const quor_core::Clock> clock)
@@ -144,6 +163,12 @@ std::expected<ConsoleClients::Google, ApiError> ConsoleClients::google(
   const std::lock_guard lock(google_lock_);
   google_.insert_or_assign(std::string(keychain_ref), client);
   return Google{std::move(client), std::move(secret.package_names)};
+}
+
+std::expected<std::shared_ptr<const console_google::PlayReportsClient>, ApiError>
+ConsoleClients::play_reports(std::string_view keychain_ref) const {
+  const GoogleSecret secret = TRY(read_google_secret(keychain_ref));
+  return build_reports_client(endpoints_, clock_, secret.service_account_json);
 }
 
 void ConsoleClients::forget(std::string_view keychain_ref) const {

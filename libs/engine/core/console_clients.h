@@ -48,6 +48,12 @@ std::expected<std::shared_ptr<const console_google::PlayClient>, ApiError> build
     const ConsoleEndpoints& endpoints, std::shared_ptr<const quor_core::Clock> clock,
     std::string_view service_account_json);
 
+// The Cloud Storage client of an account's Play Console report exports.
+std::expected<std::shared_ptr<const console_google::PlayReportsClient>, ApiError>
+build_reports_client(const ConsoleEndpoints& endpoints,
+                     std::shared_ptr<const quor_core::Clock> clock,
+                     std::string_view service_account_json);
+
 class ConsoleClients {
  public:
   ConsoleClients(ConsoleEndpoints endpoints, std::shared_ptr<platform::SecretStore> secrets,
@@ -64,6 +70,11 @@ class ConsoleClients {
   // Reads the secret on every call for its package names; the client is
   // built only on a miss, so a changed key is seen only after forget().
   std::expected<Google, ApiError> google(std::string_view keychain_ref) const;
+
+  // A reports client built afresh from the account's secret on every call:
+  // it is used for one refresh and not kept.
+  std::expected<std::shared_ptr<const console_google::PlayReportsClient>, ApiError> play_reports(
+      std::string_view keychain_ref) const;
 
   // Drops the reference's clients; those handed out stay usable.
   void forget(std::string_view keychain_ref) const;

@@ -5,6 +5,7 @@
 #include "quor-core/markets.h"
 #include "quor-core/text/ascii.h"
 #include "storage/repos/listings.h"
+#include "storage/repos/settings.h"
 
 namespace engine {
 
@@ -34,6 +35,14 @@ std::expected<repos::ConsoleAccountRow, ApiError> load_console_account(const Eng
                                                                        std::int64_t account_id) {
   return with_db(engine.db(), [&](storage::Connection& conn) {
     return repos::get_console_account(conn, account_id);
+  });
+}
+
+std::expected<std::optional<std::string>, ApiError> load_reports_bucket(
+    const Engine& engine, std::optional<std::int64_t> console_account_id) {
+  if (!console_account_id) return std::nullopt;
+  return with_db(engine.db(), [&](storage::Connection& conn) {
+    return repos::read_setting_text(conn, repos::analytics_bucket_key(*console_account_id));
   });
 }
 

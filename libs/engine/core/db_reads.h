@@ -5,6 +5,8 @@
 // caller must not hold it.
 #include <cstdint>
 #include <expected>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +34,11 @@ std::expected<std::int64_t, ApiError> find_keyword_project(const Engine& engine,
 
 std::expected<storage::repos::ConsoleAccountRow, ApiError> load_console_account(
     const Engine& engine, std::int64_t account_id);
+
+// The Play Console reports bucket stored for the console account; none
+// without one, and without a database read when there is no account.
+std::expected<std::optional<std::string>, ApiError> load_reports_bucket(
+    const Engine& engine, std::optional<std::int64_t> console_account_id);
 
 // By ascending id.
 std::expected<std::vector<storage::repos::Keyword>, ApiError> list_project_keywords(

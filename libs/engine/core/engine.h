@@ -88,6 +88,8 @@ class Engine {
   JobRegistry& jobs() const { return jobs_; }
   BusyProjects& busy() const { return busy_; }
   PausedJobs& pauses() const { return pauses_; }
+  // One analytics refresh of a project at a time.
+  ProjectTurns& analytics_refreshes() const { return analytics_refreshes_; }
   // Cancelling it stops the job pump and the running jobs.
   std::stop_source& shutdown() const { return shutdown_; }
   // Makes the job pump look at the queue at once.
@@ -119,6 +121,7 @@ class Engine {
   mutable JobRegistry jobs_;
   mutable BusyProjects busy_;
   mutable PausedJobs pauses_;
+  mutable ProjectTurns analytics_refreshes_;
   const std::shared_ptr<HostServices> host_;
   const std::shared_ptr<AlertSender> alerts_;
   mutable std::stop_source shutdown_;

@@ -73,4 +73,23 @@ std::optional<quor_core::TimePoint> PausedJobs::paused_until(std::int64_t job_id
   return found->second;
 }
 
+ProjectTurns::Turn::~Turn() {
+  if (turns_ == nullptr) return;
+  {
+    std::lock_guard lock(turns_->mutex_);
+    turns_->held_.erase(id_);
+  }
+  turns_->released_.notify_all();
+}
+
+std::optional<ProjectTurns::Turn> ProjectTurns::take(std::int64_t project_id,
+                                                     std::stop_token stop) {
+  std::unique_lock lock(mutex_);
+  if (!released_.wait(lock, stop, [&] { return !held_.contains(project_id); })) {
+    return std::nullopt;
+  }
+  held_.insert(project_id);
+  return Turn(this, project_id);
+}
+
 }  // namespace engine

@@ -9,12 +9,14 @@
 // The database lock, these registries and the broadcast channel's lock are
 // each taken alone, released before the next is taken and never held across
 // a wait (network, child process, disk, user or another thread).
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <stop_token>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "quor-core/time.h"
@@ -62,6 +64,38 @@ class PausedJobs {
  private:
   mutable std::mutex mutex_;
   std::unordered_map<std::int64_t, quor_core::TimePoint> until_;
+};
+
+// One turn at a time per project, for work that must not overlap itself
+// (an analytics refresh reads what it imported before and adds to it). A
+// turn is held across the work's waits, which is why it is no lock of the
+// order above: the holder takes the database lock and others while it
+// holds its turn, and nothing takes a turn while holding a lock.
+class ProjectTurns {
+ public:
+  // Gives the turn back when it ends.
+  class Turn {
+   public:
+    Turn(Turn&& other) noexcept : turns_(std::exchange(other.turns_, nullptr)), id_(other.id_) {}
+    Turn& operator=(Turn&&) = delete;
+    ~Turn();
+
+   private:
+    friend class ProjectTurns;
+    Turn(ProjectTurns* turns, std::int64_t project_id) : turns_(turns), id_(project_id) {}
+
+    ProjectTurns* turns_;
+    std::int64_t id_;
+  };
+
+  // Waits until no other turn of the project is held; none when `stop` is
+  // requested first.
+  std::optional<Turn> take(std::int64_t project_id, std::stop_token stop);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable_any released_;
+  std::unordered_set<std::int64_t> held_;
 };
 
 }  // namespace engine

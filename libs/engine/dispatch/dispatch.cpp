@@ -33,6 +33,7 @@
 #include "engine/workflows/projects.h"
 #include "engine/workflows/publish_job.h"
 #include "engine/workflows/settings_actions.h"
+#include "engine/workflows/store_analytics.h"
 #include "engine/workflows/system.h"
 #include "quor-core/log.h"
 #include "quor-core/text/utf8.h"
@@ -72,8 +73,7 @@ constexpr bool kOneOf = (std::is_same_v<Kind, Kinds> || ...);
 // The kinds whose subsystem this build does not have yet. Every kind needs
 // an arm or a place here, or dispatch_command does not compile.
 template <typename Kind>
-concept NotBuiltYet =
-    kOneOf<Kind, api::AnalyticsRefresh, api::AnalyticsConnect, api::McpInstall, api::McpUninstall>;
+concept NotBuiltYet = kOneOf<Kind, api::McpInstall, api::McpUninstall>;
 
 // The tags of the NotBuiltYet kinds, found by walking the action's kinds.
 template <std::size_t... I>
@@ -164,6 +164,17 @@ class CommandArms {
   Result operator()(const api::AlertChannelsTest& test) const {
     return finish_arm(
         engine_, changed_no_project(workflows::test_alert_channel(engine_, test.channel, stop_)));
+  }
+
+  // Waits for the whole refresh: report requests and downloads.
+  Result operator()(const api::AnalyticsRefresh& refresh) const {
+    return finish_arm(engine_, changed_project(workflows::refresh_store_analytics(
+                                   engine_, refresh.project_id, stop_)));
+  }
+
+  Result operator()(const api::AnalyticsConnect& connect) const {
+    return finish_arm(engine_, changed_project(workflows::connect_reports_bucket(
+                                   engine_, connect.project_id, connect.bucket, stop_)));
   }
 
   Result operator()(const api::FolderCreate& create) const {

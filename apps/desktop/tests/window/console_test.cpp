@@ -2,7 +2,8 @@
 // against a fake App Store Connect, an own app set up from its console
 // listing, and an AI agent's publish put to the user in the desktop's
 // dialog, answered with the keyboard under the virtual X server: "Publish"
-// sends the listing, "Don't publish" sends nothing.
+// sends the listing, "Don't publish" sends nothing. The app's store
+// analytics come from the same fake console's reports.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -11,6 +12,7 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <future>
 #include <string>
@@ -218,6 +220,49 @@ class ConsoleWindow : public DesktopWindow {
     return bodies;
   }
 
+  // App Store Connect's daily analytics reports of Focus Timer: one
+  // engagement and one downloads report, each with one instance of the
+  // day before yesterday (UTC) served as plain text.
+  void serve_analytics_reports() {
+    const auto day = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()) -
+                     std::chrono::days(2);
+    const std::chrono::year_month_day ymd(day);
+    char date_text[16];
+    std::snprintf(date_text, sizeof date_text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+    const std::string date = date_text;
+    stores_.on("GET", "/asc/v1/apps/" + kAppId + "/analyticsReportRequests",
+               {{200, listed({resource("analyticsReportRequests", "req-1",
+                                       {{"stoppedDueToInactivity", false}})})}});
+    stores_.on(
+        "GET", "/asc/v1/analyticsReportRequests/req-1/reports",
+        {{200,
+          listed({resource("analyticsReports", "r-en",
+                           {{"name", "App Store Discovery and Engagement Standard"}}),
+                  resource("analyticsReports", "r-dl", {{"name", "App Downloads Standard"}})})}});
+    const std::pair<std::string, std::string> files[] = {
+        {"r-en", "Date\tApp Name\tEvent\tSource Type\tTerritory\tCounts\n" + date +
+                     "\tFocus Timer\tImpression\tApp Store Search\tUS\t1200\n" + date +
+                     "\tFocus Timer\tPage view\tApp Store Search\tUS\t300\n" + date +
+                     "\tFocus Timer\tImpression\tApp Store Browse\tGB\t400\n" + date +
+                     "\tFocus Timer\tPage view\tApp Store Browse\tGB\t100\n"},
+        {"r-dl", "Date\tDownload Type\tSource Type\tTerritory\tCounts\n" + date +
+                     "\tFirst-time download\tApp Store Search\tUS\t42\n" + date +
+                     "\tFirst-time download\tApp Store Browse\tGB\t8\n"},
+    };
+    for (const auto& [report, file] : files) {
+      const std::string instance = report + "-1";
+      stores_.on(
+          "GET", "/asc/v1/analyticsReports/" + report + "/instances",
+          {{200,
+            listed({resource("analyticsReportInstances", instance, {{"processingDate", date}})})}});
+      stores_.on("GET", "/asc/v1/analyticsReportInstances/" + instance + "/segments",
+                 {{200, listed({resource("analyticsReportSegments", instance + "-s0",
+                                         {{"url", stores_.url("/files/" + instance)}})})}});
+      stores_.on("GET", "/files/" + instance, {{200, file}});
+    }
+  }
+
   fakes::TempDir files_;
   PrivateKeyring keyring_;
   std::expected<void, std::string> keyring_started_;
@@ -273,6 +318,54 @@ TEST_F(ConsoleWindow, TheStudiosPublishStepSendsTheChosenListing) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_NE(sent[0].find("/asc/v1/appInfoLocalizations/ail-1"), std::string::npos) << sent[0];
   EXPECT_NE(sent[0].find("\"name\":\"Focus Timer Pro\""), std::string::npos) << sent[0];
+}
+
+// The view asks for a refresh of an app never imported; the figures of the
+// console's reports then fill it.
+TEST_F(ConsoleWindow, TheAnalyticsViewDrawsTheFiguresOfTheConsolesReports) {
+  connect_from_settings();
+  serve_analytics_reports();
+  const json added = send_through_bridge(
+      "project.add", {{"store", "apple"}, {"appIdOrUrl", kAppId}, {"kind", "mine"}});
+  ASSERT_TRUE(added.contains("result")) << added;
+  EXPECT_EQ(send_through_bridge("wait", {{"timeoutMs", 60000}})["result"]["idle"], true);
+
+  ASSERT_TRUE(
+      click("//nav[@aria-label='Main']//button[.//span[normalize-space()='Store analytics']]"));
+  const std::string tile =
+      "document.querySelector('#main [role=\"group\"][aria-label=\"Downloads\"]')";
+  ASSERT_TRUE(wait_until("(" + tile + "?.innerText ?? '').includes('50')"))
+      << run_in_page("return document.querySelector('#main')?.innerText ?? null;");
+  const json shown = run_in_page(
+      "const main = document.querySelector('#main');"
+      "const tile = (name) => main.querySelector(`[role=\"group\"][aria-label=\"${name}\"]`)"
+      "  ?.querySelector('.analyticsTileValue')?.textContent;"
+      "const rows = (name) => [...(main.querySelector(`section[aria-label=\"${name}\"]`)"
+      "  ?.querySelectorAll('tbody tr') ?? [])].map((r) => r.innerText.replace(/\\s+/g, ' "
+      "').trim());"
+      "return {impressions: tile('Impressions'), views: tile('Product page views'),"
+      "  downloads: tile('Downloads'), conversion: tile('Conversion rate'),"
+      "  sources: rows('Downloads by source'), countries: rows('Conversion by country'),"
+      "  chart: main.querySelectorAll('svg[role=\"img\"] polyline').length};");
+  EXPECT_EQ(shown["impressions"], "1.6K") << shown;
+  EXPECT_EQ(shown["views"], "400") << shown;
+  EXPECT_EQ(shown["downloads"], "50") << shown;
+  EXPECT_EQ(shown["conversion"], "12.5%") << shown;
+  EXPECT_EQ(shown["sources"], json({"App Store search 1.2K 42", "Browse 400 8"})) << shown;
+  EXPECT_EQ(shown["countries"], json({"United States 300 42 14%", "United Kingdom 100 8 8%"}))
+      << shown;
+  EXPECT_EQ(shown["chart"], 2) << shown;
+  screenshot("window-analytics-light-1360x860");
+  resize(1024, 640);
+  EXPECT_TRUE(page_size_becomes(1024, 640));
+  screenshot("window-analytics-light-1024x640");
+  EXPECT_EQ(send_through_bridge("settings.save", {{"settings", {{"theme", "dark"}}}})["result"],
+            nullptr);
+  ASSERT_TRUE(wait_until("document.documentElement.dataset.theme === 'dark'"));
+  screenshot("window-analytics-dark-1024x640");
+  resize(1360, 860);
+  EXPECT_TRUE(page_size_becomes(1360, 860));
+  screenshot("window-analytics-dark-1360x860");
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ TEST_F(DesktopWindow, RefusesWhatThePageMayNotDoAndHandsOverASecondLaunch) {
   EXPECT_EQ(command("GET", "/url"), kPageUrl);
   EXPECT_EQ(command("GET", "/title"), "Vantorium");
 
-  EXPECT_EQ(settle("window.__VANTORIUM__.invoke('get_analytics', {projectId: '1'})")["err"]["code"],
-            "unsupported");
+  // A command of a subsystem this build does not have yet.
+  EXPECT_EQ(settle("window.__VANTORIUM__.invoke('mcp_clients', {})")["err"]["code"], "unsupported");
   EXPECT_EQ(
       settle("window.__VANTORIUM__.invoke('get_Snapshot')")["err"],
       (json{{"code", "unknown_command"}, {"message", "Command get_Snapshot not allowed by ACL"}}));

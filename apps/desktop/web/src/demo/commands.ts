@@ -1,6 +1,7 @@
 import { isAllowedLink } from "../api/links";
 import { isTerminalStep } from "../api/pageTypes";
 import type { ExportFormat, ImportFormat, Store } from "../api/types";
+import { analyticsOf } from "./sim/analytics";
 import { boardOf, termOf } from "./sim/board";
 import { checkEstimateOf } from "./sim/checkEstimate";
 import { localizeEstimateOf } from "./sim/localizeEstimate";
@@ -78,6 +79,13 @@ export const commands: Record<string, Command> = {
     };
   },
   get_board: (ctx, args) => boardOf(ctx.get(), text(args.projectId)),
+  get_analytics: (ctx, args) => {
+    const days = args.days;
+    if (typeof days !== "number" || !Number.isInteger(days) || days < 1 || days > 180) {
+      fail("invalid_input", "days must be between 1 and 180");
+    }
+    return analyticsOf(ctx.get(), findProject(ctx.get(), text(args.projectId)), days, ctx.memory.analytics);
+  },
   get_term: (ctx, args) => termOf(ctx.get(), text(args.projectId), text(args.keywordId), text(args.market)),
   search_store: (ctx, args) => searchStore(ctx.get(), ctx.memory, args.store as Store, text(args.term), text(args.country)),
   check_estimate: (ctx, args) =>

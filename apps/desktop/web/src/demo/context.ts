@@ -1,3 +1,4 @@
+import type { AnalyticsMemory } from "./sim/analytics";
 import type { Action, Job, JobKind } from "../api/types";
 import type { DemoState } from "./state";
 
@@ -37,6 +38,8 @@ export type Memory = {
   sync: SyncRecord;
   // Previewed import files by base name, for a later import.file.
   imports: Map<string, string>;
+  // Connected reports buckets and refresh times of store analytics.
+  analytics: AnalyticsMemory;
 };
 
 export type SyncRecord = {

@@ -55,7 +55,9 @@ export function createMockBackend({ latencyMs = 80, tickMs = 260, ready = false,
   const handlers = new Map<string, Set<Handler>>();
   const timers = new Set<ReturnType<typeof setTimeout>>();
   const jobs = new JobSimulator(tickMs);
-  const memory: Memory = { offline, lookup: new Map(), sync: syncOff(), imports: new Map([[SAMPLE_FILE.name, SAMPLE_FILE.content]]) };
+  const memory: Memory = { offline, lookup: new Map(), sync: syncOff(), imports: new Map([[SAMPLE_FILE.name, SAMPLE_FILE.content]]),
+    analytics: { buckets: new Set(), refreshedAt: new Map() },
+  };
 
   const ctx: Ctx = {
     get: () => state,

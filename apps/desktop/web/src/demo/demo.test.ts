@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import type { Action, ErrorCode, MarketInfo, Store } from "../api/types";
+import type { Action, ErrorCode, MarketInfo, Store, StoreAnalytics } from "../api/types";
 import { start, type Demo } from "./demoFixture";
 
 let demo: Demo;
@@ -91,7 +91,8 @@ describe("failures change nothing and emit nothing", () => {
     ["popularity not connected", { type: "popularity.fetch", projectId: "p_tidepool" }, "popularity_error", "Connect a popularity source in Settings › Popularity first."],
     ["client not detected", { type: "mcp.install", client: "windsurf" }, "not_found", "Windsurf isn't installed on this computer."],
     ["short feedback", { type: "feedback.send", kind: "bug", message: " hi " }, "invalid_input", "Add a few words so we can act on it."],
-    ["an unhandled action", { type: "analytics.refresh", projectId: "p_tidepool" }, "unsupported", "The demo backend doesn't handle analytics.refresh yet."],
+    // A newer page may send a kind this demo does not know.
+    ["an unhandled action", { type: "widget.spin", projectId: "p_tidepool" } as unknown as Action, "unsupported", "The demo backend doesn't handle widget.spin yet."],
   ])("%s", async (_name, action, code, message) => {
     const before = demo.backend.peek();
     await expect(demo.run(action)).rejects.toEqual({ code, message });
@@ -122,7 +123,7 @@ describe("failures change nothing and emit nothing", () => {
     ["read_asc_key", { path: "/etc/passwd" }, "invalid_input", "only AuthKey_….p8 files from Downloads or Desktop can be read"],
     ["reveal_path", { path: "/Users/demo/Library/Application Support/app.vantorium/exports/../db" }, "invalid_input", "only exported files can be revealed"],
     ["ext_sync_invite", { email: "a@b.co", role: "editor" }, "conflict", "Turn on team sync first."],
-    ["get_analytics", { projectId: "p_tidepool", days: 30 }, "unsupported", "The demo backend doesn't answer get_analytics yet."],
+    ["get_analytics", { projectId: "p_tidepool", days: 0 }, "invalid_input", "days must be between 1 and 180"],
     ["get_nothing", {}, "unknown_command", "Command get_nothing not found"],
   ])("command %s %j", async (command, args, code, message) => {
     await expect(demo.backend.invoke(command, args)).rejects.toEqual({ code, message });
@@ -284,6 +285,39 @@ describe("timed steps", () => {
     await expect(demo.backend.invoke("ext_sync_invite", { email: "sam@example.com", role: "viewer" })).rejects.toEqual({
       code: "conflict",
       message: "sam@example.com is already in this workspace.",
+    });
+  });
+});
+
+describe("store analytics", () => {
+  const analytics = (projectId: string, days = 7) =>
+    demo.backend.invoke("get_analytics", { projectId, days }) as Promise<StoreAnalytics>;
+
+  test("a Google Play app needs its bucket, then reports no impressions and ends two days ago", async () => {
+    expect(await analytics("g_trailmark")).toMatchObject({ state: "needs_setup", connected: true });
+    await expect(demo.run({ type: "analytics.refresh", projectId: "g_trailmark" })).rejects.toMatchObject({
+      message: "Add the Play Console reports bucket first.",
+    });
+    await expect(demo.run({ type: "analytics.connect", projectId: "g_trailmark", bucket: "gs://other" })).rejects.toMatchObject({
+      code: "invalid_input",
+    });
+    await demo.run({ type: "analytics.connect", projectId: "g_trailmark", bucket: " gs://pubsite_prod_rev_01/ " });
+    const shown = await analytics("g_trailmark");
+    expect(shown.state).toBe("ready");
+    expect(shown.totals.impressions).toBe(0);
+    expect(shown.sources).toEqual([]);
+    expect(shown.daily).toHaveLength(7);
+    expect(shown.daily.at(-1)?.day).toBe(new Date(Date.now() - 2 * 86_400_000).toISOString().slice(0, 10));
+  });
+
+  test("apps that are not yours have no analytics and cannot refresh them", async () => {
+    expect(await analytics("p_driftwood")).toMatchObject({
+      state: "disconnected",
+      message: "Store analytics are only available for your own apps.",
+    });
+    await expect(demo.run({ type: "analytics.refresh", projectId: "p_driftwood" })).rejects.toMatchObject({
+      code: "console_not_connected",
+      action: "connect_console",
     });
   });
 });

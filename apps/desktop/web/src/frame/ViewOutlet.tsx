@@ -16,13 +16,22 @@ import { Spinner } from "../ui/Spinner";
 import { projectViews, shortcutText, viewInfo } from "./views";
 import type { LandedView } from "./offered";
 
-// The heaviest view comes as a chunk of its own, fetched when first shown.
+// The heaviest views come as chunks of their own, fetched when first shown.
 const StudioView = lazy(() => import("../views/studio/StudioView"));
+const AnalyticsView = lazy(() => import("../views/analytics/AnalyticsView"));
 
 function LazyStudio() {
   return (
     <Suspense fallback={<Spinner label="Loading" />}>
       <StudioView />
+    </Suspense>
+  );
+}
+
+function LazyAnalytics() {
+  return (
+    <Suspense fallback={<Spinner label="Loading" />}>
+      <AnalyticsView />
     </Suspense>
   );
 }
@@ -36,6 +45,7 @@ const landed: Record<LandedView, () => JSX.Element> = {
   jobs: JobsView,
   alerts: AlertsView,
   studio: LazyStudio,
+  analytics: LazyAnalytics,
 };
 
 export function ViewOutlet() {

@@ -114,6 +114,7 @@ describe("what the window offers", () => {
       "Go to Rankings",
       "Go to Keywords",
       "Go to Listing studio",
+      "Go to Store analytics",
       "Go to Rank alerts",
       "Go to Jobs",
       "Open Settings",
@@ -121,7 +122,8 @@ describe("what the window offers", () => {
     expect(paletteEntries("/", context, handlers())).toHaveLength(7);
     expect(paletteEntries("xyz", context, handlers()).map((e) => e.label)).toEqual(["Ask the assistant: \u201cxyz\u201d"]);
     const press = (k: string) => matchShortcut({ key: k, ctrlKey: true, metaKey: false, shiftKey: false, altKey: false });
-    expect(press("5")).toEqual(null);
+    expect(press("5")).toEqual({ kind: "view", view: "analytics" });
+    expect(press("6")).toEqual(null);
     expect(press("j")).toEqual({ kind: "assistant" });
     expect(press("3")).toEqual({ kind: "view", view: "keywords" });
     expect(press("4")).toEqual({ kind: "view", view: "studio" });

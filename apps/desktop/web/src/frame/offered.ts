@@ -2,7 +2,7 @@ import { insideShell } from "../api/backend";
 import type { ViewId } from "./uiStore";
 
 // The views whose page this version has; ViewOutlet draws exactly these.
-export const landedViews = ["projects", "rankings", "keywords", "settings", "jobs", "alerts", "studio"] as const satisfies readonly ViewId[];
+export const landedViews = ["projects", "rankings", "keywords", "settings", "jobs", "alerts", "studio", "analytics"] as const satisfies readonly ViewId[];
 export type LandedView = (typeof landedViews)[number];
 
 const isLanded = (view: ViewId): view is LandedView => (landedViews as readonly ViewId[]).includes(view);

@@ -3,6 +3,8 @@ import type { Ctx } from "../context";
 import { countOf } from "../../format/text";
 import { fail } from "../errors";
 import { newId } from "../ids";
+import { findProject } from "./lookup";
+import { isConnected } from "../sim/analytics";
 import { family, type ActionOf } from "./types";
 
 const KEY_ID = /^[A-Z0-9]{10}$/;
@@ -129,7 +131,35 @@ function connectPopularity(ctx: Ctx, a: ActionOf<"popularity.connect">): void {
   }));
 }
 
+const REPORTS_BUCKET = /^(gs:\/\/)?pubsite_prod_\w+\/?$/;
+
+function refreshAnalytics(ctx: Ctx, a: ActionOf<"analytics.refresh">): void {
+  const project = findProject(ctx.get(), a.projectId);
+  if (!isConnected(project)) {
+    fail(
+      "console_not_connected",
+      "Connect the developer console account that owns this app to see its store analytics.",
+      "connect_console",
+    );
+  }
+  if (project.store === "google" && !ctx.memory.analytics.buckets.has(project.id)) {
+    fail("invalid_input", "Add the Play Console reports bucket first.");
+  }
+  ctx.memory.analytics.refreshedAt.set(project.id, Date.now());
+}
+
+function connectBucket(ctx: Ctx, a: ActionOf<"analytics.connect">): void {
+  const project = findProject(ctx.get(), a.projectId);
+  if (project.store !== "google") fail("invalid_input", "Only Google Play apps use a reports bucket.");
+  if (!REPORTS_BUCKET.test(a.bucket.trim())) {
+    fail("invalid_input", "That isn't a Play Console reports bucket (gs://pubsite_prod_rev_\u2026).");
+  }
+  ctx.memory.analytics.buckets.add(project.id);
+}
+
 export const integrationActions = family({
+  "analytics.refresh": refreshAnalytics,
+  "analytics.connect": connectBucket,
   "ai.select": select,
   "ai.test": test,
   "console.connect": connectConsole,
