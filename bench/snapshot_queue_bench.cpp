@@ -1,8 +1,10 @@
 // The snapshot read of an idle engine against the same read with a full
 // queue: 510 active jobs of one project (one running, the rest queued,
 // since a project runs one job at a time) while enqueues keep waking the
-// job pump, as a bulk "check every keyword" does. The read should cost
-// about the same in both.
+// job pump, as a bulk "check every keyword" does. The second argument
+// turns those wake-ups on (1) or off (0): with them on, the read should
+// cost about what it does with them off, where what remains is the work of
+// showing 510 more jobs.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -43,7 +45,7 @@ std::expected<void, engine::ApiError> run_until_stopped(const engine::jobs::JobC
 
 class QueuedEngine {
  public:
-  explicit QueuedEngine(int jobs) {
+  QueuedEngine(int jobs, bool waking) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "vantorium-snapshot-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
@@ -74,6 +76,7 @@ class QueuedEngine {
           /*manual=*/true));
     }
     // Every enqueue wakes the pump; these wake-ups stand for a stream of them.
+    if (!waking) return;
     waker_ = std::jthread([this](std::stop_token stop) {
       while (!stop.stop_requested()) {
         engine_->pump_wake().notify();
@@ -83,8 +86,10 @@ class QueuedEngine {
   }
 
   ~QueuedEngine() {
-    waker_.request_stop();
-    waker_.join();
+    if (waker_.joinable()) {
+      waker_.request_stop();
+      waker_.join();
+    }
     pump_->stop();
     std::filesystem::remove_all(dir_);
   }
@@ -99,11 +104,15 @@ class QueuedEngine {
 };
 
 void BM_SnapshotWithActiveJobs(benchmark::State& state) {
-  const QueuedEngine queued(static_cast<int>(state.range(0)));
+  const QueuedEngine queued(static_cast<int>(state.range(0)), state.range(1) != 0);
   for (auto _ : state) {
     benchmark::DoNotOptimize(bench::must_ok(engine::views::get_snapshot(queued.engine())));
   }
 }
-BENCHMARK(BM_SnapshotWithActiveJobs)->Arg(0)->Arg(510)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotWithActiveJobs)
+    ->Args({0, 1})
+    ->Args({510, 0})
+    ->Args({510, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

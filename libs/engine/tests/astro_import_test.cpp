@@ -132,6 +132,30 @@ TEST_F(AstroImport, WhatCannotBeReadFailsAndMarksTheImportFailed) {
   EXPECT_TRUE(scores().empty());
   EXPECT_TRUE(no_copies_left());
 
+  // Tables Astro would make plain: a view that never ends, a column
+  // computed on read.
+  for (const std::string& schema : {
+           std::string("CREATE TABLE ZAPPLICATION (Z_PK INTEGER PRIMARY KEY, ZAPPID, ZNAME);"
+                       "CREATE VIEW zkeyword AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                       "SELECT x + 1 FROM c) SELECT x AS Z_PK, NULL AS ZAPPLICATION, 'us' AS "
+                       "ZSTORE, 'k' AS ZTEXT, 1 AS ZPOPULARITY, NULL AS ZDIFFICULTY, NULL AS "
+                       "ZCURRENTRANKING FROM c;"),
+           std::string("CREATE TABLE ZKEYWORD (Z_PK INTEGER PRIMARY KEY, ZAPPLICATION, ZSTORE,"
+                       " ZTEXT AS (printf('%.*c', 100000000, 'x')), ZPOPULARITY, ZDIFFICULTY,"
+                       " ZCURRENTRANKING);"
+                       "CREATE TABLE ZAPPLICATION (Z_PK INTEGER PRIMARY KEY, ZAPPID, ZNAME);"
+                       "INSERT INTO ZKEYWORD (Z_PK, ZSTORE) VALUES (1, 'us');"),
+       }) {
+    fs::remove_all(home());
+    make_astro(schema);
+    const auto crafted = import_astro_database(*engine_, std::nullopt);
+    ASSERT_FALSE(crafted);
+    EXPECT_EQ(crafted.error().code, ErrorCode::InvalidInput);
+    EXPECT_TRUE(crafted.error().message.ends_with(" is not a plain table"))
+        << crafted.error().message;
+    EXPECT_TRUE(no_copies_left());
+  }
+
   EngineConfig homeless;
   open_engine(homeless);
   const auto unknown = import_preview(*engine_, "", quor_core::ImportFormat::Astro);

@@ -93,9 +93,25 @@ class PrivateFolder {
   fs::path path_;
 };
 
+// Astro keeps both as plain tables. A view may run without end (a
+// recursive one never ends) and a column computed on read may build values
+// of any size, so a file that makes either of them so is refused before a
+// row is read.
+std::expected<void, StorageError> check_plain_tables(storage::Connection& conn) {
+  const auto refused = TRY(conn.query_all(
+      "SELECT t.name FROM pragma_table_list t WHERE t.schema = 'main' AND "
+      "lower(t.name) IN ('zapplication', 'zkeyword') AND (t.type <> 'table' OR EXISTS "
+      "(SELECT 1 FROM pragma_table_xinfo(t.name) c WHERE c.hidden IN (2, 3)))",
+      [](const storage::Row& row) { return row.get<std::string>(0); }));
+  if (refused.empty()) return {};
+  return std::unexpected(
+      StorageError::invalid(fmt::format("{} is not a plain table", refused.front())));
+}
+
 std::expected<AstroData, StorageError> read_copy(const fs::path& copy) {
   auto conn = TRY(storage::Connection::open(copy));
   TRY(conn.set_busy_timeout(storage::kBusyTimeout));
+  TRY(check_plain_tables(conn));
   AstroData data;
   data.apps = TRY(conn.query_all(
       kAppsQuery, [](const storage::Row& row) -> std::expected<AstroApp, StorageError> {

@@ -148,8 +148,13 @@ std::expected<Scalar, JsonError> TextSource::scan_number(bool skipping) {
     std::int32_t exponent = lead - '0';
     while (peek_digit()) {
       const auto digit = static_cast<std::int32_t>(text_[index_++] - '0');
-      if (!skipping && exponent > (std::numeric_limits<std::int32_t>::max() - digit) / 10) {
-        // An exponent beyond 32 bits: a huge number, or zero.
+      if (exponent > (std::numeric_limits<std::int32_t>::max() - digit) / 10) {
+        // An exponent beyond 32 bits: a huge number, or zero. A skipped
+        // value is only passed over, whatever its size.
+        if (skipping) {
+          while (peek_digit()) ++index_;
+          break;
+        }
         if (nonzero && positive_exponent) {
           return std::unexpected(error_here(syntax::kNumberOutOfRange));
         }

@@ -185,6 +185,11 @@ TEST(JsonReader, TextErrorsCarryTextsAndPositions) {
        "{\"name\":\"n\",\"level\":1,\"x\":" + std::string(200, '[') + std::string(200, ']') + "}",
        ""},
       {kProbe, "{\"name\":\"n\",\"level\":1}  \n ", ""},
+      // A skipped member's exponent beyond 32 bits is passed over.
+      {kProbe, "{\"name\":\"n\",\"x\":9E99900000000000,\"level\":1}", ""},
+      {kProbe, "{\"name\":\"n\",\"x\":[1e-99999999999],\"level\":1}", ""},
+      {kProbe, "{\"name\":\"n\",\"x\":9E99900000000000m,\"level\":1}",
+       "expected `,` or `}` at line 1 column 33"},
       {kProbe, "[\"n\",1,null,\"google\",{\"a\":1,\"a\":[2]}]", ""},
   };
   for (const Case& c : cases) {
