@@ -75,6 +75,7 @@ std::expected<std::unique_ptr<engine::Runtime>, std::string> start_host(
   }
   runtime_options.overrides.host = std::make_shared<AnsweringHost>(options.publish_answer);
   runtime_options.http = store_http::PacedHttpConfig::from_env();
+  runtime_options.http.limiter.interval_scale = options.pace_scale;
   // No credential store of the desktop here: secrets live as long as the run.
   runtime_options.secrets = std::make_shared<platform::MemorySecretStore>();
   auto runtime = engine::Runtime::start(std::move(runtime_options));

@@ -10,13 +10,12 @@
 namespace engine_host {
 namespace {
 
-std::expected<double, std::string> read_scale(std::string_view text) {
+std::expected<double, std::string> read_scale(std::string_view name, std::string_view text) {
   double scale = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), scale);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(scale) ||
       scale < 0) {
-    return std::unexpected(
-        fmt::format("--throttle-pause-scale wants a number of 0 or more, not \"{}\"", text));
+    return std::unexpected(fmt::format("{} wants a number of 0 or more, not \"{}\"", name, text));
   }
   return scale;
 }
@@ -113,10 +112,10 @@ std::expected<HostOptions, std::string> parse_options(std::span<const std::strin
     const std::string_view value = args[i + 1];
     if (name == "--data-dir") {
       options.data_dir = value;
-    } else if (name == "--throttle-pause-scale") {
-      auto scale = read_scale(value);
+    } else if (name == "--throttle-pause-scale" || name == "--pace-scale") {
+      auto scale = read_scale(name, value);
       if (!scale) return std::unexpected(scale.error());
-      options.throttle_pause_scale = *scale;
+      (name == "--pace-scale" ? options.pace_scale : options.throttle_pause_scale) = *scale;
     } else if (name == "--publish-answer") {
       auto answer = read_publish_answer(value);
       if (!answer) return std::unexpected(answer.error());

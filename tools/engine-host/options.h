@@ -4,7 +4,7 @@
 //
 //   engine-host --data-dir DIR [--apple-search-base URL]
 //               [--apple-lookup-base URL] [--apple-web-base URL]
-//               [--play-base URL] [--throttle-pause-scale X]
+//               [--play-base URL] [--throttle-pause-scale X] [--pace-scale X]
 //               [--apple-ads-token-url URL --apple-ads-api-base URL]
 //               [--google-ads-token-url URL --google-ads-api-base URL]
 //               [--asc-base URL] [--play-api-base URL] [--oauth-token-url URL]
@@ -24,7 +24,7 @@ namespace engine_host {
 
 inline constexpr std::string_view kUsage =
     "usage: engine-host --data-dir DIR [--apple-search-base URL] [--apple-lookup-base URL] "
-    "[--apple-web-base URL] [--play-base URL] [--throttle-pause-scale X] "
+    "[--apple-web-base URL] [--play-base URL] [--throttle-pause-scale X] [--pace-scale X] "
     "[--apple-ads-token-url URL --apple-ads-api-base URL] "
     "[--google-ads-token-url URL --google-ads-api-base URL] "
     "[--asc-base URL] [--play-api-base URL] [--oauth-token-url URL] [--cloud-storage-base URL] "
@@ -39,6 +39,7 @@ struct HostOptions {
   std::filesystem::path data_dir;
   engine::StoreEndpoints store_endpoints;  // the stores' own hosts where absent
   double throttle_pause_scale = 1.0;
+  double pace_scale = 1.0;  // a factor on the spacing of store requests
   // Each given whole or not at all: the platform's own where absent.
   std::optional<engine::AdPlatformEndpoints> apple_ads_endpoints;
   std::optional<engine::AdPlatformEndpoints> google_ads_endpoints;
