@@ -1,0 +1,223 @@
+// The engine killed with SIGKILL in the middle of its work and started
+// again on the same data folder, over and over: the database stays sound,
+// every write a client saw acknowledged is there, and the job the kill
+// interrupted runs again to its end. Each kill comes at a state the test
+// has seen (a store request of the job held open by the fake store), at a
+// different point of the job each round.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "libs/engine/tests/app_store_answers.h"
+#include "quor-core/clock.h"
+#include "storage/db.h"
+#include "storage/repos/keywords.h"
+#include "storage/repos/project_markets.h"
+#include "storage/repos/projects.h"
+#include "storage/repos/terms.h"
+#include "tests/fakes/fake_server.h"
+#include "tests/fakes/temp_dir.h"
+#include "tools/engine-host/tests/stress/host_session.h"
+
+namespace engine_host {
+namespace {
+
+using engine::testing::BridgeClient;
+using nlohmann::json;
+using testing::HostSession;
+namespace repos = storage::repos;
+
+constexpr int kRounds = 20;
+constexpr std::string_view kCheckedProject = "1";
+const std::vector<std::string> kPhrases = {"sleep",       "white noise", "rain sounds",
+                                           "sleep timer", "ocean waves", "fan noise"};
+
+// A request of the job the test holds open until the store goes away: the
+// engine is surely inside the job when it is killed.
+constexpr std::chrono::minutes kHeld{10};
+
+// Waits until `done` holds, looking every few milliseconds, for at most two
+// minutes (a sanitizer build on a loaded machine is slow); false if never.
+bool eventually(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+std::size_t count_path(const fakes::FakeServer& server, std::string_view path) {
+  const auto requests = server.requests();
+  return static_cast<std::size_t>(
+      std::ranges::count_if(requests, [path](const fakes::Request& r) { return r.path == path; }));
+}
+
+// A search page with Focus Timer second.
+fakes::Reply ranked_page(std::chrono::milliseconds delay = {}) {
+  return {
+      200,
+      engine::testing::search_answer({"901", std::string(engine::testing::kFocusTimerId), "902"}),
+      {{"Content-Type", "application/json"}},
+      delay};
+}
+
+// Creates folders through its own connection, one after the other, until
+// the connection ends; keeps the names whose creation was acknowledged.
+class Writer {
+ public:
+  Writer(std::unique_ptr<BridgeClient> client, int round) : client_(std::move(client)) {
+    thread_ = std::thread([this, round] {
+      for (int n = 0; !stop_; ++n) {
+        const std::string name = "folder " + std::to_string(round) + "-" + std::to_string(n);
+        const json reply = client_->call("folder.create", {{"name", name}});
+        if (reply.is_null()) return;  // the engine is gone
+        std::lock_guard lock(mutex_);
+        if (reply.contains("error")) {
+          errors_.push_back(reply.dump());
+          return;
+        }
+        acknowledged_.push_back(name);
+      }
+    });
+  }
+  ~Writer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+  std::size_t acknowledged_count() const {
+    std::lock_guard lock(mutex_);
+    return acknowledged_.size();
+  }
+  // After the engine has gone.
+  std::vector<std::string> acknowledged() {
+    thread_.join();
+    thread_ = std::thread();
+    return acknowledged_;
+  }
+  std::vector<std::string> errors() const {
+    std::lock_guard lock(mutex_);
+    return errors_;
+  }
+
+ private:
+  std::unique_ptr<BridgeClient> client_;
+  std::atomic<bool> stop_ = false;
+  mutable std::mutex mutex_;
+  std::vector<std::string> acknowledged_;
+  std::vector<std::string> errors_;
+  std::thread thread_;
+};
+
+class CrashRestart : public ::testing::Test {
+ protected:
+  // An App Store project "1" of Focus Timer in us tracking kPhrases.
+  void SetUp() override {
+    auto db = storage::open_database(storage::database_file(data_.path()));
+    ASSERT_TRUE(db) << db.error().message();
+    auto conn = db->lock().value();
+    const auto now = quor_core::SystemClock::instance().now();
+    const auto project = repos::insert_project(
+        *conn,
+        repos::NewProject(quor_core::Store::Apple, repos::ProjectKind::Mine, "Focus Timer", "us")
+            .with_store_app_id(std::string(engine::testing::kFocusTimerId)),
+        now);
+    ASSERT_TRUE(project) << project.error().message();
+    ASSERT_TRUE(repos::replace_project_markets(*conn, project->id, std::vector<std::string>{"us"}));
+    for (const std::string& phrase : kPhrases) {
+      const auto keyword = repos::insert_keyword(*conn, 1, phrase, repos::KeywordSource::Manual,
+                                                 quor_core::KeywordSection::Listing, now);
+      ASSERT_TRUE(keyword);
+      ASSERT_TRUE(
+          repos::upsert_term(*conn, keyword->id, "us", phrase, repos::TermSource::Manual, now));
+    }
+  }
+
+  fakes::TempDir data_;
+  fakes::TempDir runtime_;
+};
+
+// The US rank of each keyword of the board, by label.
+std::map<std::string, json> us_ranks(const json& board) {
+  std::map<std::string, json> ranks;
+  for (const json& section : board["sections"]) {
+    for (const json& row : section["rows"]) ranks[row["label"]] = row["cells"]["us"]["rank"];
+  }
+  return ranks;
+}
+
+TEST_F(CrashRestart, ARankCheckKilledAtAnyPointRunsAgainAndNoAcknowledgedWriteIsLost) {
+  const std::string search_path(engine::testing::kAppStoreSearchPath);
+  std::set<std::string> acknowledged;
+  std::string interrupted;  // the check job the last kill cut short
+  int resumed = 0;
+  for (int round = 0; round <= kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fakes::FakeServer stores;
+    stores.on("GET", search_path, {ranked_page()});
+    HostSession host(data_.path(), runtime_.path(), stores.base_url());
+    ASSERT_TRUE(host.ready());
+
+    ASSERT_EQ(testing::integrity_check(data_.path()), std::vector<std::string>{"ok"});
+    if (!interrupted.empty()) {
+      const json job = testing::job_when_idle(host.client(), interrupted);
+      ASSERT_EQ(job["status"], "done") << job.dump();
+      ++resumed;
+      std::map<std::string, json> expected;
+      for (const std::string& phrase : kPhrases) expected[phrase] = 2;
+      EXPECT_EQ(us_ranks(testing::result_of(host.client(), "get_board",
+                                            {{"projectId", kCheckedProject}})),
+                expected);
+    }
+    std::set<std::string> stored;
+    const json snapshot = testing::result_of(host.client(), "get_snapshot");
+    for (const json& folder : snapshot["folders"]) {
+      stored.insert(folder["name"].get<std::string>());
+    }
+    for (const std::string& name : acknowledged) EXPECT_TRUE(stored.contains(name)) << name;
+    if (round == kRounds) {
+      EXPECT_TRUE(host.stop());
+      break;
+    }
+
+    // The round's kill comes while the job waits for its n-th search.
+    const std::size_t held_at = 1 + static_cast<std::size_t>(round) % kPhrases.size();
+    const std::size_t searched = count_path(stores, search_path);
+    std::vector<fakes::Reply> replies(held_at - 1, ranked_page());
+    replies.push_back(ranked_page(kHeld));
+    stores.on("GET", search_path, replies);
+    Writer writer(host.connect(), round);
+    ASSERT_TRUE(eventually([&] { return writer.acknowledged_count() >= 1; }));
+    ASSERT_EQ(testing::result_of(host.client(), "check.run",
+                                 {{"projectId", kCheckedProject}, {"force", true}}),
+              nullptr);
+    interrupted = testing::newest_job(host.client(), "check");
+    ASSERT_FALSE(interrupted.empty());
+    ASSERT_TRUE(eventually([&] { return count_path(stores, search_path) >= searched + held_at; }));
+    host.kill();
+    const std::vector<std::string> added = writer.acknowledged();
+    EXPECT_EQ(writer.errors(), std::vector<std::string>{});
+    acknowledged.insert(added.begin(), added.end());
+  }
+  EXPECT_EQ(resumed, kRounds);
+  std::printf(
+      "crash test: %d kills during a rank check, %d checks run again to their end, "
+      "%zu acknowledged writes kept\n",
+      kRounds, resumed, acknowledged.size());
+}
+
+}  // namespace
+}  // namespace engine_host
