@@ -5,11 +5,14 @@
 // has seen (a store request of the job held open by the fake store), at a
 // different point of the job each round.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -21,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "libs/engine/tests/app_store_answers.h"
+#include "libs/engine/tests/fake_claude.h"
 #include "quor-core/clock.h"
 #include "storage/db.h"
 #include "storage/repos/keywords.h"
@@ -125,7 +129,7 @@ class Writer {
 class CrashRestart : public ::testing::Test {
  protected:
   // An App Store project "1" of Focus Timer in us tracking kPhrases.
-  void SetUp() override {
+  void seed_checked_project() {
     auto db = storage::open_database(storage::database_file(data_.path()));
     ASSERT_TRUE(db) << db.error().message();
     auto conn = db->lock().value();
@@ -160,6 +164,8 @@ std::map<std::string, json> us_ranks(const json& board) {
 }
 
 TEST_F(CrashRestart, ARankCheckKilledAtAnyPointRunsAgainAndNoAcknowledgedWriteIsLost) {
+  seed_checked_project();
+  if (HasFatalFailure()) return;
   const std::string search_path(engine::testing::kAppStoreSearchPath);
   std::set<std::string> acknowledged;
   std::string interrupted;  // the check job the last kill cut short
@@ -217,6 +223,106 @@ TEST_F(CrashRestart, ARankCheckKilledAtAnyPointRunsAgainAndNoAcknowledgedWriteIs
       "crash test: %d kills during a rank check, %d checks run again to their end, "
       "%zu acknowledged writes kept\n",
       kRounds, resumed, acknowledged.size());
+}
+
+// A fake Claude Code in front of engine::testing::FakeClaude for one host
+// run. Once armed, the `held`-th task it is given from then on (counted
+// across parallel calls) never ends, and says so with its process id in
+// the file "held"; the other tasks, and every question that is not a task,
+// go to the fake.
+class HeldAgent {
+ public:
+  explicit HeldAgent(const engine::testing::FakeClaude& fake) {
+    std::filesystem::create_directories(dir_.path() / "bin");
+    const auto fake_env = fake.environment();
+    const std::string real = fake_env[0].substr(fake_env[0].find('=') + 1) + "/claude";
+    home_ = fake_env[1];
+    const std::string d = dir_.path().string();
+    std::ofstream(program()) << "#!/bin/sh\n"
+                             << "case \"$*\" in *'\"type\"'*)\n"
+                             << "  if [ -e '" << d << "/armed' ]; then\n"
+                             << "    n=1\n"
+                             << "    while ! /bin/mkdir '" << d
+                             << "/call.'$n 2>/dev/null; do n=$((n+1)); done\n"
+                             << "    if [ $n -eq \"$(/bin/cat '" << d << "/armed')\" ]; then\n"
+                             << "      echo $$ > '" << d << "/held.new'\n"
+                             << "      /bin/mv '" << d << "/held.new' '" << d << "/held'\n"
+                             << "      exec /bin/sleep 600\n"
+                             << "    fi\n"
+                             << "  fi ;;\n"
+                             << "esac\n"
+                             << "exec '" << real << "' \"$@\"\n";
+    std::filesystem::permissions(program(), std::filesystem::perms::owner_all);
+  }
+
+  void arm(int held) const { std::ofstream(dir_.path() / "armed") << held << "\n"; }
+
+  std::vector<std::string> environment() const {
+    return {"PATH=" + (dir_.path() / "bin").string(), home_};
+  }
+  // True once the held task has started.
+  bool holding() const { return std::filesystem::exists(dir_.path() / "held"); }
+  // Ends the held task, as the end of the engine that ran it would.
+  void end_held() const {
+    const pid_t pid = std::stoi(testing::read_file(dir_.path() / "held"));
+    ::kill(pid, SIGKILL);
+  }
+
+ private:
+  std::filesystem::path program() const { return dir_.path() / "bin" / "claude"; }
+
+  fakes::TempDir dir_;
+  std::string home_;
+};
+
+constexpr int kOptimizerRounds = 4;
+
+TEST_F(CrashRestart, AnOptimizerRunKilledWhileItsAgentWorksRunsAgainToItsOptions) {
+  {
+    auto db = storage::open_database(storage::database_file(data_.path()));
+    ASSERT_TRUE(db) << db.error().message();
+    testing::seed_sleep_project(*db, /*with_ai=*/true);
+  }
+  const engine::testing::FakeClaude fake;
+  std::string interrupted;
+  int resumed = 0;
+  for (int round = 0; round <= kOptimizerRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fakes::FakeServer stores;
+    stores.on("GET", std::string(engine::testing::kAppStoreSearchPath), {ranked_page()});
+    const HeldAgent agent(fake);
+    HostSession host(data_.path(), runtime_.path(), stores.base_url(), {}, agent.environment());
+    ASSERT_TRUE(host.ready());
+
+    ASSERT_EQ(testing::integrity_check(data_.path()), std::vector<std::string>{"ok"});
+    if (!interrupted.empty()) {
+      const json job = testing::job_when_idle(host.client(), interrupted);
+      ASSERT_EQ(job["status"], "done") << job.dump();
+      ++resumed;
+      const json state = testing::result_of(host.client(), "get_optimizer", {{"projectId", "1"}});
+      std::vector<std::string> titles;
+      for (const json& option : state["options"]) titles.push_back(option["listing"]["title"]);
+      EXPECT_EQ(titles, engine::testing::FakeClaude::option_titles());
+      EXPECT_EQ(state["step"], "options");
+    }
+    if (round == kOptimizerRounds) {
+      EXPECT_TRUE(host.stop());
+      break;
+    }
+    // Its scouting (the first task) or its composing (the second) is held.
+    agent.arm(1 + round % 2);
+    ASSERT_EQ(testing::result_of(host.client(), "optimizer.start",
+                                 {{"projectId", "1"}, {"locale", "en-US"}}),
+              nullptr);
+    interrupted = testing::newest_job(host.client(), "optimizer");
+    ASSERT_FALSE(interrupted.empty());
+    ASSERT_TRUE(eventually([&] { return agent.holding(); }));
+    host.kill();
+    agent.end_held();
+  }
+  EXPECT_EQ(resumed, kOptimizerRounds);
+  std::printf("crash test: %d kills during an optimizer run, %d runs again to their end\n",
+              kOptimizerRounds, resumed);
 }
 
 }  // namespace
