@@ -124,6 +124,12 @@ std::expected<HostOptions, std::string> parse_options(std::span<const std::strin
       auto millis = read_millis(value);
       if (!millis) return std::unexpected(millis.error());
       options.publish_confirm_timeout = *millis;
+    } else if (name == "--credential-store") {
+      if (value != "memory" && value != "keyring") {
+        return std::unexpected(
+            fmt::format("--credential-store wants memory or keyring, not \"{}\"", value));
+      }
+      options.keyring = value == "keyring";
     } else if (auto* slot = url_slot(options, name)) {
       *slot = std::string(value);
     } else if (auto* ad_slot = ad_endpoint_slot(given_ad_endpoints, name)) {

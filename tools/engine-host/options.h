@@ -9,7 +9,7 @@
 //               [--google-ads-token-url URL --google-ads-api-base URL]
 //               [--asc-base URL] [--play-api-base URL] [--oauth-token-url URL]
 //               [--cloud-storage-base URL] [--publish-answer approve|refuse|none]
-//               [--publish-confirm-timeout-ms N]
+//               [--publish-confirm-timeout-ms N] [--credential-store memory|keyring]
 #include <chrono>
 #include <expected>
 #include <filesystem>
@@ -28,7 +28,8 @@ inline constexpr std::string_view kUsage =
     "[--apple-ads-token-url URL --apple-ads-api-base URL] "
     "[--google-ads-token-url URL --google-ads-api-base URL] "
     "[--asc-base URL] [--play-api-base URL] [--oauth-token-url URL] [--cloud-storage-base URL] "
-    "[--publish-answer approve|refuse|none] [--publish-confirm-timeout-ms N]";
+    "[--publish-answer approve|refuse|none] [--publish-confirm-timeout-ms N] "
+    "[--credential-store memory|keyring]";
 
 // How the headless host answers an agent's publish: as the engine's default
 // host (refuse), approving at once, or never (the engine's time-out ends
@@ -46,6 +47,9 @@ struct HostOptions {
   engine::ConsoleEndpoints console_endpoints;  // the consoles' own where absent
   PublishAnswerMode publish_answer = PublishAnswerMode::Refuse;
   std::optional<std::chrono::milliseconds> publish_confirm_timeout;
+  // Secrets live as long as the run, or in the Secret Service keyring of
+  // the session (where a test starts its own), so that a restart finds them.
+  bool keyring = false;
 };
 
 // The options of `args` (the program name left out), or what is wrong with
