@@ -25,6 +25,7 @@
 
 #include "libs/engine/tests/app_store_answers.h"
 #include "libs/engine/tests/fake_claude.h"
+#include "libs/platform/tests/private_keyring.h"
 #include "quor-core/clock.h"
 #include "storage/db.h"
 #include "storage/repos/keywords.h"
@@ -323,6 +324,118 @@ TEST_F(CrashRestart, AnOptimizerRunKilledWhileItsAgentWorksRunsAgainToItsOptions
   EXPECT_EQ(resumed, kOptimizerRounds);
   std::printf("crash test: %d kills during an optimizer run, %d runs again to their end\n",
               kOptimizerRounds, resumed);
+}
+
+constexpr int kPopularityRounds = 4;
+constexpr std::string_view kPlannerPath =
+    "/v26/customers/1234567890:generateKeywordHistoricalMetrics";
+const std::vector<std::string> kPopularityMarkets = {"gb", "us"};
+
+// The planner's answer for every market: both phrases with `searches`.
+fakes::Reply planner_answer(int searches, std::chrono::milliseconds delay = {}) {
+  json results = json::array();
+  for (const char* phrase : {"sleep", "white noise"}) {
+    results.push_back(
+        {{"text", phrase}, {"keywordMetrics", {{"avgMonthlySearches", std::to_string(searches)}}}});
+  }
+  return {200, json{{"results", results}}.dump(), {{"Content-Type", "application/json"}}, delay};
+}
+
+TEST_F(CrashRestart, APopularityFetchKilledBetweenMarketsRunsAgainForEveryMarket) {
+  platform::testing_keyring::PrivateKeyring keyring;
+  ASSERT_EQ(keyring.start(platform::testing_keyring::PrivateKeyring::User::ChildrenOnly),
+            (std::expected<void, std::string>()));
+  {
+    auto db = storage::open_database(storage::database_file(data_.path()));
+    ASSERT_TRUE(db) << db.error().message();
+    auto conn = db->lock().value();
+    const auto now = quor_core::SystemClock::instance().now();
+    const auto project = repos::insert_project(
+        *conn,
+        repos::NewProject(quor_core::Store::Apple, repos::ProjectKind::Mine, "Sleep", "us")
+            .with_store_app_id("123"),
+        now);
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(repos::replace_project_markets(*conn, project->id, kPopularityMarkets));
+    for (const char* label : {"sleep", "white noise"}) {
+      const auto keyword =
+          repos::insert_keyword(*conn, project->id, label, repos::KeywordSource::Manual,
+                                quor_core::KeywordSection::Listing, now);
+      ASSERT_TRUE(keyword);
+      for (const std::string& country : kPopularityMarkets) {
+        ASSERT_TRUE(
+            repos::upsert_term(*conn, keyword->id, country, label, repos::TermSource::Manual, now));
+      }
+    }
+  }
+  std::string interrupted;
+  int resumed = 0;
+  for (int round = 0; round <= kPopularityRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // Each host run's platform gives its own figure, so a market the run
+    // again skipped would show the figure of an earlier one.
+    const int searches = 1000 * (round + 1);
+    fakes::FakeServer platform;
+    platform.on("POST", "/token",
+                {{200,
+                  json{{"access_token", "ya29.fake"}, {"expires_in", 3599}}.dump(),
+                  {{"Content-Type", "application/json"}}}});
+    platform.on("POST", std::string(kPlannerPath), {planner_answer(searches)});
+    HostSession host(data_.path(), runtime_.path(), platform.base_url(),
+                     {"--credential-store", "keyring", "--google-ads-token-url",
+                      platform.url("/token"), "--google-ads-api-base", platform.base_url()});
+    ASSERT_TRUE(host.ready());
+
+    ASSERT_EQ(testing::integrity_check(data_.path()), std::vector<std::string>{"ok"});
+    if (round == 0) {
+      ASSERT_EQ(testing::result_of(host.client(), "popularity.connect",
+                                   {{"source", "google_ads_planner"},
+                                    {"credentials",
+                                     {{"source", "google_ads_planner"},
+                                      {"developerToken", "dev-token-1"},
+                                      {"customerId", "123-456-7890"},
+                                      {"refreshToken", "refresh-1"},
+                                      {"oauthClientId", "client-1"},
+                                      {"oauthClientSecret", "secret-1"}}}}),
+                nullptr);
+    } else {
+      const json job = testing::job_when_idle(host.client(), interrupted);
+      ASSERT_EQ(job["status"], "done") << job.dump();
+      ++resumed;
+      const json board = testing::result_of(host.client(), "get_board", {{"projectId", "1"}});
+      int cells = 0;
+      for (const json& section : board["sections"]) {
+        for (const json& row : section["rows"]) {
+          for (const std::string& country : kPopularityMarkets) {
+            EXPECT_EQ(row["cells"][country]["popularity"]["raw"], searches)
+                << row["label"] << " " << country;
+            ++cells;
+          }
+        }
+      }
+      EXPECT_EQ(cells, 4);
+    }
+    if (round == kPopularityRounds) {
+      EXPECT_TRUE(host.stop());
+      break;
+    }
+
+    // The round's kill comes while the job waits for its first or its
+    // second market.
+    const std::size_t held_at = 1 + static_cast<std::size_t>(round) % kPopularityMarkets.size();
+    const std::size_t asked = count_path(platform, kPlannerPath);
+    std::vector<fakes::Reply> replies(held_at - 1, planner_answer(searches));
+    replies.push_back(planner_answer(searches, kHeld));
+    platform.on("POST", std::string(kPlannerPath), replies);
+    ASSERT_EQ(testing::result_of(host.client(), "popularity.fetch", {{"projectId", "1"}}), nullptr);
+    interrupted = testing::newest_job(host.client(), "popularity");
+    ASSERT_FALSE(interrupted.empty());
+    ASSERT_TRUE(eventually([&] { return count_path(platform, kPlannerPath) >= asked + held_at; }));
+    host.kill();
+  }
+  EXPECT_EQ(resumed, kPopularityRounds);
+  std::printf("crash test: %d kills during a popularity fetch, %d fetches run again to their end\n",
+              kPopularityRounds, resumed);
 }
 
 }  // namespace
