@@ -2,7 +2,8 @@
 // again on the same data folder, over and over: the database stays sound,
 // every write a client saw acknowledged is there, and the job the kill
 // interrupted runs again to its end. Each kill comes at a state the test
-// has seen (a store request of the job held open by the fake store), at a
+// has seen (a request of the job that the fake store or advertising
+// platform holds open, or a task its fake agent never ends), at a
 // different point of the job each round.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -85,7 +86,7 @@ class Writer {
  public:
   Writer(std::unique_ptr<BridgeClient> client, int round) : client_(std::move(client)) {
     thread_ = std::thread([this, round] {
-      for (int n = 0; !stop_; ++n) {
+      for (int n = 0; client_ && !stop_; ++n) {
         const std::string name = "folder " + std::to_string(round) + "-" + std::to_string(n);
         const json reply = client_->call("folder.create", {{"name", name}});
         if (reply.is_null()) return;  // the engine is gone
