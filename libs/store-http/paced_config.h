@@ -21,6 +21,9 @@ struct LimiterConfig {
   double max_multiplier = 4.0;
   std::uint32_t success_run = 20;  // successes that halve the multiplier
   bool fast = false;
+  // A factor on every source's spacing: below 1 only where the stores are
+  // fakes (tests and benchmarks), so that a long run takes seconds.
+  double interval_scale = 1.0;
 };
 
 struct RetryPolicy {

@@ -37,8 +37,12 @@ std::chrono::seconds saturating_seconds(std::uint64_t secs) {
 RateLimiter::RateLimiter(LimiterConfig config, std::shared_ptr<const quor_core::Clock> clock)
     : config_(config), clock_(std::move(clock)), fast_(config.fast) {}
 
+nanoseconds RateLimiter::scaled(nanoseconds interval) const {
+  return from_seconds(to_seconds(interval) * config_.interval_scale);
+}
+
 RateLimiter::Pace RateLimiter::default_pace() const {
-  return {fast_ ? kDefaultFastInterval : kDefaultInterval, 0.0};
+  return {scaled(fast_ ? kDefaultFastInterval : kDefaultInterval), 0.0};
 }
 
 RateLimiter::Pace RateLimiter::policy_for(std::string_view source) const {
@@ -47,7 +51,7 @@ RateLimiter::Pace RateLimiter::policy_for(std::string_view source) const {
   const HostPolicy& policy = it->second;
   // std::clamp would pass a NaN through; a NaN jitter acts as none.
   const double jitter = policy.jitter > 0.0 ? std::min(policy.jitter, 1.0) : 0.0;
-  return {fast_ ? policy.fast_interval : policy.interval, jitter};
+  return {scaled(fast_ ? policy.fast_interval : policy.interval), jitter};
 }
 
 // xorshift64*: a value in [0, 1).

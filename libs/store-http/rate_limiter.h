@@ -55,6 +55,7 @@ class RateLimiter {
     double jitter;
   };
 
+  std::chrono::nanoseconds scaled(std::chrono::nanoseconds interval) const;
   Pace policy_for(std::string_view source) const;      // lock held
   Pace default_pace() const;                           // lock held
   std::chrono::nanoseconds estimate(Pace pace) const;  // lock held

@@ -7,6 +7,7 @@
 
 #include "engine/core/default_host.h"
 #include "platform/memory_secret_store.h"
+#include "platform/secret_service_store.h"
 #include "quor-core/env.h"
 
 namespace engine_host {
@@ -76,8 +77,12 @@ std::expected<std::unique_ptr<engine::Runtime>, std::string> start_host(
   }
   runtime_options.overrides.host = std::make_shared<AnsweringHost>(options.publish_answer);
   runtime_options.http = store_http::PacedHttpConfig::from_env();
-  // No credential store of the desktop here: secrets live as long as the run.
-  runtime_options.secrets = std::make_shared<platform::MemorySecretStore>();
+  runtime_options.http.limiter.interval_scale = options.pace_scale;
+  if (options.keyring) {
+    runtime_options.secrets = std::make_shared<platform::SecretServiceStore>();
+  } else {
+    runtime_options.secrets = std::make_shared<platform::MemorySecretStore>();
+  }
   auto runtime = engine::Runtime::start(std::move(runtime_options));
   if (!runtime) return std::unexpected(runtime.error().message());
   // The bridge is the host's one way in.

@@ -10,13 +10,12 @@
 namespace engine_host {
 namespace {
 
-std::expected<double, std::string> read_scale(std::string_view text) {
+std::expected<double, std::string> read_scale(std::string_view name, std::string_view text) {
   double scale = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), scale);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(scale) ||
       scale < 0) {
-    return std::unexpected(
-        fmt::format("--throttle-pause-scale wants a number of 0 or more, not \"{}\"", text));
+    return std::unexpected(fmt::format("{} wants a number of 0 or more, not \"{}\"", name, text));
   }
   return scale;
 }
@@ -114,10 +113,10 @@ std::expected<HostOptions, std::string> parse_options(std::span<const std::strin
     const std::string_view value = args[i + 1];
     if (name == "--data-dir") {
       options.data_dir = value;
-    } else if (name == "--throttle-pause-scale") {
-      auto scale = read_scale(value);
+    } else if (name == "--throttle-pause-scale" || name == "--pace-scale") {
+      auto scale = read_scale(name, value);
       if (!scale) return std::unexpected(scale.error());
-      options.throttle_pause_scale = *scale;
+      (name == "--pace-scale" ? options.pace_scale : options.throttle_pause_scale) = *scale;
     } else if (name == "--publish-answer") {
       auto answer = read_publish_answer(value);
       if (!answer) return std::unexpected(answer.error());
@@ -126,6 +125,12 @@ std::expected<HostOptions, std::string> parse_options(std::span<const std::strin
       auto millis = read_millis(value);
       if (!millis) return std::unexpected(millis.error());
       options.publish_confirm_timeout = *millis;
+    } else if (name == "--credential-store") {
+      if (value != "memory" && value != "keyring") {
+        return std::unexpected(
+            fmt::format("--credential-store wants memory or keyring, not \"{}\"", value));
+      }
+      options.keyring = value == "keyring";
     } else if (auto* slot = url_slot(options, name)) {
       *slot = std::string(value);
     } else if (auto* ad_slot = ad_endpoint_slot(given_ad_endpoints, name)) {

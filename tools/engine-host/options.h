@@ -4,12 +4,13 @@
 //
 //   engine-host --data-dir DIR [--apple-search-base URL]
 //               [--apple-lookup-base URL] [--apple-web-base URL]
-//               [--play-base URL] [--throttle-pause-scale X]
+//               [--play-base URL] [--throttle-pause-scale X] [--pace-scale X]
 //               [--apple-ads-token-url URL --apple-ads-api-base URL]
 //               [--google-ads-token-url URL --google-ads-api-base URL]
 //               [--asc-base URL] [--play-api-base URL] [--oauth-token-url URL]
 //               [--cloud-storage-base URL] [--publish-answer approve|refuse|none]
 //               [--publish-confirm-timeout-ms N] [--slack-base URL]
+//               [--credential-store memory|keyring]
 #include <chrono>
 #include <expected>
 #include <filesystem>
@@ -24,11 +25,12 @@ namespace engine_host {
 
 inline constexpr std::string_view kUsage =
     "usage: engine-host --data-dir DIR [--apple-search-base URL] [--apple-lookup-base URL] "
-    "[--apple-web-base URL] [--play-base URL] [--throttle-pause-scale X] "
+    "[--apple-web-base URL] [--play-base URL] [--throttle-pause-scale X] [--pace-scale X] "
     "[--apple-ads-token-url URL --apple-ads-api-base URL] "
     "[--google-ads-token-url URL --google-ads-api-base URL] "
     "[--asc-base URL] [--play-api-base URL] [--oauth-token-url URL] [--cloud-storage-base URL] "
-    "[--publish-answer approve|refuse|none] [--publish-confirm-timeout-ms N] [--slack-base URL]";
+    "[--publish-answer approve|refuse|none] [--publish-confirm-timeout-ms N] [--slack-base URL] "
+    "[--credential-store memory|keyring]";
 
 // How the headless host answers an agent's publish: as the engine's default
 // host (refuse), approving at once, or never (the engine's time-out ends
@@ -39,6 +41,7 @@ struct HostOptions {
   std::filesystem::path data_dir;
   engine::StoreEndpoints store_endpoints;  // the stores' own hosts where absent
   double throttle_pause_scale = 1.0;
+  double pace_scale = 1.0;  // a factor on the spacing of store requests
   // Each given whole or not at all: the platform's own where absent.
   std::optional<engine::AdPlatformEndpoints> apple_ads_endpoints;
   std::optional<engine::AdPlatformEndpoints> google_ads_endpoints;
@@ -46,6 +49,9 @@ struct HostOptions {
   PublishAnswerMode publish_answer = PublishAnswerMode::Refuse;
   std::optional<std::chrono::milliseconds> publish_confirm_timeout;
   std::optional<std::string> slack_base_url;  // takes the Slack webhooks' posts
+  // Secrets live as long as the run, or in the Secret Service keyring of
+  // the session (where a test starts its own), so that a restart finds them.
+  bool keyring = false;
 };
 
 // The options of `args` (the program name left out), or what is wrong with

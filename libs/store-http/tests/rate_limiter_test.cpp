@@ -37,6 +37,18 @@ TEST_F(RateLimiterTest, SpacesSlotsOfOneSourceOnly) {
   EXPECT_EQ(limiter_.acquire("apple-web"), 850ms);
 }
 
+TEST(RateLimiterScale, ScalesEverySpacing) {
+  RateLimiter limiter(LimiterConfig{.interval_scale = 0.5}, std::make_shared<ManualClock>());
+  limiter.set_policy("google-play", {.jitter = 0, .interval = 1s, .fast_interval = 500ms});
+  EXPECT_EQ(limiter.acquire("apple-search"), 0ns);
+  EXPECT_EQ(limiter.acquire("apple-search"), 600ms);
+  EXPECT_EQ(limiter.acquire("google-play"), 0ns);
+  EXPECT_EQ(limiter.acquire("google-play"), 500ms);
+  limiter.set_fast(true);
+  EXPECT_EQ(limiter.default_interval_estimate(), 425ms);
+  EXPECT_EQ(limiter.interval_estimate("google-play"), 250ms);
+}
+
 TEST_F(RateLimiterTest, ASlotInThePastStartsNow) {
   EXPECT_EQ(limiter_.acquire("apple-search"), 0ns);
   clock_->advance(5s);

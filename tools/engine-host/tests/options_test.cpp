@@ -25,6 +25,10 @@ TEST(EngineHostOptions, ReadsEveryOption) {
                         "http://127.0.0.1:4",
                         "--throttle-pause-scale",
                         "0.001",
+                        "--pace-scale",
+                        "0",
+                        "--credential-store",
+                        "keyring",
                         "--google-ads-token-url",
                         "http://127.0.0.1:5/token",
                         "--google-ads-api-base",
@@ -40,6 +44,8 @@ TEST(EngineHostOptions, ReadsEveryOption) {
   EXPECT_EQ(options->store_endpoints.app_store_web_base, "http://127.0.0.1:3");
   EXPECT_EQ(options->store_endpoints.play_base, "http://127.0.0.1:4");
   EXPECT_EQ(options->throttle_pause_scale, 0.001);
+  EXPECT_EQ(options->pace_scale, 0.0);
+  EXPECT_TRUE(options->keyring);
   ASSERT_TRUE(options->google_ads_endpoints);
   EXPECT_EQ(options->google_ads_endpoints->token_url, "http://127.0.0.1:5/token");
   EXPECT_EQ(options->google_ads_endpoints->api_base_url, "http://127.0.0.1:5");
@@ -51,6 +57,8 @@ TEST(EngineHostOptions, ReadsEveryOption) {
   ASSERT_TRUE(defaults);
   EXPECT_EQ(defaults->store_endpoints.play_base, std::nullopt);
   EXPECT_EQ(defaults->throttle_pause_scale, 1.0);
+  EXPECT_EQ(defaults->pace_scale, 1.0);
+  EXPECT_FALSE(defaults->keyring);
   EXPECT_EQ(defaults->google_ads_endpoints, std::nullopt);
   EXPECT_EQ(defaults->apple_ads_endpoints, std::nullopt);
 }
@@ -68,6 +76,10 @@ TEST(EngineHostOptions, SaysWhatIsWrong) {
        "--throttle-pause-scale wants a number of 0 or more, not \"-1\""},
       {{"--data-dir", "/d", "--throttle-pause-scale", "inf"},
        "--throttle-pause-scale wants a number of 0 or more, not \"inf\""},
+      {{"--data-dir", "/d", "--pace-scale", "fast"},
+       "--pace-scale wants a number of 0 or more, not \"fast\""},
+      {{"--data-dir", "/d", "--credential-store", "file"},
+       "--credential-store wants memory or keyring, not \"file\""},
       {{"--data-dir", "/d", "--google-ads-api-base", "http://127.0.0.1:5"},
        "--google-ads-token-url and --google-ads-api-base go together"},
       {{"--data-dir", "/d", "--apple-ads-token-url", "http://127.0.0.1:6/token"},
