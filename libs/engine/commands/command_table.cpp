@@ -21,6 +21,7 @@
 #include "engine/views/snapshot.h"
 #include "engine/views/term.h"
 #include "engine/workflows/ai_status.h"
+#include "engine/workflows/mcp_clients.h"
 #include "engine/workflows/optimizer/optimizer_view.h"
 #include "quor-core/app_summary.h"
 #include "quor-core/try.h"
@@ -77,6 +78,9 @@ constexpr ArgSpec kLocalizeEstimateArgs[] = {
 constexpr ArgSpec kDispatchArgs[] = {{"action", ArgKind::Action, "Action"}};
 constexpr ArgSpec kLinkArgs[] = {trimmed_arg("url", 2048)};
 constexpr ArgSpec kPathArgs[] = {trimmed_arg("path", 4096)};
+// The provider is read first, so a call with both wrong names the provider.
+constexpr ArgSpec kAiSetupArgs[] = {{"provider", ArgKind::AiProvider, "AiProviderId"},
+                                    {"step", ArgKind::AiSetupStep, "AiSetupStepId"}};
 
 constexpr Transports kPageOnly{.page = true};
 
@@ -164,6 +168,11 @@ CommandReply ai_status(const Engine& engine, const CommandArgs&, const Caller&) 
   return JsonText{workflows::ai_status_to_value(TRY(workflows::ai_status(engine))).dump()};
 }
 
+CommandReply mcp_clients(const Engine& engine, const CommandArgs&, const Caller&) {
+  return JsonText{workflows::mcp_clients_json(
+      workflows::mcp_clients(engine.config().home_dir, engine.config().mcp_bridge_path))};
+}
+
 CommandReply update_status(const Engine& engine, const CommandArgs&, const Caller&) {
   return to_json(engine.host().update_status());
 }
@@ -198,7 +207,7 @@ constexpr Command kCommands[] = {
     {"list_alerts", page_and_bridge(12), {}, "RankAlert[]", &list_alerts},
     {"get_assistant", page_and_bridge(14), kAssistantArgs, "AssistantThread"},
     {"import_preview", page_and_bridge(16), kImportArgs, "ImportPreview"},
-    {"mcp_clients", page_and_bridge(13), {}, "McpClientStatus[]"},
+    {"mcp_clients", page_and_bridge(13), {}, "McpClientStatus[]", &mcp_clients},
     {"update_status", page_and_bridge(15), {}, "UpdateStatus", &update_status},
     {"export_data", page_and_bridge(17), kExportArgs, "ExportFile", &export_data},
     {"get_analytics", kPageOnly, kAnalyticsArgs, "StoreAnalytics"},
@@ -211,9 +220,9 @@ constexpr Command kCommands[] = {
     host_command("reveal_path", kPathArgs),
     host_command("open_external", kLinkArgs),
     host_command("pick_import_file"),
-    host_command("run_ai_setup"),
+    host_command("run_ai_setup", kAiSetupArgs),
     host_command("capture_window"),
-    host_command("read_asc_key"),
+    host_command("read_asc_key", kPathArgs),
     host_command("find_asc_keys"),
 };
 

@@ -77,6 +77,8 @@ TEST(ApiErrorCode, EachCodeIsWrittenAsItsWireTextInADeclaredApiError) {
       {ErrorCode::ConsoleError, "console_error"},
       {ErrorCode::DeliveryFailed, "delivery_failed"},
       {ErrorCode::PopularityError, "popularity_error"},
+      {ErrorCode::ServerError, "server_error"},
+      {ErrorCode::UpdateFailed, "update_failed"},
       {ErrorCode::UnknownCommand, "unknown_command"},
   };
   for (const auto& [code, text] : cases) {

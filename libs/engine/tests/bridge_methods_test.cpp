@@ -191,7 +191,6 @@ TEST_F(BridgeMethods, MethodsWhoseEngineOperationIsStillToComeAnswerUnsupported)
       {"console_apps", {{"store", "apple"}}},
       {"console_accounts", "any params"},
       {"next_version", {{"projectId", "1"}}},
-      {"mcp_clients", nullptr},
       {"get_assistant", {{"scope", "optimizer"}, {"projectId", "1"}}},
       {"import_preview", {{"format", "astro"}, {"fileName", "f"}, {"content", ""}}},
       // The listing export waits for the optimizer's document.

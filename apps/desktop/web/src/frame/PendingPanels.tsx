@@ -1,4 +1,4 @@
-import { Dialog } from "../ui/Dialog";
+import { FeedbackDialog } from "../views/feedback/FeedbackDialog";
 import { Drawer } from "../ui/Drawer";
 import { Button } from "../ui/Button";
 import { EmptyState } from "../ui/EmptyState";
@@ -7,8 +7,8 @@ import { uiStore } from "./uiStore";
 
 const SOON = "Not available in this version yet.";
 
-// The assistant and feedback panels, each shown while its flag is
-// set; their content lands with the views that own them.
+// The assistant and feedback panels, each shown while its flag is set;
+// the assistant's content lands with the view that owns it.
 export function PendingPanels() {
   const ui = uiStore();
   return (
@@ -22,9 +22,7 @@ export function PendingPanels() {
           <EmptyState heading="Ask about your keywords and listing" text={SOON} />
         </div>
       </Drawer>
-      <Dialog open={ui.feedbackOpen} onClose={() => ui.setFeedback(false)} title="Send feedback">
-        <p className="muted">{SOON}</p>
-      </Dialog>
+      <FeedbackDialog />
     </>
   );
 }

@@ -12,6 +12,5 @@ const isLanded = (view: ViewId): view is LandedView => (landedViews as readonly 
 // version yet.
 export const offersView = (view: ViewId): boolean => !insideShell() || isLanded(view);
 
-// The assistant and feedback panels come with their own views.
+// The assistant panel comes with its own view.
 export const offersAssistant = (): boolean => !insideShell();
-export const offersFeedback = (): boolean => !insideShell();

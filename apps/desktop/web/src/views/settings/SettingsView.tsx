@@ -2,13 +2,16 @@ import "./settings.css";
 import { PageHead, PageSection } from "../../frame/PageSection";
 import { uiStore } from "../../frame/uiStore";
 import { consolesUnavailableText } from "../integrations/availability";
+import { AboutTab } from "./AboutTab";
 import { AiSettingsTab } from "./AiSettingsTab";
 import { ChecksTab } from "./ChecksTab";
 import { GeneralTab } from "./GeneralTab";
 import { MarketsTab } from "./MarketsTab";
+import { McpClientsTab } from "./McpClientsTab";
 import { NotInThisVersion, SettingsSection, useSettings } from "./blocks";
 import { PopularitySettingsTab } from "./PopularitySettingsTab";
 import { settingsTab, settingsTabs, type SettingsTabId } from "./settingsTabs";
+import { UpdatesTab } from "./UpdatesTab";
 
 export function SettingsView() {
   const open = settingsTab(uiStore((ui) => ui.settingsTab));
@@ -43,6 +46,8 @@ function TabContent({ id }: { id: SettingsTabId }) {
   const { settings, save } = useSettings();
   if (id === "ai") return <AiSettingsTab />;
   if (id === "popularity") return <PopularitySettingsTab />;
+  if (id === "mcp") return <McpClientsTab />;
+  if (id === "about") return <AboutTab />;
   if (id === "consoles") {
     return (
       <SettingsSection title="Connected accounts">
@@ -54,5 +59,6 @@ function TabContent({ id }: { id: SettingsTabId }) {
   if (!settings) return null;
   if (id === "checks") return <ChecksTab settings={settings} save={save} />;
   if (id === "markets") return <MarketsTab settings={settings} save={save} />;
+  if (id === "updates") return <UpdatesTab settings={settings} save={save} />;
   return <GeneralTab settings={settings} save={save} />;
 }

@@ -1,5 +1,8 @@
 import { describe, expect, test } from "vitest";
+import type { McpClientStatus, UpdateStatus } from "../../api/types";
+import { clientHelp, clientTag, cursorLink, mcpLead, otherClientsConfig } from "./mcpClients";
 import { numberToSave, settingsTab } from "./settingsTabs";
+import { updateHelp } from "./UpdatesTab";
 
 describe("settings", () => {
   test.each([
@@ -17,7 +20,62 @@ describe("settings", () => {
 
   test("a tab this build does not have opens General", () => {
     expect(settingsTab("team").id).toBe("general");
-    expect(settingsTab("updates").id).toBe("general");
+    expect(settingsTab("updates").id).toBe("updates");
     expect(settingsTab("markets").id).toBe("markets");
+  });
+
+  const client = (over: Partial<McpClientStatus>): McpClientStatus => ({
+    id: "cursor",
+    name: "Cursor",
+    detected: true,
+    installed: false,
+    stale: false,
+    ...over,
+  });
+
+  test.each<[Partial<McpClientStatus>, string, string | null]>([
+    [{ detected: false, installed: true, stale: true }, "Not found on this computer", "Needs update"],
+    [{ installed: true, stale: true }, "Points at a moved or older copy of Vantorium. Update to fix it.", "Needs update"],
+    [{ installed: true }, "Installed", "Installed"],
+    [{}, "Found on this computer", null],
+  ])("a client %o reads %j", (over, help, tag) => {
+    expect(clientHelp(client(over))).toBe(help);
+    expect(clientTag(client(over))?.text ?? null).toBe(tag);
+  });
+
+  test("the lead counts the clients that need an update", () => {
+    expect(mcpLead([client({})])).toMatch(/^The MCP server lets coding agents/);
+    expect(mcpLead([client({ stale: true })])).toBe(
+      "One client points at a moved or older copy of Vantorium, so its tools won't load. Press Update.",
+    );
+    expect(mcpLead([client({ stale: true }), client({ stale: true })])).toMatch(/^2 clients point at/);
+  });
+
+  test("without a bridge path the config uses the default and Cursor has no link", () => {
+    expect(JSON.parse(otherClientsConfig(" "))).toEqual({
+      mcpServers: { vantorium: { command: "/Applications/Vantorium.app/Contents/MacOS/vantorium-mcp", args: [] } },
+    });
+    expect(cursorLink("")).toBeNull();
+    const link = new URL(cursorLink(" /opt/v/vantorium-mcp ")!);
+    expect(link.searchParams.get("name")).toBe("vantorium");
+    expect(atob(link.searchParams.get("config")!)).toBe('{"command":"/opt/v/vantorium-mcp","args":[]}');
+  });
+
+  test("the version row says what comes next", () => {
+    const status = (over: Partial<UpdateStatus>): UpdateStatus => ({
+      state: "idle",
+      current: "0.1.2",
+      latest: null,
+      notes: null,
+      progress: null,
+      error: null,
+      ...over,
+    });
+    expect(updateHelp(status({ state: "available", latest: "0.2.0", notes: "Faster." }))).toBe(
+      "Version 0.2.0 is ready to download. Faster.",
+    );
+    expect(updateHelp(status({ state: "ready" }))).toBe("Restart Vantorium to finish updating.");
+    expect(updateHelp(status({ state: "error", error: "update check failed: offline" }))).toBe("update check failed: offline");
+    expect(updateHelp(status({}))).toBe("You're on the latest version.");
   });
 });

@@ -1,6 +1,6 @@
-import { Bell, Bot, Globe, KeyRound, Settings2, TrendingUp, type LucideIcon } from "lucide-react";
+import { Bell, Bot, Download, Globe, Info, KeyRound, Plug, Settings2, TrendingUp, type LucideIcon } from "lucide-react";
 
-export type SettingsTabId = "general" | "checks" | "ai" | "consoles" | "popularity" | "markets";
+export type SettingsTabId = "general" | "checks" | "ai" | "consoles" | "popularity" | "markets" | "mcp" | "updates" | "about";
 export type SettingsTabInfo = { id: SettingsTabId; label: string; icon: LucideIcon };
 
 // The tabs in the order the navigation lists them.
@@ -11,6 +11,9 @@ export const settingsTabs: readonly SettingsTabInfo[] = [
   { id: "consoles", label: "Store consoles", icon: KeyRound },
   { id: "popularity", label: "Popularity", icon: TrendingUp },
   { id: "markets", label: "Markets", icon: Globe },
+  { id: "mcp", label: "MCP clients", icon: Plug },
+  { id: "updates", label: "Updates", icon: Download },
+  { id: "about", label: "About", icon: Info },
 ];
 
 // Another view may ask for a tab this build does not have: show the first.
