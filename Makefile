@@ -3,6 +3,9 @@ JOBS ?= $(shell nproc)
 TEST_DIR := build/test
 RUN_DIR := build/release
 BENCH_DIR := build/bench
+FUZZ_DIR := build/fuzz
+# Seconds each fuzz target runs under `make fuzz`.
+FUZZ_SECONDS ?= 60
 
 # ccache hits across clones of the repository (CI builds a fresh clone):
 # paths are hashed relative to the checkout, not with its absolute folder.
@@ -11,7 +14,7 @@ export CCACHE_NOHASHDIR := 1
 # Compilations that use the precompiled headers are cached only with these.
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: deps test run bench format
+.PHONY: deps test run bench fuzz format
 
 deps:
 	bash scripts/install-deps.sh
@@ -41,6 +44,16 @@ bench: deps
 	  -DVANTORIUM_TESTS=OFF -DVANTORIUM_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	for b in $(BENCH_DIR)/bench/*_bench; do "$$b"; done
+
+# Each fuzz target under libFuzzer for FUZZ_SECONDS, from its seed corpus;
+# faults are saved into fuzz/findings/<target>/. libFuzzer comes with clang,
+# which needs to be 16 or newer for the C++23 library this code uses.
+fuzz:
+	bash scripts/install-deps.sh --fuzz
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++-16 -DVANTORIUM_TESTS=OFF -DVANTORIUM_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+	bash fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 format:
 	@command -v clang-format >/dev/null || { \

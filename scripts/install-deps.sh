@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian 12 machine lacks to build and test Vantorium.
+# Installs what a fresh Debian 12 machine lacks to build and test Vantorium
+# (and, with --fuzz, to run its fuzz targets).
 # Idempotent: packages already present are left alone, and apt is only
 # asked when something is missing.
 set -euo pipefail
@@ -22,6 +23,10 @@ packages=(
   # The keyring test runs a private Secret Service daemon on its own D-Bus.
   gnome-keyring dbus-daemon dbus-bin
 )
+# `--fuzz` (make fuzz): clang with libFuzzer, 16 or newer for <expected>.
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-16 libclang-rt-16-dev)
+fi
 # Node and npm build and test the page (apps/desktop/web); a machine that
 # already has them (another build of Node with npm bundled) keeps its own.
 command -v node >/dev/null || packages+=(nodejs)

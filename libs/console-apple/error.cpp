@@ -7,6 +7,8 @@ template <class... Fs>
 struct ErrorText : Fs... {
   using Fs::operator()...;
 };
+template <class... Fs>
+ErrorText(Fs...) -> ErrorText<Fs...>;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -58,7 +59,8 @@ class AppleConsoleError {
                             Network, UnexpectedResponse, Signing>;
 
   template <typename K>
-  AppleConsoleError(K kind) : kind_(std::move(kind)) {}  // NOLINT: every kind is an error
+  requires std::is_constructible_v<Kind, K> AppleConsoleError(K kind)
+      : kind_(std::move(kind)) {}  // NOLINT: every kind is an error
 
   const Kind& kind() const { return kind_; }
   template <typename K>

@@ -7,6 +7,8 @@ template <class... Fs>
 struct GoogleErrorText : Fs... {
   using Fs::operator()...;
 };
+template <class... Fs>
+GoogleErrorText(Fs...) -> GoogleErrorText<Fs...>;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -60,7 +61,8 @@ class GoogleConsoleError {
                             Network, UnexpectedResponse, Signing>;
 
   template <typename K>
-  GoogleConsoleError(K kind) : kind_(std::move(kind)) {}  // NOLINT: every kind is an error
+  requires std::is_constructible_v<Kind, K> GoogleConsoleError(K kind)
+      : kind_(std::move(kind)) {}  // NOLINT: every kind is an error
 
   const Kind& kind() const { return kind_; }
   template <typename K>

@@ -146,6 +146,7 @@ std::expected<ChildProcess, ProcessError> ChildProcess::spawn(const ProcessSpec&
   auto argv = exec_argv(spec);
   auto envp = exec_envp(spec);
   ChildProcess child;
+  child.end_group_ = !spec.keep_group_after_exit;
   // glibc reports a failed exec (a missing program, E2BIG) as the result of
   // posix_spawn itself, so no error pipe of our own is needed.
   if (int code = ::posix_spawn(&child.pid_, spec.program.c_str(), actions.get(), attributes.get(),
@@ -168,6 +169,7 @@ std::expected<ChildProcess, ProcessError> ChildProcess::spawn(const ProcessSpec&
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)),
+      end_group_(other.end_group_),
       pidfd_(std::move(other.pidfd_)),
       stdin_(std::move(other.stdin_)),
       stdout_(std::move(other.stdout_)),
@@ -179,6 +181,10 @@ ChildProcess::~ChildProcess() {
 
 std::expected<std::optional<int>, OsError> ChildProcess::reap() {
   if (pid_ <= 0) return std::unexpected(OsError{ECHILD});
+  // What the child left running in its group (a server it started, a
+  // helper that closed its output) ends with it. Until the reap below the
+  // group keeps the child's id, so the signal reaches no stranger.
+  if (end_group_) ::kill(-pid_, SIGKILL);
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0) {
     if (errno != EINTR) return std::unexpected(OsError::last());

@@ -2,9 +2,9 @@
 
 // One started child process and the parent's ends of its pipes. The child
 // leads a process group of its own, so whatever it starts in turn can be
-// stopped with it. Dropping a child that has not been reaped kills the whole
-// group with SIGKILL and reaps the child: nothing is left running on our
-// behalf and no zombie stays behind.
+// stopped with it, and is when the child is collected. Dropping a child that has not been reaped
+// kills the whole group with SIGKILL and reaps the child: nothing is left running on our behalf and
+// no zombie stays behind.
 #include <sys/types.h>
 
 #include <expected>
@@ -37,8 +37,9 @@ class ChildProcess {
   UniqueFd& stdout_fd() { return stdout_; }
   UniqueFd& stderr_fd() { return stderr_; }
 
-  // Waits for the child to end and collects it. The exit code is absent when
-  // a signal ended it.
+  // Ends whatever is left in the child's process group (unless its
+  // ProcessSpec asked to keep the group), then waits for the child to end and collects it. The exit
+  // code is absent when a signal ended it.
   std::expected<std::optional<int>, OsError> reap();
 
  private:
@@ -46,6 +47,7 @@ class ChildProcess {
   void kill_and_reap();
 
   pid_t pid_ = -1;
+  bool end_group_ = true;
   UniqueFd pidfd_;
   UniqueFd stdin_;
   UniqueFd stdout_;

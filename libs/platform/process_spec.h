@@ -29,6 +29,10 @@ struct ProcessSpec {
   // Written to the child's standard input, which is then closed; absent
   // gives the null device.
   std::optional<std::string> stdin_text{};
+  // What the child leaves running in its process group is ended when the
+  // child is collected, unless it is a launcher whose whole purpose is a
+  // daemon that outlives it.
+  bool keep_group_after_exit = false;
 };
 
 // The child exited on its own; both streams were read to their ends.

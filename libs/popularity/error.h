@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -46,7 +47,8 @@ class PopularityError {
                             UnexpectedResponse, InvalidInput, Unsupported>;
 
   template <typename K>
-  PopularityError(K kind) : kind_(std::move(kind)) {}  // NOLINT: every kind is an error
+  requires std::is_constructible_v<Kind, K> PopularityError(K kind)
+      : kind_(std::move(kind)) {}  // NOLINT: every kind is an error
 
   const Kind& kind() const { return kind_; }
   template <typename K>

@@ -1,6 +1,8 @@
 #include "popularity/status.h"
 
 #include <mutex>
+#include <string>
+#include <variant>
 
 namespace popularity {
 
@@ -11,6 +13,15 @@ ProviderStatus status_of(const std::string& success) {
 ProviderStatus status_of(const PopularityError& error) {
   if (error.is_access_problem()) return {ProviderStatus::NotConnected{error.message()}};
   return {ProviderStatus::Failing{error.message()}};
+}
+
+std::string account_status_text(const ProviderStatus& status) {
+  if (std::holds_alternative<ProviderStatus::Unknown>(status.state)) return "untested";
+  if (std::holds_alternative<ProviderStatus::Connected>(status.state)) return "ok";
+  if (const auto* refused = std::get_if<ProviderStatus::NotConnected>(&status.state)) {
+    return "error: " + refused->reason;
+  }
+  return "error: " + std::get<ProviderStatus::Failing>(status.state).reason;
 }
 
 ProviderStatus StatusHolder::get() const {

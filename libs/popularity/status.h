@@ -36,6 +36,10 @@ struct ProviderStatus {
 ProviderStatus status_of(const std::string& success);
 ProviderStatus status_of(const PopularityError& error);
 
+// The text an account's status column keeps for a test outcome:
+// "untested", "ok", or "error: " and the reason (both failing kinds).
+std::string account_status_text(const ProviderStatus& status);
+
 // Locks are held only for the copy or the replacement, never across a
 // request, so a slow fetch never delays a status read.
 class StatusHolder {

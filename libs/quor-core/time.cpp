@@ -48,6 +48,11 @@ std::optional<TimePoint> parse_day(std::string_view day) {
   date::sys_days parsed;
   in >> date::parse("%F", parsed);
   if (in.fail()) return std::nullopt;
+  // A TimePoint counts nanoseconds, so it holds the years 1678 to 2261 only;
+  // a day outside them (a file's "0025-03-01") is no day it can stand for.
+  constexpr auto kFirst = std::chrono::ceil<std::chrono::days>(TimePoint::min());
+  constexpr auto kLast = std::chrono::floor<std::chrono::days>(TimePoint::max());
+  if (parsed < kFirst || parsed > kLast) return std::nullopt;
   return TimePoint(parsed);
 }
 

@@ -1,6 +1,12 @@
 #include "storage/db.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -17,6 +23,30 @@ std::expected<void, StorageError> create_parent_folder(const std::filesystem::pa
   std::error_code error;
   std::filesystem::create_directories(parent, error);
   if (error) return std::unexpected(StorageError::Io{error.message()});
+  return {};
+}
+
+std::unexpected<StorageError> private_file_error(const std::filesystem::path& file) {
+  return std::unexpected<StorageError>(
+      StorageError::Io{file.string() + ": " + std::strerror(errno)});
+}
+
+// The database and its -wal and -shm files hold every project: only their
+// owner may read them. SQLite gives a new -wal or -shm the mode of the
+// database file, so a database file made 0600 here (before SQLite would
+// make it 0644) keeps them private too; files left by an earlier run are
+// tightened.
+std::expected<void, StorageError> make_database_files_private(const std::filesystem::path& file) {
+  if (file == ":memory:") return {};  // SQLite's name for no file at all
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return private_file_error(file);
+  const bool tightened = ::fchmod(fd, 0600) == 0;
+  ::close(fd);
+  if (!tightened) return private_file_error(file);
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::filesystem::path beside = file.string() + suffix;
+    if (::chmod(beside.c_str(), 0600) != 0 && errno != ENOENT) return private_file_error(beside);
+  }
   return {};
 }
 
@@ -38,6 +68,7 @@ std::filesystem::path database_file(const std::filesystem::path& data_dir) {
 
 std::expected<SharedConnection, StorageError> open_database(const std::filesystem::path& file) {
   TRY(create_parent_folder(file));
+  TRY(make_database_files_private(file));
   auto conn = TRY(Connection::open(file));
   TRY(conn.set_busy_timeout(kBusyTimeout));
   TRY(enable_wal(conn));

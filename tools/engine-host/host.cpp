@@ -2,9 +2,62 @@
 
 #include <nlohmann/json.hpp>
 
+#include <condition_variable>
+#include <mutex>
+
+#include "engine/core/default_host.h"
 #include "platform/memory_secret_store.h"
+#include "quor-core/env.h"
 
 namespace engine_host {
+namespace {
+
+// The engine's default host, but answering an agent's publish as told.
+class AnsweringHost final : public engine::HostServices {
+ public:
+  explicit AnsweringHost(PublishAnswerMode mode) : mode_(mode) {}
+
+  engine::UpdateStatus update_status() override { return base_.update_status(); }
+  std::expected<engine::UpdateStatus, engine::ApiError> check_updates(
+      std::stop_token stop) override {
+    return base_.check_updates(std::move(stop));
+  }
+  std::expected<void, engine::ApiError> install_update(std::stop_token stop) override {
+    return base_.install_update(std::move(stop));
+  }
+  std::expected<void, engine::ApiError> send_feedback(engine::Feedback feedback,
+                                                      std::stop_token stop) override {
+    return base_.send_feedback(std::move(feedback), std::move(stop));
+  }
+  void notify(std::string_view title, std::string_view body) override { base_.notify(title, body); }
+  std::expected<void, engine::ApiError> send_alert_email(const engine::AlertEmailRequest& request,
+                                                         std::stop_token stop) override {
+    return base_.send_alert_email(request, std::move(stop));
+  }
+  engine::PublishAnswer confirm_publish(const engine::PublishSummary& summary,
+                                        std::stop_token stop) override {
+    switch (mode_) {
+      case PublishAnswerMode::Approve:
+        return engine::PublishAnswer::Approved;
+      case PublishAnswerMode::Refuse:
+        return base_.confirm_publish(summary, std::move(stop));
+      case PublishAnswerMode::None:
+        break;
+    }
+    // Nobody answers: wait until the engine withdraws the question.
+    std::mutex mutex;
+    std::condition_variable_any withdrawn;
+    std::unique_lock lock(mutex);
+    withdrawn.wait(lock, stop, [] { return false; });
+    return engine::PublishAnswer::TimedOut;
+  }
+
+ private:
+  const PublishAnswerMode mode_;
+  engine::DefaultHost base_;
+};
+
+}  // namespace
 
 std::expected<std::unique_ptr<engine::Runtime>, std::string> start_host(
     const HostOptions& options) {
@@ -14,6 +67,13 @@ std::expected<std::unique_ptr<engine::Runtime>, std::string> start_host(
   runtime_options.config.throttle_pause_scale = options.throttle_pause_scale;
   runtime_options.config.apple_ads_endpoints = options.apple_ads_endpoints;
   runtime_options.config.google_ads_endpoints = options.google_ads_endpoints;
+  // The files an agent may import lie in the user's home folder.
+  if (auto home = quor_core::utf8_env("HOME")) runtime_options.config.home_dir = *home;
+  runtime_options.config.console_endpoints = options.console_endpoints;
+  if (options.publish_confirm_timeout) {
+    runtime_options.config.publish_confirm_timeout = *options.publish_confirm_timeout;
+  }
+  runtime_options.overrides.host = std::make_shared<AnsweringHost>(options.publish_answer);
   runtime_options.http = store_http::PacedHttpConfig::from_env();
   // No credential store of the desktop here: secrets live as long as the run.
   runtime_options.secrets = std::make_shared<platform::MemorySecretStore>();

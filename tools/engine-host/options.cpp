@@ -21,6 +21,24 @@ std::expected<double, std::string> read_scale(std::string_view text) {
   return scale;
 }
 
+std::expected<PublishAnswerMode, std::string> read_publish_answer(std::string_view text) {
+  if (text == "approve") return PublishAnswerMode::Approve;
+  if (text == "refuse") return PublishAnswerMode::Refuse;
+  if (text == "none") return PublishAnswerMode::None;
+  return std::unexpected(
+      fmt::format("--publish-answer wants approve, refuse or none, not \"{}\"", text));
+}
+
+std::expected<std::chrono::milliseconds, std::string> read_millis(std::string_view text) {
+  std::int64_t millis = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), millis);
+  if (error != std::errc() || end != text.data() + text.size() || millis < 0) {
+    return std::unexpected(fmt::format(
+        "--publish-confirm-timeout-ms wants a whole number of 0 or more, not \"{}\"", text));
+  }
+  return std::chrono::milliseconds(millis);
+}
+
 // Where the value of `name` goes; nothing for an unknown option.
 std::optional<std::string>* url_slot(HostOptions& options, std::string_view name) {
   engine::StoreEndpoints& endpoints = options.store_endpoints;
@@ -28,6 +46,11 @@ std::optional<std::string>* url_slot(HostOptions& options, std::string_view name
   if (name == "--apple-lookup-base") return &endpoints.app_store_lookup_base;
   if (name == "--apple-web-base") return &endpoints.app_store_web_base;
   if (name == "--play-base") return &endpoints.play_base;
+  engine::ConsoleEndpoints& consoles = options.console_endpoints;
+  if (name == "--asc-base") return &consoles.app_store_connect_base;
+  if (name == "--play-api-base") return &consoles.play_developer_base;
+  if (name == "--oauth-token-url") return &consoles.oauth_token_url;
+  if (name == "--cloud-storage-base") return &consoles.cloud_storage_base;
   return nullptr;
 }
 
@@ -94,6 +117,14 @@ std::expected<HostOptions, std::string> parse_options(std::span<const std::strin
       auto scale = read_scale(value);
       if (!scale) return std::unexpected(scale.error());
       options.throttle_pause_scale = *scale;
+    } else if (name == "--publish-answer") {
+      auto answer = read_publish_answer(value);
+      if (!answer) return std::unexpected(answer.error());
+      options.publish_answer = *answer;
+    } else if (name == "--publish-confirm-timeout-ms") {
+      auto millis = read_millis(value);
+      if (!millis) return std::unexpected(millis.error());
+      options.publish_confirm_timeout = *millis;
     } else if (auto* slot = url_slot(options, name)) {
       *slot = std::string(value);
     } else if (auto* ad_slot = ad_endpoint_slot(given_ad_endpoints, name)) {

@@ -19,13 +19,16 @@ std::optional<std::filesystem::path> locate_mcp_bridge() {
 std::expected<std::unique_ptr<engine::Runtime>, engine::StartError> bootstrap_engine(
     const std::filesystem::path& data_dir, const netkit::ProxyMode& proxy,
     std::shared_ptr<engine::HostServices> host, std::shared_ptr<platform::SecretStore> secrets,
-    const engine::StoreEndpoints& stores) {
+    const engine::StoreEndpoints& stores, const std::optional<std::string>& slack_base_url,
+    const engine::ConsoleEndpoints& consoles) {
   engine::RuntimeOptions options;
   options.config.data_dir = data_dir;
   if (auto home = quor_core::utf8_env("HOME"))
     options.config.home_dir = std::filesystem::path(*home);
   options.config.mcp_bridge_path = locate_mcp_bridge();
   options.config.store_endpoints = stores;
+  options.config.console_endpoints = consoles;
+  options.config.slack_base_url = slack_base_url;
   options.http = store_http::PacedHttpConfig::from_env().with_proxy(proxy);
   options.secrets = std::move(secrets);
   options.overrides.host = std::move(host);

@@ -20,7 +20,9 @@ namespace vantorium_desktop_lib {
 std::expected<std::unique_ptr<engine::Runtime>, engine::StartError> bootstrap_engine(
     const std::filesystem::path& data_dir, const netkit::ProxyMode& proxy,
     std::shared_ptr<engine::HostServices> host, std::shared_ptr<platform::SecretStore> secrets,
-    const engine::StoreEndpoints& stores = {});
+    const engine::StoreEndpoints& stores = {},
+    const std::optional<std::string>& slack_base_url = std::nullopt,
+    const engine::ConsoleEndpoints& consoles = {});
 
 // The bridge executable "vantorium-mcp" beside the running program, when
 // it is a file there (links followed). Looks again on every call.

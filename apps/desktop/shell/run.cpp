@@ -14,6 +14,7 @@
 #include "quor-core/threads/task_pool.h"
 #include "shell/asset_store.h"
 #include "shell/commands/command_table.h"
+#include "shell/commands/open_external.h"
 #include "shell/manifest.h"
 #include "shell/permissions.h"
 #include "shell/setup.h"
@@ -104,6 +105,7 @@ void run_desktop_app(int argc, char** argv) {
                 },
                 invocation);
           },
+      .outside_link = &commands::outside_link,
       .on_ready =
           [&](webview::AppHandle& handle) {
             g_app = &handle;

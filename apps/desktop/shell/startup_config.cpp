@@ -75,7 +75,8 @@ StartupEnv StartupEnv::from_process(bool automation) {
           .proxy = env_text("VANTORIUM_PROXY"),
           .xdg_data_home = env_text("XDG_DATA_HOME"),
           .home = env_text("HOME"),
-          .test_store_host = automation ? env_text("VANTORIUM_TEST_STORE_HOST") : std::nullopt};
+          .test_store_host = automation ? env_text("VANTORIUM_TEST_STORE_HOST") : std::nullopt,
+          .test_slack_host = automation ? env_text("VANTORIUM_TEST_SLACK_HOST") : std::nullopt};
 }
 
 bool is_development_build() {
@@ -156,10 +157,16 @@ std::expected<StartupConfig, StartupError> load_startup_config(const StartupEnv&
   if (!server_url) return std::unexpected(StartupError{std::move(server_url.error())});
   auto stores = test_store_endpoints(env.test_store_host);
   if (!stores) return std::unexpected(StartupError{std::move(stores.error())});
+  auto consoles = test_console_endpoints(env.test_store_host);
+  if (!consoles) return std::unexpected(StartupError{std::move(consoles.error())});
+  auto slack = test_slack_base(env.test_slack_host);
+  if (!slack) return std::unexpected(StartupError{std::move(slack.error())});
   return StartupConfig{.data_dir = std::move(data_dir),
                        .server_url = *std::move(server_url),
                        .proxy = settle_proxy(env, *file),
-                       .store_endpoints = *std::move(stores)};
+                       .store_endpoints = *std::move(stores),
+                       .console_endpoints = *std::move(consoles),
+                       .slack_base_url = *std::move(slack)};
 }
 
 }  // namespace vantorium_desktop_lib

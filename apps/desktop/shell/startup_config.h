@@ -20,7 +20,9 @@ struct StartupConfig {
   std::filesystem::path data_dir;
   std::string server_url;  // always ends with "/"
   netkit::ProxyMode proxy;
-  engine::StoreEndpoints store_endpoints = {};  // the stores' own hosts but in window tests
+  engine::StoreEndpoints store_endpoints = {};      // the stores' own hosts but in window tests
+  engine::ConsoleEndpoints console_endpoints = {};  // likewise the developer consoles
+  std::optional<std::string> slack_base_url = std::nullopt;  // Slack itself but in window tests
 };
 
 // config.json: {"serverUrl": text or null, "proxy": text or null}, no other
@@ -37,8 +39,9 @@ struct StartupEnv {
   std::optional<std::string> xdg_data_home;
   std::optional<std::string> home;
   std::optional<std::string> test_store_host = std::nullopt;  // VANTORIUM_TEST_STORE_HOST
+  std::optional<std::string> test_slack_host = std::nullopt;  // VANTORIUM_TEST_SLACK_HOST
 
-  // The test store host is read only for a launch under `automation`.
+  // The test hosts are read only for a launch under `automation`.
   static StartupEnv from_process(bool automation);
 };
 

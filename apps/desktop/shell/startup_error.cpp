@@ -12,6 +12,8 @@ std::string ConfigError::message() const {
       return fmt::format("cannot read {}: {}", subject, reason);
     case Kind::InvalidTestStoreHost:
       return fmt::format("invalid VANTORIUM_TEST_STORE_HOST `{}`: {}", subject, reason);
+    case Kind::InvalidTestSlackHost:
+      return fmt::format("invalid VANTORIUM_TEST_SLACK_HOST `{}`: {}", subject, reason);
   }
   return {};
 }

@@ -11,14 +11,15 @@ namespace vantorium_desktop_lib {
 
 // config.json or the service base URL.
 struct ConfigError {
-  enum class Kind { InvalidServerUrl, Read, InvalidTestStoreHost };
+  enum class Kind { InvalidServerUrl, Read, InvalidTestStoreHost, InvalidTestSlackHost };
   Kind kind;
   std::string subject;  // the URL text, or the file's path
   std::string reason;
 
   // "invalid VANTORIUM_SERVER_URL / serverUrl `<url>`: <reason>",
   // "cannot read <path>: <reason>" or
-  // "invalid VANTORIUM_TEST_STORE_HOST `<url>`: <reason>".
+  // "invalid VANTORIUM_TEST_STORE_HOST `<url>`: <reason>" (or
+  // VANTORIUM_TEST_SLACK_HOST).
   std::string message() const;
 };
 

@@ -4,7 +4,12 @@
 // VANTORIUM_TEST_STORE_HOST, a loopback origin ("http://127.0.0.1:<port>")
 // that then serves every public store endpoint: App Store search under
 // "/search-service", lookups at the root, product pages under "/web" and
-// Google Play under "/play". A user's launch always talks to the stores.
+// Google Play under "/play"; the developer consoles too: App Store
+// Connect's API under "/asc/", Google Play's developer API under
+// "/androidpublisher/v3/" with its token at "/oauth2/token" and Cloud
+// Storage under "/storage/". Likewise VANTORIUM_TEST_SLACK_HOST takes the
+// posts to Slack's incoming webhooks. A user's launch always talks to the
+// stores and to Slack.
 #include <expected>
 #include <optional>
 #include <string>
@@ -17,6 +22,16 @@ namespace vantorium_desktop_lib {
 // The stores' own hosts without an origin; an InvalidTestStoreHost error
 // for anything but plain http on a loopback address with a port.
 std::expected<engine::StoreEndpoints, ConfigError> test_store_endpoints(
+    const std::optional<std::string>& origin);
+
+// The consoles' own hosts without an origin; an InvalidTestStoreHost error
+// as above.
+std::expected<engine::ConsoleEndpoints, ConfigError> test_console_endpoints(
+    const std::optional<std::string>& origin);
+
+// The origin that stands in for Slack's webhook host, none without one; an
+// InvalidTestSlackHost error for anything but a loopback origin as above.
+std::expected<std::optional<std::string>, ConfigError> test_slack_base(
     const std::optional<std::string>& origin);
 
 }  // namespace vantorium_desktop_lib

@@ -182,6 +182,23 @@ TEST_F(PageCommandsTest, AlertsAndUpdateStatusAnswerWhatTheBridgeMethodsAnswer) 
   EXPECT_EQ(result("update_status")["state"], "idle");
 }
 
+TEST_F(PageCommandsTest, ImportPreviewReadsTheContentItIsGiven) {
+  const nlohmann::json preview =
+      result("import_preview", {{"fileName", "list.csv"},
+                                {"content", "keyword,country,score\nmaps,gb,3\nmaps,us,4\n"},
+                                {"format", "csv"}});
+  EXPECT_TRUE(matches_declaration("ImportPreview", preview)) << preview;
+  EXPECT_EQ(preview, nlohmann::json::parse(R"({"format":"csv","rows":2,"apps":[],)"
+                                           R"("keywords":["maps"],"countries":["gb","us"],)"
+                                           R"("skipped":0})"));
+  // Exactly at the bound the content is read.
+  std::string at_bound = "keyword,score\nx,1\n";
+  at_bound.resize(20'971'520, ' ');
+  EXPECT_EQ(result("import_preview",
+                   {{"fileName", "b.csv"}, {"content", at_bound}, {"format", "csv"}})["rows"],
+            1);
+}
+
 TEST_F(PageCommandsTest, MarketsListTheStoresTable) {
   const nlohmann::json markets = result("list_markets", {{"store", {{"google", nullptr}}}});
   EXPECT_TRUE(matches_declaration("Array<MarketInfo>", markets));
@@ -337,6 +354,27 @@ TEST_F(PageCommandsTest, RefusesBadArgumentsWithTheArgumentsName) {
        {{"projectId", "1"}, {"force", "yes"}},
        "invalid_input",
        R"("force": invalid type: string "yes", expected a boolean)"},
+      // The scope is read before the project.
+      {"localize_estimate",
+       {{"projectId", "1 2"}, {"scope", "ALL"}},
+       "invalid_input",
+       R"("scope": unknown variant `ALL`, expected `markets` or `all`)"},
+      {"localize_estimate",
+       {{"projectId", "1 2"}, {"scope", "all"}},
+       "invalid_input",
+       R"("projectId" is not a valid id)"},
+      {"import_preview",
+       {{"fileName", " "}, {"content", ""}, {"format", "csv"}},
+       "invalid_input",
+       R"("fileName" is required)"},
+      {"import_preview",
+       {{"fileName", "big.csv"}, {"content", std::string(20'971'521, 'a')}, {"format", "csv"}},
+       "invalid_input",
+       R"("content" is too large)"},
+      {"import_preview",
+       {{"fileName", "a.csv"}, {"content", "x"}},
+       "invalid_input",
+       R"("format" is required)"},
       {"dispatch", nlohmann::json::object(), "invalid_input", R"("action" is required)"},
       {"dispatch", {{"action", nullptr}}, "invalid_input", R"("action" is required)"},
       {"dispatch",
@@ -448,8 +486,81 @@ class PageAiJobsTest : public PageCommandsTest {
     return "unfinished";
   }
 
+  // Dispatches `action` and waits until every optimizer job has ended (the
+  // page's jobs list holds them all); the newest one's status and error.
+  nlohmann::json run_optimizer(const nlohmann::json& action) {
+    EXPECT_EQ(result("dispatch", {{"action", action}}), nullptr) << action.dump();
+    ++optimizer_runs_;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::vector<nlohmann::json> ended;
+      bool open = false;
+      const nlohmann::json snapshot = result("get_snapshot");
+      for (const nlohmann::json& job : snapshot["jobs"]) {
+        if (job["kind"] != "optimizer") continue;
+        if (job["status"] == "queued" || job["status"] == "running") {
+          open = true;
+        } else {
+          ended.push_back(job);
+        }
+      }
+      if (!open && static_cast<int>(ended.size()) >= optimizer_runs_) {
+        return *std::ranges::max_element(ended, {}, [](const nlohmann::json& job) {
+          return std::stoll(job["id"].get<std::string>());
+        });
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {{"status", "unfinished"}};
+  }
+
   engine::testing::FakeClaude claude_;
+  int optimizer_runs_ = 0;
 };
+
+// The page's way through the optimizer: options from the start, the
+// choice, the estimate and the run over every App Store locale, long copy.
+TEST_F(PageAiJobsTest, TheOptimizerGoesFromTheStartThroughEveryLocaleToTheLongCopy) {
+  using engine::testing::FakeClaude;
+  const nlohmann::json project = {{"projectId", "1"}};
+  nlohmann::json ended =
+      run_optimizer({{"type", "optimizer.start"}, {"projectId", "1"}, {"locale", "en-US"}});
+  ASSERT_EQ(ended["status"], "done") << ended.dump();
+  nlohmann::json state = result("get_optimizer", project);
+  ASSERT_EQ(state["options"].size(), 3u) << state.dump();
+  EXPECT_EQ(state["options"][0]["listing"]["title"], FakeClaude::option_titles()[0]);
+
+  EXPECT_EQ(result("dispatch", {{"action",
+                                 {{"type", "optimizer.choose"},
+                                  {"projectId", "1"},
+                                  {"optionId", "opt-1"},
+                                  {"corePhrases", {"sleep"}}}}}),
+            nullptr);
+  const nlohmann::json estimate =
+      result("localize_estimate", {{"projectId", "1"}, {"scope", "all"}});
+  EXPECT_EQ(estimate["scope"], "all");
+  EXPECT_EQ(estimate["locales"], 49);  // every App Store locale but the main en-US
+  EXPECT_EQ(estimate["newLocales"], 49);
+
+  ended = run_optimizer({{"type", "optimizer.localize"}, {"projectId", "1"}, {"scope", "all"}});
+  ASSERT_EQ(ended["status"], "done") << ended.dump();
+  state = result("get_optimizer", project);
+  EXPECT_EQ(state["failedLocales"], nlohmann::json::array());
+  ASSERT_EQ(state["locales"].size(), 49u) << state.dump();
+  for (const nlohmann::json& draft : state["locales"]) {
+    SCOPED_TRACE(draft["locale"].dump());
+    EXPECT_EQ(draft["status"], "ready");
+    EXPECT_EQ(draft["listing"]["title"], FakeClaude::kLocaleTitle);
+    EXPECT_EQ(draft["candidates"].size(), 1u);
+  }
+
+  ended = run_optimizer({{"type", "optimizer.copy.rewrite"}, {"projectId", "1"}});
+  ASSERT_EQ(ended["status"], "done") << ended.dump();
+  state = result("get_optimizer", project);
+  EXPECT_EQ(state["step"], "ready");
+  EXPECT_EQ(state["copy"]["description"], FakeClaude::kDescription);
+  EXPECT_EQ(state["lastError"], nullptr);
+}
 
 TEST_F(PageAiJobsTest, DispatchedLocalizeStoresTheAgentsPhraseForTheGermanMarket) {
   EXPECT_EQ(result("dispatch", {{"action", {{"type", "keyword.localize"}, {"id", "1"}}}}), nullptr);

@@ -2,9 +2,12 @@
 
 // An AppHandle that records what the program asks of it, for tests
 // without a display. Calls run at once on the calling thread.
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -31,6 +34,42 @@ class FakeApp final : public webview::AppHandle {
     dialog_title = std::move(title);
     dialog_text = std::move(text);
     close_dialog = std::move(on_closed);
+  }
+  // Keeps the question; a test answers it through `answer_question`.
+  webview::QuestionId ask(webview::Question question, webview::Answered on_answered) override {
+    std::lock_guard lock(mutex_);
+    questions.push_back(std::move(question));
+    answer_question = std::move(on_answered);
+    questions_changed.notify_all();
+    return questions.size();
+  }
+  // A withdrawn question answers no, as the closed dialog does.
+  void withdraw(webview::QuestionId id) override {
+    webview::Answered answered;
+    {
+      std::lock_guard lock(mutex_);
+      withdrawn.push_back(id);
+      answered = std::exchange(answer_question, nullptr);
+      questions_changed.notify_all();
+    }
+    if (answered) answered(false);
+  }
+  // Answers the open question; false when there is none.
+  bool answer(bool accepted) {
+    webview::Answered answered;
+    {
+      std::lock_guard lock(mutex_);
+      answered = std::exchange(answer_question, nullptr);
+    }
+    if (!answered) return false;
+    answered(accepted);
+    return true;
+  }
+  // Waits until `count` questions have been asked.
+  bool asked(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    return questions_changed.wait_for(lock, std::chrono::seconds(60),
+                                      [&] { return questions.size() >= count; });
   }
   // Answers at once with `pick_answer`; without one the answer is dropped.
   void pick_file(webview::OpenFileDialog dialog, webview::FileChosen on_chosen) override {
@@ -63,6 +102,8 @@ class FakeApp final : public webview::AppHandle {
   std::optional<std::string> dialog_title;
   std::optional<std::string> dialog_text;
   std::function<void()> close_dialog;
+  std::vector<webview::Question> questions;
+  std::vector<webview::QuestionId> withdrawn;
   std::optional<webview::OpenFileDialog> picked_dialog;
   std::optional<std::optional<std::string>> pick_answer;
   std::vector<std::string> opened;
@@ -75,6 +116,8 @@ class FakeApp final : public webview::AppHandle {
 
  private:
   std::mutex mutex_;
+  std::condition_variable questions_changed;
+  webview::Answered answer_question;
   std::vector<Emitted> emitted;
 };
 

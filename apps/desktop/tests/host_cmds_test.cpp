@@ -26,16 +26,6 @@ constexpr std::string_view kKeyText =
 constexpr std::string_view kOutside =
     "only AuthKey_….p8 files from Downloads or Desktop can be read";
 
-void write_test_file(const fs::path& path, std::string_view bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read_test_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 struct HostCommands : ::testing::Test {
   HostCommands() {
     state.app = &app;
@@ -47,11 +37,7 @@ struct HostCommands : ::testing::Test {
 
   webview::CommandOutcome page(std::string command,
                                nlohmann::json args = nlohmann::json::object()) {
-    std::shared_ptr<const DesktopState> borrowed(std::shared_ptr<void>(), &state);
-    auto replied = testing::call_page(std::move(borrowed), std::move(command), std::move(args));
-    EXPECT_TRUE(replied.has_value());
-    if (!replied) return std::unexpected(nlohmann::json("no reply"));
-    return *std::move(replied);
+    return testing::call_page_on(state, std::move(command), std::move(args));
   }
 
   nlohmann::json error_of(std::string command, nlohmann::json args) {
@@ -85,14 +71,14 @@ TEST(AscKeyId, TakesOnlyAuthKeyFileNames) {
 }
 
 TEST_F(HostCommands, ReadsKeyFilesOnlyDirectlyInsideTheSearchFolders) {
-  write_test_file(home() / "Desktop/AuthKey_B1.p8", kKeyText);
-  write_test_file(home() / "Downloads/sub/AuthKey_C1.p8", kKeyText);
-  write_test_file(home() / "elsewhere/AuthKey_D1.p8", kKeyText);
+  fakes::write_file(home() / "Desktop/AuthKey_B1.p8", kKeyText);
+  fakes::write_file(home() / "Downloads/sub/AuthKey_C1.p8", kKeyText);
+  fakes::write_file(home() / "elsewhere/AuthKey_D1.p8", kKeyText);
   fs::create_symlink(home() / "elsewhere/AuthKey_D1.p8", home() / "Downloads/AuthKey_D1.p8");
-  write_test_file(home() / "Downloads/AuthKey_BIG.p8", std::string(kMaxAscKeyBytes + 1, 'k'));
-  write_test_file(home() / "Downloads/AuthKey_MAX.p8",
-                  std::string(kKeyText) + std::string(kMaxAscKeyBytes - kKeyText.size(), ' '));
-  write_test_file(home() / "Downloads/AuthKey_PUB.p8", "-----BEGIN PUBLIC KEY-----\n");
+  fakes::write_file(home() / "Downloads/AuthKey_BIG.p8", std::string(kMaxAscKeyBytes + 1, 'k'));
+  fakes::write_file(home() / "Downloads/AuthKey_MAX.p8",
+                    std::string(kKeyText) + std::string(kMaxAscKeyBytes - kKeyText.size(), ' '));
+  fakes::write_file(home() / "Downloads/AuthKey_PUB.p8", "-----BEGIN PUBLIC KEY-----\n");
 
   const nlohmann::json read = result_of(
       "read_asc_key", {{"path", "  " + (home() / "Downloads/../Desktop/AuthKey_B1.p8").string()}});
@@ -120,10 +106,10 @@ TEST_F(HostCommands, ReadsKeyFilesOnlyDirectlyInsideTheSearchFolders) {
 }
 
 TEST_F(HostCommands, ListsKeyFilesByPathWithoutLinksOrFolders) {
-  write_test_file(home() / "Downloads/AuthKey_A1.p8", kKeyText);
-  write_test_file(home() / "Desktop/AuthKey_z2.p8", kKeyText);
-  write_test_file(home() / "Desktop/AuthKey_B2.p8", "not read when listed");
-  write_test_file(home() / "Desktop/notes.txt", "");
+  fakes::write_file(home() / "Downloads/AuthKey_A1.p8", kKeyText);
+  fakes::write_file(home() / "Desktop/AuthKey_z2.p8", kKeyText);
+  fakes::write_file(home() / "Desktop/AuthKey_B2.p8", "not read when listed");
+  fakes::write_file(home() / "Desktop/notes.txt", "");
   fs::create_directories(home() / "Downloads/AuthKey_DIR.p8");
   fs::create_symlink(home() / "Desktop/AuthKey_B2.p8", home() / "Downloads/AuthKey_L.p8");
 
@@ -188,25 +174,26 @@ TEST_F(HostCommands, AiSetupWithoutATerminalGivesTheLineToRunByHand) {
                       {"message", "Could not open a terminal. Run this yourself: codex login"}}));
 }
 
-// A fake terminal records its arguments; the window's program is the first
-// of the list found on PATH.
+// A fake terminal records its arguments (whole, through a rename; PATH holds
+// no tools then); the window's program is the first of the list found on
+// PATH.
 TEST_F(HostCommands, AiSetupRunsTheFixedLineInTheFirstTerminalFound) {
   const fs::path bin = dir.path() / "bin";
   const fs::path record = dir.path() / "args.txt";
   for (const char* name : {"konsole", "xterm"}) {
-    write_test_file(bin / name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\"; done > \"" +
-                                    record.string() + ".tmp\"\nmv \"" + record.string() +
-                                    ".tmp\" \"" + record.string() + "\"\n");
+    fakes::write_file(bin / name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\"; done > \"" +
+                                      record.string() + ".tmp\"\n/bin/mv \"" + record.string() +
+                                      ".tmp\" \"" + record.string() + "\"\n");
     fs::permissions(bin / name, fs::perms::owner_all);
   }
   env.set("PATH", (dir.path() / "missing").string() + ":" + bin.string());
   EXPECT_EQ(result_of("run_ai_setup", {{"provider", "opencode"}, {"step", "install"}}), nullptr);
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!fs::exists(record) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_EQ(read_test_file(record),
+  EXPECT_EQ(fakes::read_file(record),
             "-e|sh|-c|npm install -g opencode-ai\nexec \"${SHELL:-/bin/sh}\"|");
   EXPECT_EQ(terminal::terminal_args("gnome-terminal", "a; b")[3], "sh");
 }

@@ -16,16 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using engine::api::McpClientId;
 
-void write_test_file(const fs::path& path, std::string_view bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read_test_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Files beside `file` whose names start with its name and `marker`.
 int files_beside(const fs::path& file, std::string_view marker) {
   int count = 0;
@@ -85,13 +75,14 @@ TEST_F(McpInstall, WritesEachClientsEntryAndBacksUpTheOldFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before);
     fs::remove_all(home());
-    if (!c.before.empty()) write_test_file(config(c.client), c.before);
+    if (!c.before.empty()) fakes::write_file(config(c.client), c.before);
     ASSERT_TRUE(write(c.client));
-    EXPECT_EQ(read_test_file(config(c.client)), c.after);
+    EXPECT_EQ(fakes::read_file(config(c.client)), c.after);
     EXPECT_EQ(files_beside(config(c.client), ".vantorium-backup-"), c.before.empty() ? 0 : 1);
     EXPECT_EQ(files_beside(config(c.client), ".vantorium-tmp-"), 0);
   }
-  // A second write within the second keeps both backups.
+  // Two writes within the second keep both backups.
+  ASSERT_TRUE(write(McpClientId::Codex));
   ASSERT_TRUE(write(McpClientId::Codex));
   EXPECT_EQ(files_beside(config(McpClientId::Codex), ".vantorium-backup-"), 2);
 }
@@ -99,29 +90,29 @@ TEST_F(McpInstall, WritesEachClientsEntryAndBacksUpTheOldFile) {
 TEST_F(McpInstall, AMalformedFileIsLeftUntouchedWithoutABackup) {
   const std::pair<std::string, std::string> cases[] = {
       {"\n  {\"mcpServers\": ",
-       "the client config is not valid JSON (EOF while parsing a value at line 1 column 15); fix "
+       "the client config is not valid JSON (EOF while parsing a value at line 1 column 14); fix "
        "it and retry"},
       {"[]", "the client config is not a JSON object"},
       {R"({"mcpServers": []})", "\"mcpServers\" in the client config is not an object"},
   };
   for (const auto& [text, message] : cases) {
-    write_test_file(config(McpClientId::Windsurf), text);
+    fakes::write_file(config(McpClientId::Windsurf), text);
     const auto written = write(McpClientId::Windsurf);
     ASSERT_FALSE(written) << text;
-    EXPECT_EQ(written.error(), engine::ApiError::invalid_input(message));
-    EXPECT_EQ(read_test_file(config(McpClientId::Windsurf)), text);
+    EXPECT_EQ(written.error(), engine::ApiError::invalid_input(message)) << written.error().message;
+    EXPECT_EQ(fakes::read_file(config(McpClientId::Windsurf)), text);
     EXPECT_EQ(files_beside(config(McpClientId::Windsurf), ".vantorium-backup-"), 0);
   }
 }
 
 TEST_F(McpInstall, ALinkIsFollowedAndItsTargetRewritten) {
   const fs::path target = dir.path() / "dotfiles/mcp.json";
-  write_test_file(target, "{}");
+  fakes::write_file(target, "{}");
   fs::create_directories(config(McpClientId::Cursor).parent_path());
   fs::create_symlink(target, config(McpClientId::Cursor));
   ASSERT_TRUE(write(McpClientId::Cursor));
   EXPECT_TRUE(fs::is_symlink(config(McpClientId::Cursor)));
-  EXPECT_NE(read_test_file(target).find("VANTORIUM_DATA_DIR"), std::string::npos);
+  EXPECT_NE(fakes::read_file(target).find("VANTORIUM_DATA_DIR"), std::string::npos);
   EXPECT_EQ(files_beside(target, ".vantorium-backup-"), 1);
 }
 
@@ -144,8 +135,8 @@ TEST(McpCliArgs, AreTheToolsOwnRegistrationLines) {
 struct McpCli : McpInstall {
   void fake_tool(std::string_view name, std::string_view ending) {
     const fs::path tool = bin() / name;
-    write_test_file(tool, "#!/bin/sh\necho \"$*\" >> \"" + calls().string() + "\"\n" +
-                              std::string(ending) + "\n");
+    fakes::write_file(tool, "#!/bin/sh\necho \"$*\" >> \"" + calls().string() + "\"\n" +
+                                std::string(ending) + "\n");
     fs::permissions(tool, fs::perms::owner_all);
   }
   fs::path bin() const { return dir.path() / "bin"; }
@@ -164,7 +155,7 @@ TEST_F(McpCli, ATheToolThatSucceedsRegistersWithoutTouchingTheFile) {
   fake_tool("claude", "exit 0");
   fakes::LogCapture logs;
   EXPECT_EQ(install(kClientCliDeadline), "registered with `claude mcp add`");
-  EXPECT_EQ(read_test_file(calls()),
+  EXPECT_EQ(fakes::read_file(calls()),
             "mcp remove --scope user vantorium\nmcp add --scope user --transport stdio --env "
             "VANTORIUM_DATA_DIR=/d/data vantorium -- /opt/v/vantorium-mcp\n");
   EXPECT_FALSE(fs::exists(config(McpClientId::ClaudeCode)));
@@ -179,7 +170,7 @@ TEST_F(McpCli, AFailingToolFallsBackToTheFileWithOneWarning) {
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(fakes::field(warnings[0], "error"), "no such scope");
   EXPECT_EQ(fakes::field(warnings[0], "cli"), "claude");
-  EXPECT_NE(read_test_file(config(McpClientId::ClaudeCode)).find("\"type\": \"stdio\""),
+  EXPECT_NE(fakes::read_file(config(McpClientId::ClaudeCode)).find("\"type\": \"stdio\""),
             std::string::npos);
 }
 

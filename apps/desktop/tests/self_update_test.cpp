@@ -61,7 +61,11 @@ struct ScriptedUpdater {
 };
 
 UpdateOffer offer(std::string version) {
-  return {.version = std::move(version), .notes = "Faster checks", .url = "u", .signature = "s"};
+  return {.version = std::move(version),
+          .notes = "Faster checks",
+          .url = "u",
+          .signature = "s",
+          .sha256 = std::nullopt};
 }
 
 struct SelfUpdateTest : ::testing::Test {
@@ -146,7 +150,9 @@ TEST_F(SelfUpdateTest, WithoutATotalTheProgressStaysAtZero) {
   script.chunks = {{10, std::nullopt}, {10, 0}};
   ASSERT_TRUE(self.download_and_install({}));
   for (const auto& status : events()) {
-    if (status.state == UpdateState::Downloading) EXPECT_EQ(status.progress, 0.0);
+    if (status.state == UpdateState::Downloading) {
+      EXPECT_EQ(status.progress, 0.0);
+    }
   }
   EXPECT_FALSE(restarted);  // the restart waits its delay; the object ends first
 }
@@ -175,11 +181,6 @@ TEST_F(SelfUpdateTest, NothingFoundMeansNothingToInstall) {
   EXPECT_EQ(self.read_status(), UpdateStatus::idle("0.1.2"));
 }
 
-std::string read_test_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The Linux updater against a fake update service on 127.0.0.1, installing
 // into a temporary install folder.
 struct LinuxUpdaterTest : ::testing::Test {
@@ -200,12 +201,13 @@ struct LinuxUpdaterTest : ::testing::Test {
          .install_path = install()});
   }
 
-  std::string manifest(std::string_view package, std::string signature) {
-    return nlohmann::json{{"version", "0.2.0"},
-                          {"notes", "New"},
-                          {"url", server.url("/packages/vantorium-0.2.0")},
-                          {"signature", std::move(signature)}}
-        .dump();
+  std::string manifest(std::string signature, std::string_view sha256 = {}) {
+    nlohmann::json manifest = {{"version", "0.2.0"},
+                               {"notes", "New"},
+                               {"url", server.url("/packages/vantorium-0.2.0")},
+                               {"signature", std::move(signature)}};
+    if (!sha256.empty()) manifest["sha256"] = sha256;
+    return manifest.dump();
   }
 
   fakes::TempDir dir;
@@ -216,7 +218,7 @@ struct LinuxUpdaterTest : ::testing::Test {
 TEST_F(LinuxUpdaterTest, ASignedPackageIsInstalled) {
   const std::string package = "new program";
   server.on("GET", "/v1/updates/linux/x86_64/0.1.2",
-            {{200, manifest(package, key.signature_base64(package))}});
+            {{200, manifest(key.signature_base64(package))}});
   server.on("GET", "/packages/vantorium-0.2.0", {{200, package}});
   LinuxUpdater linux = updater();
   const auto found = linux.check({});
@@ -228,21 +230,30 @@ TEST_F(LinuxUpdaterTest, ASignedPackageIsInstalled) {
   ASSERT_TRUE(downloaded) << downloaded.error();
   EXPECT_EQ(received, package.size());
   ASSERT_TRUE(linux.install(**found, *downloaded));
-  EXPECT_EQ(read_test_file(install()), package);
+  EXPECT_EQ(fakes::read_file(install()), package);
   EXPECT_EQ(std::filesystem::status(install()).permissions() & std::filesystem::perms::owner_exec,
             std::filesystem::perms::owner_exec);
 }
 
 TEST_F(LinuxUpdaterTest, ATamperedOrForeignPackageIsRefused) {
   const desktop_tests::UpdateSigningKey other("KEYID-02");
-  const std::pair<std::string, std::string> cases[] = {
-      {key.signature_base64("new program"), "the signature does not match the package"},
-      {other.signature_base64("tampered"), "the package was signed with another key"},
-      {"bm90IGEgc2lnbmF0dXJl", "the signature is incomplete"},
+  struct Case {
+    std::string signature;
+    std::string_view sha256;
+    std::string_view message;
+  };
+  const Case cases[] = {
+      {key.signature_base64("new program"), {}, "the signature does not match the package"},
+      {other.signature_base64("tampered"), {}, "the package was signed with another key"},
+      {"bm90IGEgc2lnbmF0dXJl", {}, "the signature is incomplete"},
+      // A checksum of other bytes: the download is not the package announced.
+      {key.signature_base64("tampered"),
+       "7e3a5e4b8d7c0f2d7f8a2a8f1c4b3b1e7c5e7b3a1d0c9e8f7a6b5c4d3e2f1a0b",
+       "the package does not match its checksum"},
   };
   server.on("GET", "/packages/vantorium-0.2.0", {{200, "tampered"}});
-  for (const auto& [signature, message] : cases) {
-    server.on("GET", "/v1/updates/linux/x86_64/0.1.2", {{200, manifest("tampered", signature)}});
+  for (const auto& [signature, sha256, message] : cases) {
+    server.on("GET", "/v1/updates/linux/x86_64/0.1.2", {{200, manifest(signature, sha256)}});
     LinuxUpdater linux = updater();
     const auto found = linux.check({});
     ASSERT_TRUE(found && *found);
@@ -250,23 +261,29 @@ TEST_F(LinuxUpdaterTest, ATamperedOrForeignPackageIsRefused) {
     ASSERT_FALSE(downloaded);
     EXPECT_EQ(downloaded.error(), message);
   }
-  EXPECT_EQ(read_test_file(install()), "old program");
+  EXPECT_EQ(fakes::read_file(install()), "old program");
 }
 
 TEST_F(LinuxUpdaterTest, AnswersWithoutAnUpdateOrWithAFailure) {
   server.on("GET", "/v1/updates/linux/x86_64/0.1.2", {{204}});
   EXPECT_EQ(updater().check({}), std::nullopt);
   server.on("GET", "/packages/vantorium-0.2.0", {{404, "gone"}});
-  const auto failed = updater().download(
-      {.version = "0.2.0", .url = server.url("/packages/vantorium-0.2.0"), .signature = "x"},
-      [](std::size_t, auto) {}, {});
+  const auto failed = updater().download({.version = "0.2.0",
+                                          .notes = std::nullopt,
+                                          .url = server.url("/packages/vantorium-0.2.0"),
+                                          .signature = "x",
+                                          .sha256 = std::nullopt},
+                                         [](std::size_t, auto) {}, {});
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), "Download request failed with status: 404 Not Found");
   // A package past the cap is never held whole.
   server.on("GET", "/packages/vantorium-0.2.0", {{200, std::string(4096, 'x')}});
-  EXPECT_FALSE(updater().download(
-      {.version = "0.2.0", .url = server.url("/packages/vantorium-0.2.0"), .signature = "x"},
-      [](std::size_t, auto) {}, {}));
+  EXPECT_FALSE(updater().download({.version = "0.2.0",
+                                   .notes = std::nullopt,
+                                   .url = server.url("/packages/vantorium-0.2.0"),
+                                   .signature = "x",
+                                   .sha256 = std::nullopt},
+                                  [](std::size_t, auto) {}, {}));
 }
 
 }  // namespace

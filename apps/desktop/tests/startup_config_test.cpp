@@ -127,6 +127,13 @@ TEST(StartupConfig, TestStoreHostIsALoopbackOriginOnly) {
   EXPECT_EQ(stores->app_store_lookup_base, "http://127.0.0.1:4567");
   EXPECT_EQ(stores->app_store_web_base, "http://127.0.0.1:4567/web");
   EXPECT_EQ(stores->play_base, "http://127.0.0.1:4567/play");
+  const auto consoles = test_console_endpoints("http://127.0.0.1:4567");
+  ASSERT_TRUE(consoles) << consoles.error().message();
+  EXPECT_EQ(consoles->app_store_connect_base, "http://127.0.0.1:4567/asc/");
+  EXPECT_EQ(consoles->play_developer_base, "http://127.0.0.1:4567/androidpublisher/v3/");
+  EXPECT_EQ(consoles->oauth_token_url, "http://127.0.0.1:4567/oauth2/token");
+  EXPECT_EQ(test_console_endpoints(std::nullopt)->app_store_connect_base, std::nullopt);
+  EXPECT_FALSE(test_console_endpoints("http://10.0.0.1:80"));
   for (const char* origin : {"https://127.0.0.1:4567", "http://apps.apple.com:80",
                              "http://10.0.0.1:80", "http://127.0.0.1", "http://127.0.0.1:1/x",
                              "http://u@127.0.0.1:1", "http://127.0.0.1:1/?q"}) {
@@ -137,6 +144,21 @@ TEST(StartupConfig, TestStoreHostIsALoopbackOriginOnly) {
                                              std::string(origin) +
                                              "`: must be http://127.0.0.1:<port>");
   }
+}
+
+TEST(StartupConfig, TestSlackHostIsALoopbackOriginOnly) {
+  fakes::ScopedEnv env;
+  env.set("VANTORIUM_TEST_SLACK_HOST", "http://127.0.0.1:4568");
+  EXPECT_EQ(StartupEnv::from_process(false).test_slack_host, std::nullopt);
+  EXPECT_EQ(StartupEnv::from_process(true).test_slack_host, "http://127.0.0.1:4568");
+
+  EXPECT_EQ(test_slack_base(std::nullopt).value(), std::nullopt);
+  EXPECT_EQ(test_slack_base("http://127.0.0.1:4568").value(), "http://127.0.0.1:4568");
+  const auto refused = test_slack_base("https://hooks.slack.com");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(),
+            "invalid VANTORIUM_TEST_SLACK_HOST `https://hooks.slack.com`: must be "
+            "http://127.0.0.1:<port>");
 }
 
 }  // namespace

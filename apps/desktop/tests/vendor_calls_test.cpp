@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "apps/desktop/tests/update_signing.h"
 #include "shell/host/alert_mail.h"
@@ -82,17 +84,22 @@ TEST(FeedbackUpload, SendsOneMultipartFormWithThePictureRecognisedByItsBytes) {
   ASSERT_TRUE(type.starts_with("multipart/form-data; boundary=")) << type;
   const std::string boundary = type.substr(type.find('=') + 1);
   EXPECT_EQ(boundary.size(), 4 * 16 + 3);
-  const std::string& body = requests[0].body;
-  auto part = [&](std::string_view name, std::string_view value) {
-    return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + std::string(name) +
-           "\"\r\n\r\n" + std::string(value) + "\r\n";
+  const std::vector<fakes::FormPart> expected = {
+      {"kind", "", "", "feature"},
+      {"message", "", "", message},
+      {"app_version", "", "", "0.1.2"},
+      {"platform", "", "", "linux-x86_64"},
+      {"email", "", "", "a@b"},
+      {"screenshot", "screenshot.png", "image/png", std::string(kPng)},
   };
-  EXPECT_EQ(body, part("kind", "feature") + part("message", message) +
-                      part("app_version", "0.1.2") + part("platform", "linux-x86_64") +
-                      part("email", "a@b") + "--" + boundary +
-                      "\r\nContent-Disposition: form-data; name=\"screenshot\"; "
-                      "filename=\"screenshot.png\"\r\nContent-Type: image/png\r\n\r\n" +
-                      kPng + "\r\n--" + boundary + "--\r\n");
+  ASSERT_EQ(requests[0].parts.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const fakes::FormPart& got = requests[0].parts[i];
+    EXPECT_EQ(std::tie(got.name, got.filename, got.content_type, got.content),
+              std::tie(expected[i].name, expected[i].filename, expected[i].content_type,
+                       expected[i].content))
+        << i;
+  }
 }
 
 struct ReplyCase {

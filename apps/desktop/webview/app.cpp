@@ -5,11 +5,17 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "quor-core/log.h"
 #include "webview/file_dialog.h"
 #include "webview/opener.h"
+#include "webview/question_dialog.h"
 
 namespace webview {
 
@@ -100,6 +106,8 @@ struct App::Native {
   WebKitWebView* view = nullptr;
   GMainLoop* loop = nullptr;
   int exit_code = 0;
+  std::atomic<QuestionId> next_question{1};
+  std::map<QuestionId, GtkWidget*> questions;  // the open ones
 };
 
 std::expected<std::unique_ptr<App>, std::string> App::create(AppSpec spec) {
@@ -199,6 +207,12 @@ int App::run() {
   }
   if (spec_.on_ready) spec_.on_ready(*this);
   g_main_loop_run(native_->loop);
+  // Questions still open are answered no (each leaves the map as it closes).
+  while (!native_->questions.empty()) {
+    GtkWidget* open = native_->questions.begin()->second;
+    native_->questions.erase(native_->questions.begin());
+    gtk_widget_destroy(open);
+  }
   if (spec_.on_exit) spec_.on_exit();
   return native_->exit_code;
 }
@@ -275,13 +289,18 @@ gboolean App::Native::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* dec
   }
   webkit_policy_decision_ignore(decision);
   // A link the user asked to open on its own (target "_blank", or a click
-  // with Ctrl or Shift) goes to the desktop; nothing else leaves the page.
+  // with Ctrl or Shift) goes to the desktop when the application lets it,
+  // by the same rule as its own command for links; nothing else leaves the
+  // page.
   const bool own_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
-  if (own_window && webkit_navigation_action_is_user_gesture(action) && is_openable(uri)) {
-    if (auto opened = open_with_desktop(uri); !opened) {
-      quor_core::log::warn(kLog, "cannot open link", {{"error", opened.error()}});
+  const auto& outside_link = n.app.spec_.outside_link;
+  if (own_window && webkit_navigation_action_is_user_gesture(action) && outside_link) {
+    if (const auto link = outside_link(uri)) {
+      if (auto opened = open_with_desktop(*link); !opened) {
+        quor_core::log::warn(kLog, "cannot open link", {{"error", opened.error()}});
+      }
+      return TRUE;
     }
-    return TRUE;
   }
   quor_core::log::info(kLog, "navigation refused", {{"uri", uri}});
   return TRUE;
@@ -426,7 +445,39 @@ void App::show_error_dialog(std::string title, std::string text, std::function<v
   });
 }
 
+QuestionId App::ask(Question question, Answered on_answered) {
+  const QuestionId id = native_->next_question++;
+  run_on_main([this, id, question = std::move(question),
+               on_answered = std::move(on_answered)]() mutable {
+    GtkWindow* parent = native_->window ? GTK_WINDOW(native_->window) : nullptr;
+    GtkWidget* dialog = show_question_dialog(
+        parent, question, [this, id, on_answered = std::move(on_answered)](bool accepted) mutable {
+          native_->questions.erase(id);
+          on_answered(accepted);
+        });
+    native_->questions.emplace(id, dialog);
+  });
+  return id;
+}
+
+void App::withdraw(QuestionId id) {
+  run_on_main([this, id] {
+    const auto open = native_->questions.find(id);
+    if (open != native_->questions.end()) gtk_widget_destroy(open->second);
+  });
+}
+
 void App::pick_file(OpenFileDialog dialog, FileChosen on_chosen) {
+  // A WebDriver session cannot reach GTK's chooser: a window test names its
+  // answer in VANTORIUM_TEST_PICK_FILE. Only an automation launch reads it.
+  if (spec_.automation) {
+    if (const char* answer = std::getenv("VANTORIUM_TEST_PICK_FILE")) {
+      run_on_main([on_chosen = std::move(on_chosen), answer = std::string(answer)]() mutable {
+        on_chosen(std::move(answer));
+      });
+      return;
+    }
+  }
   run_on_main([this, dialog = std::move(dialog), on_chosen = std::move(on_chosen)]() mutable {
     show_open_dialog(GTK_WINDOW(native_->window), dialog, std::move(on_chosen));
   });

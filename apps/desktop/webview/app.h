@@ -56,6 +56,10 @@ struct AppSpec {
   std::function<Response(std::string_view path)> serve;
   Permission permitted;
   InvokeHandler invoke;
+  // A link the user opens in a window of its own (target "_blank", or a
+  // click with Ctrl or Shift): the address to hand to the desktop, or none
+  // to refuse it. Unset, every such link is refused.
+  std::function<std::optional<std::string>(std::string_view uri)> outside_link;
   // Runs once on the main thread after the window exists.
   std::function<void(AppHandle& app)> on_ready;
   // Runs once on the main thread when the event loop has ended.
@@ -80,6 +84,8 @@ class App final : public AppHandle {
             std::function<void(std::string_view error)> on_failure) override;
   void show_error_dialog(std::string title, std::string text,
                          std::function<void()> on_closed) override;
+  QuestionId ask(Question question, Answered on_answered) override;
+  void withdraw(QuestionId id) override;
   void pick_file(OpenFileDialog dialog, FileChosen on_chosen) override;
   std::expected<void, std::string> open_uri(std::string_view uri) override;
   std::expected<void, std::string> reveal_file(const std::filesystem::path& file) override;

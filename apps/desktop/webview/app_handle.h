@@ -1,10 +1,11 @@
 #pragma once
 
 // What the program asks of its running application: events for the page,
-// a message dialog, an open-file dialog, the main window brought forward,
+// a message dialog, a yes-or-no question, an open-file dialog, the main window brought forward,
 // a desktop notification, the desktop's handlers for links and files, and
 // the end of the run. Every call is safe from any thread;
 // the work is done on the main thread. Tests hand the program a fake.
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,20 @@ struct OpenFileDialog {
   std::string filter_name;
   std::vector<std::string> extensions;  // without the dot
 };
+
+// A yes-or-no question in a warning dialog, with the words of its buttons.
+struct Question {
+  std::string title;
+  std::string text;
+  std::string accept;
+  std::string decline;
+};
+
+// True only when the user chose the accepting button.
+using Answered = std::move_only_function<void(bool accepted)>;
+
+// Names one asked question, for taking it back.
+using QuestionId = std::uint64_t;
 
 // The colours the page draws its background in; the window shows the one
 // of its scheme until the page paints.
@@ -45,6 +60,14 @@ class AppHandle {
   // at once; `on_closed` runs on the main thread once the user closed it.
   virtual void show_error_dialog(std::string title, std::string text,
                                  std::function<void()> on_closed) = 0;
+
+  // Asks `question` over the main window. Returns at once; `on_answered`
+  // runs once on the main thread: with the user's answer, or with false
+  // when the question cannot be shown, is withdrawn or the run ends.
+  virtual QuestionId ask(Question question, Answered on_answered) = 0;
+
+  // Closes the dialog of `id` unanswered, if it is still open.
+  virtual void withdraw(QuestionId id) = 0;
 
   // Shows `dialog` over the main window. Returns at once; `on_chosen` runs
   // on the main thread with the user's answer.

@@ -1,6 +1,7 @@
 #include "ai/providers/claude_arguments.h"
 
 #include "ai/cli/request_text.h"
+#include "quor-core/text/utf8.h"
 
 namespace ai::providers {
 namespace {
@@ -8,6 +9,10 @@ namespace {
 constexpr std::string_view kDeniedTools =
     "Bash,Edit,Write,MultiEdit,NotebookEdit,WebFetch,WebSearch,Task,Read,Glob,Grep";
 constexpr std::string_view kNoToolServers = R"({"mcpServers":{}})";
+// The system prompt of a version that reads none from a file: it replaces
+// the agent's own, and the request's system text heads the input.
+constexpr std::string_view kInstructionsInInput =
+    "Follow the instructions at the start of the input and answer as they ask.";
 
 }  // namespace
 
@@ -25,6 +30,7 @@ ClaudeCapabilities ClaudeCapabilities::from_help(std::string_view help) {
       .strict_mcp_config = has("--strict-mcp-config"),
       .no_slash_commands = has("--disable-slash-commands"),
       .dont_ask = has("dontAsk"),
+      .system_prompt_file = has("--system-prompt-file"),
   };
 }
 
@@ -47,10 +53,16 @@ std::expected<void, AiError> ensure_claude_can_run_without_tools(const ClaudeCap
 
 std::vector<std::string> claude_arguments(const ClaudeCapabilities& caps,
                                           const CompletionRequest& request,
+                                          const std::filesystem::path& dir,
                                           const std::optional<std::string>& model,
                                           const std::optional<std::string>& effort) {
-  std::vector<std::string> args = {"-p", "--output-format", "json", "--system-prompt",
-                                   request.system};
+  std::vector<std::string> args = {"-p", "--output-format", "json"};
+  if (caps.system_prompt_file) {
+    args.insert(args.end(), {"--system-prompt-file",
+                             quor_core::utf8::to_lossy((dir / kClaudeSystemPromptFile).string())});
+  } else {
+    args.insert(args.end(), {"--system-prompt", std::string(kInstructionsInInput)});
+  }
   auto add = [&args](bool condition, std::initializer_list<std::string_view> items) {
     if (condition) args.insert(args.end(), items.begin(), items.end());
   };
@@ -66,6 +78,10 @@ std::vector<std::string> claude_arguments(const ClaudeCapabilities& caps,
   if (auto schema = cli::stripped_schema_text(request))
     add(caps.json_schema, {"--json-schema", *schema});
   return args;
+}
+
+std::string claude_input(const ClaudeCapabilities& caps, const CompletionRequest& request) {
+  return caps.system_prompt_file ? request.prompt : cli::instructions_message(request);
 }
 
 }  // namespace ai::providers

@@ -3,6 +3,7 @@
 #include "ai/providers/claude_arguments.h"
 #include "ai/providers/claude_reading.h"
 #include "ai/run_dir.h"
+#include "platform/private_file.h"
 #include "quor-core/try.h"
 
 namespace ai::providers {
@@ -44,14 +45,23 @@ std::expected<Completion, AiError> ClaudeCodeProvider::complete(const Completion
   const auto caps = ClaudeCapabilities::from_help(help_text({"--help"}));
   TRY(ensure_claude_can_run_without_tools(caps));
   const RunDir dir = TRY(make_run_dir(id()));
-  RunOutput output = TRY(run_agent(
-      {.args = claude_arguments(caps, request, chosen_model(request), chosen_effort(request)),
-       .env_extra = {{"DISABLE_AUTOUPDATER", "1"},
-                     {"CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC", "1"}},
-       .stdin = request.prompt,
-       .cwd = dir.path(),
-       .timeout = request.timeout},
-      std::move(token)));
+  if (caps.system_prompt_file) {
+    auto written =
+        platform::write_private_file(dir.path() / kClaudeSystemPromptFile, request.system);
+    if (!written) {
+      return std::unexpected(
+          AiError("system prompt file: " + written.error().message(), id(), AiErrorKind::Failed));
+    }
+  }
+  RunOutput output =
+      TRY(run_agent({.args = claude_arguments(caps, request, dir.path(), chosen_model(request),
+                                              chosen_effort(request)),
+                     .env_extra = {{"DISABLE_AUTOUPDATER", "1"},
+                                   {"CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC", "1"}},
+                     .stdin = claude_input(caps, request),
+                     .cwd = dir.path(),
+                     .timeout = request.timeout},
+                    std::move(token)));
   return read_claude_envelope(std::move(output));
 }
 

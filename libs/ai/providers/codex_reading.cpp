@@ -17,6 +17,21 @@ using nlohmann::json;
 
 using cli::string_member;
 
+// Codex runs with no tool and no MCP server, as the other agents do: the
+// user's own MCP servers (from their Codex settings) are replaced by none,
+// and the shell, patch, web and image tools are switched off, each through
+// a settings override ("-c key=value"). A key that a Codex version does not
+// know is ignored by it; the read-only sandbox stays as a second fence.
+constexpr std::string_view kCodexToolsOff[] = {
+    "mcp_servers={}",
+    "features.shell_tool=false",
+    "features.unified_exec=false",
+    "features.apply_patch_freeform=false",
+    "include_apply_patch_tool=false",
+    "tools.web_search=false",
+    "tools.view_image=false",
+};
+
 std::optional<ModelInfo> codex_model(const json& entry) {
   const auto* slug = string_member(entry, "slug");
   if (slug == nullptr) return std::nullopt;
@@ -55,6 +70,8 @@ std::vector<std::string> codex_arguments(const CodexCapabilities& caps,
     return quor_core::utf8::to_lossy((dir / file).string());
   };
   std::vector<std::string> args = {"exec", "--sandbox", "read-only"};
+  for (std::string_view setting : kCodexToolsOff)
+    args.insert(args.end(), {"-c", std::string(setting)});
   if (caps.skip_git_repo_check) args.emplace_back("--skip-git-repo-check");
   if (caps.ephemeral) args.emplace_back("--ephemeral");
   if (caps.color) args.insert(args.end(), {"--color", "never"});

@@ -30,7 +30,8 @@ inline constexpr std::string_view kCodexSchemaFile = "output-schema.json";
 inline constexpr std::string_view kCodexLastMessageFile = "last-message.txt";
 
 // The arguments of a run in `dir` that reads its prompt from standard
-// input; `with_schema` when the schema file was written there.
+// input, with its tools and MCP servers off; `with_schema` when the
+// schema file was written there.
 std::vector<std::string> codex_arguments(const CodexCapabilities& caps,
                                          const std::filesystem::path& dir, bool with_schema,
                                          const std::optional<std::string>& model,

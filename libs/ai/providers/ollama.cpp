@@ -1,6 +1,9 @@
 #include "ai/providers/ollama.h"
 
 #include <fmt/format.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -9,9 +12,10 @@
 #include "ai/connectivity.h"
 #include "ai/discovery.h"
 #include "ai/problem.h"
-#include "ai/providers/model_server.h"
 #include "ai/schema/strip.h"
 #include "netkit/status_text.h"
+#include "netkit/url.h"
+#include "platform/tcp_listeners.h"
 #include "quor-core/text/ascii.h"
 
 namespace ai::providers {
@@ -38,6 +42,40 @@ AiError ollama_error(std::string_view detail, AiErrorKind kind) {
 AiError ollama_status_error(const ModelServerReply& reply) {
   return ollama_error(fmt::format("HTTP {}: {}", netkit::status_text(reply.status), reply.body),
                       AiErrorKind::Failed);
+}
+
+// Accounts below this one are the system's, made by the administrator (the
+// Ollama installer runs its server as such an account); any user who logs
+// in has one at or above it.
+constexpr uid_t kFirstLoginUid = 1000;
+
+bool trusted_server_owner(uid_t owner) {
+  return owner == ::getuid() || owner < kFirstLoginUid;
+}
+
+// A server on the loopback address may be anyone's: every listener that a
+// connection there could reach must be the user's or the system's. (The
+// product's address is 127.0.0.1 itself, never a name to resolve.)
+std::expected<void, AiError> check_server_owner(const std::string& base_address,
+                                                const std::filesystem::path& socket_tables) {
+  const auto parsed = netkit::parse_url(base_address);
+  if (!parsed || parsed->host != "127.0.0.1") return {};
+  const std::uint16_t port = parsed->port.value_or(80);
+  const auto owners = platform::loopback_listener_owners(port, socket_tables);
+  if (!owners) {
+    return std::unexpected(
+        ollama_error(fmt::format("cannot tell who runs the server on port {}: {}", port,
+                                 owners.error().message()),
+                     AiErrorKind::NotInstalled));
+  }
+  if (!std::ranges::all_of(*owners, trusted_server_owner)) {
+    return std::unexpected(ollama_error(
+        fmt::format("the server on port {} is run by another user of this computer, so "
+                    "nothing is sent to it; start Ollama under your own account",
+                    port),
+        AiErrorKind::NotInstalled));
+  }
+  return {};
 }
 
 bool is_success(const ModelServerReply& reply) {
@@ -68,14 +106,21 @@ std::string OllamaProvider::url(std::string_view path) const {
   return fmt::format("{}{}", base, path);
 }
 
+std::expected<ModelServerReply, AiError> OllamaProvider::send(ModelServerRequest request) const {
+  if (auto trusted = check_server_owner(config_.base_address, config_.socket_tables); !trusted) {
+    return std::unexpected(std::move(trusted.error()));
+  }
+  return model_server_send(client_, std::move(request));
+}
+
 std::expected<json, AiError> OllamaProvider::get_json(std::string_view path,
                                                       std::stop_token token) const {
-  auto reply = model_server_send(client_, ModelServerRequest{
-                                              .request = netkit::HttpRequest(url(path)),
-                                              .timeout = kOllamaGetTimeout,
-                                              .token = std::move(token),
-                                              .provider = AiProviderId::Ollama,
-                                          });
+  auto reply = send(ModelServerRequest{
+      .request = netkit::HttpRequest(url(path)),
+      .timeout = kOllamaGetTimeout,
+      .token = std::move(token),
+      .provider = AiProviderId::Ollama,
+  });
   if (!reply) return std::unexpected(std::move(reply.error()));
   if (!is_success(*reply)) return std::unexpected(ollama_status_error(*reply));
   auto parsed = read_agent_json(reply->body);
@@ -157,10 +202,10 @@ std::expected<Completion, AiError> OllamaProvider::complete(const CompletionRequ
   post.headers.emplace_back("content-type", "application/json");
   post.body =
       chat_body(request, *model, effort).dump(-1, ' ', false, json::error_handler_t::replace);
-  auto reply = model_server_send(client_, ModelServerRequest{.request = std::move(post),
-                                                             .timeout = request.timeout,
-                                                             .token = std::move(token),
-                                                             .provider = AiProviderId::Ollama});
+  auto reply = send(ModelServerRequest{.request = std::move(post),
+                                       .timeout = request.timeout,
+                                       .token = std::move(token),
+                                       .provider = AiProviderId::Ollama});
   if (!reply) return std::unexpected(std::move(reply.error()));
   if (!is_success(*reply)) {
     if (quor_core::ascii_lower(reply->body).find("not found") != std::string::npos) {

@@ -4,6 +4,7 @@
 // doubles as the sign-in check, /api/tags lists the downloaded models and
 // one non-streaming /api/chat call answers each request. Keeps nothing
 // between calls; every operation asks the server afresh.
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,7 @@
 
 #include "ai/agent_env.h"
 #include "ai/provider.h"
+#include "ai/providers/model_server.h"
 #include "netkit/http_client.h"
 
 namespace ai::providers {
@@ -21,6 +23,10 @@ struct OllamaConfig {
   std::optional<std::string> model;   // used when a request names none
   std::optional<std::string> effort;  // used when a request names none
   AgentEnv env;                       // for finding the installed program
+  // Where the kernel lists TCP sockets: a server on this computer's
+  // loopback address is asked nothing unless the user (or the system)
+  // runs it. Tests point it at tables of their own.
+  std::filesystem::path socket_tables = "/proc/net";
 };
 
 class OllamaProvider final : public AiProvider {
@@ -44,6 +50,9 @@ class OllamaProvider final : public AiProvider {
 
  private:
   std::string url(std::string_view path) const;
+  // model_server_send, once the server is known to be run by the user or
+  // the system (NotInstalled when another user runs it).
+  std::expected<ModelServerReply, AiError> send(ModelServerRequest request) const;
   std::expected<nlohmann::json, AiError> get_json(std::string_view path,
                                                   std::stop_token token) const;
   std::expected<std::string, AiError> server_version(std::stop_token token) const;

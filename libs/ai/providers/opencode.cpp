@@ -29,14 +29,14 @@ std::expected<Completion, AiError> OpenCodeProvider::complete(const CompletionRe
                                                               std::stop_token token) const {
   TRY(ensure_signed_in(token));
   const bool standalone = help_text({"run", "--help"}).contains("--standalone");
-  auto args = opencode_arguments(standalone,
-                                 opencode_model_spec(chosen_model(request), chosen_effort(request)),
-                                 cli::instructions_message(request));
+  auto args = opencode_arguments(
+      standalone, opencode_model_spec(chosen_model(request), chosen_effort(request)));
   const RunDir dir = TRY(make_run_dir(id()));
   RunOutput output =
       TRY(run_agent({.args = std::move(args),
                      .env_extra = {{"OPENCODE_CONFIG_CONTENT", std::string(kOpenCodeConfig)},
                                    {"OPENCODE_DISABLE_AUTOUPDATE", "1"}},
+                     .stdin = cli::instructions_message(request),
                      .cwd = dir.path(),
                      .timeout = request.timeout},
                     std::move(token)));

@@ -79,12 +79,11 @@ std::optional<std::string> opencode_model_spec(const std::optional<std::string>&
   return model;
 }
 
-std::vector<std::string> opencode_arguments(bool standalone, const std::optional<std::string>& spec,
-                                            std::string message) {
+std::vector<std::string> opencode_arguments(bool standalone,
+                                            const std::optional<std::string>& spec) {
   std::vector<std::string> args = {"run", "--format", "json"};
   if (standalone) args.emplace_back("--standalone");
   if (spec) args.insert(args.end(), {"--model", *spec});
-  args.push_back(std::move(message));
   return args;
 }
 

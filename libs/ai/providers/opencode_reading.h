@@ -29,9 +29,12 @@ inline constexpr std::string_view kOpenCodeConfig =
 std::optional<std::string> opencode_model_spec(const std::optional<std::string>& model,
                                                const std::optional<std::string>& effort);
 
-// "run --format json [--standalone] [--model spec] message".
-std::vector<std::string> opencode_arguments(bool standalone, const std::optional<std::string>& spec,
-                                            std::string message);
+// "run --format json [--standalone] [--model spec]". The message goes to
+// standard input, which the agent appends to its (here empty) message: as
+// an argument any user of the computer could read it, and the system caps
+// one argument at 128 KiB.
+std::vector<std::string> opencode_arguments(bool standalone,
+                                            const std::optional<std::string>& spec);
 
 // The output of "auth list": signed in when a line names a credential.
 SignInStatus read_opencode_credentials(const RunOutput& output);

@@ -54,4 +54,27 @@ nlohmann::json compose_schema(quor_core::Store store, std::uint64_t option_count
   });
 }
 
+nlohmann::json assistant_answer_schema() {
+  static constexpr std::string_view kTypes[] = {
+      "add_keywords", "hide_keywords",  "remove_keywords", "rename_keyword", "set_phrases",
+      "add_markets",  "remove_markets", "run_check",       "edit_option"};
+  static constexpr std::string_view kFields[] = {"", "title", "subtitle", "keywords",
+                                                 "short_description"};
+  const nlohmann::json phrase = object_schema({{"keyword", string_schema()},
+                                               {"country", bounded_string_schema(2)},
+                                               {"phrase", bounded_string_schema(60)}});
+  const nlohmann::json action =
+      object_schema({{"type", enum_schema(kTypes)},
+                     {"keywords", array_schema(bounded_string_schema(60))},
+                     {"from", string_schema()},
+                     {"to", string_schema()},
+                     {"phrases", array_schema(phrase)},
+                     {"countries", array_schema(bounded_string_schema(2))},
+                     {"option_index", integer_schema(-1, 9)},
+                     {"field", enum_schema(kFields)},
+                     {"value", string_schema()}});
+  return object_schema({{"reply", string_schema()},
+                        {"actions", array_schema(action, std::nullopt, kMaxAssistantActions)}});
+}
+
 }  // namespace ai::tasks

@@ -25,4 +25,9 @@ nlohmann::json scout_schema(std::uint64_t phrase_count);
 // rationale. option_count is at least 1.
 nlohmann::json compose_schema(quor_core::Store store, std::uint64_t option_count);
 
+// The assistant's answer: a reply and at most 12 actions, each with all
+// nine members (those its type does not use left empty, option_index -1).
+inline constexpr std::uint64_t kMaxAssistantActions = 12;
+nlohmann::json assistant_answer_schema();
+
 }  // namespace ai::tasks

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <utility>
 
 #include <fmt/format.h>
@@ -196,8 +197,11 @@ CheckedAnswer<WireReply> decode_assistant_reply(const nlohmann::json& answer, Ai
                                                 Store store,
                                                 const AssistantActionContext& context) {
   WireReply reply = TRY(decode_answer<WireReply>(answer, provider));
-  std::vector<std::string> problems =
-      validate_assistant_actions(reply.actions, store, context).problems;
+  std::vector<std::string> problems;
+  if (quor_core::utf8::trim_white_space(reply.reply).empty())
+    problems.emplace_back("reply is empty");
+  std::ranges::move(validate_assistant_actions(reply.actions, store, context).problems,
+                    std::back_inserter(problems));
   return TaskReading<WireReply>{std::move(reply), std::move(problems)};
 }
 

@@ -107,8 +107,8 @@ ValidatedActions validate_assistant_actions(std::span<const WireAction> actions,
                                             quor_core::Store store,
                                             const AssistantActionContext& context);
 
-// The assistant turn's answer reader: the reply, with the problems of the
-// actions that cannot be accepted.
+// The assistant turn's answer reader: the reply, with "reply is empty" for a blank one and the
+// problems of the actions that cannot be accepted.
 CheckedAnswer<WireReply> decode_assistant_reply(const nlohmann::json& answer, AiProviderId provider,
                                                 quor_core::Store store,
                                                 const AssistantActionContext& context);

@@ -11,13 +11,16 @@
 
 #include "ai/prompt/context.h"
 #include "ai/prompt/pack.h"
+#include "ai/tasks/answer_reading.h"
 #include "ai/tasks/task_request.h"
 #include "quor-core/vocab.h"
 
 namespace ai::tasks {
 
-// Character limits of the creative texts.
+// How many captions a store takes and the character limits of the texts
+// (characters are code points, counted after trimming).
 struct CreativeLimits {
+  std::size_t captions = 0;
   std::size_t caption = 0;
   std::size_t event_name = 0;
   std::size_t event_short = 0;
@@ -39,6 +42,15 @@ struct CreativeCopy {
 
   friend bool operator==(const CreativeCopy&, const CreativeCopy&) = default;
 };
+
+// App Store: 10 captions of 60, event 30, 50 and 120; Google Play: 8 of
+// 60, event 80, 80 and 500.
+CreativeLimits creative_limits(quor_core::Store store);
+
+// Read from an object or an array of the three members in order; a missing
+// member is empty, rationale may not be null.
+const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<EventCopy>);
+const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<CreativeCopy>);
 
 // What is asked: a caption count of 0 means no captions.
 struct CreativeWants {
@@ -65,6 +77,19 @@ nlohmann::json creative_output_schema(CreativeWants wants, const CreativeLimits&
 
 TaskRequest creative_request(const prompt::PromptPack& pack, const prompt::PromptContext& context,
                              const CreativeRequest& request, const CreativeLimits& limits);
+
+// The answer with its problems: a wrong caption count, empty or long
+// captions, empty or long event texts; nothing is checked of a part not
+// asked for.
+CheckedAnswer<CreativeCopy> decode_creative_copy(const nlohmann::json& answer,
+                                                 AiProviderId provider, CreativeWants wants,
+                                                 const CreativeLimits& limits);
+
+// The whole task: the request, one domain repair, the answer trimmed.
+std::expected<CreativeCopy, AiError> write_creative_copy(const AiRunner& runner,
+                                                         const AiCallScope& scope,
+                                                         const prompt::PromptContext& context,
+                                                         const CreativeRequest& request);
 
 // The answer's texts trimmed; what was not asked for is left empty.
 CreativeCopy trim_creative_answer(CreativeCopy answer, CreativeWants wants);

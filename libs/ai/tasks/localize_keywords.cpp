@@ -1,6 +1,7 @@
 #include "ai/tasks/localize_keywords.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -118,15 +119,20 @@ std::expected<std::vector<LocalizedKeyword>, AiError> localize_keywords_task(
   }
   const std::vector<KeywordMarketPair> expected = expected_localized_pairs(request);
   if (expected.empty()) return results;
+  bool repairing = false;
   const std::vector<LocalizeWireItem> items =
       TRY(run_task(runner, scope, localize_keywords_request(*runner.pack, context, request),
-                   [&expected](const nlohmann::json& answer, AiProviderId provider) {
-                     return decode_localize_wire(answer, provider, expected);
+                   [&](const nlohmann::json& answer, AiProviderId provider) {
+                     auto reading = decode_localize_wire(answer, provider, expected);
+                     // The first answer's gaps are still sent back once.
+                     if (reading && request.partial_after_repair && std::exchange(repairing, true))
+                       reading->problems.clear();
+                     return reading;
                    }));
   for (const KeywordMarketPair& pair : expected) {
     const LocalizeWireItem* item = answering_item(items, pair);
-    results.push_back(
-        {pair.first, pair.second, quor_core::normalize_phrase(item ? item->phrase : ""), false});
+    if (item == nullptr) continue;
+    results.push_back({pair.first, pair.second, quor_core::normalize_phrase(item->phrase), false});
   }
   return results;
 }

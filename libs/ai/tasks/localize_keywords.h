@@ -19,6 +19,9 @@ namespace ai::tasks {
 struct LocalizeKeywordsRequest {
   std::vector<std::string> keywords;
   std::vector<prompt::MarketContext> markets;
+  // A pair the repaired answer still misses is left out of the results
+  // instead of failing the task; the caller has its own fallback.
+  bool partial_after_repair = false;
 };
 
 struct LocalizedKeyword {
@@ -57,7 +60,8 @@ CheckedAnswer<std::vector<LocalizeWireItem>> decode_localize_wire(
     const nlohmann::json& answer, AiProviderId provider,
     std::span<const KeywordMarketPair> expected);
 
-// The English markets' results first, then one result per expected pair.
+// The English markets' results first, then one result per expected pair
+// (per answered pair when the request takes a partial answer).
 std::expected<std::vector<LocalizedKeyword>, AiError> localize_keywords_task(
     const AiRunner& runner, const prompt::PromptContext& context,
     const LocalizeKeywordsRequest& request, const AiCallScope& scope);

@@ -24,7 +24,8 @@ TEST(ClaudeArguments, FollowTheHelpTextsSwitches) {
       .system = "sys",
       .schema = std::make_shared<const json>(
           json::parse(R"({"type":"object","properties":{"a":{"type":"string","maxLength":3}}})"))};
-  const Args start = {"-p", "--output-format", "json", "--system-prompt", "sys"};
+  const Args start = {"-p", "--output-format", "json", "--system-prompt",
+                      "Follow the instructions at the start of the input and answer as they ask."};
   auto with = [&](Args tail) {
     Args args = start;
     args.insert(args.end(), tail.begin(), tail.end());
@@ -57,8 +58,25 @@ TEST(ClaudeArguments, FollowTheHelpTextsSwitches) {
   for (const auto& c : cases) {
     const auto caps = ClaudeCapabilities::from_help(c.help);
     EXPECT_TRUE(ensure_claude_can_run_without_tools(caps)) << c.help;
-    EXPECT_EQ(claude_arguments(caps, request, c.model, c.effort), c.expected) << c.help;
+    EXPECT_EQ(claude_arguments(caps, request, "/tmp/run", c.model, c.effort), c.expected) << c.help;
   }
+}
+
+TEST(ClaudeArguments, TheSystemTextTravelsInAFileOrTheInputNeverAsAnArgument) {
+  const CompletionRequest request{.system = "Brief: my secret app", .prompt = "Listing: ..."};
+  const auto with_file = ClaudeCapabilities::from_help("--print --tools x --system-prompt-file");
+  EXPECT_EQ(claude_arguments(with_file, request, "/tmp/run", std::nullopt, std::nullopt),
+            (Args{"-p", "--output-format", "json", "--system-prompt-file",
+                  "/tmp/run/system-prompt.txt", "--tools", ""}));
+  EXPECT_EQ(claude_input(with_file, request), "Listing: ...");
+
+  const auto without = ClaudeCapabilities::from_help("--print --tools x --system-prompt");
+  for (const auto& arg :
+       claude_arguments(without, request, "/tmp/run", std::nullopt, std::nullopt)) {
+    EXPECT_FALSE(arg.contains("my secret app")) << arg;
+  }
+  EXPECT_EQ(claude_input(without, request),
+            "<instructions>\nBrief: my secret app\n</instructions>\n\nListing: ...");
 }
 
 TEST(ClaudeArguments, AreRefusedWithoutPrintModeOrAWayToSwitchToolsOff) {
@@ -156,11 +174,27 @@ class ClaudeCodeProviderTest : public ::testing::Test {
 TEST_F(ClaudeCodeProviderTest, AnswersAStructuredRequestWithTheEnvelopesObject) {
   // The fake checks its switches, its variables and its input.
   auto fake = install(R"(echo '{"loggedIn":true,"authMethod":"claude.ai"}')",
-                      R"(prompt=$(/bin/cat)
+                      R"sh(prompt=$(/bin/cat)
 case "$*" in *"--model sonnet --effort high --json-schema"*) ;; *) exit 3 ;; esac
 [ "$DISABLE_AUTOUPDATER$CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC" = 11 ] || exit 4
-[ "$prompt" = "What is 2 + 3?" ] || exit 5
-echo '{"type":"result","subtype":"success","is_error":false,"result":"five","structured_output":{"answer":"5"}}')");
+[ "$prompt" = "$(/usr/bin/printf '<instructions>\nReply with JSON.\n</instructions>\n\nWhat is 2 + 3?')" ] || exit 5
+echo '{"type":"result","subtype":"success","is_error":false,"result":"five","structured_output":{"answer":"5"}}')sh");
+  auto answer = structured::complete_structured(provider(), testing::answer_request(), {});
+  ASSERT_TRUE(answer) << answer.error().detail();
+  EXPECT_EQ(*answer, json::parse(R"({"answer":"5"})"));
+}
+
+TEST_F(ClaudeCodeProviderTest, TheSystemTextIsReadFromAPrivateFileNotTheArguments) {
+  fakes_.install(AiProviderId::ClaudeCode,
+                 {.status = R"(echo '{"loggedIn":true,"authMethod":"claude.ai"}')",
+                  .help = "echo '--print --tools <t> --system-prompt-file <f>'",
+                  .run = R"sh(prompt=$(/bin/cat)
+case "$*" in *"Reply with JSON."*) exit 3 ;; esac
+while [ "$1" != --system-prompt-file ]; do shift; done
+[ "$(/bin/cat "$2")" = "Reply with JSON." ] || exit 4
+[ "$(/usr/bin/stat -c %a "$2")" = 600 ] || exit 5
+[ "$prompt" = "What is 2 + 3?" ] || exit 6
+echo '{"type":"result","subtype":"success","is_error":false,"result":"{\"answer\":\"5\"}"}')sh"});
   auto answer = structured::complete_structured(provider(), testing::answer_request(), {});
   ASSERT_TRUE(answer) << answer.error().detail();
   EXPECT_EQ(*answer, json::parse(R"({"answer":"5"})"));

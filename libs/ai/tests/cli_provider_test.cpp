@@ -20,7 +20,9 @@ using testing::FakeCli;
 
 constexpr std::string_view kSignedIn =
     R"(printf '%s' '{"loggedIn":true,"authMethod":"claude.ai","apiProvider":"firstParty"}')";
-constexpr std::string_view kHelp = "echo '--print --tools <list> --output-format'";
+// A version that reads its system prompt from a file: the input is the prompt alone.
+constexpr std::string_view kHelp =
+    "echo '--print --tools <list> --output-format --system-prompt-file <file>'";
 constexpr std::string_view kAnswer =
     R"sh(printf '{"subtype":"success","is_error":false,"result":"%s"}' "$(/bin/cat)")sh";
 

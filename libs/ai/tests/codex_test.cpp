@@ -17,6 +17,30 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 using Args = std::vector<std::string>;
 
+// What every run begins with: the read-only sandbox, and no tool nor MCP
+// server, whatever the user's Codex settings hold.
+Args codex_run(const Args& rest) {
+  Args args = {"exec",
+               "--sandbox",
+               "read-only",
+               "-c",
+               "mcp_servers={}",
+               "-c",
+               "features.shell_tool=false",
+               "-c",
+               "features.unified_exec=false",
+               "-c",
+               "features.apply_patch_freeform=false",
+               "-c",
+               "include_apply_patch_tool=false",
+               "-c",
+               "tools.web_search=false",
+               "-c",
+               "tools.view_image=false"};
+  args.insert(args.end(), rest.begin(), rest.end());
+  return args;
+}
+
 TEST(CodexArguments, FollowTheHelpTextsSwitches) {
   const std::filesystem::path dir = "/tmp/run";
   struct Case {
@@ -26,24 +50,14 @@ TEST(CodexArguments, FollowTheHelpTextsSwitches) {
     Args expected;
   };
   const Case cases[] = {
-      {"",
-       false,
-       std::nullopt,
-       std::nullopt,
-       {"exec", "--sandbox", "read-only", "-C", "/tmp/run", "-"}},
-      {"--skip-git-repo-check --ephemeral --color --output-last-message",
-       false,
-       "gpt-5",
-       "high",
-       {"exec", "--sandbox", "read-only", "--skip-git-repo-check", "--ephemeral", "--color",
-        "never", "-C", "/tmp/run", "-m", "gpt-5", "-c", "model_reasoning_effort=\"high\"", "-o",
-        "/tmp/run/last-message.txt", "-"}},
-      {"--output-schema",
-       true,
-       std::nullopt,
-       "low",
-       {"exec", "--sandbox", "read-only", "-C", "/tmp/run", "-c", "model_reasoning_effort=\"low\"",
-        "--output-schema", "/tmp/run/output-schema.json", "-"}},
+      {"", false, std::nullopt, std::nullopt, codex_run({"-C", "/tmp/run", "-"})},
+      {"--skip-git-repo-check --ephemeral --color --output-last-message", false, "gpt-5", "high",
+       codex_run({"--skip-git-repo-check", "--ephemeral", "--color", "never", "-C", "/tmp/run",
+                  "-m", "gpt-5", "-c", "model_reasoning_effort=\"high\"", "-o",
+                  "/tmp/run/last-message.txt", "-"})},
+      {"--output-schema", true, std::nullopt, "low",
+       codex_run({"-C", "/tmp/run", "-c", "model_reasoning_effort=\"low\"", "--output-schema",
+                  "/tmp/run/output-schema.json", "-"})},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(

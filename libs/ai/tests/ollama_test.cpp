@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
 
@@ -36,12 +39,14 @@ class OllamaProviderTest : public ::testing::Test {
  protected:
   // Only copies the test writes into home_ are found.
   OllamaProvider provider(std::string base, std::optional<std::string> model = std::nullopt,
-                          std::optional<std::string> effort = std::nullopt) const {
+                          std::optional<std::string> effort = std::nullopt,
+                          std::filesystem::path socket_tables = "/proc/net") const {
     return OllamaProvider(
         OllamaConfig{.base_address = std::move(base),
                      .model = std::move(model),
                      .effort = std::move(effort),
-                     .env = AgentEnv{.path = "", .root = home_.path(), .home = home_.path()}},
+                     .env = AgentEnv{.path = "", .root = home_.path(), .home = home_.path()},
+                     .socket_tables = std::move(socket_tables)},
         model_server_client());
   }
 
@@ -225,6 +230,35 @@ TEST_F(OllamaProviderTest, AStoppedServerIsNotInstalledEverywhere) {
   EXPECT_EQ(ollama.models({}).error().kind(), AiErrorKind::NotInstalled);
   EXPECT_EQ(ollama.complete(request(), {}).error().kind(), AiErrorKind::NotInstalled);
   EXPECT_TRUE(ollama.installations().empty());
+}
+
+TEST_F(OllamaProviderTest, AServerAnotherUserRunsOnThePortIsSentNothing) {
+  server_.on("POST", "/api/chat", {chat_reply(R"({"answer": "5"})")});
+  server_.on("GET", "/api/version", {json_reply({{"version", "0.5.1"}})});
+  // The kernel's table as it would read with the port held by user 4242
+  // (the fake server stands in for that user's server).
+  fakes::TempDir tables;
+  std::ofstream(tables.path() / "tcp") << fmt::format(
+      "  sl  local_address rem_address   st\n"
+      "   0: 0100007F:{:04X} 00000000:0000 0A 00000000:00000000 00:00000000 00000000  4242 0 1\n",
+      server_.port());
+  const OllamaProvider ollama = provider(server_.base_url(), "m", std::nullopt, tables.path());
+
+  const auto refused = ollama.complete(request(), {});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind(), AiErrorKind::NotInstalled);
+  EXPECT_EQ(refused.error().detail(),
+            fmt::format("the server on port {} is run by another user of this computer, so "
+                        "nothing is sent to it; start Ollama under your own account",
+                        server_.port()));
+  EXPECT_EQ(ollama.sign_in_status({}).error().kind(), AiErrorKind::NotInstalled);
+  EXPECT_TRUE(server_.requests().empty());
+
+  // Tables that cannot be read leave it unknown, which is refused too.
+  const auto unknown = provider(server_.base_url(), "m", std::nullopt, tables.path() / "none")
+                           .complete(request(), {});
+  EXPECT_EQ(unknown.error().kind(), AiErrorKind::NotInstalled);
+  EXPECT_TRUE(server_.requests().empty());
 }
 
 TEST_F(OllamaProviderTest, AnswersAStructuredRequestAfterOneRepair) {

@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 using Args = std::vector<std::string>;
 
-TEST(OpenCodeArguments, CarryTheModelWithItsEffortAndTheMessageLast) {
+TEST(OpenCodeArguments, CarryTheModelWithItsEffortAndNoMessage) {
   EXPECT_EQ(kOpenCodeConfig.size(), 273u);
   EXPECT_EQ(json::parse(kOpenCodeConfig).at("tools").size(), 11u);
 
@@ -26,10 +26,9 @@ TEST(OpenCodeArguments, CarryTheModelWithItsEffortAndTheMessageLast) {
   EXPECT_EQ(opencode_model_spec("vendor/model-b", std::nullopt), "vendor/model-b");
   EXPECT_EQ(opencode_model_spec(std::nullopt, "high"), std::nullopt);
 
-  EXPECT_EQ(opencode_arguments(false, std::nullopt, "msg"),
-            (Args{"run", "--format", "json", "msg"}));
-  EXPECT_EQ(opencode_arguments(true, "v/m#low", "msg"),
-            (Args{"run", "--format", "json", "--standalone", "--model", "v/m#low", "msg"}));
+  EXPECT_EQ(opencode_arguments(false, std::nullopt), (Args{"run", "--format", "json"}));
+  EXPECT_EQ(opencode_arguments(true, "v/m#low"),
+            (Args{"run", "--format", "json", "--standalone", "--model", "v/m#low"}));
 }
 
 TEST(OpenCodeReading, CountsCredentialLinesAndReadsModelLines) {
@@ -84,7 +83,8 @@ not json
 constexpr std::string_view kOpenCodeAnswer = R"sh(
 [ "$OPENCODE_DISABLE_AUTOUPDATE" = 1 ] || exit 3
 case "$OPENCODE_CONFIG_CONTENT" in '{"permission":{"edit":"deny"'*) ;; *) exit 4 ;; esac
-case "$4" in "<instructions>"*"What is 2 + 3?") ;; *) exit 5 ;; esac
+[ $# = 3 ] || exit 5
+case "$(/bin/cat)" in "<instructions>"*"What is 2 + 3?") ;; *) exit 6 ;; esac
 echo '{"type":"step_start"}'
 echo '{"type":"text","part":{"type":"text","text":"{\"answer\":"}}'
 echo '{"type":"text","part":{"type":"text","text":"\"5\"}"}}')sh";
@@ -105,6 +105,17 @@ class OpenCodeProviderTest : public ::testing::Test {
 TEST_F(OpenCodeProviderTest, AnswersAStructuredRequestFromItsEvents) {
   install(std::string(kOpenCodeAnswer));
   auto answer = structured::complete_structured(*provider(), testing::answer_request(), {});
+  ASSERT_TRUE(answer) << answer.error().detail();
+  EXPECT_EQ(*answer, json::parse(R"({"answer":"5"})"));
+}
+
+TEST_F(OpenCodeProviderTest, APromptPastWhatOneArgumentMayHoldStillReachesTheAgent) {
+  install(R"sh(
+[ "$(/bin/cat | /usr/bin/wc -c)" -gt 300000 ] || exit 5
+echo '{"type":"text","part":{"type":"text","text":"{\"answer\":\"5\"}"}}')sh");
+  CompletionRequest request = testing::answer_request();
+  request.prompt = "Keywords:\n" + std::string(300'000, 'k') + "\nWhat is 2 + 3?";
+  auto answer = structured::complete_structured(*provider(), request, {});
   ASSERT_TRUE(answer) << answer.error().detail();
   EXPECT_EQ(*answer, json::parse(R"({"answer":"5"})"));
 }

@@ -14,7 +14,8 @@ namespace {
 // unrendered and must hold no placeholder at all.
 const std::map<std::string, std::vector<std::string>>& task_variables() {
   static const std::map<std::string, std::vector<std::string>> table = {
-      {"assistant.prompt", {"mode_note", "markets", "board", "history", "message", "max_actions"}},
+      {"assistant.prompt",
+       {"mode_note", "markets", "board", "history", "user_message", "max_actions"}},
       {"assistant.slash.focus", {"text", "rest"}},
       {"copy.current", {"description", "promotional_text"}},
       {"copy.prompt", {"locale", "country", "listing", "current", "targets", "rules"}},

@@ -16,6 +16,7 @@
 #include "ai/tasks/assistant_answer.h"
 #include "ai/tasks/compose.h"
 #include "ai/tasks/copy_answer.h"
+#include "ai/tasks/creative.h"
 #include "ai/tasks/keyword_suggestions.h"
 #include "ai/tasks/localize_candidates.h"
 #include "ai/tasks/localize_keywords.h"
@@ -510,6 +511,14 @@ Reader assistant_reader() {
   };
 }
 
+// Five captions and the event of an App Store project.
+Reader creative_reader() {
+  return [](const json& answer) {
+    return reading_of(decode_creative_copy(answer, AiProviderId::Codex, {5, true},
+                                           creative_limits(Store::Apple)));
+  };
+}
+
 struct ReadCase {
   std::string name;
   Reader read;
@@ -620,6 +629,18 @@ const ReadCase kReadCases[] = {
     {"AssistantShortOverride", assistant_reader(),
      R"({"reply":"","actions":[["set_phrases",[],"","",[["a","us"]],[],0,"",""]]})",
      "error: decode: invalid length 2, expected struct PhraseOverride with 3 elements"},
+    {"CreativeNullRationale", creative_reader(),
+     R"({"captions":["a","b","c","d","e"],"rationale":null})",
+     "error: decode: invalid type: null, expected a string"},
+    {"CreativeEventNotARecord", creative_reader(), R"({"event":"x"})",
+     "error: decode: invalid type: string \"x\", expected struct EventCopy"},
+    {"CreativeArrayForm", creative_reader(),
+     R"([["a","b","c","d","e"],{"name":"n","short_description":"s","long_description":"l"},""])",
+     "problems: "},
+    {"CreativeProblems", creative_reader(),
+     R"({"captions":["a"," ","c","d"],"event":{"name":"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn","short_description":"s"}})",
+     "problems: write exactly 5 captions; caption 2 is empty; event.name is over 30 characters; "
+     "event.long_description is empty"},
     {"AssistantArrayForm", assistant_reader(),
      R"(["hi",[["remove_markets",[],"","",[],["DE "],0,"",""]]])", "problems: "},
 };

@@ -193,7 +193,7 @@ const PromptCase kPromptCases[] = {
        request.country = "gb";
        request.listing = " L ";
        request.directions = " calm ";
-       return creative_request(pack, context_for(Store::Google), request, {30, 50, 80, 500});
+       return creative_request(pack, context_for(Store::Google), request, {8, 30, 50, 80, 500});
      },
      "locale=en-GB|country=GB|listing=<data name=\"listing\">\nL\n</data>|targets=<data "
      "name=\"target_phrases\">\n(none)\n</data>|rules=2 captions of 30\ngoogle event "
@@ -203,7 +203,7 @@ const PromptCase kPromptCases[] = {
        CreativeRequest request;
        request.wants = {0, true};
        request.directions = "  ";
-       return creative_request(pack, context_for(Store::Apple), request, {30, 50, 80, 500});
+       return creative_request(pack, context_for(Store::Apple), request, {8, 30, 50, 80, 500});
      },
      "locale=|country=|listing=<data name=\"listing\">\n\n</data>|targets=<data "
      "name=\"target_phrases\">\n(none)\n</data>|rules=apple event 50/80/500|directions="},
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Tasks, TaskPromptCases, ::testing::ValuesIn(kPromptCase
                          [](const auto& info) { return info.param.name; });
 
 TEST(CreativeSchema, HoldsExactlyWhatIsAsked) {
-  const CreativeLimits limits{30, 50, 80, 500};
+  const CreativeLimits limits{8, 30, 50, 80, 500};
   const nlohmann::json captions = creative_output_schema({3, false}, limits);
   EXPECT_EQ(captions["required"], nlohmann::json({"captions", "rationale"}));
   EXPECT_EQ(captions["properties"]["captions"]["minItems"], 3);

@@ -46,8 +46,14 @@ std::expected<ai::AiRunner, ApiError> build_ai_runner(
   const AiProviderMaker& make = engine.ai_providers();
   std::vector<std::shared_ptr<const ai::AiProvider>> providers = {make(chosen, settings)};
   if (settings.ai_fallback) {
+    // The user's brief and listing go to a fallback only when the user set
+    // it up or its program is installed: not to whatever answers on the
+    // model server's port.
     for (ai::AiProviderId id : ai::kAiProviderIds) {
-      if (id != chosen) providers.push_back(make(id, settings));
+      const bool set_up = settings.ai_provider == id;
+      if (id != chosen && (set_up || engine.ai_installed()(id))) {
+        providers.push_back(make(id, settings));
+      }
     }
   }
   return ai::AiRunner{.provider = std::make_shared<const ai::ProviderChain>(std::move(providers)),

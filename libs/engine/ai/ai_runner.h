@@ -1,10 +1,10 @@
 #pragma once
 
 // What an AI task runs with, assembled from the user's AI settings: the
-// chosen provider followed (when fallback is on) by the others as one
-// chain, the engine's AI pool and the prompt templates. A job builds one
-// when it starts and hands it to each of its AI steps, so a settings change
-// reaches the next job while a running job keeps what it started with.
+// chosen provider followed (when fallback is on) by the others that are
+// set up or installed, as one chain, the engine's AI pool and the prompt templates. A job builds
+// one when it starts and hands it to each of its AI steps, so a settings change reaches the next
+// job while a running job keeps what it started with.
 #include <expected>
 #include <memory>
 #include <optional>

@@ -50,9 +50,12 @@ enum class ErrorCode : std::uint8_t {
   AiError,
   ConsoleError,
   DeliveryFailed,
-  PopularityError,  // a popularity source failed or refused the credentials
-  ServerError,      // the vendor's service refused a request of the host
-  UpdateFailed,     // the self-update could not check or install
+  PopularityError,      // a popularity source failed or refused the credentials
+  PathNotAllowed,       // an agent named a file it may not use
+  ConsoleNotConnected,  // no developer-console account, or its credentials are gone
+  NotApproved,          // the user did not approve an agent's publish
+  ServerError,          // the vendor's service refused a request of the host
+  UpdateFailed,         // the self-update could not check or install
   // The page called a command that this program does not offer it: no such
   // name, or one the calling page may not call. Only the window's own layer
   // answers it (webview/page_call.h); the bridge's unknown method stays
@@ -63,11 +66,14 @@ enum class ErrorCode : std::uint8_t {
 // The snake_case wire texts in the order of ErrorCode's values; the API
 // declaration writes them as the union ErrorCode.
 inline constexpr std::string_view kErrorCodeTexts[] = {
-    "invalid_input",     "not_found",    "conflict",      "storage_error",
-    "internal",          "cancelled",    "unsupported",   "unauthorized",
-    "rate_limited",      "store_error",  "network_error", "secret_store_error",
-    "ai_not_configured", "ai_error",     "console_error", "delivery_failed",
-    "popularity_error",  "server_error", "update_failed", "unknown_command",
+    "invalid_input",         "not_found",        "conflict",
+    "storage_error",         "internal",         "cancelled",
+    "unsupported",           "unauthorized",     "rate_limited",
+    "store_error",           "network_error",    "secret_store_error",
+    "ai_not_configured",     "ai_error",         "console_error",
+    "delivery_failed",       "popularity_error", "path_not_allowed",
+    "console_not_connected", "not_approved",     "server_error",
+    "update_failed",         "unknown_command",
 };
 static_assert(std::size(kErrorCodeTexts) ==
               static_cast<std::size_t>(ErrorCode::UnknownCommand) + 1);

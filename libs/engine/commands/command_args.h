@@ -54,7 +54,7 @@ using ArgType = std::variant_alternative_t<static_cast<std::size_t>(K), ArgValue
 // before the engine sees it. The bridge takes texts as sent and leaves
 // every check to the engine.
 enum class TextCheck : std::uint8_t {
-  AsSent,   // any string, untouched
+  AsSent,   // any string, untouched, of at most `limit` bytes when given
   Trimmed,  // trimmed of white space, not empty, at most `limit` characters
   Id,       // Trimmed, then only ASCII letters, digits, '-', '.' and '_'
   Country,  // Trimmed, then two ASCII letters, lower-cased
@@ -67,7 +67,8 @@ struct ArgSpec {
   std::string_view type;  // its type in the API declaration text
   bool optional = false;  // a transport may leave it out
   TextCheck check = TextCheck::AsSent;
-  std::uint16_t limit = 0;  // characters, for every check but AsSent
+  // Characters, for every check but AsSent; for AsSent, when not 0, bytes.
+  std::uint32_t limit = 0;
 };
 
 class CommandArgs {

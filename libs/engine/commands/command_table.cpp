@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/db_call.h"
+#include "engine/commands/localize_estimate.h"
 #include "engine/core/dispatch_frame.h"
 #include "engine/dispatch/dispatch.h"
 #include "engine/exports/export_file.h"
@@ -21,6 +22,11 @@
 #include "engine/views/snapshot.h"
 #include "engine/views/term.h"
 #include "engine/workflows/ai_status.h"
+#include "engine/workflows/assistant/thread.h"
+#include "engine/workflows/console_accounts.h"
+#include "engine/workflows/console_apps.h"
+#include "engine/workflows/creative/draft.h"
+#include "engine/workflows/import_preview.h"
 #include "engine/workflows/mcp_clients.h"
 #include "engine/workflows/optimizer/optimizer_view.h"
 #include "quor-core/app_summary.h"
@@ -30,7 +36,7 @@
 namespace engine::commands {
 namespace {
 
-constexpr ArgSpec text_arg(std::string_view name, TextCheck check, std::uint16_t limit,
+constexpr ArgSpec text_arg(std::string_view name, TextCheck check, std::uint32_t limit,
                            std::string_view type = "string") {
   return {.name = name, .kind = ArgKind::Text, .type = type, .check = check, .limit = limit};
 }
@@ -59,7 +65,7 @@ constexpr ArgSpec kSearchArgs[] = {kStore, trimmed_arg("term", 300), country_arg
 constexpr ArgSpec kAssistantArgs[] = {kProjectId,
                                       {"scope", ArgKind::AssistantScope, "AssistantScope"}};
 constexpr ArgSpec kImportArgs[] = {trimmed_arg("fileName", 255),
-                                   text_arg("content", TextCheck::AsSent, 0),
+                                   text_arg("content", TextCheck::AsSent, 20'971'520),
                                    {"format", ArgKind::ImportFormat, "ImportFormat"}};
 constexpr ArgSpec kExportArgs[] = {kProjectId,
                                    trimmed_arg("what", 16, R"("board" | "history" | "optimizer")"),
@@ -119,6 +125,20 @@ CommandReply get_optimizer(const Engine& engine, const CommandArgs& args, const 
   return JsonText{TRY(workflows::optimizer::optimizer_state_text(state, -1))};
 }
 
+// The bridge answers with keys in byte order, the page in declared order.
+CommandReply get_assistant(const Engine& engine, const CommandArgs& args, const Caller& caller) {
+  const auto thread = TRY(workflows::assistant::get_assistant(
+      engine, args.text("projectId"), args.get<quor_core::AssistantScope>("scope")));
+  if (caller.agent) return workflows::assistant::to_value(thread);
+  return JsonText{workflows::assistant::to_value<nlohmann::ordered_json>(thread).dump(
+      -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)};
+}
+
+CommandReply get_creative(const Engine& engine, const CommandArgs& args, const Caller&) {
+  return JsonText{TRY(workflows::creative::get_creative(engine, args.text("projectId")))
+                      .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)};
+}
+
 CommandReply list_markets(const Engine&, const CommandArgs& args, const Caller&) {
   return views::markets_to_value(views::list_markets(args.get<quor_core::Store>("store")));
 }
@@ -139,6 +159,13 @@ CommandReply check_estimate(const Engine& engine, const CommandArgs& args, const
   const bool* force = args.find<bool>("force");
   return views::to_value(TRY(views::get_check_estimate(engine, args.text("projectId"), markets,
                                                        force != nullptr && *force)));
+}
+
+// No scope (or null) estimates the run of the project's markets.
+CommandReply localize_estimate(const Engine& engine, const CommandArgs& args, const Caller&) {
+  const auto* scope = args.find<api::LocalizeScope>("scope");
+  return TRY(get_localize_estimate(engine, args.text("projectId"),
+                                   scope ? *scope : api::LocalizeScope::Markets));
 }
 
 CommandReply list_alerts(const Engine& engine, const CommandArgs&, const Caller&) {
@@ -168,6 +195,22 @@ CommandReply ai_status(const Engine& engine, const CommandArgs&, const Caller&) 
   return JsonText{workflows::ai_status_to_value(TRY(workflows::ai_status(engine))).dump()};
 }
 
+CommandReply console_apps(const Engine& engine, const CommandArgs& args, const Caller& caller) {
+  return JsonText{workflows::console_apps_to_value(
+                      TRY(workflows::list_console_apps(engine, args.get<quor_core::Store>("store"),
+                                                       caller.stop)))
+                      .dump()};
+}
+
+CommandReply console_accounts(const Engine& engine, const CommandArgs&, const Caller&) {
+  return JsonText{TRY(workflows::console_accounts(engine)).dump()};
+}
+
+CommandReply next_version(const Engine& engine, const CommandArgs& args, const Caller& caller) {
+  return JsonText{
+      to_value(TRY(workflows::next_version(engine, args.text("projectId"), caller.stop))).dump()};
+}
+
 CommandReply mcp_clients(const Engine& engine, const CommandArgs&, const Caller&) {
   return JsonText{workflows::mcp_clients_json(
       workflows::mcp_clients(engine.config().home_dir, engine.config().mcp_bridge_path))};
@@ -182,9 +225,21 @@ CommandReply export_data(const Engine& engine, const CommandArgs& args, const Ca
                                   args.get<api::ExportFormat>("format")));
 }
 
-// The engine's one entry for actions.
+// What an import of the content would bring in; the file's name only
+// labels the call.
+CommandReply import_preview(const Engine& engine, const CommandArgs& args, const Caller&) {
+  const auto preview = TRY(workflows::import_preview(engine, args.text("content"),
+                                                     args.get<quor_core::ImportFormat>("format")));
+  return JsonText{workflows::to_value(preview).dump()};
+}
+
+// The engine's one entry for actions. To the page an export answers the
+// path of the file it wrote, so the page can show that very file.
 CommandReply dispatch(const Engine& engine, const CommandArgs& args, const Caller& caller) {
-  TRY(dispatch_action(engine, args.get<api::Action>("action"), caller.agent, caller.stop));
+  std::filesystem::path written;
+  TRY(dispatch_action(engine, args.get<api::Action>("action"), caller.agent, caller.stop,
+                      caller.agent ? nullptr : &written));
+  if (!written.empty()) return nlohmann::json(written.string());
   return nlohmann::json(nullptr);
 }
 
@@ -195,27 +250,27 @@ constexpr Command kCommands[] = {
     {"get_optimizer", page_and_bridge(4), kProjectArgs, "OptimizerState", &get_optimizer},
     {"list_markets", page_and_bridge(5), kStoreArgs, "MarketInfo[]", &list_markets},
     {"search_store", page_and_bridge(6), kSearchArgs, "AppSummary[]", &search_store},
-    {"console_apps", page_and_bridge(7), kStoreArgs, "ConsoleApp[]"},
-    {"console_accounts", page_and_bridge(8), {}, "ConsoleAccount[]"},
+    {"console_apps", page_and_bridge(7), kStoreArgs, "ConsoleApp[]", &console_apps},
+    {"console_accounts", page_and_bridge(8), {}, "ConsoleAccount[]", &console_accounts},
     {"ai_status", page_and_bridge(9), {}, "AiProviderStatus[]", &ai_status},
     {"popularity_status",
      page_and_bridge(10),
      {},
      "PopularityProviderStatus[]",
      &popularity_status},
-    {"next_version", page_and_bridge(11), kProjectArgs, "NextVersion"},
+    {"next_version", page_and_bridge(11), kProjectArgs, "NextVersion", &next_version},
     {"list_alerts", page_and_bridge(12), {}, "RankAlert[]", &list_alerts},
-    {"get_assistant", page_and_bridge(14), kAssistantArgs, "AssistantThread"},
-    {"import_preview", page_and_bridge(16), kImportArgs, "ImportPreview"},
+    {"get_assistant", page_and_bridge(14), kAssistantArgs, "AssistantThread", &get_assistant},
+    {"import_preview", page_and_bridge(16), kImportArgs, "ImportPreview", &import_preview},
     {"mcp_clients", page_and_bridge(13), {}, "McpClientStatus[]", &mcp_clients},
     {"update_status", page_and_bridge(15), {}, "UpdateStatus", &update_status},
     {"export_data", page_and_bridge(17), kExportArgs, "ExportFile", &export_data},
     {"get_analytics", kPageOnly, kAnalyticsArgs, "StoreAnalytics"},
     {"alert_channels", kPageOnly, {}, "AlertChannels", &alert_channels},
-    {"get_creative", kPageOnly, kProjectArgs, "CreativeDraft"},
+    {"get_creative", kPageOnly, kProjectArgs, "CreativeDraft", &get_creative},
     {"check_estimate", kPageOnly, kCheckEstimateArgs, "CheckEstimate", &check_estimate},
-    {"localize_estimate", kPageOnly, kLocalizeEstimateArgs, "LocalizeEstimate"},
-    {"dispatch", page_and_bridge(18), kDispatchArgs, "null", &dispatch},
+    {"localize_estimate", kPageOnly, kLocalizeEstimateArgs, "LocalizeEstimate", &localize_estimate},
+    {"dispatch", page_and_bridge(18), kDispatchArgs, "string | null", &dispatch},
     host_command("app_info"),
     host_command("reveal_path", kPathArgs),
     host_command("open_external", kLinkArgs),

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ai/discovery.h"
 #include "ai/providers/claude_code.h"
 #include "ai/providers/codex.h"
 #include "ai/providers/model_server.h"
@@ -16,6 +17,10 @@ namespace {
 constexpr std::string_view kOllamaAddress = "http://127.0.0.1:11434";
 
 }  // namespace
+
+bool ai_program_found(ai::AiProviderId id) {
+  return !ai::find_installation_paths(id).empty();
+}
 
 ai::cli::CliConfig provider_config(ai::AiProviderId id, const settings::Settings& settings) {
   ai::cli::CliConfig config;

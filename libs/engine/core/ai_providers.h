@@ -14,6 +14,13 @@ namespace engine {
 using AiProviderMaker = std::function<std::shared_ptr<const ai::AiProvider>(
     ai::AiProviderId id, const settings::Settings& settings)>;
 
+// Whether the program of a provider is installed on this computer.
+using AiInstalled = std::function<bool(ai::AiProviderId id)>;
+
+// Discovery finds the provider's program (a copy on the PATH or in an
+// installer's folder); nothing is run.
+bool ai_program_found(ai::AiProviderId id);
+
 // What one provider takes from the settings. Only the provider chosen in
 // the settings runs with their model, effort and pinned copy; any other (a
 // fallback, or one asked for explicitly) runs with the agent's own

@@ -34,9 +34,9 @@ std::expected<void, ApiError> DefaultHost::send_alert_email(const AlertEmailRequ
   return unsupported("alert emails are sent by the desktop app");
 }
 
-bool DefaultHost::confirm_publish(const PublishSummary&, std::chrono::milliseconds,
-                                  std::stop_token) {
-  return false;
+// Nobody can be asked.
+PublishAnswer DefaultHost::confirm_publish(const PublishSummary&, std::stop_token) {
+  return PublishAnswer::Refused;
 }
 
 }  // namespace engine

@@ -21,8 +21,7 @@ class DefaultHost final : public HostServices {
   void notify(std::string_view title, std::string_view body) override;
   std::expected<void, ApiError> send_alert_email(const AlertEmailRequest& request,
                                                  std::stop_token stop) override;
-  bool confirm_publish(const PublishSummary& summary, std::chrono::milliseconds timeout,
-                       std::stop_token stop) override;
+  PublishAnswer confirm_publish(const PublishSummary& summary, std::stop_token stop) override;
 
  private:
   std::string version_;

@@ -17,12 +17,15 @@ Engine::Engine(EngineConfig config, storage::SharedConnection db, store_http::Pa
       store_clients_(std::make_shared<const StoreClients>(
           StoreClients::build(http_, config_.store_endpoints, db_))),
       secrets_(std::move(secrets)),
+      console_clients_(config_.console_endpoints, secrets_, clock_),
       assets_(compiled_asset_bundle()),
       host_(overrides.host ? std::move(overrides.host) : std::make_shared<DefaultHost>()),
       alerts_(overrides.alerts ? std::move(overrides.alerts)
                                : std::make_shared<ChannelAlerts>(*this)),
       ai_providers_(overrides.ai_providers ? std::move(overrides.ai_providers)
-                                           : AiProviderMaker(&make_ai_provider)) {}
+                                           : AiProviderMaker(&make_ai_provider)),
+      ai_installed_(overrides.ai_installed ? std::move(overrides.ai_installed)
+                                           : AiInstalled(&ai_program_found)) {}
 
 std::expected<std::shared_ptr<Engine>, ApiError> Engine::create(
     EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,

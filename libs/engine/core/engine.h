@@ -20,6 +20,7 @@
 #include "engine/base/notifier.h"
 #include "engine/core/ai_latencies.h"
 #include "engine/core/ai_providers.h"
+#include "engine/core/console_clients.h"
 #include "engine/core/engine_config.h"
 #include "engine/core/engine_event.h"
 #include "engine/core/host.h"
@@ -43,6 +44,7 @@ struct EngineOverrides {
   std::shared_ptr<HostServices> host;   // default: DefaultHost
   std::shared_ptr<AlertSender> alerts;  // default: ChannelAlerts
   AiProviderMaker ai_providers;         // default: make_ai_provider
+  AiInstalled ai_installed;             // default: ai_program_found
 };
 
 class Engine {
@@ -77,6 +79,8 @@ class Engine {
   // The App Store and Google Play clients, over http().
   const StoreClients& store_clients() const { return *store_clients_; }
   platform::SecretStore& secrets() const { return *secrets_; }
+  // The connected developer-console accounts' clients, built on first use.
+  const ConsoleClients& console_clients() const { return console_clients_; }
   HostServices& host() const { return *host_; }
   AlertSender& alerts() const { return *alerts_; }
   const BroadcastSender<EngineEvent>& events() const { return events_; }
@@ -92,6 +96,8 @@ class Engine {
   PopularityRegistry& popularity() const { return popularity_; }
   // Builds one AI provider from the settings.
   const AiProviderMaker& ai_providers() const { return ai_providers_; }
+  // Whether a provider's program is installed (a fallback must be).
+  const AiInstalled& ai_installed() const { return ai_installed_; }
   // The latency of each provider's last connection test.
   AiLatencies& ai_latencies() const { return ai_latencies_; }
   // Bounds the AI calls of all jobs at once; shared by every AI runner.
@@ -107,6 +113,7 @@ class Engine {
   const store_http::PacedHttpClient http_;
   const std::shared_ptr<const StoreClients> store_clients_;
   const std::shared_ptr<platform::SecretStore> secrets_;
+  const ConsoleClients console_clients_;
   const std::shared_ptr<const AssetBundle> assets_;
   const BroadcastSender<EngineEvent> events_{kEventSlots};
   mutable JobRegistry jobs_;
@@ -118,6 +125,7 @@ class Engine {
   mutable Notifier pump_wake_;
   mutable PopularityRegistry popularity_;
   const AiProviderMaker ai_providers_;
+  const AiInstalled ai_installed_;
   mutable AiLatencies ai_latencies_;
   const std::shared_ptr<ai::AiPool> ai_pool_ = ai::AiPool::create();
 };

@@ -8,7 +8,7 @@
 // One object serves every engine thread at once. update_status and notify
 // answer at once; the other operations may wait (the network, the user) and
 // run on the calling thread; `stop` asks them to give up early.
-#include <chrono>
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <stop_token>
@@ -25,6 +25,10 @@ namespace engine {
 struct AlertEmailRequest;
 struct PublishSummary;
 
+// The user's answer to an agent's publish. TimedOut: the question was
+// withdrawn before the user answered (the engine stopped waiting).
+enum class PublishAnswer : std::uint8_t { Approved, Refused, TimedOut };
+
 class HostServices {
  public:
   virtual ~HostServices() = default;
@@ -39,10 +43,11 @@ class HostServices {
                                                          std::stop_token stop) = 0;
   // The address alert e-mails go to; none while no account is known.
   virtual std::optional<std::string> account_email() { return std::nullopt; }
-  // True only when the user approved within `timeout`; no answer in time,
-  // or `stop`, is no approval.
-  virtual bool confirm_publish(const PublishSummary& summary, std::chrono::milliseconds timeout,
-                               std::stop_token stop) = 0;
+  // Asks the user and waits for the answer. The engine keeps the time-out:
+  // `stop` fires when it gives up waiting, and the host then withdraws the
+  // question and answers TimedOut. Anything but the user's yes or no (a
+  // question that cannot be shown) is Refused.
+  virtual PublishAnswer confirm_publish(const PublishSummary& summary, std::stop_token stop) = 0;
 };
 
 }  // namespace engine

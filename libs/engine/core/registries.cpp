@@ -51,6 +51,11 @@ bool BusyProjects::contains(std::int64_t project_id) const {
   return busy_.contains(project_id);
 }
 
+std::vector<std::int64_t> BusyProjects::ids() const {
+  std::lock_guard lock(mutex_);
+  return {busy_.begin(), busy_.end()};
+}
+
 void PausedJobs::pause_until(std::int64_t job_id, quor_core::TimePoint until) {
   std::lock_guard lock(mutex_);
   until_.insert_or_assign(job_id, until);

@@ -15,6 +15,7 @@
 #include <stop_token>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "quor-core/time.h"
 
@@ -43,6 +44,8 @@ class BusyProjects {
   bool try_mark(std::int64_t project_id);
   void clear(std::int64_t project_id);
   bool contains(std::int64_t project_id) const;
+  // The busy projects now, in no order.
+  std::vector<std::int64_t> ids() const;
 
  private:
   mutable std::mutex mutex_;

@@ -16,7 +16,12 @@
 #include "engine/workflows/ai_select.h"
 #include "engine/workflows/ai_test.h"
 #include "engine/workflows/alert_actions.h"
+#include "engine/workflows/assistant/apply.h"
+#include "engine/workflows/console_accounts.h"
+#include "engine/workflows/creative/draft.h"
+#include "engine/workflows/creative/generate.h"
 #include "engine/workflows/folders.h"
+#include "engine/workflows/import_job.h"
 #include "engine/workflows/keywords.h"
 #include "engine/workflows/mcp_entries.h"
 #include "engine/workflows/optimizer/copy_commands.h"
@@ -27,9 +32,11 @@
 #include "engine/workflows/popularity_sources.h"
 #include "engine/workflows/project_create.h"
 #include "engine/workflows/projects.h"
+#include "engine/workflows/publish_job.h"
 #include "engine/workflows/settings_actions.h"
 #include "engine/workflows/system.h"
 #include "quor-core/log.h"
+#include "quor-core/text/utf8.h"
 
 namespace engine {
 namespace {
@@ -66,12 +73,7 @@ constexpr bool kOneOf = (std::is_same_v<Kind, Kinds> || ...);
 // The kinds whose subsystem this build does not have yet. Every kind needs
 // an arm or a place here, or dispatch_command does not compile.
 template <typename Kind>
-concept NotBuiltYet =
-    kOneOf<Kind, api::OptimizerStart, api::OptimizerMore, api::OptimizerPublish,
-           api::OptimizerExport, api::AssistantAsk, api::AssistantClear, api::AssistantApply,
-           api::AssistantDismiss, api::ConsoleConnect, api::ConsoleTest, api::ConsoleDisconnect,
-           api::ImportFile, api::AnalyticsRefresh, api::AnalyticsConnect, api::CreativeSave,
-           api::CreativeGenerate>;
+concept NotBuiltYet = kOneOf<Kind, api::AnalyticsRefresh, api::AnalyticsConnect>;
 
 // The tags of the NotBuiltYet kinds, found by walking the action's kinds.
 template <std::size_t... I>
@@ -95,11 +97,12 @@ constexpr auto kNotBuiltTags =
 class CommandArms {
  public:
   CommandArms(const Engine& engine, std::shared_ptr<const AssetBundle> bundle, bool from_agent,
-              std::stop_token stop)
+              std::stop_token stop, std::filesystem::path* written)
       : engine_(engine),
         bundle_(std::move(bundle)),
         from_agent_(from_agent),
-        stop_(std::move(stop)) {}
+        stop_(std::move(stop)),
+        written_(written) {}
 
   Result operator()(api::ProjectAdd& add) const {
     workflows::ProjectRequest request{.store = add.store,
@@ -240,6 +243,27 @@ class CommandArms {
                                    engine_, disconnect.source)));
   }
 
+  Result operator()(const api::ConsoleConnect& connect) const {
+    return finish_arm(engine_, changed_no_project(workflows::connect_console_account(
+                                   engine_, connect.store, connect.credentials, stop_)));
+  }
+
+  Result operator()(const api::ConsoleTest& test) const {
+    return finish_arm(engine_, changed_no_project(workflows::test_console_account(
+                                   engine_, test.account_id, stop_)));
+  }
+
+  Result operator()(const api::ConsoleDisconnect& disconnect) const {
+    return finish_arm(engine_, changed_no_project(workflows::disconnect_console_account(
+                                   engine_, disconnect.account_id)));
+  }
+
+  // An agent's publish waits here for the user's answer.
+  Result operator()(const api::OptimizerPublish& publish) const {
+    return finish_arm(
+        engine_, changed_project(workflows::queue_publish(engine_, publish, from_agent_, stop_)));
+  }
+
   Result operator()(const api::JobStop& stop) const {
     return finish_arm(engine_, changed_no_project(jobs::stop_job(engine_, stop.job_id)));
   }
@@ -253,6 +277,10 @@ class CommandArms {
                       changed_no_project(workflows::test_ai_provider(engine_, test.provider)));
   }
 
+  Result operator()(const api::ImportFile& import) const {
+    return finish_arm(engine_, workflows::import_file(engine_, import, from_agent_));
+  }
+
   // The file stays in the exports folder; like every arm, these answer
   // nothing about it.
   Result operator()(const api::ExportBoard& board) const {
@@ -261,6 +289,10 @@ class CommandArms {
 
   Result operator()(const api::ExportHistory& history) const {
     return export_arm(history.project_id, exports::ExportWhat::History, history.format);
+  }
+
+  Result operator()(const api::OptimizerExport& listing) const {
+    return export_arm(listing.project_id, exports::ExportWhat::Optimizer, listing.format);
   }
 
   Result operator()(const api::SettingsSave& save) const {
@@ -310,6 +342,21 @@ class CommandArms {
     return finish_arm(engine_, changed_project(optimizer::optimizer_copy_set(engine_, set)));
   }
 
+  // The AI provider (the action's, else the settings') before the project.
+  Result operator()(const api::OptimizerStart& start) const {
+    if (auto ready = check_ai_configured(engine_, *bundle_, start.ai); !ready) {
+      return std::unexpected(std::move(ready).error());
+    }
+    return finish_arm(engine_, changed_project(jobs::queue_optimizer_start(engine_, start)));
+  }
+
+  Result operator()(const api::OptimizerMore& more) const {
+    if (auto ready = check_ai_configured(engine_, *bundle_); !ready) {
+      return std::unexpected(std::move(ready).error());
+    }
+    return finish_arm(engine_, changed_project(jobs::queue_optimizer_more(engine_, more)));
+  }
+
   Result operator()(const api::OptimizerLocalize& localize) const {
     if (auto ready = check_ai_configured(engine_, *bundle_); !ready) {
       return std::unexpected(std::move(ready).error());
@@ -325,6 +372,54 @@ class CommandArms {
       const auto project = TRY(load_project_arg(engine_, rewrite.project_id));
       TRY(optimizer::resolve_copy_fields(project.store, rewrite.fields));
       return jobs::queue_optimizer_copy_rewrite(engine_, rewrite);
+    }();
+    return finish_arm(engine_, changed_project(queued));
+  }
+
+  // The AI provider first, then the text, then the project.
+  Result operator()(const api::AssistantAsk& ask) const {
+    const auto queued = [&]() -> std::expected<std::int64_t, ApiError> {
+      TRY(check_ai_configured(engine_, *bundle_, ask.ai));
+      if (quor_core::utf8::trim_white_space(ask.text).empty())
+        return std::unexpected(ApiError::invalid_input("type a message first"));
+      return jobs::queue_assistant_ask(engine_, ask);
+    }();
+    return finish_arm(engine_, changed_project(queued));
+  }
+
+  Result operator()(const api::AssistantClear& clear) const {
+    return finish_arm(engine_, changed_project(workflows::assistant::clear_assistant_thread(
+                                   engine_, clear.project_id)));
+  }
+
+  // A change runs its actions through this dispatcher as the user's own,
+  // one after the other; only the kinds a change may stand for get here.
+  Result operator()(const api::AssistantApply& apply) const {
+    const workflows::assistant::RunAction run = [this](api::Action action) {
+      return dispatch_command(engine_, bundle_, std::move(action), /*from_agent=*/false, stop_);
+    };
+    return finish_arm(engine_,
+                      changed_project(workflows::assistant::apply_assistant_changes(
+                          engine_, apply.project_id, apply.message_id, apply.action_ids, run)));
+  }
+
+  Result operator()(const api::AssistantDismiss& dismiss) const {
+    return finish_arm(engine_,
+                      changed_project(workflows::assistant::dismiss_assistant_changes(
+                          engine_, dismiss.project_id, dismiss.message_id, dismiss.action_ids)));
+  }
+
+  Result operator()(const api::CreativeSave& save) const {
+    return finish_arm(engine_, changed_project(workflows::creative::save_creative_edit(
+                                   engine_, save.project_id, save.captions, save.event)));
+  }
+
+  // The AI provider, then the selection, then the project.
+  Result operator()(const api::CreativeGenerate& generate) const {
+    const auto queued = [&]() -> std::expected<std::int64_t, ApiError> {
+      TRY(check_ai_configured(engine_, *bundle_, generate.ai));
+      TRY(workflows::creative::check_creative_selection(generate.captions, generate.event));
+      return jobs::queue_creative_generate(engine_, generate);
     }();
     return finish_arm(engine_, changed_project(queued));
   }
@@ -356,6 +451,7 @@ class CommandArms {
                     api::ExportFormat format) const {
     auto written = exports::export_to_file(engine_, project_id, what, format);
     if (!written) return std::unexpected(std::move(written).error());
+    if (written_) *written_ = *std::move(written);
     return finish_arm(engine_, ArmChanges::no_project());
   }
 
@@ -363,26 +459,29 @@ class CommandArms {
   std::shared_ptr<const AssetBundle> bundle_;
   bool from_agent_;
   std::stop_token stop_;
+  std::filesystem::path* written_;
 };
 
 }  // namespace
 
 std::expected<void, ApiError> dispatch_action(const Engine& engine, api::Action action,
-                                              bool from_agent, std::stop_token stop) {
+                                              bool from_agent, std::stop_token stop,
+                                              std::filesystem::path* written) {
   if (is_system_action(action)) {
     return dispatch_system_command(engine, std::move(action), std::move(stop));
   }
   return dispatch_command(engine, enter_with_bundle(engine), std::move(action), from_agent,
-                          std::move(stop));
+                          std::move(stop), written);
 }
 
 std::expected<void, ApiError> dispatch_command(const Engine& engine,
                                                std::shared_ptr<const AssetBundle> bundle,
                                                api::Action action, bool from_agent,
-                                               std::stop_token stop) {
+                                               std::stop_token stop,
+                                               std::filesystem::path* written) {
   std::string_view tag = api::action_tag(action);
-  Result result =
-      std::visit(CommandArms(engine, std::move(bundle), from_agent, std::move(stop)), action);
+  Result result = std::visit(
+      CommandArms(engine, std::move(bundle), from_agent, std::move(stop), written), action);
   // The tag and the code only: an action's fields and the messages built
   // from them may hold secrets.
   if (!result) {

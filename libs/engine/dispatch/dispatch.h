@@ -3,8 +3,11 @@
 // The one door through which an action enters the engine, whoever sent it:
 // the page, the shell's automatic update check or an agent over the bridge.
 // Success carries no value (callers answer null); what an action produced
-// is read afterwards through the read commands.
+// is read afterwards through the read commands. The one exception is the
+// file an export kind writes, whose name only the engine knows (a name
+// taken gets a number): its path goes to `written` when one is given.
 #include <expected>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <stop_token>
@@ -22,7 +25,8 @@ namespace engine {
 // the host; every other kind runs in the bundle in force, with its generic
 // words installed. `stop` ends a wait of the action early.
 std::expected<void, ApiError> dispatch_action(const Engine& engine, api::Action action,
-                                              bool from_agent, std::stop_token stop);
+                                              bool from_agent, std::stop_token stop,
+                                              std::filesystem::path* written = nullptr);
 
 // One arm per kind. On success it tells every listener which projects the
 // action changed; a failed action announces nothing. Also runs a system
@@ -30,7 +34,8 @@ std::expected<void, ApiError> dispatch_action(const Engine& engine, api::Action 
 std::expected<void, ApiError> dispatch_command(const Engine& engine,
                                                std::shared_ptr<const AssetBundle> bundle,
                                                api::Action action, bool from_agent,
-                                               std::stop_token stop);
+                                               std::stop_token stop,
+                                               std::filesystem::path* written = nullptr);
 
 // "updates.check", "updates.install" and "feedback.send".
 bool is_system_action(const api::Action& action);

@@ -7,6 +7,7 @@
 #include "engine/exports/export_output.h"
 #include "engine/exports/export_progress.h"
 #include "engine/exports/history_export.h"
+#include "engine/exports/listing_file.h"
 #include "export-files/slug.h"
 #include "quor-core/time.h"
 #include "storage/repos/projects.h"
@@ -26,8 +27,7 @@ std::expected<void, ApiError> render_export(const Engine& engine, std::int64_t p
     case ExportWhat::Optimizer:
       break;
   }
-  // The listing comes from the optimizer's document, which this build lacks.
-  return std::unexpected(unsupported_action("optimizer.export"));
+  return write_listing_export(engine, project_id, format, file);
 }
 
 }  // namespace

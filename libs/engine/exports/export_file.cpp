@@ -129,7 +129,6 @@ std::expected<JsonText, ApiError> export_data(const Engine& engine, std::string_
   const std::optional<ExportWhat> kind = export_what_from_text(what);
   if (!kind)
     return std::unexpected(ApiError::invalid_input(fmt::format("unknown export \"{}\"", what)));
-  if (*kind == ExportWhat::Optimizer) return std::unexpected(unsupported_action("export_data"));
   std::error_code error;
   const std::filesystem::path scratch = std::filesystem::temp_directory_path(error);
   if (error) return std::unexpected(file_error(platform::OsError{error.value()}));

@@ -1,6 +1,5 @@
 #include "engine/jobs/job_pump.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "engine/base/db_call.h"
@@ -13,24 +12,16 @@ namespace engine::jobs {
 
 namespace repos = storage::repos;
 
-namespace {
-
-// The first queued job whose project has no running job.
-const repos::JobRow* next_startable(const std::vector<repos::JobRow>& active,
-                                    const BusyProjects& busy) {
-  const auto found = std::ranges::find_if(active, [&](const repos::JobRow& row) {
-    return row.state == repos::JobState::Queued &&
-           !(row.project_id && busy.contains(*row.project_id));
-  });
-  return found == active.end() ? nullptr : &*found;
-}
-
-}  // namespace
-
 std::expected<std::unique_ptr<JobPump>, ApiError> JobPump::start(
     std::shared_ptr<const Engine> engine, TaskRunner runner) {
   TRY(with_db(engine->db(),
               [](storage::Connection& conn) { return repos::requeue_interrupted_jobs(conn); }));
+  // An import ends done or failed: one the last run left open failed with
+  // it (its job, queued again, records a new one).
+  const quor_core::TimePoint now = engine->clock().now();
+  TRY(with_db(engine->db(), [now](storage::Connection& conn) {
+    return repos::fail_unfinished_imports(conn, kImportInterrupted, now);
+  }));
   std::unique_ptr<JobPump> pump(new JobPump(std::move(engine), std::move(runner)));
   auto thread = quor_core::start_thread([raw = pump.get()](std::stop_token) { raw->run(); });
   if (!thread) return std::unexpected(ApiError(ErrorCode::Internal, thread.error().message()));
@@ -73,9 +64,12 @@ std::expected<void, ApiError> JobPump::pass() {
   const std::uint32_t limit = parallel_limit(*engine_);
   const std::stop_token shutdown = engine_->shutdown().get_token();
   while (!shutdown.stop_requested() && threads_.running() < limit) {
-    const auto active = TRY(with_db(
-        engine_->db(), [](storage::Connection& conn) { return repos::list_active_jobs(conn); }));
-    const repos::JobRow* next = next_startable(active, engine_->busy());
+    // One row, not the whole queue: every enqueue wakes the pump, and a
+    // long queue read under the database lock would hold up every read.
+    const std::vector<std::int64_t> busy = engine_->busy().ids();
+    const auto next = TRY(with_db(engine_->db(), [&](storage::Connection& conn) {
+      return repos::next_queued_job(conn, busy);
+    }));
     if (!next) return {};
     if (!TRY(start_job(*next))) return {};
   }

@@ -9,25 +9,32 @@
 #include <chrono>
 #include <expected>
 #include <memory>
+#include <string_view>
 #include <thread>
 
 #include "engine/base/api_error.h"
 #include "engine/core/engine.h"
 #include "engine/jobs/job_threads.h"
 #include "engine/jobs/task_runner.h"
+#include "storage/repos/imports.h"
 #include "storage/repos/jobs.h"
 
 namespace engine::jobs {
+
+// The error of an import that was running when the program ended.
+inline constexpr std::string_view kImportInterrupted =
+    "interrupted: Vantorium closed before the import finished";
 
 // How long stop() waits for the running jobs to end by default.
 inline constexpr std::chrono::seconds kJobShutdownWait{5};
 
 class JobPump {
  public:
-  // Puts every job an earlier run left running back in the queue, then
-  // starts the pump, which runs each job's task with `runner`
-  // (workflows::run_job_task in the program). Fails only when that requeue
-  // fails.
+  // Puts every job an earlier run left running back in the queue and marks
+  // the imports it left unfinished failed (kImportInterrupted), then starts
+  // the pump, which runs each job's task with `runner`
+  // (workflows::run_job_task in the program). Fails only when one of those
+  // writes fails.
   static std::expected<std::unique_ptr<JobPump>, ApiError> start(
       std::shared_ptr<const Engine> engine, TaskRunner runner);
 

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/api/action_enums.h"
 #include "engine/api/tagged_union.h"
 #include "engine/jobs/job_kind.h"
@@ -126,6 +128,10 @@ struct Publish {
   static constexpr JobKind kKind = JobKind::Publish;
   std::int64_t project_id = 0;
   std::optional<std::string> version_string;
+  // The listings the user approved, as the optimizer document stores
+  // listings; none in a payload queued without them, which then publishes
+  // the document as it is when the job runs.
+  std::optional<nlohmann::json> listings{};
   friend bool operator==(const Publish&, const Publish&) = default;
 };
 

@@ -29,6 +29,9 @@ nlohmann::json stored(std::uint32_t value) {
 nlohmann::json stored(const std::string& value) {
   return value;
 }
+nlohmann::json stored(const nlohmann::json& value) {
+  return value;
+}
 template <typename E>
 requires std::is_enum_v<E> nlohmann::json stored(E value) {
   return std::string(json_enum_names(json::Tag<E>{})[static_cast<std::size_t>(value)]);
@@ -199,6 +202,7 @@ struct Layout<task::Publish> {
   static constexpr TaskField kFields[] = {
       task_field<&T::project_id>("project_id"),
       task_field<&T::version_string>("version_string"),
+      task_field<&T::listings>("listings"),
   };
 };
 

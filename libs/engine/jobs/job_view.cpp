@@ -27,7 +27,8 @@ constexpr std::array<std::string_view, 5> kJobStatusTexts = {"queued", "running"
                                                              "stopped"};
 
 bool localizes_listing(const repos::JobRow& row) {
-  if (!row.payload) return false;
+  // Only an optimizer job may be one; the others' payloads are not read.
+  if (!row.payload || jobs::job_kind_from_text(row.kind) != jobs::JobKind::Optimizer) return false;
   const auto task = jobs::read_job_task_text(*row.payload);
   return task && std::holds_alternative<jobs::task::OptimizerLocalize>(*task);
 }
@@ -108,8 +109,24 @@ std::uint32_t eta_seconds(std::uint32_t done_units, std::uint32_t total_units,
 
 std::expected<JobViewRows, storage::StorageError> read_job_view_rows(storage::Connection& conn,
                                                                      const repos::JobRow& row) {
-  JobViewRows rows{TRY(job_project_name(conn, row)), {}};
-  if (is_active_state(row.state)) rows.millis_per_unit = TRY(recent_rates(conn, row.kind));
+  return JobViewReader(conn).rows_of(row);
+}
+
+std::expected<JobViewRows, storage::StorageError> JobViewReader::rows_of(const repos::JobRow& row) {
+  JobViewRows rows;
+  if (row.project_id) {
+    auto name = names_.find(*row.project_id);
+    if (name == names_.end()) {
+      name = names_.emplace(*row.project_id, TRY(job_project_name(conn_, row))).first;
+    }
+    rows.project_name = name->second;
+  }
+  if (is_active_state(row.state)) {
+    auto rates = rates_.find(row.kind);
+    if (rates == rates_.end())
+      rates = rates_.emplace(row.kind, TRY(recent_rates(conn_, row.kind))).first;
+    rows.millis_per_unit = rates->second;
+  }
   return rows;
 }
 

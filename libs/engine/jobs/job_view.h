@@ -6,6 +6,7 @@
 // its kind and payload are read and worded here.
 #include <cstdint>
 #include <expected>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -72,6 +73,20 @@ struct JobViewRows {
 // Reads on a connection whose lock the caller holds.
 std::expected<JobViewRows, storage::StorageError> read_job_view_rows(
     storage::Connection& conn, const storage::repos::JobRow& row);
+
+// The same for many jobs under one hold of the lock: each project's name
+// and each kind's recent runs are read once, however many jobs share them,
+// so a full queue costs a read little more than an empty one.
+class JobViewReader {
+ public:
+  explicit JobViewReader(storage::Connection& conn) : conn_(conn) {}
+  std::expected<JobViewRows, storage::StorageError> rows_of(const storage::repos::JobRow& row);
+
+ private:
+  storage::Connection& conn_;
+  std::map<std::int64_t, std::optional<std::string>> names_;
+  std::map<std::string, std::vector<double>, std::less<>> rates_;
+};
 
 // The view of `row` from what was read for it. `paused_until` comes from
 // the engine's map of paused jobs, looked up under that map's own lock, not

@@ -112,4 +112,11 @@ std::expected<std::int64_t, ApiError> queue_assistant_ask(const Engine& engine,
   });
 }
 
+std::expected<std::int64_t, ApiError> queue_creative_generate(const Engine& engine,
+                                                              const api::CreativeGenerate& action) {
+  return queue_for_project(engine, action.project_id, [&](std::int64_t id) {
+    return task::Creative{id, action.captions, action.event, action.directions, action.ai};
+  });
+}
+
 }  // namespace engine::jobs

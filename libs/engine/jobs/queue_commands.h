@@ -44,4 +44,8 @@ std::expected<void, ApiError> queue_add_all(const Engine& engine, const api::Pro
 std::expected<std::int64_t, ApiError> queue_assistant_ask(const Engine& engine,
                                                           const api::AssistantAsk& action);
 
+// The caption count, event flag, directions and AI go to the job as sent.
+std::expected<std::int64_t, ApiError> queue_creative_generate(const Engine& engine,
+                                                              const api::CreativeGenerate& action);
+
 }  // namespace engine::jobs

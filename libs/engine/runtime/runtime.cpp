@@ -1,9 +1,8 @@
 #include "engine/runtime/runtime.h"
 
-#include <system_error>
-
 #include "engine/workflows/popularity_sources.h"
 #include "engine/workflows/run_job_task.h"
+#include "platform/private_folder.h"
 #include "quor-core/log.h"
 #include "storage/db.h"
 
@@ -12,11 +11,9 @@ namespace {
 
 std::expected<platform::FileLock, StartError> lock_data_folder(
     const std::filesystem::path& data_dir) {
-  std::error_code made;
-  std::filesystem::create_directories(data_dir, made);
-  if (made) {
-    return std::unexpected(
-        StartError{StartError::Kind::DataFolder, data_dir.string() + ": " + made.message()});
+  if (auto made = platform::make_private_folder(data_dir); !made) {
+    return std::unexpected(StartError{StartError::Kind::DataFolder,
+                                      data_dir.string() + ": " + made.error().message()});
   }
   auto lock = platform::FileLock::try_lock(data_dir / kEngineLockFileName);
   if (lock) return *std::move(lock);

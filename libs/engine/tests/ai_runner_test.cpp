@@ -48,7 +48,9 @@ TEST_F(AiRunnerTest, WithoutAChosenProviderAiIsNotConfigured) {
   EXPECT_FALSE(configured_ai_runner(*engine_, *engine_->asset_bundle()));
 }
 
-TEST_F(AiRunnerTest, TheChosenProviderComesFirstThenTheOthersWhenFallbackIsOn) {
+TEST_F(AiRunnerTest, TheChosenProviderComesFirstThenTheOthersInstalledWhenFallbackIsOn) {
+  ai_installed_override_ = [](AgentId id) { return id != AgentId::OpenCode; };
+  open_engine();
   using Q = quor_core::AiProviderId;
   struct Case {
     nlohmann::json settings;
@@ -58,9 +60,13 @@ TEST_F(AiRunnerTest, TheChosenProviderComesFirstThenTheOthersWhenFallbackIsOn) {
   const std::vector<Case> cases = {
       {{{"aiProvider", "ollama"}, {"aiFallback", true}},
        std::nullopt,
-       {AgentId::Ollama, AgentId::ClaudeCode, AgentId::Codex, AgentId::OpenCode}},
+       {AgentId::Ollama, AgentId::ClaudeCode, AgentId::Codex}},
       {{{"aiProvider", "codex"}, {"aiFallback", true}},
        std::nullopt,
+       {AgentId::Codex, AgentId::ClaudeCode, AgentId::Ollama}},
+      // The provider of the settings is set up, installed or not.
+      {{{"aiProvider", "opencode"}, {"aiFallback", true}},
+       Q::Codex,
        {AgentId::Codex, AgentId::ClaudeCode, AgentId::OpenCode, AgentId::Ollama}},
       {{{"aiProvider", "codex"}, {"aiFallback", false}}, std::nullopt, {AgentId::Codex}},
       {{{"aiProvider", "codex"}, {"aiFallback", false}}, Q::OpenCode, {AgentId::OpenCode}},
@@ -72,6 +78,15 @@ TEST_F(AiRunnerTest, TheChosenProviderComesFirstThenTheOthersWhenFallbackIsOn) {
   }
   save({{"aiProvider", "opencode"}});
   EXPECT_TRUE(configured_ai_runner(*engine_, *engine_->asset_bundle()));
+}
+
+TEST_F(AiRunnerTest, NothingSetUpOrInstalledIsAFallbackSoNoLocalServerGetsTheUsersData) {
+  // No Ollama program on this computer: whatever listens on its port is
+  // not Ollama as far as the user is concerned.
+  ai_installed_override_ = [](AgentId id) { return id == AgentId::Codex; };
+  open_engine();
+  save({{"aiProvider", "claude_code"}, {"aiFallback", true}});
+  EXPECT_EQ(chain_of(), (std::vector<AgentId>{AgentId::ClaudeCode, AgentId::Codex}));
 }
 
 TEST_F(AiRunnerTest, OnlyTheProviderChosenInTheSettingsTakesTheirModelEffortAndCopy) {

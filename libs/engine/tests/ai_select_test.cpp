@@ -85,6 +85,31 @@ TEST_F(AiSelectTest, SettingsSaveAcceptsOnlyDiscoveredOrUnchangedCopies) {
   EXPECT_EQ(stored().ai_binary_path, std::nullopt);
 }
 
+TEST_F(AiSelectTest, ASettingsSaveThatSwitchesProviderNeverLeavesTheOldProvidersCopyPinned) {
+  ASSERT_TRUE(save({{"aiProvider", "codex"}, {"aiBinaryPath", codex_}}));
+
+  // The provider alone, or the whole record carrying the old pin back.
+  ASSERT_TRUE(save({{"aiProvider", "claude_code"}}));
+  EXPECT_EQ(stored().ai_provider, AiProviderId::ClaudeCode);
+  EXPECT_EQ(stored().ai_binary_path, std::nullopt);
+
+  ASSERT_TRUE(save({{"aiProvider", "codex"}, {"aiBinaryPath", codex_}}));
+  nlohmann::json whole = stored().to_value();
+  whole["aiProvider"] = "opencode";
+  ASSERT_TRUE(save(whole));
+  EXPECT_EQ(stored().ai_provider, AiProviderId::OpenCode);
+  EXPECT_EQ(stored().ai_binary_path, std::nullopt);
+
+  ASSERT_TRUE(save({{"aiProvider", "codex"}, {"aiBinaryPath", codex_}}));
+  ASSERT_TRUE(save({{"aiProvider", nullptr}}));
+  EXPECT_EQ(stored().ai_binary_path, std::nullopt);
+
+  // Staying with the provider keeps the pin as it was.
+  ASSERT_TRUE(save({{"aiProvider", "claude_code"}, {"aiBinaryPath", claude_}}));
+  ASSERT_TRUE(save({{"aiProvider", "claude_code"}, {"aiModel", "opus"}}));
+  EXPECT_EQ(stored().ai_binary_path, claude_);
+}
+
 TEST_F(AiSelectTest, SelectingAProviderStoresItsModelAndPinnedCopy) {
   ASSERT_TRUE(dispatch(api::AiSelect{AiProviderId::Codex, "gpt-5", codex_}));
   EXPECT_EQ(drain_events(), std::vector<EngineEvent>{StateChanged{}});

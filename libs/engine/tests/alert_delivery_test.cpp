@@ -104,8 +104,8 @@ class MailingHost final : public HostServices {
     mailed.push_back(request);
     return answer;
   }
-  bool confirm_publish(const PublishSummary&, std::chrono::milliseconds, std::stop_token) override {
-    return false;
+  PublishAnswer confirm_publish(const PublishSummary&, std::stop_token) override {
+    return PublishAnswer::Refused;
   }
   std::optional<std::string> account_email() override { return address; }
 

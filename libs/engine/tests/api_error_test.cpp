@@ -77,6 +77,8 @@ TEST(ApiErrorCode, EachCodeIsWrittenAsItsWireTextInADeclaredApiError) {
       {ErrorCode::ConsoleError, "console_error"},
       {ErrorCode::DeliveryFailed, "delivery_failed"},
       {ErrorCode::PopularityError, "popularity_error"},
+      {ErrorCode::ConsoleNotConnected, "console_not_connected"},
+      {ErrorCode::NotApproved, "not_approved"},
       {ErrorCode::ServerError, "server_error"},
       {ErrorCode::UpdateFailed, "update_failed"},
       {ErrorCode::UnknownCommand, "unknown_command"},

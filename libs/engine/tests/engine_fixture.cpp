@@ -28,7 +28,8 @@ void EngineTest::open_engine(EngineConfig config) {
   auto engine = Engine::create(std::move(config), *std::move(db), *std::move(http), secrets_,
                                EngineOverrides{.host = host_override_,
                                                .alerts = alerts_override_,
-                                               .ai_providers = ai_providers_override_});
+                                               .ai_providers = ai_providers_override_,
+                                               .ai_installed = ai_installed_override_});
   if (!engine) {
     ADD_FAILURE() << engine.error().message;
     return;

@@ -46,6 +46,9 @@ class EngineTest : public ::testing::Test {
   std::shared_ptr<AlertSender> alerts_override_;
   // Makes the engine's AI providers from the next open_engine on.
   AiProviderMaker ai_providers_override_;
+  // Which AI programs count as installed from the next open_engine on: by
+  // default none, whatever this computer has.
+  AiInstalled ai_installed_override_ = [](ai::AiProviderId) { return false; };
   // The credential store of every engine the test opens; it outlives a
   // restart, as the user's keyring does.
   std::shared_ptr<platform::SecretStore> secrets_ = std::make_shared<platform::MemorySecretStore>();

@@ -15,6 +15,7 @@
 #include "engine/commands/command_table.h"
 #include "engine/exports/export_file.h"
 #include "engine/exports/export_progress.h"
+#include "engine/workflows/optimizer/doc_store.h"
 #include "libs/engine/tests/board_seed.h"
 #include "libs/export-files/tests/read_back.h"
 #include "tests/fakes/log_capture.h"
@@ -301,7 +302,6 @@ TEST_F(ExportsTest, ThePageCommandRefusesWhatItCannotExport) {
       {"abc", "rankings", ApiError::invalid_input("unknown export \"rankings\"")},
       {"abc", "board", ApiError::invalid_input("invalid project id \"abc\"")},
       {"999", "history", ApiError(ErrorCode::NotFound, "project 999 not found")},
-      {"1", "optimizer", unsupported_action("export_data")},
   };
   for (const Case& c : cases) {
     const auto reply = export_data(*engine_, c.project, c.what, api::ExportFormat::Csv);
@@ -391,9 +391,50 @@ TEST_F(ExportsTest, AFailedExportWritesNothing) {
   EXPECT_EQ(blocked.error().code, ErrorCode::Internal);
   EXPECT_EQ(blocked.error().message, "Not a directory (os error 20)");
   EXPECT_EQ(read_file(exports()), "not a folder");
-  drain_events();
-  EXPECT_EQ(dispatch(api::OptimizerExport{.project_id = std::to_string(project_)}).error(),
-            unsupported_action("optimizer.export"));
+}
+
+// The listing: JSON is the whole optimizer state, which needs no choice;
+// CSV and the workbook hold what a publish would send, and need one.
+TEST_F(ExportsTest, TheListingIsWhatAPublishWouldSend) {
+  namespace optimizer = workflows::optimizer;
+  const auto save = [this](const optimizer::OptimizerDoc& doc) {
+    auto lock = engine_->db().lock();
+    auto loaded = optimizer::load_optimizer_doc(**lock, project_).value();
+    loaded.doc = doc;
+    ASSERT_TRUE(optimizer::save_optimizer_doc(**lock, project_, loaded, clock_->now()));
+  };
+  optimizer::OptimizerDoc doc = optimizer::fresh_optimizer_doc(project_, quor_core::Store::Apple);
+  save(doc);
+  EXPECT_EQ(exported(ExportWhat::Optimizer, api::ExportFormat::Json)["content"],
+            optimizer::optimizer_export_json(doc.state).value());
+  EXPECT_EQ(
+      export_data(*engine_, std::to_string(project_), "optimizer", api::ExportFormat::Csv).error(),
+      ApiError::invalid_input("choose an option first"));
+
+  doc.state.main_locale = "en-US";
+  doc.state.options.push_back(
+      {.id = "opt-1",
+       .label = "Option 1",
+       .listing = {.locale = "en-US", .title = "=Sleep, \"deep\"", .keywords = ""}});
+  doc.state.chosen_option_id = "opt-1";
+  save(doc);
+  const json csv = exported(ExportWhat::Optimizer, api::ExportFormat::Csv);
+  EXPECT_EQ(csv["fileName"], "sleep-app-2023-11-14-listing.csv");
+  EXPECT_EQ(csv["content"],
+            "locale,field,value\n"
+            "en-US,title,\"=Sleep, \"\"deep\"\"\"\n"
+            "en-US,keywords,\"\"\n");
+  const json book = workbook(ExportWhat::Optimizer);
+  ASSERT_EQ(book.size(), 1u);
+  EXPECT_EQ(book[0]["name"], "Listing");
+  EXPECT_EQ(cell_values(book[0]), json::parse(R"([["Locale", "Field", "Value"],
+                                                  ["en-US", "title", "=Sleep, \"deep\""],
+                                                  ["en-US", "keywords", null]])"));
+
+  ASSERT_TRUE(dispatch(api::OptimizerExport{.project_id = std::to_string(project_),
+                                            .format = api::ExportFormat::Json}));
+  EXPECT_EQ(read_file(exports() / "sleep-app-2023-11-14-listing.json"),
+            optimizer::optimizer_export_json(doc.state).value());
 }
 
 TEST_F(ExportsTest, TheCommandTableAnswersExportData) {

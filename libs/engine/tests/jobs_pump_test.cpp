@@ -6,6 +6,7 @@
 #include "engine/jobs/job_ctx.h"
 #include "engine/jobs/stop_job.h"
 #include "libs/engine/tests/jobs_fixture.h"
+#include "storage/repos/imports.h"
 #include "storage/repos/jobs.h"
 
 namespace engine::jobs::testing {
@@ -160,6 +161,22 @@ TEST_F(RestartTest, AJobInterruptedByTheExitRunsAgain) {
   EXPECT_EQ(requeued["done"], 0);
   EXPECT_EQ(requeued["message"], nullptr);
   expect_to_run_first_after_restart(queued.id);
+}
+
+TEST_F(RestartTest, AnImportLeftUnfinishedByAnEndedProcessIsMarkedFailed) {
+  std::int64_t import_id = 0;
+  {
+    auto lock = engine_->db().lock().value();
+    import_id = storage::testing::ok(repos::insert_import(*lock, quor_core::ImportFormat::Csv,
+                                                          "list.csv", std::nullopt, clock_->now()))
+                    .id;
+  }
+  restart();
+  start_pump(new_gate().runner());
+  auto lock = engine_->db().lock().value();
+  const auto record = storage::testing::ok(repos::get_import(*lock, import_id));
+  EXPECT_EQ(record.state, repos::ImportState::Failed);
+  EXPECT_EQ(record.error, kImportInterrupted);
 }
 
 TEST_F(RestartTest, AJobLeftRunningByAnEndedProcessRunsAgain) {

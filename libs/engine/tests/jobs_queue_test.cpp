@@ -212,17 +212,14 @@ TEST_F(JobsTest, TheDispatcherQueuesAndStopsJobsAndAnnouncesTheChange) {
   EXPECT_EQ(events[1], EngineEvent(StateChanged{}));
 }
 
-TEST_F(JobsTest, TheRunnerReadsTheProjectFirstAndRefusesWorkflowsItLacks) {
+TEST_F(JobsTest, TheRunnerReadsTheProjectFirstAndPublishingNeedsAConsole) {
   const auto project = add_project({"us"});
   const JobCtx ctx(engine_, {}, 0);
   const auto bundle = engine_->asset_bundle();
   EXPECT_EQ(run_job_task(ctx, task::Check{999, std::nullopt, false}, *bundle),
             std::unexpected(ApiError(ErrorCode::NotFound, "project 999 not found")));
-  EXPECT_EQ(run_job_task(ctx, task::Publish{project, "1.0"}, *bundle),
-            std::unexpected(ApiError(ErrorCode::Unsupported,
-                                     "\"publish\" is not supported in this build yet")));
-  EXPECT_EQ(run_job_task(ctx, task::AddAll{quor_core::Store::Apple}, *bundle).error().code,
-            ErrorCode::Unsupported);
+  EXPECT_EQ(run_job_task(ctx, task::Publish{project, "1.0"}, *bundle).error().code,
+            ErrorCode::ConsoleNotConnected);
 }
 
 TEST_F(JobsTest, AFollowUpCheckIsAManualCheckOfTheGivenMarkets) {

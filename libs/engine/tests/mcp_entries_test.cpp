@@ -13,16 +13,6 @@ namespace {
 
 using api::McpClientId;
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const std::filesystem::path& path, std::string_view text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 class McpEntries : public ::testing::Test {
  protected:
   std::filesystem::path file(McpClientId client) const {
@@ -34,11 +24,11 @@ class McpEntries : public ::testing::Test {
 };
 
 TEST_F(McpEntries, InstallKeepsOtherServersAndSortsMembers) {
-  write_file(file(McpClientId::Cursor),
-             R"({"zeta": 1, "mcpServers": {"other": {"command": "x"},
+  fakes::write_file(file(McpClientId::Cursor),
+                    R"({"zeta": 1, "mcpServers": {"other": {"command": "x"},
                  "vantorium": {"command": "old", "extra": true}}})");
   ASSERT_TRUE(install_mcp_client_entry(home_.path(), McpClientId::Cursor, bridge_));
-  EXPECT_EQ(read_file(file(McpClientId::Cursor)), R"({
+  EXPECT_EQ(fakes::read_file(file(McpClientId::Cursor)), R"({
   "mcpServers": {
     "other": {
       "command": "x"
@@ -54,7 +44,7 @@ TEST_F(McpEntries, InstallKeepsOtherServersAndSortsMembers) {
 
 TEST_F(McpEntries, OpenCodeEntryHasACommandList) {
   ASSERT_TRUE(install_mcp_client_entry(home_.path(), McpClientId::Opencode, bridge_));
-  EXPECT_EQ(read_file(file(McpClientId::Opencode)), R"({
+  EXPECT_EQ(fakes::read_file(file(McpClientId::Opencode)), R"({
   "mcp": {
     "vantorium": {
       "command": [
@@ -68,21 +58,22 @@ TEST_F(McpEntries, OpenCodeEntryHasACommandList) {
 }
 
 TEST_F(McpEntries, CodexInstallReplacesTheServerTablesOnly) {
-  write_file(file(McpClientId::Codex),
-             "[mcp_servers.a]\r\ncommand = \"a\"\n\n[mcp_servers.vantorium]\ncommand = \"old\"\n"
-             "# note\n[mcp_servers.vantorium.env]\nX = \"1\"\n[mcp_servers.b]\ncommand = \"b\"\n");
+  fakes::write_file(
+      file(McpClientId::Codex),
+      "[mcp_servers.a]\r\ncommand = \"a\"\n\n[mcp_servers.vantorium]\ncommand = \"old\"\n"
+      "# note\n[mcp_servers.vantorium.env]\nX = \"1\"\n[mcp_servers.b]\ncommand = \"b\"\n");
   ASSERT_TRUE(install_mcp_client_entry(home_.path(), McpClientId::Codex, "/a\\b\"c"));
-  EXPECT_EQ(read_file(file(McpClientId::Codex)),
+  EXPECT_EQ(fakes::read_file(file(McpClientId::Codex)),
             "[mcp_servers.a]\ncommand = \"a\"\n\n[mcp_servers.b]\ncommand = \"b\"\n"
             "[mcp_servers.vantorium]\ncommand = \"/a\\\\b\\\"c\"\nargs = []\n");
   ASSERT_TRUE(uninstall_mcp_client_entry(home_.path(), McpClientId::Codex));
-  EXPECT_EQ(read_file(file(McpClientId::Codex)),
+  EXPECT_EQ(fakes::read_file(file(McpClientId::Codex)),
             "[mcp_servers.a]\ncommand = \"a\"\n\n[mcp_servers.b]\ncommand = \"b\"\n");
 }
 
 TEST_F(McpEntries, CodexInstallIntoANewFileStartsWithAnEmptyLine) {
   ASSERT_TRUE(install_mcp_client_entry(home_.path(), McpClientId::Codex, bridge_));
-  EXPECT_EQ(read_file(file(McpClientId::Codex)),
+  EXPECT_EQ(fakes::read_file(file(McpClientId::Codex)),
             "\n[mcp_servers.vantorium]\ncommand = \"/opt/vantorium/vantorium-mcp\"\nargs = []\n");
 }
 
@@ -98,20 +89,20 @@ TEST_F(McpEntries, MalformedFilesAreLeftUntouched) {
                                 ": EOF while parsing a value at line 1 column 15"},
   };
   for (const Case& c : cases) {
-    write_file(file(McpClientId::Cursor), c.text);
+    fakes::write_file(file(McpClientId::Cursor), c.text);
     const auto installed = install_mcp_client_entry(home_.path(), McpClientId::Cursor, bridge_);
     ASSERT_FALSE(installed) << c.text;
     EXPECT_EQ(installed.error().code, ErrorCode::InvalidInput);
     EXPECT_EQ(installed.error().message, c.message);
-    EXPECT_EQ(read_file(file(McpClientId::Cursor)), c.text);
+    EXPECT_EQ(fakes::read_file(file(McpClientId::Cursor)), c.text);
   }
 }
 
 TEST_F(McpEntries, UninstallRemovesOnlyTheEntry) {
-  write_file(file(McpClientId::Windsurf),
-             R"({"mcpServers": {"vantorium": {"command": "x"}}, "a": [1]})");
+  fakes::write_file(file(McpClientId::Windsurf),
+                    R"({"mcpServers": {"vantorium": {"command": "x"}}, "a": [1]})");
   ASSERT_TRUE(uninstall_mcp_client_entry(home_.path(), McpClientId::Windsurf));
-  EXPECT_EQ(read_file(file(McpClientId::Windsurf)),
+  EXPECT_EQ(fakes::read_file(file(McpClientId::Windsurf)),
             "{\n  \"a\": [\n    1\n  ],\n  \"mcpServers\": {}\n}");
   // A missing file is nothing to do and creates nothing.
   ASSERT_TRUE(uninstall_mcp_client_entry(home_.path(), McpClientId::ClaudeDesktop));
@@ -120,23 +111,24 @@ TEST_F(McpEntries, UninstallRemovesOnlyTheEntry) {
 
 TEST_F(McpEntries, ALinkedConfigurationIsWrittenAtItsTarget) {
   const auto target = home_.path() / "dotfiles" / "cursor.json";
-  write_file(target, "{}");
+  fakes::write_file(target, "{}");
   std::filesystem::create_directories(file(McpClientId::Cursor).parent_path());
   std::filesystem::create_symlink(target, file(McpClientId::Cursor));
   ASSERT_TRUE(install_mcp_client_entry(home_.path(), McpClientId::Cursor, bridge_));
   EXPECT_TRUE(std::filesystem::is_symlink(file(McpClientId::Cursor)));
-  EXPECT_NE(read_file(target).find("vantorium-mcp"), std::string::npos);
+  EXPECT_NE(fakes::read_file(target).find("vantorium-mcp"), std::string::npos);
 }
 
 TEST_F(McpEntries, ClientsReadReportsDetectedInstalledAndStale) {
   EXPECT_TRUE(mcp_clients(std::nullopt, bridge_).empty());
   const auto bridge = home_.path() / "bin" / "vantorium-mcp";
-  write_file(bridge, "");
-  write_file(file(McpClientId::ClaudeCode), "{\"mcpServers\": ");  // broken: detected only
-  write_file(file(McpClientId::Codex),
-             "[mcp_servers.vantorium]\ncommand = \"" + bridge.string() + "\"\n");
-  write_file(file(McpClientId::Cursor), R"({"mcpServers": {"vantorium": {"command": "/gone"}}})");
-  write_file(file(McpClientId::Opencode), R"({"mcp": {"vantorium": {"command": []}}})");
+  fakes::write_file(bridge, "");
+  fakes::write_file(file(McpClientId::ClaudeCode), "{\"mcpServers\": ");  // broken: detected only
+  fakes::write_file(file(McpClientId::Codex),
+                    "[mcp_servers.vantorium]\ncommand = \"" + bridge.string() + "\"\n");
+  fakes::write_file(file(McpClientId::Cursor),
+                    R"({"mcpServers": {"vantorium": {"command": "/gone"}}})");
+  fakes::write_file(file(McpClientId::Opencode), R"({"mcp": {"vantorium": {"command": []}}})");
 
   const auto clients = mcp_clients(home_.path(), bridge);
   ASSERT_EQ(clients.size(), 6u);

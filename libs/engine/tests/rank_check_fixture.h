@@ -45,8 +45,8 @@ class NotifyingHost final : public HostServices {
                                                  std::stop_token) override {
     return {};
   }
-  bool confirm_publish(const PublishSummary&, std::chrono::milliseconds, std::stop_token) override {
-    return false;
+  PublishAnswer confirm_publish(const PublishSummary&, std::stop_token) override {
+    return PublishAnswer::Refused;
   }
 
   std::vector<std::pair<std::string, std::string>> shown;  // title, body

@@ -26,8 +26,8 @@ class RecordingHost final : public HostServices {
                                                  std::stop_token) override {
     return {};
   }
-  bool confirm_publish(const PublishSummary&, std::chrono::milliseconds, std::stop_token) override {
-    return false;
+  PublishAnswer confirm_publish(const PublishSummary&, std::stop_token) override {
+    return PublishAnswer::Refused;
   }
 
   std::expected<UpdateStatus, ApiError> check_answer = UpdateStatus::idle("9.9.9");

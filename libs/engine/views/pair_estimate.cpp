@@ -23,8 +23,6 @@ constexpr double kAssumedCards = 20;
 // From the second never-searched phrase of a language on, at least this
 // share of those details is expected from the cache.
 constexpr double kRepeatLanguageShare = 0.6;
-// An App Store search costs this many requests.
-constexpr double kAppStoreSearchRequests = 2;
 
 struct PlayPages {
   std::optional<repos::SerpSnapshot> today;
@@ -38,7 +36,10 @@ std::string app_language_key(std::string_view app_id, std::string_view language)
   return key;
 }
 
-double estimate_unsearched(EstimateTally& tally, const std::string& language, double cache_share) {
+}  // namespace
+
+double estimate_unsearched_play_search(EstimateTally& tally, const std::string& language,
+                                       double cache_share) {
   double share = cache_share;
   if (tally.seen_languages.contains(language)) share = std::max(share, kRepeatLanguageShare);
   tally.seen_languages.insert(language);
@@ -47,8 +48,6 @@ double estimate_unsearched(EstimateTally& tally, const std::string& language, do
   tally.needed_details += needed;
   return 1 + needed;
 }
-
-}  // namespace
 
 std::expected<PairEstimate, ApiError> estimate_play_pair(const Engine& engine, EstimateTally& tally,
                                                          const repos::MarketPhrase& pair,
@@ -70,7 +69,7 @@ std::expected<PairEstimate, ApiError> estimate_play_pair(const Engine& engine, E
       return PairEstimate{
           true, 1 + estimate_play_detail_requests(tally, engine, *pages.newest, language)};
     }
-    return PairEstimate{true, estimate_unsearched(tally, language, cache_share)};
+    return PairEstimate{true, estimate_unsearched_play_search(tally, language, cache_share)};
   }
   if (!workflows::lacks_details(*pages.today)) return PairEstimate{};
   return PairEstimate{true, estimate_play_detail_requests(tally, engine, *pages.today, language)};

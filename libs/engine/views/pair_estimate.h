@@ -31,6 +31,15 @@ struct EstimateTally {
   double needed_details = 0;   // of those, the ones expected to go to the store
 };
 
+// An App Store search costs this many requests.
+inline constexpr double kAppStoreSearchRequests = 2;
+
+// The requests of a Play phrase never searched before in `language`: its
+// page and the details of its cards the caches are not expected to serve,
+// counted into `tally`.
+double estimate_unsearched_play_search(EstimateTally& tally, const std::string& language,
+                                       double cache_share);
+
 // A Google Play pair. `cache_share` is the share of details the Play caches
 // served so far (0..1). An unknown Play market is invalid_input.
 std::expected<PairEstimate, ApiError> estimate_play_pair(const Engine& engine, EstimateTally& tally,

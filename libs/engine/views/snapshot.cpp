@@ -70,8 +70,9 @@ std::expected<SnapshotReads, StorageError> read_snapshot_rows(storage::Connectio
   reads.folders = TRY(repos::list_folders(conn));
   JobRows jobs{TRY(repos::list_active_jobs(conn)), TRY(repos::list_recent_jobs(conn))};
   reads.busy = busy_project_ids(jobs.active);
+  JobViewReader job_reads(conn);
   for (repos::JobRow& row : shown_jobs(std::move(jobs))) {
-    JobViewRows rows = TRY(read_job_view_rows(conn, row));
+    JobViewRows rows = TRY(job_reads.rows_of(row));
     reads.jobs.push_back({std::move(row), std::move(rows)});
   }
   return reads;

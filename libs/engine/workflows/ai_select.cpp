@@ -41,16 +41,27 @@ std::optional<quor_core::AiProviderId> provider_after_save(
 std::expected<nlohmann::json, ApiError> checked_pinned_copy(const Engine& engine,
                                                             nlohmann::json incoming) {
   if (!incoming.is_object()) return incoming;
-  const auto pinned = incoming.find("aiBinaryPath");
-  if (pinned == incoming.end() || !pinned->is_string()) return incoming;
   const settings::Settings current = TRY(settings::load_app_settings(engine.db()));
-  const std::string& picked = pinned->get_ref<const std::string&>();
-  if (current.ai_binary_path == picked) return incoming;
   const auto provider = provider_after_save(incoming, current.ai_provider);
+  const auto pinned = incoming.find("aiBinaryPath");
+  const bool carried_over =
+      pinned == incoming.end() ||
+      (pinned->is_string() && current.ai_binary_path == pinned->get_ref<const std::string&>());
+  if (carried_over) {
+    // The stored pin is a copy of the old provider's agent: after a switch
+    // it stays only when it is also a found copy of the new one.
+    if (provider != current.ai_provider && current.ai_binary_path) {
+      auto kept = provider ? discovered_copy(*provider, *current.ai_binary_path)
+                           : std::unexpected(ApiError::invalid_input(""));
+      incoming["aiBinaryPath"] = kept ? nlohmann::json(*std::move(kept)) : nlohmann::json(nullptr);
+    }
+    return incoming;
+  }
+  if (!pinned->is_string()) return incoming;
   if (!provider) {
     return std::unexpected(ApiError::invalid_input(std::string(ai::UnknownInstallation::kMessage)));
   }
-  *pinned = TRY(discovered_copy(*provider, picked));
+  *pinned = TRY(discovered_copy(*provider, pinned->get_ref<const std::string&>()));
   return incoming;
 }
 

@@ -21,8 +21,10 @@ std::expected<void, ApiError> select_ai_provider(const Engine& engine, const api
 
 // The settings object with its "aiBinaryPath" checked: a new, non-null
 // value must be a discovered copy of the provider the saved settings will
-// name, and is replaced by its found form. Anything else passes unchanged
-// for the save to validate.
+// name, and is replaced by its found form. When the provider changes, the
+// stored pin (left out, or given unchanged) stays only when it is a found
+// copy of the new provider, and is cleared otherwise. Anything else passes
+// unchanged for the save to validate.
 std::expected<nlohmann::json, ApiError> checked_pinned_copy(const Engine& engine,
                                                             nlohmann::json incoming);
 

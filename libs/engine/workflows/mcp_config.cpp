@@ -77,6 +77,10 @@ std::string_view mcp_servers_key(McpConfigFormat format) {
   return format == McpConfigFormat::OpenCodeJson ? "mcp" : "mcpServers";
 }
 
+std::string path_text(const std::filesystem::path& path) {
+  return quor_core::utf8::to_lossy(path.string());
+}
+
 std::string mcp_json_text(const nlohmann::json& root) {
   // nlohmann::json keeps object members in a std::map: ascending byte order.
   return root.dump(2);

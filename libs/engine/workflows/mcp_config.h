@@ -51,6 +51,10 @@ struct McpClientConfigLocation {
 McpClientConfigLocation mcp_client_config_location(const std::filesystem::path& home,
                                                    api::McpClientId client);
 
+// A path as UTF-8 text for configuration entries and messages; bytes that
+// are not UTF-8 read as U+FFFD.
+std::string path_text(const std::filesystem::path& path);
+
 // The servers member of a JSON format: "mcpServers" or "mcp".
 std::string_view mcp_servers_key(McpConfigFormat format);
 

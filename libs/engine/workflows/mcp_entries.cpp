@@ -17,10 +17,6 @@ ApiError internal(std::string message) {
   return ApiError(ErrorCode::Internal, std::move(message));
 }
 
-std::string path_text(const std::filesystem::path& path) {
-  return quor_core::utf8::to_lossy(path.string());
-}
-
 // The engine writes through links, as an in-place write would, but still
 // replaces the file in one step.
 std::expected<void, ApiError> write_config(const std::filesystem::path& file,

@@ -7,9 +7,9 @@
 
 #include "engine/base/db_call.h"
 #include "engine/base/json_writers.h"
-#include "engine/base/prefixed_id.h"
 #include "engine/base/secret_store.h"
 #include "engine/core/engine.h"
+#include "engine/workflows/keyword_import.h"
 #include "engine/workflows/popularity_sources.h"
 #include "quor-core/json/writer.h"
 #include "storage/repos/popularity.h"
@@ -19,6 +19,7 @@ namespace engine::workflows {
 namespace {
 
 namespace repos = storage::repos;
+using popularity::account_status_text;
 using popularity::ProviderStatus;
 using quor_core::PopularitySource;
 
@@ -87,16 +88,6 @@ std::string secret_text(const api::ImportedCredentials&) {
   return {};  // never kept: the file is imported instead
 }
 
-// "untested", "ok" or "error: " and the reason.
-std::string account_status_text(const ProviderStatus& status) {
-  if (std::holds_alternative<ProviderStatus::Unknown>(status.state)) return "untested";
-  if (std::holds_alternative<ProviderStatus::Connected>(status.state)) return "ok";
-  if (const auto* refused = std::get_if<ProviderStatus::NotConnected>(&status.state)) {
-    return "error: " + refused->reason;
-  }
-  return "error: " + std::get<ProviderStatus::Failing>(status.state).reason;
-}
-
 // The first provider's outcome; none counts as untested.
 ProviderStatus test_outcome(const popularity::ProviderList& built) {
   auto results = popularity::test_providers(built);
@@ -141,10 +132,11 @@ std::expected<void, ApiError> connect_popularity_source(
   if (credentials_source(credentials) != source) {
     return std::unexpected(ApiError::invalid_input("credentials are for a different source"));
   }
-  if (source == PopularitySource::Imported) {
-    // Imported files go through the keyword import, which this build lacks.
-    return std::unexpected(ApiError(
-        ErrorCode::Unsupported, "importing a popularity file is not supported in this build yet"));
+  if (const auto* file = std::get_if<api::ImportedCredentials>(&credentials)) {
+    // A file is imported, not kept: nothing goes to the credential store.
+    TRY(import_csv_file(engine, file->file_name, file->content,
+                        file->store.value_or(quor_core::Store::Apple), std::nullopt));
+    return {};
   }
   const auto built = TRY(build_ads_popularity_provider(engine, {}, credentials));
   return save_tested_popularity_source(engine, source, credentials, built);
@@ -159,20 +151,16 @@ std::expected<void, ApiError> save_tested_popularity_source(
         ApiError(ErrorCode::PopularityError, refused->reason, ErrorAction::ReplaceKey));
   }
 
-  std::string keychain_ref = new_prefixed_id("popularity");
   const std::string secret =
       std::visit([](const auto& variant) { return secret_text(variant); }, credentials);
-  if (auto stored = engine.secrets().set(keychain_ref, secret); !stored) {
-    return std::unexpected(secret_store_error(stored.error()));
-  }
-
-  const auto replaced = write_account(engine, source, new_account(source, outcome, keychain_ref),
-                                      account_status_text(outcome));
-  if (!replaced) {
-    // The new secret has no account to point at it.
-    (void)engine.secrets().remove(keychain_ref);
-    return std::unexpected(replaced.error());
-  }
+  std::string keychain_ref;
+  const auto replaced =
+      keep_secret_for(engine.secrets(), "popularity", secret, [&](const std::string& reference) {
+        keychain_ref = reference;
+        return write_account(engine, source, new_account(source, outcome, reference),
+                             account_status_text(outcome));
+      });
+  if (!replaced) return std::unexpected(replaced.error());
   if (*replaced && **replaced != keychain_ref) {
     // A secret left behind is only clutter in the keyring; the connect stands.
     (void)engine.secrets().remove(**replaced);

@@ -33,6 +33,7 @@ inline std::expected<std::string, std::string> run_keyring_tool(const std::strin
     spec.env.emplace_back(text.substr(0, equals), text.substr(equals + 1));
   }
   spec.stdin_text = std::move(input);
+  spec.keep_group_after_exit = true;  // the daemons it starts stay for the test
   const auto run = run_process(spec, std::chrono::seconds(20), {});
   if (!run) return std::unexpected(program + " cannot be run (is it installed?)");
   if (run->code != 0) return std::unexpected(program + " failed: " + run->stderr_bytes);

@@ -183,6 +183,16 @@ void expect_stopped_with_its_children(ProcessFailure failure, std::chrono::nanos
   EXPECT_TRUE(process_gone(grandchild));
 }
 
+TEST(ProcessRun, WhatAChildLeavesRunningInItsGroupEndsWhenItExits) {
+  // The helper keeps none of the child's streams, so nothing waits for it.
+  auto exit = run_for(shell("sleep 300 </dev/null >/dev/null 2>&1 & echo $!"));
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->code, 0);
+  const pid_t helper = std::stoi(exit->stdout_bytes);
+  ASSERT_GT(helper, 0);
+  EXPECT_TRUE(process_gone(helper));
+}
+
 TEST(ProcessRun, ATimeOutKillsTheChildAndWhatItStarted) {
   std::stop_source unused;
   expect_stopped_with_its_children(ProcessFailure::TimedOut, 2s, unused);

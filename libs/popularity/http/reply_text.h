@@ -15,8 +15,10 @@ namespace popularity::http {
 std::string read_body_text(const netkit::HttpResponse& reply);
 
 // Every occurrence of each secret of at least 4 bytes replaced by "***", the
-// secrets taken in order over the text as already redacted. Shorter values
-// match too much ordinary text to be searched for.
+// secrets taken in order over the text as already redacted: as it is, and
+// as a server quoting the request back would write it (form-encoded, inside
+// a JSON string, in base64). Shorter values match too much ordinary text to
+// be searched for.
 std::string redact_secret_values(std::string text, const std::vector<std::string_view>& secrets);
 
 // The text trimmed of white space; beyond 300 characters, its first 300 and

@@ -49,3 +49,20 @@ TEST(StatusHolder, StartsUnknownAndFollowsTestsAndFetches) {
 
 }  // namespace
 }  // namespace popularity
+
+namespace popularity {
+namespace {
+
+TEST(AccountStatusText, NamesEachOutcomeAsTheAccountKeepsIt) {
+  const std::vector<std::pair<ProviderStatus, std::string>> cases = {
+      {ProviderStatus{}, "untested"},
+      {ProviderStatus{ProviderStatus::Connected{"ad account 42"}}, "ok"},
+      {ProviderStatus{ProviderStatus::NotConnected{"HTTP 401"}}, "error: HTTP 401"},
+      {ProviderStatus{ProviderStatus::Failing{"timeout"}}, "error: timeout"},
+      {ProviderStatus{ProviderStatus::Failing{""}}, "error: "},
+  };
+  for (const auto& [status, text] : cases) EXPECT_EQ(account_status_text(status), text);
+}
+
+}  // namespace
+}  // namespace popularity

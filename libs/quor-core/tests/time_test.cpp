@@ -29,6 +29,18 @@ TEST(UtcDay, IsTheCalendarDayOfTheInstantInUtc) {
   }
 }
 
+TEST(ParseDay, TakesOnlyDaysAnInstantCanHold) {
+  EXPECT_EQ(parse_day("2024-03-01"), from_unix_millis(1'709'251'200'000));
+  EXPECT_EQ(parse_day("1970-01-01"), from_unix_millis(0));
+  // An instant counts nanoseconds: it reaches from 1677-09-21 to 2262-04-11.
+  for (const char* outside : {"0025-03-01", "1677-09-21", "2262-04-12", "9999-12-31"}) {
+    EXPECT_EQ(parse_day(outside), std::nullopt) << outside;
+  }
+  EXPECT_TRUE(parse_day("1677-09-22").has_value());
+  EXPECT_TRUE(parse_day("2262-04-11").has_value());
+  EXPECT_EQ(parse_day("2024-3-1"), std::nullopt);
+}
+
 // Sets TZ for the test and puts the old value back.
 class ZoneForTest {
  public:

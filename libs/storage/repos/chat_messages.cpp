@@ -64,4 +64,24 @@ std::expected<ChatMessage, StorageError> insert_chat_message(
       "chat message", id);
 }
 
+std::expected<std::optional<ChatMessage>, StorageError> find_project_chat_message(
+    Connection& conn, std::int64_t project_id, std::int64_t message_id) {
+  return conn.query_one(sql_text(kSelectChat, "WHERE id = ?1 AND project_id = ?2"),
+                        map_chat_message_row, message_id, project_id);
+}
+
+std::expected<void, StorageError> update_chat_message_actions(Connection& conn,
+                                                              std::int64_t message_id,
+                                                              std::string_view actions) {
+  TRY(conn.execute("UPDATE chat_messages SET actions = ?1 WHERE id = ?2", actions, message_id));
+  return {};
+}
+
+std::expected<void, StorageError> delete_chat_messages(
+    Connection& conn, std::int64_t project_id, std::optional<quor_core::AssistantScope> scope) {
+  TRY(conn.execute("DELETE FROM chat_messages WHERE project_id = ?1 AND (?2 IS NULL OR scope = ?2)",
+                   project_id, scope));
+  return {};
+}
+
 }  // namespace storage::repos

@@ -50,6 +50,17 @@ std::expected<ChatMessage, StorageError> insert_chat_message(
     std::string_view content, const std::optional<nlohmann::json>& actions,
     quor_core::TimePoint now);
 
+// The message when it belongs to the project, else nothing.
+std::expected<std::optional<ChatMessage>, StorageError> find_project_chat_message(
+    Connection& conn, std::int64_t project_id, std::int64_t message_id);
+// Replaces the message's actions text; an id without a row changes nothing.
+std::expected<void, StorageError> update_chat_message_actions(Connection& conn,
+                                                              std::int64_t message_id,
+                                                              std::string_view actions);
+// The project's messages of one scope, or of every scope without one.
+std::expected<void, StorageError> delete_chat_messages(
+    Connection& conn, std::int64_t project_id, std::optional<quor_core::AssistantScope> scope);
+
 }  // namespace storage::repos
 
 namespace storage {

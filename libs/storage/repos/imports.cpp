@@ -80,6 +80,15 @@ std::expected<ImportRecord, StorageError> fail_import(Connection& conn, std::int
                       error, time);
 }
 
+std::expected<std::int64_t, StorageError> fail_unfinished_imports(Connection& conn,
+                                                                  std::string_view error,
+                                                                  quor_core::TimePoint time) {
+  return conn.execute(
+      "UPDATE imports SET state = 'failed', error = ?1, finished_at = ?2 "
+      "WHERE state IN ('pending', 'running')",
+      error, time);
+}
+
 std::expected<std::vector<ImportRecord>, StorageError> list_imports(Connection& conn,
                                                                     std::uint32_t limit) {
   static const std::string sql = sql_text(kSelectImports, "ORDER BY id DESC LIMIT ?1");

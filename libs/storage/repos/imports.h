@@ -57,6 +57,11 @@ std::expected<ImportRecord, StorageError> finish_import(Connection& conn, std::i
 std::expected<ImportRecord, StorageError> fail_import(Connection& conn, std::int64_t id,
                                                       std::string_view error,
                                                       quor_core::TimePoint time);
+// Closes every pending or running import as failed with `error`: at start,
+// those an earlier run left unfinished. Returns how many.
+std::expected<std::int64_t, StorageError> fail_unfinished_imports(Connection& conn,
+                                                                  std::string_view error,
+                                                                  quor_core::TimePoint time);
 // The newest `limit` imports, newest first.
 std::expected<std::vector<ImportRecord>, StorageError> list_imports(Connection& conn,
                                                                     std::uint32_t limit);

@@ -1,6 +1,7 @@
 #include "storage/repos/jobs.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "quor-core/log.h"
 #include "quor-core/try.h"
@@ -83,6 +84,17 @@ std::expected<std::vector<JobRow>, StorageError> list_active_jobs(Connection& co
                "priority DESC, total_units ASC, created_at ASC, id ASC");
   auto stmt = TRY(conn.prepare_cached(sql));
   return stmt.query_all(map_job_row);
+}
+
+std::expected<std::optional<JobRow>, StorageError> next_queued_job(
+    Connection& conn, std::span<const std::int64_t> busy_projects) {
+  static const std::string sql = sql_text(
+      kSelectJobs,
+      "WHERE state = 'queued' AND (project_id IS NULL OR project_id NOT IN "
+      "(SELECT value FROM json_each(?1))) ORDER BY manual DESC, priority DESC, total_units ASC, "
+      "created_at ASC, id ASC LIMIT 1");
+  auto stmt = TRY(conn.prepare_cached(sql));
+  return stmt.query_one(map_job_row, fmt::format("[{}]", fmt::join(busy_projects, ",")));
 }
 
 std::expected<std::vector<JobRow>, StorageError> list_recent_jobs(Connection& conn) {

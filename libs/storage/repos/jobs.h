@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,11 @@ std::expected<JobRow, StorageError> get_job(Connection& conn, std::int64_t id);
 // Queue order: running first, then manual before automatic, higher
 // priority, fewer units, older, lower id.
 std::expected<std::vector<JobRow>, StorageError> list_active_jobs(Connection& conn);
+// The first queued job in queue order whose project is none of
+// `busy_projects` (a job without a project always qualifies); none when
+// there is no such job. Reads one row, however long the queue.
+std::expected<std::optional<JobRow>, StorageError> next_queued_job(
+    Connection& conn, std::span<const std::int64_t> busy_projects);
 // The kRecentJobs newest jobs of any state, newest first.
 std::expected<std::vector<JobRow>, StorageError> list_recent_jobs(Connection& conn);
 

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "quor-core/try.h"
 #include "storage/json_column.h"
 
@@ -78,6 +80,18 @@ std::expected<void, StorageError> delete_optimizer_state(Connection& conn,
                                                          std::int64_t project_id) {
   TRY(conn.execute("DELETE FROM optimizer_state WHERE project_id = ?1", project_id));
   return {};
+}
+
+std::expected<std::optional<nlohmann::json>, StorageError> load_creative_draft_value(
+    Connection& conn, std::int64_t project_id) {
+  const auto text = TRY(conn.query_one(
+      "SELECT draft FROM creative_drafts WHERE project_id = ?1",
+      [](const Row& row) { return read_json_column<std::string>(row, 0); }, project_id));
+  if (!text) return std::nullopt;
+  nlohmann::json value = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  if (value.is_discarded())
+    return std::unexpected(Row::conversion_error(0, "creative draft is not JSON"));
+  return value;
 }
 
 std::expected<void, StorageError> save_creative_draft(Connection& conn, std::int64_t project_id,

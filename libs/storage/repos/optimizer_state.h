@@ -54,6 +54,11 @@ std::expected<StoredOptimizerState, StorageError> save_optimizer_state_at(
 // a fresh one. A project without a document, or no project, is no error.
 std::expected<void, StorageError> delete_optimizer_state(Connection& conn, std::int64_t project_id);
 
+// The project's stored draft as parsed JSON, or nothing without one; a
+// text that is not JSON fails.
+std::expected<std::optional<nlohmann::json>, StorageError> load_creative_draft_value(
+    Connection& conn, std::int64_t project_id);
+
 // Creates or replaces the project's draft and its time.
 std::expected<void, StorageError> save_creative_draft(Connection& conn, std::int64_t project_id,
                                                       const nlohmann::json& draft,

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -62,6 +63,38 @@ TEST(OpenDatabase, FreshFolderReachesVersionFiveWithEveryTableAndPragma) {
   auto mode =
       conn->query_one("PRAGMA journal_mode", [](const Row& r) { return r.get<std::string>(0); });
   EXPECT_EQ(mode.value(), "wal");
+}
+
+unsigned permission_bits(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return 0;
+  return info.st_mode & 07777;
+}
+
+TEST(OpenDatabase, TheDatabaseAndItsLogFilesAreTheOwnersAloneWhateverTheUmask) {
+  TempDir dir;
+  const mode_t old_mask = ::umask(0);
+  const auto file = database_file(dir.path());
+  {
+    auto db = open_database(file);
+    ASSERT_TRUE(db) << db.error().message();
+    auto conn = db->lock().value();
+    ASSERT_TRUE(conn->execute_batch("CREATE TABLE t(x); INSERT INTO t VALUES (1)"));
+    for (const char* name : {"vantorium.db", "vantorium.db-wal", "vantorium.db-shm"}) {
+      EXPECT_EQ(permission_bits(dir.path() / name), 0600u) << name;
+    }
+  }
+  // Files an earlier release left readable (the log files are gone with
+  // the last connection; an empty -wal stands for one a crash left) are
+  // tightened at the next open.
+  ::chmod(file.c_str(), 0644);
+  std::ofstream(dir.path() / "vantorium.db-wal").flush();  // 0666 under this umask
+  auto again = open_database(file);
+  ::umask(old_mask);
+  ASSERT_TRUE(again) << again.error().message();
+  for (const char* name : {"vantorium.db", "vantorium.db-wal", "vantorium.db-shm"}) {
+    EXPECT_EQ(permission_bits(dir.path() / name), 0600u) << name;
+  }
 }
 
 TEST(OpenDatabase, OlderFilesRunOnlyTheMissingScripts) {

@@ -68,6 +68,16 @@ TEST_F(ImportsTest, AnImportEndsOnceDoneOrFailed) {
   EXPECT_EQ(finish_import(conn(), 999, summary, kT2).error().message(), "import 999 not found");
 }
 
+TEST_F(ImportsTest, UnfinishedImportsAreFailedTogetherAndEndedOnesStay) {
+  const ImportRecord done = ok(finish_import(conn(), add().id, nlohmann::json::object(), kT1));
+  const ImportRecord open = add();
+  EXPECT_EQ(ok(fail_unfinished_imports(conn(), "interrupted", kT2)), 1);
+  EXPECT_EQ(ok(get_import(conn(), open.id)).state, ImportState::Failed);
+  EXPECT_EQ(ok(get_import(conn(), open.id)).error, "interrupted");
+  EXPECT_EQ(ok(get_import(conn(), open.id)).finished_at, kT2);
+  EXPECT_EQ(ok(get_import(conn(), done.id)).state, ImportState::Done);
+}
+
 TEST_F(ImportsTest, ListsTheNewestFirstAndOutlivesItsFolder) {
   EXPECT_TRUE(ok(list_imports(conn(), 1)).empty());
   ok(conn().execute(

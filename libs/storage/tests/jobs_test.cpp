@@ -64,6 +64,39 @@ TEST_F(JobsTest, ActiveJobsComeInQueueOrder) {
             (std::vector<std::int64_t>{d.id, c.id, same_time.id, later.id, a.id, b.id}));
 }
 
+TEST_F(JobsTest, TheNextQueuedJobIsTheFirstInQueueOrderOfAProjectNotBusy) {
+  const std::int64_t one = add_project("1");
+  const std::int64_t two = add_project("2");
+  const auto queue = [&](std::optional<std::int64_t> project, std::uint32_t units) {
+    auto row = insert_job(conn(), NewJob{"check", project, true, 0, nullptr, units}, at(1'000));
+    EXPECT_TRUE(row) << row.error().message();
+    return row.value_or(JobRow{}).id;
+  };
+  const std::int64_t running = queue(one, 1);
+  ASSERT_TRUE(claim_job(conn(), running, at(2'000)));
+  const std::int64_t first_of_one = queue(one, 2);
+  const std::int64_t first_of_two = queue(two, 3);
+  const std::int64_t without_project = queue(std::nullopt, 4);
+  queue(two, 5);
+
+  struct Case {
+    std::vector<std::int64_t> busy;
+    std::optional<std::int64_t> next;
+  };
+  const Case cases[] = {
+      {{}, first_of_one},
+      {{one}, first_of_two},
+      {{one, two}, without_project},
+  };
+  for (const Case& c : cases) {
+    const auto next = ok(next_queued_job(conn(), c.busy));
+    EXPECT_EQ(next ? std::optional(next->id) : std::nullopt, c.next) << c.busy.size();
+  }
+  ASSERT_TRUE(claim_job(conn(), without_project, at(3'000)));
+  const std::int64_t busy[] = {one, two};
+  EXPECT_EQ(ok(next_queued_job(conn(), busy)), std::nullopt);
+}
+
 TEST_F(JobsTest, RecentJobsAreTheTwentyNewestOfAnyState) {
   for (int i = 0; i < 25; ++i) insert();
   ASSERT_TRUE(cancel_queued_job(conn(), 25, at(1)));

@@ -11,14 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/settings/settings_store.h"
 #include "libs/engine/tests/bridge_client.h"
 #include "libs/engine/tests/fake_claude.h"
 #include "libs/engine/tests/stored_phrases.h"
-#include "quor-core/clock.h"
 #include "storage/db.h"
 #include "storage/repos/keywords.h"
-#include "storage/repos/project_markets.h"
 #include "storage/repos/projects.h"
 #include "tests/fakes/fake_server.h"
 #include "tests/fakes/temp_dir.h"
@@ -39,48 +36,15 @@ class AiJobsRoad : public ::testing::Test {
   // An App Store project "1" in us (main) and de tracking "sleep" (keyword
   // "1") and "white noise"; Claude Code is the chosen agent when `with_ai`.
   void seed(bool with_ai) {
-    on_database([&](const storage::SharedConnection& db) {
-      const auto now = quor_core::SystemClock::instance().now();
-      if (with_ai) {
-        ASSERT_TRUE(engine::settings::settings_save(db, {{"aiProvider", "claude_code"}}, now));
-      }
-      auto conn = db.lock().value();
-      const auto project = repos::insert_project(
-          *conn,
-          repos::NewProject(quor_core::Store::Apple, repos::ProjectKind::Mine, "Sleep", "us")
-              .with_store_app_id("123"),
-          now);
-      ASSERT_TRUE(project);
-      ASSERT_TRUE(
-          repos::replace_project_markets(*conn, project->id, std::vector<std::string>{"us", "de"}));
-      for (const char* label : {"sleep", "white noise"}) {
-        ASSERT_TRUE(repos::insert_keyword(*conn, project->id, label, repos::KeywordSource::Manual,
-                                          quor_core::KeywordSection::Listing, now));
-      }
-    });
+    on_database(
+        [&](const storage::SharedConnection& db) { testing::seed_sleep_project(db, with_ai); });
   }
 
   // Starts a host on the data folder that finds only the fake agent, hands
   // `body` an authenticated bridge client, then stops the host.
   void with_bridge(const std::function<void(BridgeClient&)>& body) {
-    std::vector<std::string> args = {"--data-dir", data_.path().string()};
-    for (const char* store :
-         {"--apple-search-base", "--apple-lookup-base", "--apple-web-base", "--play-base"}) {
-      args.insert(args.end(), {store, stores_.base_url()});
-    }
-    testing::HostProcess host(std::move(args), runtime_.path(), std::nullopt,
-                              claude_.environment());
-    const auto line = host.read_line();
-    ASSERT_TRUE(line) << "no endpoint line";
-    const json endpoint = json::parse(*line);
-    {
-      BridgeClient client(endpoint["socket"].get<std::string>());
-      const std::string token = testing::read_file(endpoint["tokenFile"].get<std::string>());
-      ASSERT_EQ(client.call("auth", {{"token", token}})["result"]["ok"], true);
-      body(client);
-    }
-    host.close_stdin();
-    EXPECT_EQ(host.exit_status(), 0);
+    testing::with_host_bridge(data_.path(), runtime_.path(), stores_.base_url(),
+                              claude_.environment(), body);
   }
 
   // The status of the first job of `kind` once it has finished (the rank

@@ -23,19 +23,13 @@ namespace {
 using engine::testing::BridgeClient;
 using engine::testing::kFocusTimerId;
 using nlohmann::json;
+using testing::result_of;
 
 // A search page with three rivals and Focus Timer at `rank`.
 fakes::Reply ranked_page(int rank) {
   std::vector<std::string> ids = {"901", "902", "903"};
   ids.insert(ids.begin() + (rank - 1), std::string(kFocusTimerId));
   return {200, engine::testing::search_answer(ids), {{"Content-Type", "application/json"}}};
-}
-
-// The result of a call, null when it failed (the failure is reported).
-json result_of(BridgeClient& client, std::string_view method, const json& params = nullptr) {
-  const json reply = client.call(method, params);
-  EXPECT_FALSE(reply.contains("error")) << method << ": " << reply.dump();
-  return reply.value("result", json());
 }
 
 // Waits for the queue to drain; false when it did not within a minute.

@@ -7,8 +7,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/settings/settings_store.h"
+#include "libs/engine/tests/bridge_client.h"
+#include "quor-core/clock.h"
+#include "storage/repos/keywords.h"
+#include "storage/repos/project_markets.h"
+#include "storage/repos/projects.h"
 
 extern char** environ;
 
@@ -99,6 +110,57 @@ std::string read_file(const std::filesystem::path& path) {
   for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
   ::close(fd);
   return text;
+}
+
+void with_host_bridge(const std::filesystem::path& data_dir,
+                      const std::filesystem::path& runtime_dir, const std::string& stores,
+                      std::vector<std::string> env,
+                      const std::function<void(engine::testing::BridgeClient&)>& body) {
+  std::vector<std::string> args = {"--data-dir", data_dir.string()};
+  for (const char* store :
+       {"--apple-search-base", "--apple-lookup-base", "--apple-web-base", "--play-base"}) {
+    args.insert(args.end(), {store, stores});
+  }
+  HostProcess host(std::move(args), runtime_dir, std::nullopt, std::move(env));
+  const auto line = host.read_line();
+  ASSERT_TRUE(line) << "no endpoint line";
+  const nlohmann::json endpoint = nlohmann::json::parse(*line);
+  {
+    engine::testing::BridgeClient client(endpoint["socket"].get<std::string>());
+    const std::string token = read_file(endpoint["tokenFile"].get<std::string>());
+    ASSERT_EQ(client.call("auth", {{"token", token}})["result"]["ok"], true);
+    body(client);
+  }
+  host.close_stdin();
+  EXPECT_EQ(host.exit_status(), 0);
+}
+
+nlohmann::json result_of(engine::testing::BridgeClient& client, std::string_view method,
+                         const nlohmann::json& params) {
+  const nlohmann::json reply = client.call(method, params);
+  EXPECT_FALSE(reply.contains("error")) << method << ": " << reply.dump();
+  return reply.value("result", nlohmann::json());
+}
+
+void seed_sleep_project(const storage::SharedConnection& db, bool with_ai) {
+  namespace repos = storage::repos;
+  const auto now = quor_core::SystemClock::instance().now();
+  if (with_ai) {
+    ASSERT_TRUE(engine::settings::settings_save(db, {{"aiProvider", "claude_code"}}, now));
+  }
+  auto conn = db.lock().value();
+  const auto project = repos::insert_project(
+      *conn,
+      repos::NewProject(quor_core::Store::Apple, repos::ProjectKind::Mine, "Sleep", "us")
+          .with_store_app_id("123"),
+      now);
+  ASSERT_TRUE(project);
+  ASSERT_TRUE(
+      repos::replace_project_markets(*conn, project->id, std::vector<std::string>{"us", "de"}));
+  for (const char* label : {"sleep", "white noise"}) {
+    ASSERT_TRUE(repos::insert_keyword(*conn, project->id, label, repos::KeywordSource::Manual,
+                                      quor_core::KeywordSection::Listing, now));
+  }
 }
 
 }  // namespace engine_host::testing

@@ -5,9 +5,19 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "storage/db.h"
+
+namespace engine::testing {
+class BridgeClient;
+}  // namespace engine::testing
 
 namespace engine_host::testing {
 
@@ -42,5 +52,23 @@ class HostProcess {
 
 // The whole content of a file; empty when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
+
+// Starts a host on the data folder whose four store bases are `stores`,
+// with `env` (see HostProcess), hands `body` a bridge client that has
+// authenticated, then closes the host's input and expects a clean exit.
+void with_host_bridge(const std::filesystem::path& data_dir,
+                      const std::filesystem::path& runtime_dir, const std::string& stores,
+                      std::vector<std::string> env,
+                      const std::function<void(engine::testing::BridgeClient&)>& body);
+
+// The result of a bridge call, null when it failed (the failure is
+// reported).
+nlohmann::json result_of(engine::testing::BridgeClient& client, std::string_view method,
+                         const nlohmann::json& params = nullptr);
+
+// An App Store project "1" of the user's app "Sleep" in us (main) and de,
+// tracking "sleep" (keyword "1") and "white noise"; Claude Code is the
+// chosen agent when `with_ai`.
+void seed_sleep_project(const storage::SharedConnection& db, bool with_ai);
 
 }  // namespace engine_host::testing

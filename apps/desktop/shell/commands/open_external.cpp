@@ -20,6 +20,12 @@ std::expected<std::string, engine::ApiError> allowed_link(std::string_view url) 
   return std::move(parsed->text);
 }
 
+std::optional<std::string> outside_link(std::string_view uri) {
+  auto link = allowed_link(uri);
+  if (!link) return std::nullopt;
+  return *std::move(link);
+}
+
 CommandResult open_external(const DesktopState& state, const engine::commands::CommandArgs& args,
                             std::stop_token) {
   const std::string link = TRY(allowed_link(args.text("url")));

@@ -72,7 +72,12 @@ ArgRead<std::string> trimmed_text(std::string_view name, const std::string& sent
 // One text of `spec` after its page check. Turning an id into a number is
 // the engine's step.
 ArgRead<std::string> checked_text(const ArgSpec& spec, std::string sent) {
-  if (spec.check == TextCheck::AsSent) return sent;
+  if (spec.check == TextCheck::AsSent) {
+    if (spec.limit != 0 && sent.size() > spec.limit) {
+      return std::unexpected(arg_error(spec.name, " is too large"));
+    }
+    return sent;
+  }
   std::string text = TRY(trimmed_text(spec.name, sent, spec.limit));
   switch (spec.check) {
     case TextCheck::AsSent:

@@ -1,17 +1,13 @@
 #include "shell/commands/pick_import_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <future>
 #include <optional>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/bounded_read.h"
 #include "platform/os_error.h"
-#include "platform/unique_fd.h"
 #include "quor-core/text/utf8.h"
 #include "quor-core/try.h"
 #include "webview/file_dialog.h"
@@ -34,27 +30,12 @@ ApiError too_large() {
 // The whole file, refused from its size before it is read; a file that
 // grows while it is read is refused too.
 std::expected<std::string, ApiError> read_bounded(const std::filesystem::path& path) {
-  platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) return std::unexpected(unreadable(platform::OsError::last()));
-  struct stat status {};
-  if (::fstat(fd.get(), &status) != 0)
-    return std::unexpected(unreadable(platform::OsError::last()));
-  if (S_ISDIR(status.st_mode)) return std::unexpected(unreadable(platform::OsError{EISDIR}));
-  if (static_cast<std::uintmax_t>(status.st_size) > kImportFileLimit) {
-    return std::unexpected(too_large());
+  auto bytes = platform::read_file_bounded(path, kImportFileLimit);
+  if (bytes) return *std::move(bytes);
+  if (const auto* failed = std::get_if<platform::OsError>(&bytes.error())) {
+    return std::unexpected(unreadable(*failed));
   }
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(status.st_size));
-  char chunk[64 * 1024];
-  while (true) {
-    const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::unexpected(unreadable(platform::OsError::last()));
-    if (got == 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(got));
-    if (bytes.size() > kImportFileLimit) return std::unexpected(too_large());
-  }
-  return bytes;
+  return std::unexpected(too_large());
 }
 
 // The dialog's answer, waited for on this command's thread: a location,

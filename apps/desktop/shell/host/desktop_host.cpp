@@ -77,7 +77,8 @@ DesktopHost::DesktopHost(webview::AppHandle& app, ServiceClients clients, Update
                                    {{"error", std::string(error)}});
             });
           },
-          restart ? std::move(restart) : SelfUpdate::Restart(&restart_program)) {
+          restart ? std::move(restart) : SelfUpdate::Restart(&restart_program)),
+      confirmation_(app) {
   (void)installed_program();  // noted before any update can replace the file
 }
 
@@ -108,9 +109,9 @@ std::expected<void, engine::ApiError> DesktopHost::send_alert_email(
   return post_alert_email(clients_.alert_email, request, std::move(stop));
 }
 
-bool DesktopHost::confirm_publish(const engine::PublishSummary& summary,
-                                  std::chrono::milliseconds timeout, std::stop_token stop) {
-  return pending_.confirm_publish(summary, timeout, stop);
+engine::PublishAnswer DesktopHost::confirm_publish(const engine::PublishSummary& summary,
+                                                   std::stop_token stop) {
+  return confirmation_.ask(summary, std::move(stop));
 }
 
 }  // namespace vantorium_desktop_lib

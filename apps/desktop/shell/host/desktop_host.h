@@ -1,11 +1,11 @@
 #pragma once
 
 // The host services the engine asks of the desktop: the self-update (its
-// status, check and installation), desktop notifications, and feedback and
-// alert e-mail through the vendor's service. The publish confirmation
-// answers as the engine's default host does until the desktop serves it.
-#include "engine/core/default_host.h"
+// status, check and installation), desktop notifications, feedback and
+// alert e-mail through the vendor's service, and the user's answer to an
+// AI agent's publish.
 #include "engine/core/host.h"
+#include "shell/host/publish_question.h"
 #include "shell/host/self_update.h"
 #include "shell/host/service_clients.h"
 #include "shell/host/updater.h"
@@ -29,14 +29,14 @@ class DesktopHost final : public engine::HostServices {
   void notify(std::string_view title, std::string_view body) override;
   std::expected<void, engine::ApiError> send_alert_email(const engine::AlertEmailRequest& request,
                                                          std::stop_token stop) override;
-  bool confirm_publish(const engine::PublishSummary& summary, std::chrono::milliseconds timeout,
-                       std::stop_token stop) override;
+  engine::PublishAnswer confirm_publish(const engine::PublishSummary& summary,
+                                        std::stop_token stop) override;
 
  private:
   webview::AppHandle& app_;
   ServiceClients clients_;
   SelfUpdate updates_;
-  engine::DefaultHost pending_;  // answers what the desktop does not serve yet
+  PublishConfirmation confirmation_;
 };
 
 }  // namespace vantorium_desktop_lib

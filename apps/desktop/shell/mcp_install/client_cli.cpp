@@ -21,12 +21,8 @@ constexpr std::string_view kCodexRemove[] = {"mcp", "remove", "vantorium"};
 constexpr McpCliSpec kClaudeCode{"claude", kClaudeRemove};
 constexpr McpCliSpec kCodex{"codex", kCodexRemove};
 
-std::string path_text(const std::filesystem::path& path) {
-  return quor_core::utf8::to_lossy(path.string());
-}
-
 std::string data_dir_env(const std::filesystem::path& data_dir) {
-  return "VANTORIUM_DATA_DIR=" + path_text(data_dir);
+  return "VANTORIUM_DATA_DIR=" + engine::workflows::path_text(data_dir);
 }
 
 }  // namespace
@@ -41,14 +37,28 @@ const McpCliSpec& codex_cli() {
 
 std::vector<std::string> claude_code_mcp_add_args(const std::filesystem::path& bridge,
                                                   const std::filesystem::path& data_dir) {
-  return {"mcp",         "add",   "--scope",        "user",
-          "--transport", "stdio", "--env",          data_dir_env(data_dir),
-          "vantorium",   "--",    path_text(bridge)};
+  return {"mcp",
+          "add",
+          "--scope",
+          "user",
+          "--transport",
+          "stdio",
+          "--env",
+          data_dir_env(data_dir),
+          "vantorium",
+          "--",
+          engine::workflows::path_text(bridge)};
 }
 
 std::vector<std::string> codex_mcp_add_args(const std::filesystem::path& bridge,
                                             const std::filesystem::path& data_dir) {
-  return {"mcp", "add", "vantorium", "--env", data_dir_env(data_dir), "--", path_text(bridge)};
+  return {"mcp",
+          "add",
+          "vantorium",
+          "--env",
+          data_dir_env(data_dir),
+          "--",
+          engine::workflows::path_text(bridge)};
 }
 
 std::vector<std::filesystem::path> cli_search_folders(std::optional<std::string_view> path_env,
@@ -123,7 +133,7 @@ std::expected<std::string, engine::ApiError> install_mcp_bridge(
   if (auto written = write_mcp_client_config(request, config); !written) {
     return std::unexpected(std::move(written).error());
   }
-  return fmt::format("updated {}", path_text(config));
+  return fmt::format("updated {}", engine::workflows::path_text(config));
 }
 
 }  // namespace vantorium_desktop_lib::mcp_install

@@ -28,10 +28,6 @@ ApiError internal(std::string message) {
   return ApiError(ErrorCode::Internal, std::move(message));
 }
 
-std::string path_text(const std::filesystem::path& path) {
-  return quor_core::utf8::to_lossy(path.string());
-}
-
 std::string codex_text(std::string_view old_text, const McpInstallRequest& request) {
   std::string kept;
   for (const std::string_view line : filter_toml_mcp_tables(old_text)) {
@@ -43,21 +39,23 @@ std::string codex_text(std::string_view old_text, const McpInstallRequest& reque
   text += fmt::format(
       "[mcp_servers.vantorium]\ncommand = {}\nargs = []\n\n[mcp_servers.vantorium.env]\n"
       "VANTORIUM_DATA_DIR = {}\n",
-      engine::workflows::toml_quote(path_text(request.bridge)),
-      engine::workflows::toml_quote(path_text(request.data_dir)));
+      engine::workflows::toml_quote(engine::workflows::path_text(request.bridge)),
+      engine::workflows::toml_quote(engine::workflows::path_text(request.data_dir)));
   return text;
 }
 
 nlohmann::json shell_entry(const McpInstallRequest& request, McpConfigFormat format) {
-  const nlohmann::json env = {{"VANTORIUM_DATA_DIR", path_text(request.data_dir)}};
+  const nlohmann::json env = {
+      {"VANTORIUM_DATA_DIR", engine::workflows::path_text(request.data_dir)}};
   if (format == McpConfigFormat::OpenCodeJson) {
-    return {{"command", nlohmann::json::array({path_text(request.bridge)})},
+    return {{"command", nlohmann::json::array({engine::workflows::path_text(request.bridge)})},
             {"enabled", true},
             {"environment", env},
             {"type", "local"}};
   }
-  nlohmann::json entry = {
-      {"args", nlohmann::json::array()}, {"command", path_text(request.bridge)}, {"env", env}};
+  nlohmann::json entry = {{"args", nlohmann::json::array()},
+                          {"command", engine::workflows::path_text(request.bridge)},
+                          {"env", env}};
   if (request.client == engine::api::McpClientId::ClaudeCode) entry["type"] = "stdio";
   return entry;
 }
@@ -129,8 +127,8 @@ std::expected<void, ApiError> write_mcp_client_config(const McpInstallRequest& r
   const std::filesystem::path file = TRY(engine::workflows::resolve_config_path(config));
   auto read = engine::workflows::read_config_text(file);
   if (!read) {
-    return std::unexpected(
-        internal(fmt::format("cannot read {}: {}", path_text(file), read.error())));
+    return std::unexpected(internal(
+        fmt::format("cannot read {}: {}", engine::workflows::path_text(file), read.error())));
   }
   const std::string old_text = read->value_or("");
   const McpConfigFormat format =
@@ -140,20 +138,21 @@ std::expected<void, ApiError> write_mcp_client_config(const McpInstallRequest& r
                                : TRY(json_text(old_text, request, format));
   if (*read) {
     if (auto saved = write_backup(file, old_text); !saved) {
-      return std::unexpected(
-          internal(fmt::format("cannot back up {}: {}", path_text(file), saved.error())));
+      return std::unexpected(internal(
+          fmt::format("cannot back up {}: {}", engine::workflows::path_text(file), saved.error())));
     }
   }
   if (!file.has_parent_path()) return std::unexpected(internal("config path has no parent"));
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
   if (error) {
-    return std::unexpected(internal(
-        fmt::format("cannot create {}: {}", path_text(file.parent_path()), error.message())));
+    return std::unexpected(
+        internal(fmt::format("cannot create {}: {}",
+                             engine::workflows::path_text(file.parent_path()), error.message())));
   }
   if (auto replaced = engine::workflows::replace_config_file(file, text); !replaced) {
-    return std::unexpected(
-        internal(fmt::format("cannot write {}: {}", path_text(file), replaced.error())));
+    return std::unexpected(internal(
+        fmt::format("cannot write {}: {}", engine::workflows::path_text(file), replaced.error())));
   }
   return {};
 }

@@ -56,10 +56,12 @@ TEST_F(AiSetupWindow, ThePopularityStepOffersOnlyTheSourcesTheProgramCanConnect)
   ASSERT_TRUE(click("//article[@data-source='apple_ads']//button[normalize-space()='Connect']"));
   ASSERT_TRUE(
       wait_until("document.querySelector('form[aria-label=\"Connect Apple Ads\"]') !== null"));
-  // A popularity file cannot be imported yet: said so, with nothing to press.
+  // A popularity file can be imported too.
   const std::string csv = "document.querySelector('article[data-source=\"imported\"]')";
-  ASSERT_TRUE(wait_until(csv + ".innerText.includes('Not available yet')"));
-  EXPECT_EQ(run_in_page("return " + csv + ".querySelectorAll('button').length;"), 0);
+  ASSERT_TRUE(wait_until(csv + ".innerText.includes('Not connected')"));
+  EXPECT_EQ(run_in_page("return [..." + csv +
+                        ".querySelectorAll('button')].map((b) => b.innerText.trim());"),
+            nlohmann::json::array({"Connect"}));
   screenshot("window-setup-popularity-light-1360x860");
 }
 

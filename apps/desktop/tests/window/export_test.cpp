@@ -45,7 +45,8 @@ class FakeFileManager {
     const auto bus = platform::run_process(
         {.program = "/usr/bin/dbus-daemon",
          .args = {"--session", "--fork", "--print-address=1", "--print-pid=1"},
-         .env = {{"PATH", "/usr/bin:/bin"}}},
+         .env = {{"PATH", "/usr/bin:/bin"}},
+         .keep_group_after_exit = true},
         1min, {});
     if (!bus || bus->code != 0) {
       ADD_FAILURE() << "no private D-Bus session (scripts/install-deps.sh installs dbus-daemon)";
@@ -184,11 +185,14 @@ class ExportWindow : public DesktopWindow {
   std::string export_and_show(const std::string& label) {
     EXPECT_TRUE(click("//button[normalize-space()='Export']"));
     EXPECT_TRUE(click("//button[@aria-label='" + label + "']"));
-    const json name = run_in_page(R"(
+    // An earlier export's toast may still show: only a new name counts.
+    const json name = run_in_page("const taken = " + json(taken_).dump() + ";" + R"(
       const deadline = Date.now() + 100000;
       while (Date.now() < deadline) {
-        const toast = [...document.querySelectorAll('.toast')].find((t) =>
-          t.querySelector('.toastText')?.textContent.startsWith('Exported '));
+        const toast = [...document.querySelectorAll('.toast')].find((t) => {
+          const text = t.querySelector('.toastText')?.textContent ?? '';
+          return text.startsWith('Exported ') && !taken.includes(text.slice('Exported '.length));
+        });
         if (toast) {
           toast.querySelector('button').click();
           return toast.querySelector('.toastText').textContent.slice('Exported '.length);
@@ -196,8 +200,12 @@ class ExportWindow : public DesktopWindow {
         await new Promise((wait) => setTimeout(wait, 20));
       }
       return '';)");
-    return name.is_string() ? name.get<std::string>() : "";
+    if (!name.is_string()) return "";
+    taken_.push_back(name.get<std::string>());
+    return taken_.back();
   }
+
+  std::vector<std::string> taken_;  // the files whose toasts were taken
 
   FakeFileManager files_;
   fakes::FakeServer stores_;
@@ -206,28 +214,7 @@ class ExportWindow : public DesktopWindow {
 TEST_F(ExportWindow, ExportsKeepTheFileInTheExportsFolderAndShowIt) {
   // The page's wait for its toast outlasts WebDriver's usual 30 seconds.
   command("POST", "/timeouts", {{"script", 120000}});
-  ASSERT_TRUE(wait_until("document.querySelector('nav[aria-label=\"Setup steps\"]') !== null"));
-  ASSERT_EQ(send_through_bridge(
-                "settings.save",
-                {{"settings",
-                  {{"onboarded", true},
-                   {"defaultMarkets", {{"apple", {"us"}}, {"google", {"us"}}}}}}})["result"],
-            nullptr);
-  ASSERT_TRUE(wait_until("document.querySelector('nav[aria-label=\"Main\"]') !== null"));
-
-  // The app, a keyword and a check, as an AI client would ask for them.
-  const std::string app_id(engine::testing::kFocusTimerId);
-  ASSERT_EQ(
-      send_through_bridge("project.add",
-                          {{"store", "apple"}, {"appIdOrUrl", app_id}, {"kind", "mine"}})["result"],
-      nullptr);
-  const json snapshot = settle("window.__VANTORIUM__.invoke('get_snapshot', {})")["ok"];
-  ASSERT_EQ(snapshot["projects"].size(), 1u) << snapshot;
-  const std::string project = snapshot["projects"][0]["id"];
-  ASSERT_EQ(send_through_bridge("keyword.add",
-                                {{"projectId", project}, {"label", "focus timer"}})["result"],
-            nullptr);
-  ASSERT_EQ(send_through_bridge("check.run", {{"projectId", project}})["result"], nullptr);
+  ASSERT_FALSE(check_focus_timer().empty());
 
   ASSERT_TRUE(click("//nav[@aria-label='Main']//button[.//span[normalize-space()='Rankings']]"));
   const std::string ranked =
@@ -257,6 +244,14 @@ TEST_F(ExportWindow, ExportsKeepTheFileInTheExportsFolderAndShowIt) {
   shown = files_.shown(2);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1], uri_of(exports / csv));
+
+  // The same export again that day: a file of its own, and that one shown.
+  const std::string again = export_and_show("Export rankings as CSV");
+  EXPECT_EQ(again, csv.substr(0, csv.size() - 4) + " (2).csv");
+  EXPECT_EQ(read_whole(exports / again), text);
+  shown = files_.shown(3);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[2], uri_of(exports / again));
 }
 
 }  // namespace

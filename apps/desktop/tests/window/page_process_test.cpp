@@ -73,15 +73,18 @@ TEST(PageProcess, ADeadPageProcessIsReplacedByTheReloadedPageMarkedAsSuch) {
   auto created = webview::App::create(std::move(spec));
   ASSERT_TRUE(created) << created.error();
   running = created->get();
-  // A guard for a page that never comes back.
-  g_timeout_add_seconds(
+  // A guard for a page that never comes back, removed with the app: a
+  // later test that runs GLib's loop must not meet it.
+  const guint guard = g_timeout_add_seconds(
       90,
       +[](gpointer app) {
         static_cast<webview::App*>(app)->exit(1);
         return G_SOURCE_REMOVE;
       },
       running);
-  EXPECT_EQ(running->run(), 0);
+  const int code = running->run();
+  EXPECT_EQ(code, 0);
+  if (code == 0) g_source_remove(guard);  // else it fired and is gone
   EXPECT_TRUE(killed);
   EXPECT_EQ(loads, (std::vector<std::string>{"", "?reloaded=crash"}));
 }

@@ -19,7 +19,7 @@ TEST_F(DesktopWindow, RefusesWhatThePageMayNotDoAndHandsOverASecondLaunch) {
   EXPECT_EQ(command("GET", "/url"), kPageUrl);
   EXPECT_EQ(command("GET", "/title"), "Vantorium");
 
-  EXPECT_EQ(settle("window.__VANTORIUM__.invoke('get_creative', {projectId: '1'})")["err"]["code"],
+  EXPECT_EQ(settle("window.__VANTORIUM__.invoke('get_analytics', {projectId: '1'})")["err"]["code"],
             "unsupported");
   EXPECT_EQ(
       settle("window.__VANTORIUM__.invoke('get_Snapshot')")["err"],

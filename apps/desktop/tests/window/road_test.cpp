@@ -2,10 +2,15 @@
 // played by a fake host on 127.0.0.1: search for an app and add it, add a
 // keyword, run a check while its status line moves, and read the app's
 // rank in the heat map and the keyword's details with their chart; a check
-// whose every search fails shows as failed, in place and in the jobs list.
-// Then the AI's road: with a fake Claude Code program as the user's agent, an
-// added app gets its first keywords from it.
+// whose every search fails shows as failed, in place and in the jobs list;
+// a keyword list is imported from a file. Then the AI's road: with a fake
+// Claude Code program as the user's agent, an added app gets its first
+// keywords from it; and the listing studio's road, from the live listing to
+// a chosen, localised listing with long copy, where a failed drafting run
+// and a refused copy draft say why.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -96,10 +101,10 @@ TEST_F(RoadWindow, AddsAnAppAndAKeywordChecksItAndShowsTheRank) {
 
   ASSERT_NO_FATAL_FAILURE(add_keyword("focus timer"));
   screenshot("window-road-keywords-light-1360x860");
-  // This build imports no keyword files: the view does not offer it.
+  // Keyword files can be imported into the app from here.
   EXPECT_EQ(run_in_page("return [...document.querySelectorAll('button')].some("
                         "(b) => b.innerText.trim() === 'Import keywords');"),
-            false);
+            true);
 
   ASSERT_TRUE(click(nav_button("Rankings")));
   ASSERT_TRUE(click(button("Run check")));
@@ -155,6 +160,61 @@ TEST_F(RoadWindow, ACheckWhoseSearchesAllFailSaysSoAndClaimsNoCheck) {
   screenshot("window-failed-check-jobs-light-1360x860");
 }
 
+// A keyword list imported into the app: the file chooser answers the
+// test's file, the engine previews it and the import job adds its phrases.
+class ImportWindow : public RoadWindow {
+ protected:
+  ImportWindow() {
+    std::ofstream(list_) << "Keyword,Country,Popularity\n"
+                            "pomodoro timer,us,41\n"
+                            "Study   Timer,us,35\n"
+                            "minuteur,fr,20\n"
+                            "deep work,,12\n";
+  }
+
+  std::vector<std::string> more_env() const override {
+    std::vector<std::string> env = RoadWindow::more_env();
+    env.push_back("VANTORIUM_TEST_PICK_FILE=" + list_.string());
+    return env;
+  }
+
+  fakes::TempDir files_;
+  std::filesystem::path list_ = files_.path() / "keywords.csv";
+};
+
+TEST_F(ImportWindow, AKeywordListIsPreviewedAndImportedIntoTheApp) {
+  ASSERT_NO_FATAL_FAILURE(
+      finish_setup({{"defaultMarkets", {{"apple", {"us"}}, {"google", {"us"}}}}}));
+  ASSERT_NO_FATAL_FAILURE(add_focus_timer(""));
+  ASSERT_TRUE(click(nav_button("Keywords")));
+  // The app is set up and its first check is over, so what follows is the
+  // import's alone.
+  ASSERT_TRUE(
+      wait_until("document.body.innerText.includes('Focus Timer') && "
+                 "document.querySelector('.jobStatus') === null"));
+  ASSERT_TRUE(click(button("Import keywords")));
+  ASSERT_TRUE(click("//div[@role='dialog']" + button("Choose file…")));
+  // The engine's preview: four rows, every phrase of the file.
+  ASSERT_TRUE(wait_until(shown(".importPreview")))
+      << run_in_page("return document.querySelector('[role=\"dialog\"]')?.innerText ?? null;");
+  EXPECT_EQ(run_in_page("return document.querySelector('.importPreview p').textContent;"),
+            "4 rows · 4 keywords");
+  screenshot("window-import-preview-light-1360x860");
+
+  ASSERT_TRUE(click(button("Import 4 keywords")));
+  // The phrases of the app's market arrive as keywords; France's does not.
+  for (const std::string phrase : {"pomodoro timer", "study timer", "deep work"}) {
+    ASSERT_TRUE(wait_until(shown("[data-keyword=\"" + phrase + "\"]"))) << phrase;
+  }
+  EXPECT_EQ(run_in_page("return document.querySelector('[data-keyword=\"minuteur\"]') === null;"),
+            true);
+  // Each shows its popularity from the file, however the file spelled it.
+  EXPECT_TRUE(wait_until(
+      "document.querySelector('[data-keyword=\"study timer\"]').innerText.includes('35')"));
+  EXPECT_TRUE(wait_until("document.querySelector('.jobStatus') === null"));
+  screenshot("window-import-keywords-light-1360x860");
+}
+
 // The road with an AI agent: the fake Claude Code program is the only
 // agent the program can find.
 class AiRoadWindow : public RoadWindow {
@@ -195,6 +255,108 @@ TEST_F(AiRoadWindow, AnAddedAppGetsItsFirstKeywordsFromTheAgent) {
   ASSERT_TRUE(click(button("Suggest keywords")));
   ASSERT_TRUE(wait_until(shown("[role=\"dialog\"]")));
   screenshot("window-road-ai-suggest-light-1360x860");
+}
+
+// The listing studio's road runs as an entry of its own.
+class StudioRoadWindow : public AiRoadWindow {};
+
+TEST_F(StudioRoadWindow, GoesFromTheLiveListingToAChosenLocalisedListingWithLongCopy) {
+  ASSERT_NO_FATAL_FAILURE(
+      finish_setup({{"aiProvider", "claude_code"},
+                    {"defaultMarkets", {{"apple", {"us", "de"}}, {"google", {"us"}}}}}));
+  ASSERT_NO_FATAL_FAILURE(add_focus_timer(""));
+  // The app's first keywords come from the agent before the studio starts.
+  ASSERT_TRUE(click(nav_button("Keywords")));
+  const std::string idea = engine::testing::FakeClaude::suggested_ideas().front();
+  ASSERT_TRUE(wait_until(shown("[data-keyword=\"" + idea + "\"]")));
+  ASSERT_TRUE(wait_until("document.querySelector('.jobStatus') === null"));
+  // The agent scouts "rain sounds" as a new phrase: the app does not track
+  // it yet.
+  const nlohmann::json rain = run_in_page(
+      "const board = await window.__VANTORIUM__.invoke('get_board', {projectId: '1'});"
+      "return board.sections.flatMap((s) => s.rows).find((r) => r.label === 'rain sounds')"
+      ".keywordId;");
+  ASSERT_TRUE(rain.is_string()) << rain.dump();
+  ASSERT_EQ(send_through_bridge("keyword.remove", {{"id", rain}})["result"], nullptr);
+
+  ASSERT_TRUE(click(nav_button("Listing studio")));
+  ASSERT_TRUE(wait_until(shown("section[aria-labelledby] textarea")));
+  // This build publishes: the view offers it.
+  EXPECT_EQ(run_in_page("return [...document.querySelectorAll('#main button')].some("
+                        "(b) => b.innerText.trim() === 'Publish');"),
+            true);
+  screenshot("window-studio-start-light-1360x860");
+
+  // A drafting run whose agent fails says so, with the agent's words.
+  claude_.refuse("compose", "Claude AI usage limit reached");
+  ASSERT_TRUE(click(button("Draft options")));
+  const std::string failed_box = "[role=\"alert\"][aria-label=\"Drafting options failed\"]";
+  ASSERT_TRUE(wait_until(shown(failed_box), std::chrono::minutes(3)));
+  screenshot("window-studio-draft-failed-light-1360x860");
+
+  claude_.answer_again("compose");
+  ASSERT_TRUE(click("//*[@aria-label='Drafting options failed']" + button("Retry")));
+  ASSERT_TRUE(wait_until(shown("[role=\"tablist\"][aria-label=\"Listing options to view\"]"),
+                         std::chrono::minutes(3)));
+  EXPECT_TRUE(wait_until("document.querySelector('" + failed_box + "') === null"));
+  const std::string first_title = engine::testing::FakeClaude::option_titles().front();
+  ASSERT_TRUE(
+      wait_until("document.querySelector('article').innerText.includes('" + first_title + "')"));
+  screenshot("window-studio-options-light-1360x860");
+
+  // Choose the recommended option with "sleep" alone as its core phrase,
+  // the one the agent has local candidates for.
+  ASSERT_TRUE(click("//article//button[starts-with(@aria-label, 'Choose ')]"));
+  ASSERT_TRUE(wait_until(shown("[role=\"dialog\"] fieldset input")));
+  run_in_page(
+      "for (const row of document.querySelectorAll('[role=\"dialog\"] fieldset label')) {"
+      "  const box = row.querySelector('input');"
+      "  if (box.checked !== (row.querySelector('span').textContent === 'sleep')) box.click();"
+      "}");
+  ASSERT_TRUE(
+      wait_until("document.querySelector('[role=\"dialog\"]').innerText.includes('1 of 4 "
+                 "picked')"));
+  screenshot("window-studio-choose-light-1360x860");
+  ASSERT_TRUE(click(button("Use these phrases")));
+  ASSERT_TRUE(wait_until(shown("section[aria-label=\"Localization\"]")));
+
+  ASSERT_TRUE(click(button("Adapt for 1 market")));
+  const std::string german = "[role=\"group\"][aria-label=\"Locale de-DE\"]";
+  ASSERT_TRUE(
+      wait_until("document.querySelector('" + german + "')?.innerText.includes('Ready') === true",
+                 std::chrono::minutes(3)));
+  ASSERT_TRUE(click("//*[@aria-label='Locale de-DE']//button[@aria-expanded='false']"));
+  ASSERT_TRUE(wait_until("document.querySelector('#locale-de-DE')?.innerText.includes('" +
+                         std::string(engine::testing::FakeClaude::kLocaleTitle) + "') === true"));
+  run_in_page("document.querySelector('" + german + "').scrollIntoView();");
+  screenshot("window-studio-languages-light-1360x860");
+
+  // The long copy comes from the agent into the editor.
+  ASSERT_TRUE(click("//*[@role='tab'][normalize-space()='Copy']"));
+  ASSERT_TRUE(click(button("Rewrite with AI")));
+  const std::string description = std::string(engine::testing::FakeClaude::kDescription);
+  const std::string draft_has_copy =
+      "[...document.querySelectorAll('textarea')].some((t) => t.value === '" + description + "')";
+  ASSERT_TRUE(wait_until(draft_has_copy, std::chrono::minutes(3)));
+  screenshot("window-studio-copy-light-1360x860");
+
+  // A promotional text made longer than its limit is refused; it stays in
+  // the editor and the reason shows beside it.
+  const std::string too_long(190, 'z');
+  ASSERT_TRUE(type_into(
+      "//textarea[preceding::label[1][normalize-space()='Draft promotional text']]", too_long));
+  ASSERT_TRUE(
+      wait_until("[...document.querySelectorAll('.saveFailure')].some((a) => "
+                 "a.innerText.includes('characters (max 170).'))"));
+  EXPECT_EQ(run_in_page("return [...document.querySelectorAll('textarea')].some((t) => "
+                        "t.value.endsWith('" +
+                        too_long + "'));"),
+            true);
+  ASSERT_EQ(send_through_bridge("settings.save", {{"settings", {{"theme", "dark"}}}})["result"],
+            nullptr);
+  ASSERT_TRUE(wait_until(kDarkBackground));
+  run_in_page("document.querySelector('.saveFailure').scrollIntoView({block: 'center'});");
+  screenshot("window-studio-copy-save-failed-dark-1360x860");
 }
 
 }  // namespace

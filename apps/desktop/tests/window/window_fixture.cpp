@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "engine/ipc/endpoint.h"
+#include "libs/engine/tests/app_store_answers.h"
 #include "libs/engine/tests/bridge_client.h"
 
 namespace desktop_window {
@@ -166,6 +167,46 @@ json DesktopWindow::run_in_page(const std::string& body) {
       "(async () => {" +
       body + "})().then(done, (e) => done({thrown: String(e)}));";
   return command("POST", "/execute/async", {{"script", script}, {"args", json::array()}});
+}
+
+std::string DesktopWindow::check_focus_timer() {
+  const auto step = [&](std::string_view tag, const json& fields) {
+    const json reply = send_through_bridge(tag, fields);
+    // An error reply has no "result": a failed step, not a crash.
+    const bool done = reply.contains("result") && reply.at("result").is_null();
+    EXPECT_TRUE(done) << tag << ": " << reply;
+    return done;
+  };
+  if (!wait_until("document.querySelector('nav[aria-label=\"Setup steps\"]') !== null") ||
+      !step("settings.save", {{"settings",
+                               {{"onboarded", true},
+                                {"defaultMarkets", {{"apple", {"us"}}, {"google", {"us"}}}}}}}) ||
+      !wait_until("document.querySelector('nav[aria-label=\"Main\"]') !== null") ||
+      !step(
+          "project.add",
+          {{"store", "apple"}, {"appIdOrUrl", engine::testing::kFocusTimerId}, {"kind", "mine"}})) {
+    ADD_FAILURE() << "Focus Timer is not tracked";
+    return "";
+  }
+  const json snapshot = settle("window.__VANTORIUM__.invoke('get_snapshot', {})")["ok"];
+  if (!snapshot.is_object() || snapshot["projects"].size() != 1) {
+    ADD_FAILURE() << snapshot;
+    return "";
+  }
+  const std::string project = snapshot["projects"][0]["id"];
+  // The set-up may already track the phrase from the app's own page.
+  const json added = send_through_bridge("keyword.add", {{"projectId", project},
+                                                         {"label", "focus timer"},
+                                                         {"localize", false},
+                                                         {"section", "listing"}});
+  const bool tracked =
+      added.contains("result") ||
+      added.value(json::json_pointer("/error/data/code"), std::string()) == "conflict";
+  EXPECT_TRUE(tracked) << added;
+  if (!tracked || !step("check.run", {{"projectId", project}})) {
+    return "";
+  }
+  return project;
 }
 
 json DesktopWindow::settle(const std::string& call) {

@@ -67,6 +67,12 @@ class DesktopWindow : public ::testing::Test {
   // client would; the method's reply.
   nlohmann::json send_through_bridge(std::string_view tag, const nlohmann::json& fields);
 
+  // Past the first-run steps with the US market for both stores, the app
+  // Focus Timer of the fake App Store added with the keyword "focus timer"
+  // and a rank check started, as an AI client would ask for them. The
+  // project's id; "" (and a failed test) when a step failed.
+  std::string check_focus_timer();
+
   // Starts the program once more with the same environment; its exit
   // status, or nothing when it has not ended within a minute (it starts
   // whole, under AddressSanitizer, on a machine that may be busy).
@@ -75,12 +81,14 @@ class DesktopWindow : public ::testing::Test {
   // Variables the program gets besides the test's own folders.
   virtual std::vector<std::string> more_env() const { return {}; }
 
+  // The program's data folder; a test may lay data in it before SetUp.
+  std::filesystem::path data_dir() const { return dir_.path() / "data"; }
+
  private:
   // Sends `action` (a path under the element, with `body`) to the element
   // at `xpath` until WebDriver carries it out.
   bool act_on(const std::string& xpath, const std::string& action, const nlohmann::json& body);
 
-  std::filesystem::path data_dir() const { return dir_.path() / "data"; }
   std::filesystem::path runtime_dir() const { return dir_.path() / "run"; }
 
   fakes::TempDir dir_;

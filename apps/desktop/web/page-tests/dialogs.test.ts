@@ -69,7 +69,7 @@ const DIALOGS: [string, Opener, string][] = [
   ["add app, link", addAppTab("Paste link"), "input Store link or app ID"],
   ["add app, niche", addAppTab("Niche idea"), "textarea Describe the niche"],
   ["add app, import", addAppTab("Import file"), "tab Import file"],
-  ["assistant", async (page) => (await page.keyboard.press("Control+j"), dialog(page, "Assistant")), "the dialog"],
+  ["assistant", async (page) => (await page.keyboard.press("Control+j"), dialog(page, "Assistant")), "textarea Message the assistant"],
   ["app switcher", clickOpens((page) => page.getByRole("button", { name: "Switch app" }), "Apps"), "the dialog"],
   [
     "running jobs",

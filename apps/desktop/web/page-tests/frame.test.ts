@@ -118,8 +118,8 @@ describe("the frame on the demo backend", () => {
     await page.keyboard.type("che");
     await expect.poll(() => options.allTextContents()).toEqual(["Check ranks for Tidepool: Sleep Sounds", "Ask the assistant: \u201cche\u201d"]);
     await page.keyboard.press("Control+a");
-    await page.keyboard.type("/ex");
-    await expect.poll(() => options.allTextContents()).toEqual(["/expand [theme]Find new phrases around a theme or your brief"]);
+    await page.keyboard.type("/ide");
+    await expect.poll(() => options.allTextContents()).toEqual(["/ideas [theme]Suggest new phrases worth tracking"]);
     await page.keyboard.press("Control+a");
     await page.keyboard.type("qz");
     await expect.poll(() => palette.textContent()).toContain("Nothing matches. Try / for assistant commands.");

@@ -141,3 +141,28 @@ describe("a popularity source the platform refuses", () => {
     await page.close();
   });
 });
+
+describe("the console step of the first-run setup", () => {
+  test.each<[Scheme, Size]>([
+    ["light", LARGE],
+    ["dark", SMALL],
+    ["dark", LARGE],
+    ["light", SMALL],
+  ])("checks the App Store Connect key and offers Google Play's form (%s, %o)", async (scheme, size) => {
+    const page = await setupStep(size, scheme, /Store consoles/);
+    const form = page.getByRole("form", { name: "Connect App Store Connect" });
+    await form.getByRole("button", { name: "Connect App Store Connect" }).click();
+    await form.getByText("Drop your AuthKey_….p8 file here first.").waitFor();
+    await form.getByText("Paste the Issuer ID shown above the keys table in App Store Connect.").waitFor();
+    await shot(page, `setup-consoles-apple-${scheme}-${size.width}x${size.height}`);
+    const pem = "-----BEGIN PRIVATE KEY-----\nMIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQg\n-----END PRIVATE KEY-----\n";
+    await form.getByTestId("asc-p8").setInputFiles({ name: "AuthKey_ABCDE12345.p8", mimeType: "application/octet-stream", buffer: Buffer.from(pem) });
+    await expect.poll(() => form.getByLabel("Key ID").inputValue()).toBe("ABCDE12345");
+    expect(await wider(page)).toBe(false);
+    await page.getByRole("radio", { name: "Google Play" }).click();
+    await page.getByRole("form", { name: "Connect Google Play Console" }).waitFor();
+    expect(await wider(page)).toBe(false);
+    await shot(page, `setup-consoles-google-${scheme}-${size.width}x${size.height}`);
+    await page.close();
+  });
+});

@@ -105,8 +105,20 @@ describe("an error toast the user reads", () => {
     const page = await frame(await h.open("?demo=ready&offline", size, scheme, undefined, (p) => p.clock.install()));
     await page.getByRole("grid", { name: "Rankings heatmap" }).waitFor();
     await page.getByRole("button", { name: "Run check" }).click();
-    // From here the page's time moves only when the test moves it.
-    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
+    // From here the page's time moves only when the test moves it. On a
+    // loaded machine the second ahead can pass before the pause lands; then
+    // the pause is asked again from the page's new now.
+    for (;;) {
+      const now = await page.evaluate(() => Date.now());
+      const paused = await page.clock.pauseAt(now + 1000).then(
+        () => true,
+        (e: unknown) => {
+          if (String(e).includes("to the past")) return false;
+          throw e;
+        },
+      );
+      if (paused) break;
+    }
     const toast = page.locator(".toaster").getByRole("alert").filter({ hasText: "failed" });
     await expect
       .poll(async () => {

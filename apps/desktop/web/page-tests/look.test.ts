@@ -109,10 +109,10 @@ describe("controls and text", () => {
     const look = () => toggle.evaluate((el) => [el.getAttribute("aria-pressed"), getComputedStyle(el).backgroundColor, getComputedStyle(el).color]);
     const first = await look();
     await toggle.click();
-    const second = await look();
-    expect(first[0]).not.toBe(second[0]);
-    expect(first[1]).not.toBe(second[1]);
-    expect(first[2]).not.toBe(second[2]);
+    // The colours ease in: wait for the pressed look to settle, not its first frame.
+    await expect.poll(async () => (await look())[0]).not.toBe(first[0]);
+    await expect.poll(async () => (await look())[1]).not.toBe(first[1]);
+    await expect.poll(async () => (await look())[2]).not.toBe(first[2]);
     await page.close();
   });
 

@@ -140,8 +140,11 @@ describe("the views in both schemes and sizes", () => {
 });
 
 describe("keyword import", () => {
-  test("a dropped file is previewed from its content and imported only through the file picker", async () => {
-    const page = await h.open("?demo=ready", LARGE, "light");
+  test.each<[Scheme, Size]>([
+    ["light", LARGE],
+    ["dark", SMALL],
+  ])("a dropped file is previewed from its content and imported only through the file picker (%s at %o)", async (scheme, size) => {
+    const page = await h.open("?demo=ready", size, scheme);
     await nav(page, "Keywords").click();
     await page.getByRole("button", { name: "Import keywords" }).click();
     const dialog = page.getByRole("dialog", { name: "Import keywords into Tidepool: Sleep Sounds" });
@@ -151,7 +154,7 @@ describe("keyword import", () => {
       buffer: Buffer.from("keyword\nnight rain\nthunder sleep\n"),
     });
     await dialog.getByText("2 rows · 2 keywords").waitFor();
-    await shot(page, "import-dropped-light-1360x860");
+    await shot(page, `import-dropped-${scheme}-${size.width}x${size.height}`);
     await dialog.getByRole("button", { name: "Import 2 keywords" }).click();
     await page.getByText("Importing keywords.csv into Tidepool: Sleep Sounds").waitFor();
     await expect.poll(() => page.getByText(/Importing mine\.csv/).count()).toBe(0);

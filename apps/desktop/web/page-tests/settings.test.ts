@@ -58,16 +58,31 @@ describe("the settings frame", () => {
     }
     await page.close();
   });
+});
 
-  test("what this version cannot do is said plainly, with no control offered", async () => {
-    const page = await openSettings();
+describe("store consoles", () => {
+  test.each(LOOKS)("a Google Play key connects and its account is listed (%o, %s)", async (size, scheme) => {
+    const page = await openSettings(size, scheme);
     await openTab(page, "Store consoles");
-    await expect.poll(() => content(page).textContent()).toMatch(/not available in this version/);
-    await expect.poll(() => content(page).getByRole("button").count()).toBe(0);
-    await openTab(page, "Checks and alerts");
-    const delivery = page.getByRole("region", { name: "Deliver alerts" });
-    await expect.poll(() => delivery.textContent()).toMatch(/not available in this version/);
-    await expect.poll(() => delivery.locator("input, button, select").count()).toBe(0);
+    const accounts = page.getByRole("region", { name: "Connected accounts" });
+    await accounts.getByText("No developer accounts connected yet.").waitFor();
+    const connect = page.getByRole("region", { name: "Connect an account" });
+    await shot(page, `settings-consoles-apple-${scheme}-${size.width}x${size.height}`);
+    await connect.getByRole("radio", { name: "Google Play" }).click();
+    const form = connect.getByRole("form", { name: "Connect Google Play Console" });
+    await form.getByRole("button", { name: "Connect Google Play" }).click();
+    await form.getByText("Drop the service account .json key first.").waitFor();
+    await form.getByText("Add at least one package name, like com.example.app.").waitFor();
+    const key = { type: "service_account", client_email: "uploader@studio.iam.gserviceaccount.com", project_id: "studio-1" };
+    await form.getByTestId("play-json").setInputFiles({ name: "key.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(key)) });
+    await form.getByText("Project studio-1. Drop another file to replace it.").waitFor();
+    await form.getByLabel("Package names").fill("com.example.habits");
+    await shot(page, `settings-consoles-google-${scheme}-${size.width}x${size.height}`);
+    expect(await overflowing(page)).toEqual([]);
+    await form.getByRole("button", { name: "Connect Google Play" }).click();
+    await connect.getByText("Google Play Console is connected.").waitFor();
+    await expect.poll(() => accounts.getByRole("button", { name: "Disconnect" }).count()).toBe(1);
+    await expect.poll(() => accounts.textContent()).toMatch(/Google Play Console · /);
     await page.close();
   });
 });

@@ -9,7 +9,8 @@ export type ActionOptions = { silent?: boolean };
 // Sends one action, never retried. The reads it changed are refreshed by the
 // engine's "state://changed" that follows (cache/events.ts); a failed action
 // changed nothing. Failures show a toast with the fix button unless `silent`.
-export function actionMutation({ silent = false }: ActionOptions = {}): UseMutationOptions<null, ApiError, Action> {
+// Success is null, or for an export the path of the file the engine wrote.
+export function actionMutation({ silent = false }: ActionOptions = {}): UseMutationOptions<string | null, ApiError, Action> {
   return {
     mutationFn: async (action) => {
       try {

@@ -7,16 +7,30 @@ export type SlashCommand = {
   scope: AssistantScope | "both";
 };
 
-// The assistant's ready-made requests, in the order they are offered.
+// The assistant's ready-made requests, in the order they are offered:
+// exactly the words the engine expands into its prompts (any words after
+// the command narrow it down).
 export const slashCommands: readonly SlashCommand[] = [
-  { name: "expand", hint: "/expand [theme]", description: "Find new phrases around a theme or your brief", scope: "keywords" },
-  { name: "prune", hint: "/prune", description: "Spot low-demand phrases worth hiding", scope: "keywords" },
-  { name: "gaps", hint: "/gaps", description: "Phrases rival apps rank for and you don't", scope: "keywords" },
-  { name: "markets", hint: "/markets", description: "Suggest countries worth tracking next", scope: "keywords" },
-  { name: "why", hint: "/why <phrase>", description: "Explain a phrase's verdict across markets", scope: "both" },
-  { name: "focus", hint: "/focus", description: "Pick the few phrases most worth your effort", scope: "both" },
-  { name: "variants", hint: "/variants <phrase>", description: "Close variants and synonyms of a phrase", scope: "keywords" },
-  { name: "recheck", hint: "/recheck", description: "Queue a fresh rank check for this app", scope: "both" },
-  { name: "angles", hint: "/angles", description: "Pitch new listing angles from top phrases", scope: "optimizer" },
-  { name: "tighten", hint: "/tighten", description: "Free characters in the chosen listing", scope: "optimizer" },
+  { name: "new", hint: "/new", description: "Sum up where the board stands and what to do first", scope: "both" },
+  { name: "best", hint: "/best [focus]", description: "Pick the best opportunities on the board", scope: "both" },
+  { name: "ideas", hint: "/ideas [theme]", description: "Suggest new phrases worth tracking", scope: "both" },
+  { name: "clean", hint: "/clean", description: "Spot phrases worth removing, with reasons", scope: "both" },
+  { name: "check", hint: "/check", description: "Look for problems and gaps on the board", scope: "both" },
+  { name: "similar", hint: "/similar", description: "Close variants of your strongest phrases", scope: "both" },
+  { name: "countries", hint: "/countries", description: "Judge your markets and suggest new ones", scope: "both" },
 ];
+
+export const commandsOfScope = (scope: AssistantScope): SlashCommand[] =>
+  slashCommands.filter((c) => c.scope === "both" || c.scope === scope);
+
+// The commands listed for the composer's text: a slash and word characters
+// only, matched by name prefix (lower case).
+export function suggestionsFor(text: string, scope: AssistantScope): SlashCommand[] {
+  const typed = /^\/(\w*)$/.exec(text.trim());
+  if (!typed) return [];
+  const prefix = typed[1].toLowerCase();
+  return commandsOfScope(scope).filter((c) => c.name.startsWith(prefix));
+}
+
+// A change that hides or removes data is not ticked at first.
+export const isDestructive = (label: string): boolean => /^(hide|remove)\b/i.test(label.trim());

@@ -10,8 +10,9 @@ import { searchStore } from "./sim/search";
 import type { Ctx } from "./context";
 import { syncOff } from "./context";
 import { fail, unknownVariant } from "./errors";
+import { creativeOf } from "./actions/creative";
 import { findProject } from "./actions/lookup";
-import { freshOptimizer } from "./optimizer";
+import { readOptimizer } from "./studio/actions";
 import { marketTable } from "./sample/markets";
 import { sampleConsoleApps } from "./sample/projects";
 import { projectSummary } from "./summary";
@@ -81,7 +82,8 @@ export const commands: Record<string, Command> = {
   search_store: (ctx, args) => searchStore(ctx.get(), ctx.memory, args.store as Store, text(args.term), text(args.country)),
   check_estimate: (ctx, args) =>
     checkEstimateOf(ctx.get(), text(args.projectId), args.markets as string[] | undefined, args.force === true),
-  localize_estimate: (ctx, args) => localizeEstimateOf(ctx.get(), text(args.projectId)),
+  localize_estimate: (ctx, args) =>
+    localizeEstimateOf(ctx.get(), text(args.projectId), args.scope === "markets" ? "markets" : "all"),
   import_preview: (ctx, args) => {
     const preview = previewImport(text(args.fileName), text(args.content), args.format as ImportFormat);
     if (text(args.fileName)) ctx.memory.imports.set(baseName(text(args.fileName)), text(args.content));
@@ -113,6 +115,7 @@ export const commands: Record<string, Command> = {
     return { editable: null, suggested: "2.4.0" };
   },
   list_alerts: (ctx) => ctx.get().alerts,
+  alert_channels: (ctx) => ctx.get().alertChannels,
   mcp_clients: (ctx) => ctx.get().mcp,
   get_assistant: (ctx, args) =>
     ctx.get().threads[`${text(args.projectId)}:${text(args.scope)}`] ?? {
@@ -120,11 +123,8 @@ export const commands: Record<string, Command> = {
       scope: args.scope,
       messages: [],
     },
-  get_optimizer: (ctx, args) => {
-    const state = ctx.get();
-    const project = findProject(state, text(args.projectId));
-    return state.optimizers[project.id] ?? freshOptimizer(project);
-  },
+  get_creative: (ctx, args) => creativeOf(ctx.get(), findProject(ctx.get(), text(args.projectId))),
+  get_optimizer: (ctx, args) => readOptimizer(ctx.get(), text(args.projectId)),
   update_status: (ctx) => ctx.get().update,
   app_info: () => ({
     version: "0.1.0-demo",

@@ -5,6 +5,8 @@ export type JobHooks = {
   onDone?: (ctx: Ctx) => void;
   onProgress?: (ctx: Ctx, done: number, total: number) => void;
   failWith?: string;
+  // What a failed run leaves behind (its reason in a document, say).
+  onFail?: (ctx: Ctx) => void;
 };
 
 export type JobSpec = JobHooks & {

@@ -1,11 +1,13 @@
 import pageCommands from "@generated/page-commands.json";
 import type { Action } from "../api/types";
+import { assistantActions } from "./actions/assistant";
+import { creativeActions } from "./actions/creative";
 import { importActions } from "./actions/imports";
 import { integrationActions } from "./actions/integrations";
 import { keywordActions } from "./actions/keywords";
-import { localizeActions } from "./actions/localize";
 import { folderActions, projectActions } from "./actions/projects";
 import { exportActions, settingsActions } from "./actions/settings";
+import { studioActions } from "./studio/actions";
 import type { ActionFamily } from "./actions/types";
 import { commands } from "./commands";
 import { syncOff, type Ctx, type Memory } from "./context";
@@ -30,7 +32,9 @@ const families: ActionFamily[] = [
   integrationActions,
   settingsActions,
   exportActions,
-  localizeActions,
+  studioActions,
+  assistantActions,
+  creativeActions,
 ];
 
 const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));

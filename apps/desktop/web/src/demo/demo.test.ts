@@ -91,7 +91,7 @@ describe("failures change nothing and emit nothing", () => {
     ["popularity not connected", { type: "popularity.fetch", projectId: "p_tidepool" }, "popularity_error", "Connect a popularity source in Settings › Popularity first."],
     ["client not detected", { type: "mcp.install", client: "windsurf" }, "not_found", "Windsurf isn't installed on this computer."],
     ["short feedback", { type: "feedback.send", kind: "bug", message: " hi " }, "invalid_input", "Add a few words so we can act on it."],
-    ["an unhandled action", { type: "optimizer.clear", projectId: "p_tidepool" }, "unsupported", "The demo backend doesn't handle optimizer.clear yet."],
+    ["an unhandled action", { type: "analytics.refresh", projectId: "p_tidepool" }, "unsupported", "The demo backend doesn't handle analytics.refresh yet."],
   ])("%s", async (_name, action, code, message) => {
     const before = demo.backend.peek();
     await expect(demo.run(action)).rejects.toEqual({ code, message });

@@ -30,7 +30,7 @@ export class JobSimulator {
       message: null,
       pausedUntil: null,
     };
-    this.hooks.set(job.id, { onDone: spec.onDone, onProgress: spec.onProgress, failWith: spec.failWith });
+    this.hooks.set(job.id, { onDone: spec.onDone, onProgress: spec.onProgress, failWith: spec.failWith, onFail: spec.onFail });
     ctx.set((s) => ({ ...s, jobs: this.keep([job, ...s.jobs]) }));
     ctx.emit("jobs://progress", job);
     ctx.changed(job.projectId ? [job.projectId] : null);
@@ -103,8 +103,9 @@ export class JobSimulator {
       ctx.emit("jobs://progress", job);
       const hooks = this.hooks.get(job.id);
       this.hooks.delete(job.id);
-      // A failed job changed nothing.
+      // A failed job changed nothing but the reason it leaves.
       if (job.status === "done") hooks?.onDone?.(ctx);
+      else hooks?.onFail?.(ctx);
       ctx.changed(project(job));
     }
     if (!ctx.get().jobs.some(isActive)) this.dispose();

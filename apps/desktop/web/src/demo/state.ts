@@ -1,6 +1,8 @@
 import type {
   AiProviderStatus,
+  AlertChannels,
   AssistantThread,
+  CreativeEvent,
   ConsoleAccount,
   Folder,
   Job,
@@ -51,6 +53,9 @@ export type DemoKeyword = {
   checked: string[];
 };
 
+// A project's saved captions and event texts.
+export type DemoCreative = { captions: string[]; event: CreativeEvent; rationale: string | null; updatedAt: string | null };
+
 export type Proposal = { id: string; label: string; actions: unknown[] };
 
 // The whole demo state, replaced as one record by every change.
@@ -64,9 +69,11 @@ export type DemoState = {
   consoles: ConsoleAccount[];
   popularity: PopularityProviderStatus[];
   alerts: RankAlert[];
+  alertChannels: AlertChannels;
   mcp: McpClientStatus[];
   update: UpdateStatus;
   optimizers: Record<string, OptimizerState>;
   threads: Record<string, AssistantThread>;
   proposals: Record<string, Proposal[]>;
+  creatives: Record<string, DemoCreative>;
 };

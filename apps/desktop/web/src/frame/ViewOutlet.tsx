@@ -1,17 +1,31 @@
 import { Plus } from "lucide-react";
+import { lazy, Suspense } from "react";
 import "../views/shared/views.css";
 import { Button } from "../ui/Button";
 import { EmptyState } from "../ui/EmptyState";
 import { useCurrentProject } from "./currentProject";
 import { PageHead, PageSection } from "./PageSection";
 import { uiStore, type ViewId } from "./uiStore";
+import { AlertsView } from "../views/alerts/AlertsView";
 import { AppsView } from "../views/apps/AppsView";
 import { JobsView } from "../views/jobs/JobsView";
 import { KeywordsView } from "../views/keywords/KeywordsView";
 import { RankingsView } from "../views/rankings/RankingsView";
 import { SettingsView } from "../views/settings/SettingsView";
+import { Spinner } from "../ui/Spinner";
 import { projectViews, shortcutText, viewInfo } from "./views";
 import type { LandedView } from "./offered";
+
+// The heaviest view comes as a chunk of its own, fetched when first shown.
+const StudioView = lazy(() => import("../views/studio/StudioView"));
+
+function LazyStudio() {
+  return (
+    <Suspense fallback={<Spinner label="Loading" />}>
+      <StudioView />
+    </Suspense>
+  );
+}
 
 // The views this version has; the others say plainly that it lacks them.
 const landed: Record<LandedView, () => JSX.Element> = {
@@ -20,6 +34,8 @@ const landed: Record<LandedView, () => JSX.Element> = {
   keywords: KeywordsView,
   settings: SettingsView,
   jobs: JobsView,
+  alerts: AlertsView,
+  studio: LazyStudio,
 };
 
 export function ViewOutlet() {

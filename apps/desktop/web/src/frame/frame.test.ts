@@ -42,7 +42,7 @@ describe("command palette", () => {
       "Go to Apps",
       "Go to Rankings",
       "Go to Keywords",
-      "Go to Vizivir Eziruv",
+      "Go to Listing studio",
       "Go to Store analytics",
       "Go to Rank alerts",
       "Go to Jobs",
@@ -55,8 +55,8 @@ describe("command palette", () => {
     ["che", ["Check ranks for Tidepool", "Ask the assistant: \u201cche\u201d"]],
     ["xyz", ["Ask the assistant: \u201cxyz\u201d"]],
     ["xy", []],
-    ["/ex", ["/expand [theme]"]],
-    ["/", 10],
+    ["/id", ["/ideas [theme]"]],
+    ["/", 7],
   ])("typing %s", (query, want) => {
     const labels = paletteEntries(query, context, handlers()).map((e) => e.label);
     if (typeof want === "number") expect(labels).toHaveLength(want);
@@ -64,8 +64,8 @@ describe("command palette", () => {
   });
 
   test.each([
-    ["/ex", "/expand "],
-    ["  /expand sleep sounds ", "/expand sleep sounds"],
+    ["/id", "/ideas "],
+    ["  /ideas sleep sounds ", "/ideas sleep sounds"],
   ])("running the slash command typed as %j drafts %j", (query, draft) => {
     const on = handlers();
     paletteEntries(query, context, on)[0].run();
@@ -109,17 +109,22 @@ describe("what the window offers", () => {
     vi.stubGlobal("window", { __VANTORIUM__: {} });
     const labels = paletteEntries("", context, handlers()).map((e) => e.label);
     expect(labels.filter((l) => l.startsWith("Go to") || l.startsWith("Open "))).toEqual([
+      "Open the assistant",
       "Go to Apps",
       "Go to Rankings",
       "Go to Keywords",
+      "Go to Listing studio",
+      "Go to Rank alerts",
       "Go to Jobs",
       "Open Settings",
     ]);
-    expect(paletteEntries("/", context, handlers())).toEqual([]);
-    expect(paletteEntries("xyz", context, handlers())).toEqual([]);
+    expect(paletteEntries("/", context, handlers())).toHaveLength(7);
+    expect(paletteEntries("xyz", context, handlers()).map((e) => e.label)).toEqual(["Ask the assistant: \u201cxyz\u201d"]);
     const press = (k: string) => matchShortcut({ key: k, ctrlKey: true, metaKey: false, shiftKey: false, altKey: false });
-    expect(["4", "5", "j"].map(press)).toEqual([null, null, null]);
+    expect(press("5")).toEqual(null);
+    expect(press("j")).toEqual({ kind: "assistant" });
     expect(press("3")).toEqual({ kind: "view", view: "keywords" });
+    expect(press("4")).toEqual({ kind: "view", view: "studio" });
   });
 });
 

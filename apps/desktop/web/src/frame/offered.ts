@@ -2,7 +2,7 @@ import { insideShell } from "../api/backend";
 import type { ViewId } from "./uiStore";
 
 // The views whose page this version has; ViewOutlet draws exactly these.
-export const landedViews = ["projects", "rankings", "keywords", "settings", "jobs"] as const satisfies readonly ViewId[];
+export const landedViews = ["projects", "rankings", "keywords", "settings", "jobs", "alerts", "studio"] as const satisfies readonly ViewId[];
 export type LandedView = (typeof landedViews)[number];
 
 const isLanded = (view: ViewId): view is LandedView => (landedViews as readonly ViewId[]).includes(view);
@@ -12,5 +12,5 @@ const isLanded = (view: ViewId): view is LandedView => (landedViews as readonly 
 // version yet.
 export const offersView = (view: ViewId): boolean => !insideShell() || isLanded(view);
 
-// The assistant panel comes with its own view.
-export const offersAssistant = (): boolean => !insideShell();
+// The engine serves the assistant.
+export const offersAssistant = (): boolean => true;

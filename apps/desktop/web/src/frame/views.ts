@@ -8,7 +8,7 @@ export const mainViews: readonly MainView[] = [
   { view: "projects", label: "Apps", key: "1", icon: LayoutGrid },
   { view: "rankings", label: "Rankings", key: "2", icon: Table },
   { view: "keywords", label: "Keywords", key: "3", icon: TextSearch },
-  { view: "studio", label: "Vizivir Eziruv", key: "4", icon: PenLine },
+  { view: "studio", label: "Listing studio", key: "4", icon: PenLine },
   { view: "analytics", label: "Store analytics", key: "5", icon: TrendingUp },
   { view: "alerts", label: "Rank alerts", key: null, icon: Bell },
   { view: "jobs", label: "Jobs", key: null, icon: Activity },

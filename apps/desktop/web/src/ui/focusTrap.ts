@@ -34,7 +34,8 @@ const open: RefObject<HTMLElement | null>[] = [];
 
 // While `active`: focus moves inside (see initialFocus; the root needs a
 // tabIndex of -1), Escape anywhere closes, Tab cycles; on close the focus
-// returns to where it was.
+// returns to where it was. An element marked data-own-escape keeps its
+// Escape presses.
 export function useFocusTrap(ref: RefObject<HTMLElement | null>, active: boolean, onClose: () => void) {
   const close = useRef(onClose);
   close.current = onClose;
@@ -48,6 +49,8 @@ export function useFocusTrap(ref: RefObject<HTMLElement | null>, active: boolean
     const onKey = (event: KeyboardEvent) => {
       if (open[open.length - 1] !== ref || !ref.current) return;
       if (event.key === "Escape") {
+        // A control that uses Escape itself (a list it shows) says so.
+        if (event.target instanceof HTMLElement && event.target.closest("[data-own-escape]")) return;
         event.preventDefault();
         event.stopImmediatePropagation();
         close.current();

@@ -1,5 +1,6 @@
 import type { AiProviderStatus, ConsoleCredentials, PopularityCredentials } from "../../api/types";
 import type { Ctx } from "../context";
+import { countOf } from "../../format/text";
 import { fail } from "../errors";
 import { newId } from "../ids";
 import { family, type ActionOf } from "./types";
@@ -135,7 +136,7 @@ export const integrationActions = family({
   "console.test": (ctx, a) =>
     ctx.set((s) => ({
       ...s,
-      consoles: s.consoles.map((c) => (c.id === a.accountId ? { ...c, status: "ok", message: `${c.appCount} apps visible` } : c)),
+      consoles: s.consoles.map((c) => (c.id === a.accountId ? { ...c, status: "ok", message: `${countOf(c.appCount, "app")} visible` } : c)),
     })),
   "console.disconnect": (ctx, a) => ctx.set((s) => ({ ...s, consoles: s.consoles.filter((c) => c.id !== a.accountId) })),
   "popularity.connect": connectPopularity,

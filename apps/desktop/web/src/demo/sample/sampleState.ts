@@ -64,10 +64,13 @@ export function sampleState(now: number): DemoState {
     consoles: [],
     popularity: samplePopularity(),
     alerts: sampleAlerts(now),
+    // The demo account has an address, so e-mail delivery can be tried.
+    alertChannels: { slack: false, slackHint: null, email: false, emailTo: "you@example.com", digest: "instant", lastDeliveryError: null },
     mcp: sampleMcp(),
     update: sampleUpdate(),
     optimizers: { [tidepool.id]: optimizer },
     threads: {},
     proposals: {},
+    creatives: {},
   };
 }

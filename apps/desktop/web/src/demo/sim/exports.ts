@@ -1,8 +1,8 @@
 import type { ExportFile, ExportFormat } from "../../api/types";
 import { toCsv } from "../../format/csv";
-import { fail } from "../errors";
 import { findProject } from "../actions/lookup";
 import type { DemoState } from "../state";
+import { listingExport } from "../studio/exportListing";
 import { boardOf } from "./board";
 import { base64, workbook } from "./xlsx";
 
@@ -40,8 +40,8 @@ function table(state: DemoState, projectId: string, what: ExportWhat): string[][
 // The demo writes nothing to disk: the page hands the file to the browser.
 export function exportOf(state: DemoState, projectId: string, what: ExportWhat, format: ExportFormat): ExportFile {
   const project = findProject(state, projectId);
-  if (what === "optimizer") fail("unsupported", "The demo exports rankings and rank history only.");
   const day = new Date().toISOString().slice(0, 10);
+  if (what === "optimizer") return listingExport(state, projectId, slug(project.name), day, format);
   const noun = what === "board" ? "rankings" : "rank-history";
   const rows = table(state, projectId, what);
   const fileName = `${slug(project.name)}-${noun}-${day}.${format}`;

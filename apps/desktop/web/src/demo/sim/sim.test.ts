@@ -69,14 +69,24 @@ describe("search, estimates and imports", () => {
     expect(e).toMatchObject({ phrases: 26, cached: 0, requests: 52, etaSeconds: Math.ceil(2.2 * 52) });
   });
 
-  test("an all-languages estimate splits the store's languages into tracked and new, and its run covers each", async () => {
-    const e = (await demo.backend.invoke("localize_estimate", { projectId: "p_tidepool", scope: "all" })) as LocalizeEstimate;
-    expect(e.locales).toBeGreaterThan(e.newLocales);
+  test("an all-languages estimate counts the run's languages, and the run writes each", async () => {
+    demo.backend.dispose();
+    demo = start({ ready: true });
+    const estimate = () => demo.backend.invoke("localize_estimate", { projectId: "p_tidepool", scope: "all" }) as Promise<LocalizeEstimate>;
+    // Nothing is chosen yet: nothing to localise.
+    expect((await estimate()).locales).toBe(0);
+    await demo.run({ type: "optimizer.start", projectId: "p_tidepool", locale: "en-US" });
+    finishJobs();
+    const optionId = demo.backend.peek().optimizers.p_tidepool.options[0].id;
+    await demo.run({ type: "optimizer.choose", projectId: "p_tidepool", optionId, corePhrases: ["white noise"] });
+    const e = await estimate();
+    // Every App Store listing language but the main one.
+    expect(e).toMatchObject({ locales: 49, parallel: 2, cached: 0 });
     expect(e.newLocales).toBeGreaterThan(0);
-    expect(e.cached + e.requests).toBe(e.phrases);
     expect(e.aiCalls).toBeGreaterThan(e.locales);
+    expect(e.requests).toBe(e.phrases * 2);
     await demo.run({ type: "optimizer.localize", projectId: "p_tidepool", scope: "all" });
-    expect(demo.backend.peek().jobs[0]).toMatchObject({ kind: "optimizer", label: `Localizing listing into ${e.locales} languages`, total: e.locales });
+    expect(demo.backend.peek().jobs[0]).toMatchObject({ kind: "optimizer", label: "Localizing listing \u00b7 Tidepool: Sleep Sounds", total: e.locales });
   });
 
   test("a CSV without a keyword column is refused", async () => {

@@ -3,6 +3,7 @@ import { useDispatchAction } from "../../api/dispatchAction";
 import type { Store } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { consoleNames } from "../../format/labels";
+import { countOf } from "../../format/text";
 import { uiStore } from "../../frame/uiStore";
 import { Button } from "../../ui/Button";
 import { toast } from "../../ui/toast";
@@ -20,7 +21,7 @@ export function ConsoleSection({ store }: { store: Store }) {
     return (
       <aside className="callout">
         <strong>Bring in your own apps</strong>
-        <p className="muted">Connect {name} to see every app in your account, read your live listing, and publish from Vizivir Eziruv.</p>
+        <p className="muted">Connect {name} to see every app in your account, read your live listing, and publish from the listing studio.</p>
         <Button onClick={() => uiStore.getState().openSettings("consoles")}>Connect {name}</Button>
       </aside>
     );
@@ -35,7 +36,7 @@ export function ConsoleSection({ store }: { store: Store }) {
           size="sm"
           disabled={untracked === 0}
           loading={addAll.isPending}
-          onClick={() => addAll.mutate({ type: "project.addAll", store }, { onSuccess: () => toast.success(`Adding ${untracked} apps`) })}
+          onClick={() => addAll.mutate({ type: "project.addAll", store }, { onSuccess: () => toast.success(`Adding ${countOf(untracked, "app")}`) })}
         >
           Add all
         </Button>

@@ -42,14 +42,15 @@ export async function exportFile(request: ExportRequest): Promise<ExportFile> {
   const file = await commandClient.exportData(request);
   let path = file.path;
   if (!path) {
-    await commandClient.dispatch(exportAction(request));
-    path = exportPath((await commandClient.appInfo()).dataDir, file.fileName);
+    // The engine names the file it wrote: a name already taken that day
+    // gets a number, so the name alone does not say which file it is.
+    const written = await commandClient.dispatch(exportAction(request));
+    path = typeof written === "string" ? written : exportPath((await commandClient.appInfo()).dataDir, file.fileName);
   }
   if (!insideShell()) download(file);
   const shown = path;
-  const platform = navigator.platform || navigator.userAgent;
-  toast.success(`Exported ${file.fileName}`, {
-    label: revealLabel(platform),
+  toast.success(`Exported ${shown.split(/[\\/]/).pop() ?? file.fileName}`, {
+    label: revealLabel,
     run: () => void commandClient.revealPath(shown).catch(toastFailure),
   });
   return { ...file, path };

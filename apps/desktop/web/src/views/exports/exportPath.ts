@@ -5,7 +5,8 @@ export function exportPath(dataDir: string, fileName: string): string {
   return `${base}${sep}exports${sep}${fileName}`;
 }
 
-export const revealLabel = (platform: string) => (/win/i.test(platform) ? "Show in Explorer" : "Show in Finder");
+// What the file manager's reveal is called on Linux.
+export const revealLabel = "Show in folder";
 
 // The file's bytes and type, decoding base64 content.
 export function downloadBody(content: string, mime: string, encoding: string): { body: BlobPart; type: string } {

@@ -60,7 +60,7 @@ export function ImportPanel({ onImport, busy }: Props) {
         testId="import-file"
         icon={<FileUp size={20} />}
         title={file?.fileName ?? "Drop a CSV or Astro export"}
-        hint="Needs a keyword column. An app column creates one app per name."
+        hint="Needs a keyword column and a popularity or search volume column. A country column is read when present."
         onFile={(read) => choose({ fileName: read.name, content: read.text, path: null })}
         onError={setError}
       />

@@ -12,7 +12,6 @@ import { Button } from "../../ui/Button";
 import { TextInput } from "../../ui/Field";
 import { ErrorNote } from "../../ui/ErrorNote";
 import { FileDrop } from "../../ui/FileDrop";
-import { canImportPopularity } from "./availability";
 import { ErrorLine } from "./ErrorLine";
 import {
   checkAppleAds,
@@ -194,12 +193,11 @@ const forms: Record<PopularitySource, (props: FormProps) => ReactNode> = {
 function SourceCard({ source, open, onToggle }: { source: PopularityProviderStatus; open: boolean; onToggle: () => void }) {
   const disconnect = useDispatchAction();
   const Form = forms[source.source];
-  const available = source.source !== "imported" || canImportPopularity();
   return (
     <article className="card popularityCard" aria-label={source.label} data-source={source.source}>
       <header className="popularityHead">
         <h3>{source.label}</h3>
-        {source.connected ? <Tag color="var(--good)">Connected</Tag> : <Tag>{available ? "Not connected" : "Not available yet"}</Tag>}
+        {source.connected ? <Tag color="var(--good)">Connected</Tag> : <Tag>Not connected</Tag>}
         <span className="spacer" />
         {source.connected ? (
           <Button
@@ -210,11 +208,11 @@ function SourceCard({ source, open, onToggle }: { source: PopularityProviderStat
           >
             Disconnect
           </Button>
-        ) : available ? (
+        ) : (
           <Button size="sm" aria-expanded={open} onClick={onToggle}>
             {open ? "Cancel" : "Connect"}
           </Button>
-        ) : null}
+        )}
       </header>
       <p className="muted">
         {descriptions[source.source]}

@@ -83,10 +83,9 @@ describe("what the window offers", () => {
   afterEach(() => vi.unstubAllGlobals());
   type Name = Parameters<typeof canRun>[0];
   const listed = [...unavailable.commands, ...unavailable.actions] as Name[];
-  const built: Name[] = ["project.add", "popularity.connect", "check.run", "get_board", "dispatch", "export_data", "export.board"];
+  const built: Name[] = ["project.add", "popularity.connect", "check.run", "get_board", "dispatch", "export_data", "export.board", "get_optimizer", "optimizer.choose", "optimizer.export", "import_preview", "import.file", "console.connect", "console_apps", "next_version", "project.addAll"];
 
-  test("the program's build lists what it lacks", () => {
-    expect(listed).toEqual(expect.arrayContaining(["get_optimizer", "import_preview", "import.file", "optimizer.export", "console.connect"]));
+  test("the program's build lists nothing it has", () => {
     expect(listed.filter((name) => built.includes(name))).toEqual([]);
   });
 

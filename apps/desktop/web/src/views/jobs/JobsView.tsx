@@ -62,11 +62,11 @@ export function JobsView() {
           const shown = jobs.filter(holds);
           if (shown.length === 0) return null;
           return (
-            <section key={title} className="jobsSection" aria-label={title}>
-              <h2 className="jobsHeading">
+            <section key={title} className="listGroup" aria-label={title}>
+              <h2 className="listGroupHeading">
                 {title} <span className="faint num">{shown.length}</span>
               </h2>
-              <ul className="jobsList">
+              <ul className="listGroupItems">
                 {shown.map((job) => (
                   <JobItem key={job.id} job={job} projectName={job.projectId ? (names.get(job.projectId) ?? null) : null} />
                 ))}

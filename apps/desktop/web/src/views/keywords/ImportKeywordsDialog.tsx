@@ -27,7 +27,7 @@ export function ImportKeywordsDialog({ project, onClose }: { project: ProjectSum
       wide
       onClose={onClose}
       title={`Import keywords into ${project.name}`}
-      description="Phrases from a CSV or an Astro export are added as keywords and checked in every tracked market. Astro popularity numbers are also handed to the AI as evidence when it suggests phrases or drafts listings."
+      description="Phrases from a CSV or an Astro export are added as keywords in the markets this app tracks. Their popularity numbers show as Imported popularity on the board."
     >
       <ImportPanel onImport={run} busy={send.isPending} />
       {error ? (

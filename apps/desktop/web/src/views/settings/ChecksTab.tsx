@@ -2,7 +2,8 @@ import type { AlertSettings, CheckSpeed, Settings } from "../../api/types";
 import { Segmented } from "../../ui/Segmented";
 import { Switch } from "../../ui/Switch";
 import { SCHEDULES } from "../apps/editProject";
-import { NotInThisVersion, NumberControl, SettingsRow, SettingsSection, type SettingsPatch } from "./blocks";
+import { DeliverySection } from "./DeliverySection";
+import { NumberControl, SettingsRow, SettingsSection, type SettingsPatch } from "./blocks";
 
 const SPEEDS: { value: CheckSpeed; label: string }[] = [
   { value: "normal", label: "Normal" },
@@ -75,12 +76,7 @@ export function ChecksTab({ settings, save }: { settings: Settings; save: (patch
           </SettingsRow>
         ))}
       </SettingsSection>
-      <SettingsSection title="Deliver alerts">
-        <NotInThisVersion>
-          Sending rank alerts to Slack or by e-mail is not available in this version. Alerts show in the app and, when
-          turned on above, as system notifications.
-        </NotInThisVersion>
-      </SettingsSection>
+      <DeliverySection />
     </>
   );
 }

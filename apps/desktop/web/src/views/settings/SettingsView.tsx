@@ -1,10 +1,11 @@
 import "./settings.css";
 import { PageHead, PageSection } from "../../frame/PageSection";
 import { uiStore } from "../../frame/uiStore";
-import { consolesUnavailableText } from "../integrations/availability";
+import { canRun, consolesUnavailableText } from "../integrations/availability";
 import { AboutTab } from "./AboutTab";
 import { AiSettingsTab } from "./AiSettingsTab";
 import { ChecksTab } from "./ChecksTab";
+import { ConsolesTab } from "./ConsolesTab";
 import { GeneralTab } from "./GeneralTab";
 import { MarketsTab } from "./MarketsTab";
 import { McpClientsTab } from "./McpClientsTab";
@@ -49,6 +50,7 @@ function TabContent({ id }: { id: SettingsTabId }) {
   if (id === "mcp") return <McpClientsTab />;
   if (id === "about") return <AboutTab />;
   if (id === "consoles") {
+    if (canRun("console.connect")) return <ConsolesTab />;
     return (
       <SettingsSection title="Connected accounts">
         <NotInThisVersion>{consolesUnavailableText}</NotInThisVersion>

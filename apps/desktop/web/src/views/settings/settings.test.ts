@@ -1,6 +1,7 @@
 import { describe, expect, test } from "vitest";
-import type { McpClientStatus, UpdateStatus } from "../../api/types";
+import type { AlertChannels, McpClientStatus, UpdateStatus } from "../../api/types";
 import { clientHelp, clientTag, cursorLink, mcpLead, otherClientsConfig } from "./mcpClients";
+import { deliveryDraftChanged, slackHelp } from "./delivery";
 import { numberToSave, settingsTab } from "./settingsTabs";
 import { updateHelp } from "./UpdatesTab";
 
@@ -77,5 +78,24 @@ describe("settings", () => {
     expect(updateHelp(status({ state: "ready" }))).toBe("Restart Vantorium to finish updating.");
     expect(updateHelp(status({ state: "error", error: "update check failed: offline" }))).toBe("update check failed: offline");
     expect(updateHelp(status({}))).toBe("You're on the latest version.");
+  });
+});
+
+describe("alert delivery draft", () => {
+  const stored: AlertChannels = { slack: true, slackHint: "hooks.slack.com/…x7Qp", email: false, emailTo: null, digest: "instant", lastDeliveryError: null };
+  test.each([
+    ["untouched", { webhook: "" }, false],
+    ["a webhook typed", { webhook: "https://hooks.slack.com/services/T/B/x" }, true],
+    ["a webhook of spaces", { webhook: "   " }, false],
+    ["the stored digest chosen again", { webhook: "", digest: "instant" as const }, false],
+    ["another digest", { webhook: "", digest: "daily" as const }, true],
+    ["email turned on", { webhook: "", email: true }, true],
+  ])("%s: changed %s", (_name, edits, changed) => expect(deliveryDraftChanged(edits, stored)).toBe(changed));
+
+  test("the Slack help says whether a webhook is stored", () => {
+    expect(slackHelp(stored)).toBe("Connected (hooks.slack.com/…x7Qp). Paste a new URL to replace it.");
+    expect(slackHelp({ ...stored, slack: false, slackHint: null })).toBe(
+      "An incoming-webhook URL from your Slack workspace. It's kept in your system keychain.",
+    );
   });
 });

@@ -3,9 +3,10 @@ import { useState } from "react";
 import type { Store } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { consoleNames } from "../../format/labels";
+import { countOf } from "../../format/text";
 import { Tag } from "../../ui/atoms";
-import { Segmented } from "../../ui/Segmented";
 import { AiSetupPanel } from "../integrations/AiSetupPanel";
+import { ConsoleForm, ConsolePicker } from "../integrations/ConsoleForms";
 import { canRun, consolesUnavailableText } from "../integrations/availability";
 import { PopularitySources } from "../integrations/PopularitySources";
 
@@ -41,24 +42,16 @@ function ConsoleAccounts() {
         Optional. With a console key Vantorium reads your live listing (including the hidden keyword field), sees every app in your account
         and can publish new metadata. It never submits a version for review.
       </p>
-      <Segmented
-        label="Console"
-        options={[
-          { value: "apple", label: "App Store" },
-          { value: "google", label: "Google Play" },
-        ]}
-        value={store}
-        onChange={setStore}
-      />
+      <ConsolePicker store={store} onChange={setStore} />
       {account ? (
         <p>
           <Tag color="var(--good)">Connected</Tag>{" "}
           <span className="muted">
-            {account.label} · {account.appCount} apps visible
+            {account.label} · {countOf(account.appCount, "app")} visible
           </span>
         </p>
       ) : (
-        <p className="muted">Not connected. Connect it in Settings › Store consoles once setup is done.</p>
+        <ConsoleForm store={store} />
       )}
       <p className="faint">{consoleNames[store]} keys are stored in your system keychain.</p>
     </>

@@ -1,0 +1,21 @@
+import type { AlertChannels, AlertDigest } from "../../api/types";
+
+// What the user changed in the delivery section; an unset member shows the
+// stored value.
+export type DeliveryEdits = { webhook: string; email?: boolean; digest?: AlertDigest };
+
+export function deliveryDraftChanged(edits: DeliveryEdits, stored: AlertChannels): boolean {
+  const email = edits.email ?? stored.email;
+  const digest = edits.digest ?? stored.digest;
+  return edits.webhook.trim() !== "" || email !== stored.email || digest !== stored.digest;
+}
+
+export function slackHelp(stored: AlertChannels | undefined): string {
+  if (stored?.slack) return `Connected (${stored.slackHint ?? "webhook saved"}). Paste a new URL to replace it.`;
+  return "An incoming-webhook URL from your Slack workspace. It's kept in your system keychain.";
+}
+
+export function emailHelp(emailTo: string | null): string {
+  if (emailTo) return `Alerts go to ${emailTo}, the address of your account.`;
+  return "Email alerts become available once your account has an email address.";
+}

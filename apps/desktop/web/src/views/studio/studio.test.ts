@@ -1,0 +1,169 @@
+import { describe, expect, test } from "vitest";
+import type { Listing, ListingOption, LocaleDraft, OptionPhrase, ProjectSummary } from "../../api/types";
+import { densityStatus, validVersion } from "./copy";
+import { checkListing } from "./fields";
+import { localeChoices } from "./ListingStep";
+import { rowStatus, sortLocales } from "./locales";
+import { candidatesOf, changeDisplay, coverageOf, initialCore, keywordDiff, optionTitle, scorecardOf, wordDiff } from "./scoring";
+
+const listing = (fields: Partial<Listing>): Listing => ({
+  locale: "en-US",
+  title: null,
+  subtitle: null,
+  keywords: null,
+  shortDescription: null,
+  description: null,
+  promotionalText: null,
+  ...fields,
+});
+
+const phrase = (text: string, coveredBy: OptionPhrase["coveredBy"], volume: number | null = 50): OptionPhrase => ({
+  phrase: text,
+  volume,
+  difficulty: 40,
+  popularity: null,
+  rank: null,
+  coveredBy,
+});
+
+const option = (id: string, label: string, phrases: OptionPhrase[], fields: Partial<ListingOption> = {}): ListingOption => ({
+  id,
+  label,
+  recommended: false,
+  custom: false,
+  listing: listing({}),
+  reach: 100,
+  difficulty: 40,
+  reachDelta: 0,
+  difficultyDelta: 0,
+  rationale: "",
+  phrases,
+  problems: [],
+  ...fields,
+});
+
+describe("the draft listing check", () => {
+  test("warns about rejected names and words repeated across fields, blocks over-long fields", () => {
+    expect(checkListing("apple", listing({ title: "Sleep for iPhone" })).warnings).toEqual(['Apple rejects names and subtitles that use "iphone".']);
+    expect(checkListing("apple", listing({ title: "Rain sleep", subtitle: "Deep sleep" })).warnings).toEqual([
+      "Repeated across fields: sleep. The store counts each word once, so repeats waste characters.",
+    ]);
+    expect(checkListing("apple", listing({ title: "Sleep, sleep, sleep" })).warnings).toEqual([]);
+    expect(checkListing("apple", listing({ title: "x".repeat(31) })).errors).toEqual({ title: "Name is over 30 characters." });
+    // Characters are code points: 30 emoji fit the name.
+    expect(checkListing("apple", listing({ title: "\u{1F319}".repeat(30) })).errors).toEqual({});
+    expect(checkListing("google", listing({ title: "Sleep for iPhone", shortDescription: "y".repeat(81) })).errors).toEqual({
+      short_description: "Short description is over 80 characters.",
+    });
+  });
+});
+
+describe("diffs and coverage", () => {
+  test("case and punctuation are no change; keyword entries keep the new order, then the dropped ones", () => {
+    expect(wordDiff("Calm rain, deep sleep", "calm Rain deep sleep").every((p) => p.kind === "same")).toBe(true);
+    expect(wordDiff("calm rain", "calm ocean")).toEqual([
+      { text: "calm ", kind: "same" },
+      { text: "rain", kind: "removed" },
+      { text: "ocean", kind: "added" },
+    ]);
+    expect(keywordDiff("rain, Ocean", "ocean,fan")).toEqual([
+      { text: "ocean", kind: "same" },
+      { text: "fan", kind: "added" },
+      { text: "rain", kind: "removed" },
+    ]);
+  });
+
+  test("a phrase split over name and subtitle is the keyword field's; one word in no field is not covered", () => {
+    const l = listing({ title: "Tidepool: Rain", subtitle: "Sounds for sleep", keywords: "ocean" });
+    expect(coverageOf("apple", "rain sounds", l)).toBe("keywords");
+    expect(coverageOf("apple", "sounds for sleep", l)).toBe("subtitle");
+    expect(coverageOf("apple", "fan noise", l)).toBe("none");
+    expect(coverageOf("google", "rain sounds", listing({ title: "Rain", shortDescription: "sounds" }))).toBe("description");
+  });
+
+  test("with a live reach of 0 there is no reach impact; without options there is no scorecard", () => {
+    const a = option("o1", "Option A", [phrase("rain", "title")], { reach: 50, reachDelta: 50 });
+    const [live, first] = candidatesOf(listing({}), [a]);
+    expect(scorecardOf("apple", [a], first)).toMatchObject({ reach: 50, covered: 1, total: 1, impact: null });
+    expect(scorecardOf("apple", [], live)).toBeNull();
+  });
+});
+
+describe("option titles and changes", () => {
+  test("an Option label is named after its lead phrases; another label stays", () => {
+    const b = option("b", "Option B", [phrase("white noise", "title", 80), phrase("rain sounds", "subtitle"), phrase("fan", "subtitle", 10)]);
+    const c = option("c", "Option C", [phrase("white noise", "title", 80)]);
+    const d = option("d", "Option D", [phrase("ocean waves", "title")]);
+    const own = option("e", "Your option", [phrase("white noise", "title")]);
+    const all = [b, c, d, own];
+    expect(optionTitle(b, all)).toBe("White noise + rain sounds");
+    expect(optionTitle(d, all)).toBe("Ocean waves in name");
+    expect(optionTitle(own, all)).toBe("Your option");
+  });
+
+  test("a change that rounds to nothing is flat; lower difficulty is good, lower reach bad", () => {
+    expect(changeDisplay(0.4)).toEqual({ text: "\u00b10", tone: "flat" });
+    expect(changeDisplay(-3, true)).toEqual({ text: "\u22123", tone: "good" });
+    expect(changeDisplay(-3)).toEqual({ text: "\u22123", tone: "bad" });
+  });
+
+  test("the choose dialog ticks the two biggest covered phrases, keeping the order among equals", () => {
+    const o = option("o", "Option A", [phrase("a", "none", 99), phrase("b", "title", 10), phrase("c", "keywords", 30), phrase("d", "subtitle", 30)]);
+    expect(initialCore(o)).toEqual(["c", "d"]);
+  });
+});
+
+describe("copy, versions and locales", () => {
+  test("a phrase missing from an indexed text is Missing, from an App Store text Not used", () => {
+    expect(densityStatus(undefined, true)).toBe("missing");
+    expect(densityStatus({ phrase: "x", occurrences: 0, density: 0, stuffed: false }, false)).toBe("unused");
+    expect(densityStatus({ phrase: "x", occurrences: 7, density: 5, stuffed: true }, false)).toBe("stuffed");
+  });
+
+  test.each([
+    ["", true],
+    ["2", true],
+    ["2.4.0", true],
+    ["2.4.0.1", false],
+    ["2.4b", false],
+  ])("the version %j is valid: %s", (version, valid) => {
+    expect(validVersion(version)).toBe(valid);
+  });
+
+  const draft = (locale: string, status: LocaleDraft["status"], reach: number | null): LocaleDraft => ({
+    locale,
+    market: "de",
+    listing: listing({ locale }),
+    candidates: [],
+    status,
+    stale: false,
+    notes: null,
+    metrics: { current: null, reach, currentReach: null, reachDelta: null, changes: 0, changedFields: [], keywordsAdded: [], keywordsRemoved: [] },
+  });
+
+  test("sorting by reach keeps unmeasured, then pending languages last, whichever the direction", () => {
+    const rows = [draft("ja", "pending", null), draft("fr-FR", "ready", null), draft("de-DE", "ready", 10), draft("it", "ready", 30)];
+    const order = (descending: boolean) => sortLocales(rows, { key: "reach", descending }).map((d) => d.locale);
+    expect(order(true)).toEqual(["it", "de-DE", "fr-FR", "ja"]);
+    expect(order(false)).toEqual(["de-DE", "it", "fr-FR", "ja"]);
+  });
+
+  test("during a run a failed language stays Failed and the unwritten ones are being written", () => {
+    const failed = [{ locale: "JA", reason: "no answer" }];
+    expect(rowStatus(draft("ja", "pending", null), failed, true)).toBe("failed");
+    expect(rowStatus(draft("it", "pending", null), failed, true)).toBe("queued");
+    expect(rowStatus(draft("it", "pending", null), failed, false)).toBe("missing");
+    expect(rowStatus(draft("it", "edited", null), failed, true)).toBe("edited");
+  });
+
+  test("the main locale's choices: the main market's, the tracked markets', then en-US, once each", () => {
+    const project = { mainMarket: "de", markets: ["us", "de", "ch"] } as ProjectSummary;
+    const table = [
+      { country: "us", listingLocales: ["en-US", "es-MX"] },
+      { country: "de", listingLocales: ["de-DE"] },
+      { country: "ch", listingLocales: ["de-DE", "fr-FR"] },
+    ] as unknown as Parameters<typeof localeChoices>[1];
+    expect(localeChoices(project, table)).toEqual(["de-DE", "en-US", "es-MX", "fr-FR"]);
+    expect(localeChoices(project, undefined)).toEqual(["en-US"]);
+  });
+});

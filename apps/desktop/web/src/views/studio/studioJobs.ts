@@ -1,0 +1,37 @@
+import type { Job, OptimizerState } from "../../api/types";
+import { findJob } from "../jobs/findJob";
+import type { AiFixKind } from "../../api/errors";
+
+const LOCALIZING = /^Localizing listing/;
+
+export const draftingJob = (jobs: readonly Job[] | undefined, projectId: string) =>
+  findJob(jobs, projectId, { kinds: ["optimizer"], exclude: LOCALIZING });
+
+export const localizingJob = (jobs: readonly Job[] | undefined, projectId: string) =>
+  findJob(jobs, projectId, { kinds: ["optimizer"], require: LOCALIZING });
+
+export type StudioPhase = { drafting: boolean; localizing: boolean; hasOptions: boolean };
+
+export function phaseOf(state: OptimizerState, drafting: Job | null, localizing: Job | null): StudioPhase {
+  return {
+    drafting: (drafting !== null && (state.step === "scouting" || state.options.length === 0)) || (state.step === "scouting" && !state.lastError),
+    localizing: localizing !== null || (state.step === "localizing" && !state.lastError),
+    hasOptions: state.options.length > 0 && state.step !== "idle",
+  };
+}
+
+export const PROGRESS_STEPS = ["Draft options", "Choose one", "Localize", "Publish"] as const;
+
+export function activeStep(step: OptimizerState["step"]): number {
+  if (step === "idle" || step === "scouting") return 0;
+  if (step === "options") return 1;
+  if (step === "chosen" || step === "localizing") return 2;
+  return 3;
+}
+
+// The AI setting a run failure's words point to, when they point to one.
+export function fixFromMessage(message: string): AiFixKind | null {
+  if (/too old for the selected model/i.test(message)) return "version";
+  if (/isn't available in your .* account or plan/i.test(message)) return "model";
+  return null;
+}

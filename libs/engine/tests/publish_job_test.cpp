@@ -1,0 +1,195 @@
+// The publish of an agent: what the user approved is what reaches App
+// Store Connect, whatever changes afterwards; a payload without approved
+// listings asks again when it runs.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/publish_summary.h"
+#include "engine/dispatch/dispatch.h"
+#include "engine/jobs/job_ctx.h"
+#include "engine/jobs/job_task_json.h"
+#include "engine/workflows/run_job_task.h"
+#include "libs/console-apple/tests/fake_asc.h"
+#include "libs/engine/tests/engine_fixture.h"
+#include "storage/repos/console_accounts.h"
+#include "storage/repos/jobs.h"
+#include "storage/repos/projects.h"
+
+namespace engine::testing {
+namespace {
+
+namespace repos = storage::repos;
+using console_apple::testing::FakeAsc;
+using console_apple::testing::page;
+using console_apple::testing::resource;
+using console_apple::testing::single;
+using quor_core::Store;
+
+// Answers every question the same and counts them.
+class AnsweringHost final : public HostServices {
+ public:
+  UpdateStatus update_status() override { return UpdateStatus::idle("1"); }
+  std::expected<UpdateStatus, ApiError> check_updates(std::stop_token) override {
+    return update_status();
+  }
+  std::expected<void, ApiError> install_update(std::stop_token) override { return {}; }
+  std::expected<void, ApiError> send_feedback(Feedback, std::stop_token) override { return {}; }
+  void notify(std::string_view, std::string_view) override {}
+  std::expected<void, ApiError> send_alert_email(const AlertEmailRequest&,
+                                                 std::stop_token) override {
+    return {};
+  }
+  PublishAnswer confirm_publish(const PublishSummary& summary, std::stop_token) override {
+    asked.push_back(summary.locales);
+    return answer;
+  }
+
+  PublishAnswer answer = PublishAnswer::Approved;
+  std::vector<std::vector<std::string>> asked;
+};
+
+nlohmann::json info_localization(const std::string& name) {
+  return resource("appInfoLocalizations", "ail-1",
+                  {{"locale", "en-US"}, {"name", name}, {"subtitle", "Deep work"}});
+}
+
+class PublishJobTest : public EngineTest {
+ protected:
+  PublishJobTest() {
+    host_override_ = host_;
+    EngineConfig config;
+    config.console_endpoints.app_store_connect_base = asc_.server.url("/");
+    open_engine(std::move(config));
+    const nlohmann::json app = resource("apps", "123", {{"name", "Focus"}});
+    asc_.server.on("GET", "/v1/apps/123", {{200, single(app)}});
+    asc_.server.on(
+        "GET", "/v1/apps/123/appInfos",
+        {{200, page({resource("appInfos", "info-1", {{"state", "PREPARE_FOR_SUBMISSION"}})})}});
+    asc_.server.on("GET", "/v1/apps/123/appStoreVersions",
+                   {{200, page({resource("appStoreVersions", "ver-1",
+                                         {{"versionString", "1.1"},
+                                          {"platform", "IOS"},
+                                          {"appVersionState", "PREPARE_FOR_SUBMISSION"}})})}});
+    asc_.server.on("GET", "/v1/appInfos/info-1/appInfoLocalizations",
+                   {{200, page({info_localization("Focus")})}});
+    asc_.server.on("GET", "/v1/appStoreVersions/ver-1/appStoreVersionLocalizations",
+                   {{200, page({})}});
+    asc_.server.on("PATCH", "/v1/appInfoLocalizations/ail-1",
+                   {{200, single(info_localization("Focus"))}});
+  }
+
+  // A project bound to an App Store Connect account whose key is stored.
+  void SetUp() override {
+    ASSERT_TRUE(secrets_->set("console.test", apple_secret_text(asc_.secret())));
+    auto lock = engine_->db().lock().value();
+    const auto account =
+        repos::insert_console_account(*lock, Store::Apple, {"Team", "console.test"}, clock_->now());
+    ASSERT_TRUE(account);
+    const auto project = repos::insert_project(
+        *lock,
+        repos::NewProject(Store::Apple, repos::ProjectKind::Mine, "Focus", "us")
+            .with_store_app_id("123"),
+        clock_->now());
+    ASSERT_TRUE(project);
+    repos::ProjectPatch patch;
+    patch.console_account_id.emplace(account->id);
+    ASSERT_TRUE(repos::update_project_row(*lock, project->id, patch, clock_->now()));
+    id_ = std::to_string(project->id);
+  }
+
+  // An en-US option with this title, chosen.
+  void choose(const std::string& title) {
+    ASSERT_TRUE(dispatch(api::OptimizerOptionAdd{.project_id = id_,
+                                                 .listing = {.locale = "en-US", .title = title}}));
+    ASSERT_TRUE(dispatch(
+        api::OptimizerChoose{.project_id = id_, .option_id = "opt-1", .core_phrases = {"focus"}}));
+  }
+
+  std::expected<void, ApiError> agent_publish() {
+    return dispatch_action(*engine_,
+                           api::OptimizerPublish{.project_id = id_, .version_string = "1.1"},
+                           /*from_agent=*/true, {});
+  }
+
+  std::vector<jobs::JobTask> queued() {
+    auto lock = engine_->db().lock().value();
+    std::vector<jobs::JobTask> tasks;
+    const auto rows = repos::list_active_jobs(*lock).value();
+    for (const auto& row : rows) {
+      tasks.push_back(
+          jobs::read_job_task(nlohmann::json::parse(row.payload.value_or("null"))).value());
+    }
+    return tasks;
+  }
+
+  std::expected<void, ApiError> run(const jobs::JobTask& task) {
+    const jobs::JobCtx ctx(engine_, {}, 0);
+    return workflows::run_job_task(ctx, task, *engine_->asset_bundle());
+  }
+
+  std::vector<std::string> patches() const {
+    std::vector<std::string> bodies;
+    for (const auto& sent : asc_.sent()) {
+      if (sent.method == "PATCH") bodies.push_back(sent.body);
+    }
+    return bodies;
+  }
+
+  FakeAsc asc_;
+  std::shared_ptr<AnsweringHost> host_ = std::make_shared<AnsweringHost>();
+  std::string id_;
+};
+
+TEST_F(PublishJobTest, AnEditAfterTheApprovalIsNotPublished) {
+  choose("Approved title");
+  ASSERT_TRUE(agent_publish());
+  EXPECT_EQ(host_->asked, (std::vector<std::vector<std::string>>{{"en-US"}}));
+  ASSERT_TRUE(dispatch(api::OptimizerOptionUpdate{
+      .project_id = id_, .option_id = "opt-1", .listing = {.locale = "en-US", .title = "Edited"}}));
+
+  const auto tasks = queued();
+  ASSERT_EQ(tasks.size(), 1u);
+  ASSERT_TRUE(run(tasks[0]));
+  const auto sent = patches();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].find("Approved title"), std::string::npos) << sent[0];
+  EXPECT_EQ(sent[0].find("Edited"), std::string::npos) << sent[0];
+  EXPECT_EQ(host_->asked.size(), 1u);  // the job did not ask again
+}
+
+TEST_F(PublishJobTest, APayloadWithoutApprovedListingsAsksAgainWhenItRuns) {
+  choose("Current title");
+  host_->answer = PublishAnswer::Refused;
+  const auto refused = run(jobs::task::Publish{std::stoll(id_), "1.1"});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, ErrorCode::NotApproved);
+  EXPECT_TRUE(patches().empty());
+
+  host_->answer = PublishAnswer::Approved;
+  ASSERT_TRUE(run(jobs::task::Publish{std::stoll(id_), "1.1"}));
+  const auto sent = patches();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].find("Current title"), std::string::npos) << sent[0];
+  EXPECT_EQ(host_->asked.size(), 2u);
+}
+
+TEST_F(PublishJobTest, AnAgentsPublishIsQueuedOnlyWhenApproved) {
+  choose("Title");
+  host_->answer = PublishAnswer::Refused;
+  EXPECT_EQ(agent_publish().error(),
+            ApiError(ErrorCode::NotApproved, "the user did not approve this publish in the app"));
+  host_->answer = PublishAnswer::TimedOut;
+  EXPECT_EQ(agent_publish().error(),
+            ApiError(ErrorCode::NotApproved,
+                     "publish confirmation timed out in the app; nothing was published"));
+  EXPECT_TRUE(queued().empty());
+}
+
+}  // namespace
+}  // namespace engine::testing

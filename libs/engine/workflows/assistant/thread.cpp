@@ -1,0 +1,83 @@
+#include "engine/workflows/assistant/thread.h"
+
+#include "engine/base/args.h"
+#include "engine/base/db_call.h"
+#include "quor-core/time.h"
+
+namespace engine::workflows::assistant {
+
+namespace repos = storage::repos;
+
+std::optional<AssistantMessage> assistant_message_from_chat(const repos::ChatMessage& message) {
+  if (message.role == repos::ChatRole::System) return std::nullopt;
+  AssistantMessage out{.id = std::to_string(message.id),
+                       .from_assistant = message.role == repos::ChatRole::Assistant,
+                       .text = message.content,
+                       .at = quor_core::rfc3339_seconds(message.created_at),
+                       .keywords = {},
+                       .changes = {}};
+  std::optional<Stored> stored;
+  if (message.actions) stored = decode_stored_changes(*message.actions);
+  if (stored) {
+    out.keywords = std::move(stored->keywords);
+    for (StoredChange& change : stored->changes) {
+      const ChangeStatus status =
+          change.status.value_or(change.applied ? ChangeStatus::Applied : ChangeStatus::Failed);
+      out.changes.push_back({.id = std::move(change.id),
+                             .label = std::move(change.label),
+                             .status = status,
+                             .applied = status == ChangeStatus::Applied});
+    }
+  }
+  return out;
+}
+
+std::expected<AssistantThread, ApiError> get_assistant(const Engine& engine,
+                                                       std::string_view project_id,
+                                                       quor_core::AssistantScope scope) {
+  const std::int64_t id = TRY(parse_id_arg("project", project_id));
+  const auto messages = TRY(with_db(engine.db(), [&](storage::Connection& conn) {
+    return repos::recent_chat_messages(conn, id, scope, /*limited=*/false);
+  }));
+  AssistantThread thread{.project_id = std::to_string(id), .scope = scope, .messages = {}};
+  for (const repos::ChatMessage& message : messages) {
+    if (auto shown = assistant_message_from_chat(message))
+      thread.messages.push_back(std::move(*shown));
+  }
+  return thread;
+}
+
+template <typename Json>
+Json to_value(const AssistantThread& thread) {
+  Json messages = Json::array();
+  for (const AssistantMessage& message : thread.messages) {
+    Json changes = Json::array();
+    for (const AssistantChange& change : message.changes) {
+      Json entry;
+      entry["id"] = change.id;
+      entry["label"] = change.label;
+      entry["applied"] = change.applied;
+      entry["status"] = change_status_name(change.status);
+      changes.push_back(std::move(entry));
+    }
+    Json entry;
+    entry["id"] = message.id;
+    entry["role"] = message.from_assistant ? "assistant" : "user";
+    entry["text"] = message.text;
+    entry["at"] = message.at;
+    entry["keywords"] = message.keywords;
+    entry["changes"] = std::move(changes);
+    entry["pending"] = false;
+    messages.push_back(std::move(entry));
+  }
+  Json out;
+  out["projectId"] = thread.project_id;
+  out["scope"] = quor_core::kAssistantScopeNames[static_cast<std::size_t>(thread.scope)];
+  out["messages"] = std::move(messages);
+  return out;
+}
+
+template nlohmann::json to_value<nlohmann::json>(const AssistantThread&);
+template nlohmann::ordered_json to_value<nlohmann::ordered_json>(const AssistantThread&);
+
+}  // namespace engine::workflows::assistant

@@ -1,0 +1,142 @@
+#include "engine/workflows/creative/draft.h"
+
+#include <fmt/format.h>
+
+#include "engine/base/args.h"
+#include "engine/base/db_call.h"
+#include "engine/core/db_reads.h"
+#include "quor-core/text/utf8.h"
+#include "quor-core/time.h"
+#include "storage/repos/optimizer_state.h"
+
+namespace engine::workflows::creative {
+
+namespace json = quor_core::json;
+
+namespace {
+
+std::string trimmed(std::string_view text) {
+  return std::string(quor_core::utf8::trim_white_space(text));
+}
+
+bool over(std::string_view text, std::size_t limit) {
+  return quor_core::utf8::count_chars(text) > limit;
+}
+
+// The first problem of an edit, in the order the user is told of them.
+std::optional<std::string> first_problem(const std::vector<std::string>& captions,
+                                         const CreativeEvent& event, const CreativeLimits& limits) {
+  if (captions.size() > limits.captions)
+    return fmt::format("Up to {} screenshot captions.", limits.captions);
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    if (over(captions[i], limits.caption))
+      return fmt::format("Caption {} is over {} characters.", i + 1, limits.caption);
+  }
+  const struct {
+    std::string_view label;
+    const std::string& text;
+    std::size_t limit;
+  } texts[] = {{"Event name", event.name, limits.event_name},
+               {"Short description", event.short_description, limits.event_short},
+               {"Long description", event.long_description, limits.event_long}};
+  for (const auto& text : texts) {
+    if (over(text.text, text.limit))
+      return fmt::format("{} is over {} characters.", text.label, text.limit);
+  }
+  return std::nullopt;
+}
+
+template <typename Json>
+Json event_value(const CreativeEvent& event) {
+  Json out;
+  out["name"] = event.name;
+  out["shortDescription"] = event.short_description;
+  out["longDescription"] = event.long_description;
+  return out;
+}
+
+template <typename Json>
+Json optional_text(const std::optional<std::string>& text) {
+  return text ? Json(*text) : Json(nullptr);
+}
+
+}  // namespace
+
+const json::RecordDescriptor& json_record(json::Tag<CreativeDraft>) {
+  static constexpr json::Field kFields[] = {
+      json::field<&CreativeDraft::captions>("captions", json::Presence::kDefaulted),
+      json::field<&CreativeDraft::event>("event", json::Presence::kDefaulted),
+      json::field<&CreativeDraft::rationale>("rationale"),
+      json::field<&CreativeDraft::updated_at>("updatedAt"),
+  };
+  static constexpr json::RecordDescriptor kRecord{"struct CreativeDraft", kFields};
+  return kRecord;
+}
+
+std::expected<CreativeDraft, ApiError> load_creative_draft(const Engine& engine,
+                                                           std::int64_t project_id) {
+  const auto value = TRY(with_db(engine.db(), [&](storage::Connection& conn) {
+    return storage::repos::load_creative_draft_value(conn, project_id);
+  }));
+  if (!value) return CreativeDraft{};
+  auto draft = json::read_parsed<CreativeDraft>(*value);
+  return draft ? std::move(*draft) : CreativeDraft{};
+}
+
+std::expected<void, ApiError> store_creative_draft(const Engine& engine, std::int64_t project_id,
+                                                   CreativeDraft draft) {
+  const quor_core::TimePoint now = engine.clock().now();
+  draft.updated_at = quor_core::rfc3339_seconds(now);
+  nlohmann::json value;
+  value["captions"] = draft.captions;
+  value["event"] = event_value<nlohmann::json>(draft.event);
+  value["rationale"] = optional_text<nlohmann::json>(draft.rationale);
+  value["updatedAt"] = *draft.updated_at;
+  return with_db(engine.db(), [&](storage::Connection& conn) {
+    return storage::repos::save_creative_draft(conn, project_id, value, now);
+  });
+}
+
+std::expected<std::int64_t, ApiError> save_creative_edit(const Engine& engine,
+                                                         std::string_view project_id,
+                                                         std::vector<std::string> captions,
+                                                         CreativeEvent event) {
+  const storage::repos::Project project = TRY(load_project_arg(engine, project_id));
+  for (std::string& caption : captions) caption = trimmed(caption);
+  event = {.name = trimmed(event.name),
+           .short_description = trimmed(event.short_description),
+           .long_description = trimmed(event.long_description)};
+  if (auto problem = first_problem(captions, event, ai::tasks::creative_limits(project.store)))
+    return std::unexpected(ApiError::invalid_input(std::move(*problem)));
+  const CreativeDraft current = TRY(load_creative_draft(engine, project.id));
+  TRY(store_creative_draft(engine, project.id,
+                           {.captions = std::move(captions),
+                            .event = std::move(event),
+                            .rationale = current.rationale,
+                            .updated_at = std::nullopt}));
+  return project.id;
+}
+
+std::expected<nlohmann::ordered_json, ApiError> get_creative(const Engine& engine,
+                                                             std::string_view project_id) {
+  const storage::repos::Project project = TRY(load_project_arg(engine, project_id));
+  const CreativeDraft draft = TRY(load_creative_draft(engine, project.id));
+  const CreativeLimits limits = ai::tasks::creative_limits(project.store);
+  nlohmann::ordered_json out;
+  out["projectId"] = std::to_string(project.id);
+  out["store"] = quor_core::to_text(project.store);
+  out["captions"] = draft.captions;
+  out["event"] = event_value<nlohmann::ordered_json>(draft.event);
+  nlohmann::ordered_json limit_values;
+  limit_values["captions"] = limits.captions;
+  limit_values["caption"] = limits.caption;
+  limit_values["eventName"] = limits.event_name;
+  limit_values["eventShort"] = limits.event_short;
+  limit_values["eventLong"] = limits.event_long;
+  out["limits"] = std::move(limit_values);
+  out["rationale"] = optional_text<nlohmann::ordered_json>(draft.rationale);
+  out["updatedAt"] = optional_text<nlohmann::ordered_json>(draft.updated_at);
+  return out;
+}
+
+}  // namespace engine::workflows::creative

@@ -1,0 +1,92 @@
+#include "engine/workflows/import_preview.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+
+#include "engine/workflows/astro_import.h"
+#include "engine/workflows/keyword_import.h"
+#include "popularity/import/popularity_csv.h"
+#include "quor-core/text/utf8.h"
+
+namespace engine::workflows {
+namespace {
+
+std::uint32_t saturated(std::size_t count) {
+  return static_cast<std::uint32_t>(
+      std::min<std::size_t>(count, std::numeric_limits<std::uint32_t>::max()));
+}
+
+// The set's first `limit` texts (std::string orders by bytes).
+std::vector<std::string> first_of(const std::set<std::string>& texts, std::size_t limit) {
+  std::vector<std::string> first;
+  for (const std::string& text : texts) {
+    if (first.size() == limit) break;
+    first.push_back(text);
+  }
+  return first;
+}
+
+}  // namespace
+
+nlohmann::ordered_json to_value(const ImportPreview& preview) {
+  nlohmann::ordered_json value;
+  value["format"] = quor_core::kImportFormatNames[static_cast<std::size_t>(preview.format)];
+  value["rows"] = preview.rows;
+  value["apps"] = preview.apps;
+  value["keywords"] = preview.keywords;
+  value["countries"] = preview.countries;
+  value["skipped"] = preview.skipped;
+  return value;
+}
+
+std::expected<ImportPreview, ApiError> preview_csv_import(const Engine& engine,
+                                                          std::string_view text,
+                                                          quor_core::ImportFormat format) {
+  TRY(refuse_key_text(text));
+  auto parsed = popularity::parse_popularity_csv(engine.clock(), text, quor_core::Store::Apple,
+                                                 std::string("us"));
+  if (!parsed) return std::unexpected(ApiError::from_popularity(parsed.error()));
+  std::set<std::string> phrases;
+  std::set<std::string> countries;
+  for (const quor_core::PopularityScore& score : parsed->scores) {
+    phrases.insert(score.phrase);
+    countries.insert(score.market.country);
+  }
+  return ImportPreview{.format = format,
+                       .rows = saturated(parsed->scores.size()),
+                       .apps = {},
+                       .keywords = first_of(phrases, kPreviewKeywords),
+                       .countries = {countries.begin(), countries.end()},
+                       .skipped = saturated(parsed->problems.size())};
+}
+
+std::expected<ImportPreview, ApiError> preview_astro_import(const Engine& engine) {
+  const auto database = TRY(astro_database_path(engine));
+  const AstroData data = TRY(read_astro_database(database, import_temp_root(engine)));
+  ImportPreview preview;
+  preview.format = quor_core::ImportFormat::Astro;
+  preview.rows = saturated(data.keywords.size());
+  std::set<std::string> texts;
+  std::set<std::string> countries;
+  for (const AstroKeyword& keyword : data.keywords) {
+    texts.insert(keyword.text);
+    countries.insert(keyword.country);
+  }
+  for (const AstroApp& app : data.apps) preview.apps.push_back(app.name);
+  preview.keywords = first_of(texts, kPreviewKeywords);
+  preview.countries.assign(countries.begin(), countries.end());
+  return preview;
+}
+
+std::expected<ImportPreview, ApiError> import_preview(const Engine& engine,
+                                                      std::string_view content,
+                                                      quor_core::ImportFormat format) {
+  if (format == quor_core::ImportFormat::Csv ||
+      !quor_core::utf8::trim_white_space(content).empty()) {
+    return preview_csv_import(engine, content, format);
+  }
+  return preview_astro_import(engine);
+}
+
+}  // namespace engine::workflows
