@@ -31,7 +31,7 @@ const overflowing = (page: Page) =>
       .map((el) => el.className),
   );
 
-const TABS = ["General", "Checks and alerts", "AI", "Store consoles", "Popularity", "Markets", "MCP clients", "Updates", "About"];
+const TABS = ["General", "Checks and alerts", "AI", "Store consoles", "Popularity", "Markets", "MCP clients", "Updates", "About", "Team sync"];
 const LOOKS: [Size, Scheme][] = [
   [LARGE, "light"],
   [LARGE, "dark"],
@@ -51,7 +51,8 @@ describe("the settings frame", () => {
       if (label === "MCP clients") await content(page).getByRole("button", { name: "Copy config" }).waitFor();
       if (label === "Updates") await content(page).getByText("Version ", { exact: false }).first().waitFor();
       if (label === "About") await content(page).getByText("Data folder").waitFor();
-      if (["General", "Checks and alerts", "Markets", "MCP clients", "Updates", "About"].includes(label)) {
+      if (label === "Team sync") await content(page).getByRole("button", { name: "Turn on sync" }).waitFor();
+      if (["General", "Checks and alerts", "Markets", "MCP clients", "Updates", "About", "Team sync"].includes(label)) {
         await shot(page, `settings-${label.split(" ")[0].toLowerCase()}-${scheme}-${size.width}x${size.height}`);
       }
       expect(await overflowing(page)).toEqual([]);
@@ -189,6 +190,39 @@ describe("updates", () => {
     await content(page).getByRole("button", { name: "Download and install" }).click();
     await content(page).getByText("Ready to restart").waitFor();
     await content(page).getByText("Restart Vantorium to finish updating.").waitFor();
+    await page.close();
+  });
+});
+
+describe("team sync", () => {
+  test.each(LOOKS)("a workspace is turned on, invites a member, syncs and is turned off (%o, %s)", async (size, scheme) => {
+    const page = await openSettings(size, scheme);
+    await openTab(page, "Team sync");
+    await content(page).getByLabel("Workspace name").fill("Low Tide Labs");
+    await content(page).getByRole("button", { name: "Turn on sync" }).click();
+    await page.getByText("Team sync is on").waitFor();
+    await content(page).getByText("Workspace “Low Tide Labs”.").waitFor();
+    await content(page).getByText("Up to date").waitFor();
+
+    const invite = content(page).getByLabel("Invite by email");
+    const send = content(page).getByRole("button", { name: "Send invite" });
+    await expect.poll(() => send.isDisabled()).toBe(true);
+    await invite.fill(" ana@example.com ");
+    await content(page).getByRole("radiogroup", { name: "Member role" }).getByRole("radio", { name: "Can view" }).click();
+    await send.click();
+    await page.getByText("Invited ana@example.com").waitFor();
+    await expect.poll(() => invite.inputValue()).toBe("");
+    const members = content(page).getByRole("list", { name: "Workspace members" });
+    await expect.poll(() => members.getByRole("listitem").count()).toBe(2);
+    await expect.poll(() => members.getByRole("listitem").nth(1).textContent()).toBe("ana@example.comCan viewInvited");
+    await shot(page, `settings-team-on-${scheme}-${size.width}x${size.height}`);
+    expect(await overflowing(page)).toEqual([]);
+
+    await content(page).getByRole("button", { name: "Sync now" }).click();
+    await page.getByText("Synced", { exact: true }).waitFor();
+    await content(page).getByRole("button", { name: "Turn off sync" }).click();
+    await page.getByText("Team sync is off. Your data stays on this Mac.").waitFor();
+    await content(page).getByRole("button", { name: "Turn on sync" }).waitFor();
     await page.close();
   });
 });

@@ -12,6 +12,7 @@ import { McpClientsTab } from "./McpClientsTab";
 import { NotInThisVersion, SettingsSection, useSettings } from "./blocks";
 import { PopularitySettingsTab } from "./PopularitySettingsTab";
 import { settingsTab, settingsTabs, type SettingsTabId } from "./settingsTabs";
+import { TeamSyncTab } from "./TeamSyncTab";
 import { UpdatesTab } from "./UpdatesTab";
 
 export function SettingsView() {
@@ -21,7 +22,7 @@ export function SettingsView() {
       <PageHead title="Settings" />
       <div className="settingsFrame">
         <nav aria-label="Settings sections" className="settingsNav">
-          {settingsTabs.map((tab) => (
+          {settingsTabs().map((tab) => (
             <button
               key={tab.id}
               type="button"
@@ -49,6 +50,7 @@ function TabContent({ id }: { id: SettingsTabId }) {
   if (id === "popularity") return <PopularitySettingsTab />;
   if (id === "mcp") return <McpClientsTab />;
   if (id === "about") return <AboutTab />;
+  if (id === "team") return <TeamSyncTab />;
   if (id === "consoles") {
     if (canRun("console.connect")) return <ConsolesTab />;
     return (

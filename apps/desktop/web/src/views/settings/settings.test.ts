@@ -1,8 +1,10 @@
 import { describe, expect, test } from "vitest";
+import type { SyncStatus } from "../../api/pageTypes";
 import type { AlertChannels, McpClientStatus, UpdateStatus } from "../../api/types";
 import { clientHelp, clientTag, cursorLink, mcpLead, otherClientsConfig } from "./mcpClients";
 import { deliveryDraftChanged, slackHelp } from "./delivery";
 import { numberToSave, settingsTab } from "./settingsTabs";
+import { isUnknownCommand, syncHelp, syncReadFailureText, syncTag } from "./teamSync";
 import { updateHelp } from "./UpdatesTab";
 
 describe("settings", () => {
@@ -20,7 +22,8 @@ describe("settings", () => {
   });
 
   test("a tab this build does not have opens General", () => {
-    expect(settingsTab("team").id).toBe("general");
+    expect(settingsTab("billing").id).toBe("general");
+    expect(settingsTab("team").id).toBe("team");
     expect(settingsTab("updates").id).toBe("updates");
     expect(settingsTab("markets").id).toBe("markets");
   });
@@ -97,5 +100,36 @@ describe("alert delivery draft", () => {
     expect(slackHelp({ ...stored, slack: false, slackHint: null })).toBe(
       "An incoming-webhook URL from your Slack workspace. It's kept in your system keychain.",
     );
+  });
+});
+
+describe("team sync", () => {
+  const status = (over: Partial<SyncStatus>): SyncStatus => ({
+    state: "synced",
+    workspace: "Low Tide Labs",
+    members: [],
+    lastSyncedAt: "2026-01-01T10:00:00Z",
+    error: null,
+    ...over,
+  });
+
+  test.each<[Partial<SyncStatus>, string, string]>([
+    [{ state: "error", error: "token expired" }, "Needs attention", "token expired"],
+    [{ state: "syncing" }, "Syncing", "Last synced 5 min ago"],
+    [{}, "Up to date", "Last synced 5 min ago"],
+  ])("%o shows %s", (over, tag, help) => {
+    expect(syncTag(status(over)).text).toBe(tag);
+    expect(syncHelp(status(over), Date.parse("2026-01-01T10:05:00Z"))).toBe(help);
+  });
+
+  const newer = "This needs a newer Vantorium engine. It works in the demo and arrives with the next update.";
+  test.each([
+    [{ code: "unknown_command", message: "" }, true, newer],
+    [{ code: "internal", message: "command ext_sync_status not found" }, true, newer],
+    [{ code: "internal", message: "Unknown command: ext_sync_status" }, true, newer],
+    [{ code: "network_error", message: "offline" }, false, "Vantorium couldn't reach the internet. Check that this computer is online, then try again."],
+  ])("%o is an engine without the command: %s", (failure, unknown, text) => {
+    expect(isUnknownCommand(failure)).toBe(unknown);
+    expect(syncReadFailureText(failure)).toBe(text);
   });
 });
