@@ -65,7 +65,7 @@ TEST(AscKeyId, TakesOnlyAuthKeyFileNames) {
   EXPECT_EQ(asc_key_id_from_file_name("/x/AuthKey_abc123.p8"), "ABC123");
   EXPECT_EQ(asc_key_id_from_file_name("AuthKey_ABC123.p8"), "ABC123");
   for (const char* name : {"authkey_ABC.p8", "AuthKey_ABC.P8", "AuthKey_.p8", "AuthKey_AB-C.p8",
-                           "AuthKey_ABC.p8.txt"}) {
+                           "AuthKey_ABC.p8.txt", "AuthKey_\xff.p8", "AuthKey_\xc3\xa9.p8"}) {
     EXPECT_EQ(asc_key_id_from_file_name(name), std::nullopt) << name;
   }
 }
@@ -110,6 +110,7 @@ TEST_F(HostCommands, ListsKeyFilesByPathWithoutLinksOrFolders) {
   fakes::write_file(home() / "Desktop/AuthKey_z2.p8", kKeyText);
   fakes::write_file(home() / "Desktop/AuthKey_B2.p8", "not read when listed");
   fakes::write_file(home() / "Desktop/notes.txt", "");
+  fakes::write_file(home() / "Desktop/AuthKey_\xff.p8", kKeyText);  // a name that is not UTF-8
   fs::create_directories(home() / "Downloads/AuthKey_DIR.p8");
   fs::create_symlink(home() / "Desktop/AuthKey_B2.p8", home() / "Downloads/AuthKey_L.p8");
 
