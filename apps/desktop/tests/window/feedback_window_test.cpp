@@ -52,7 +52,11 @@ TEST_F(FeedbackWindow, AMessageWithAPictureFileReachesTheVendorService) {
   ASSERT_TRUE(wait_until("document.querySelector('[role=\"dialog\"]') === null"))
       << run_in_page("return document.querySelector('[role=\"dialog\"]')?.innerText ?? null;");
 
-  const auto posts = vendor_.requests();
+  // The service may also have been asked for updates meanwhile.
+  std::vector<fakes::Request> posts;
+  for (fakes::Request& request : vendor_.requests()) {
+    if (request.path == "/v1/feedback") posts.push_back(std::move(request));
+  }
   ASSERT_EQ(posts.size(), 1u);
   std::vector<std::string> names;
   for (const fakes::FormPart& part : posts[0].parts) names.push_back(part.name);
