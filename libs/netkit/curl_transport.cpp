@@ -106,6 +106,13 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
     return 0;
   }
   transfer->answer->body.append(data, size * count);
+  if (transfer->request->on_body_chunk) {
+    curl_off_t total = -1;
+    curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+    transfer->request->on_body_chunk(
+        size * count, total >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(total))
+                                 : std::nullopt);
+  }
   return size * count;
 }
 
@@ -266,8 +273,9 @@ std::expected<PreparedRequest, HttpError> CurlTransport::prepare(const HttpReque
   if (url->scheme != "http" && url->scheme != "https") {
     return std::unexpected(HttpError::invalid_request("URL scheme is not allowed"));
   }
-  PreparedRequest prepared{request.method, request.url, request.headers,
-                           request.body,   {},          request.max_redirects};
+  PreparedRequest prepared{request.method,       request.url, request.headers,
+                           request.body,         {},          request.max_redirects,
+                           request.on_body_chunk};
   if (!request.query.empty()) {
     auto with_query = append_query(request.url, request.query);
     if (!with_query) {

@@ -2,6 +2,7 @@
 
 // What callers of HttpClient describe and get back.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +17,8 @@ enum class HttpMethod { Get, Head, Post, Put, Patch, Delete, Options };
 // Redirects a transfer follows unless its request says otherwise.
 inline constexpr int kDefaultMaxRedirects = 10;
 
+using BodyChunkHook = std::function<void(std::size_t length, std::optional<std::uint64_t> total)>;
+
 struct HttpRequest {
   HttpMethod method = HttpMethod::Get;
   std::string url;  // absolute, possibly with a query already
@@ -27,6 +30,10 @@ struct HttpRequest {
   // that carries a credential for one origin must not follow a redirect to
   // another one with it.
   int max_redirects = kDefaultMaxRedirects;
+  // Told of every piece of the final answer's body as it arrives (its
+  // length, and the announced total when there is one): a download's
+  // progress.
+  BodyChunkHook on_body_chunk;
 
   explicit HttpRequest(std::string url) : url(std::move(url)) {}
 
@@ -47,6 +54,7 @@ struct PreparedRequest {
   // off after the headers.
   std::vector<std::uint16_t> skip_body_statuses;
   int max_redirects = kDefaultMaxRedirects;  // as HttpRequest::max_redirects
+  BodyChunkHook on_body_chunk;               // as HttpRequest::on_body_chunk
 };
 
 // The final answer after redirects, whatever its status.

@@ -28,8 +28,10 @@ bool same_name(std::string_view a, std::string_view b) {
   });
 }
 
-Request logged(const httplib::Request& req) {
-  Request request{req.method, req.path, {}, {}, req.body};
+// The server reads a multipart/form-data body into its parts; any other
+// body arrives whole in `req.body`.
+Request logged(const httplib::Request& req, std::vector<FormPart> parts) {
+  Request request{req.method, req.path, {}, {}, req.body, std::move(parts)};
   if (const auto mark = req.target.find('?'); mark != std::string::npos) {
     request.query = req.target.substr(mark + 1);
   }
@@ -95,9 +97,9 @@ struct FakeServer::State {
   std::vector<Request> log;
 
   // Logs the request and takes the route's next reply (404 when unscripted).
-  Reply next_reply(const httplib::Request& req) {
+  Reply next_reply(const httplib::Request& req, std::vector<FormPart> parts) {
     std::lock_guard lock(mutex);
-    log.push_back(logged(req));
+    log.push_back(logged(req, std::move(parts)));
     const auto it = routes.find({req.method, req.path});
     if (it == routes.end() || it->second.replies.empty()) return Reply(404);
     Script& script = it->second;
@@ -111,8 +113,9 @@ struct FakeServer::State {
     stopping_cv.wait_for(lock, delay, [this] { return stopping; });
   }
 
-  void handle(const httplib::Request& req, httplib::Response& res) {
-    Reply reply = next_reply(req);
+  void handle(const httplib::Request& req, httplib::Response& res,
+              std::vector<FormPart> parts = {}) {
+    Reply reply = next_reply(req, std::move(parts));
     if (reply.echo) reply.body = echoed(reply.body, req);
     if (reply.delay > std::chrono::milliseconds::zero()) wait(reply.delay);
     res.status = reply.status;
@@ -146,7 +149,30 @@ FakeServer::FakeServer() : state_(std::make_unique<State>()) {
     s.handle(req, res);
   };
   s.server.Get(".*", handler);
-  s.server.Post(".*", handler);
+  // A form's parts are kept in the order they arrived.
+  s.server.Post(".*", [&s](const httplib::Request& req, httplib::Response& res,
+                           const httplib::ContentReader& read) {
+    std::vector<FormPart> parts;
+    if (req.is_multipart_form_data()) {
+      read(
+          [&parts](const httplib::MultipartFormData& header) {
+            parts.push_back({header.name, header.filename, header.content_type, {}});
+            return true;
+          },
+          [&parts](const char* data, std::size_t length) {
+            parts.back().content.append(data, length);
+            return true;
+          });
+      s.handle(req, res, std::move(parts));
+      return;
+    }
+    httplib::Request whole = req;
+    read([&whole](const char* data, std::size_t length) {
+      whole.body.append(data, length);
+      return true;
+    });
+    s.handle(whole, res);
+  });
   s.server.Put(".*", handler);
   s.server.Patch(".*", handler);
   s.server.Delete(".*", handler);

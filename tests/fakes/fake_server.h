@@ -52,13 +52,22 @@ struct Reply {
   }
 };
 
+// One part of a multipart/form-data body, as it arrived.
+struct FormPart {
+  std::string name;
+  std::string filename;      // empty for a plain field
+  std::string content_type;  // empty when the part names none
+  std::string content;
+};
+
 // A request as the server received it.
 struct Request {
   std::string method;
-  std::string path;   // without the query; a full URL for proxied requests
-  std::string query;  // the raw text after "?", empty when none
-  Headers headers;    // sorted by name, not in arrival order
-  std::string body;
+  std::string path;             // without the query; a full URL for proxied requests
+  std::string query;            // the raw text after "?", empty when none
+  Headers headers;              // sorted by name, not in arrival order
+  std::string body;             // empty for a multipart/form-data body
+  std::vector<FormPart> parts;  // a multipart/form-data body's parts, in order
 
   // The first value of the header `name` (any case); empty when absent.
   std::string header(std::string_view name) const;

@@ -17,6 +17,16 @@ inline constexpr std::string_view kScheme = "vantorium";
 
 inline constexpr std::string_view kMainWindow = "main";
 
+// The self-updater: the update check below the vendor's service URL, with
+// the platform, processor and running version filled in, and the public
+// half of the key that signs update packages (minisign's format, base64).
+// The private half is the vendor's and is kept out of this repository.
+inline constexpr std::string_view kUpdaterEndpoint =
+    "v1/updates/{{target}}/{{arch}}/{{current_version}}";
+inline constexpr std::string_view kUpdaterPublicKey =
+    "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXk6IENFMTc0RDNFRDgxREVENjUKUldSbDdSM1lQazBY"
+    "enVSWUtwbERJcS84OGJ4VEwvd2l4dS9nWnEvWWRGZjZ1QW9EL29iZmJKNlcK";
+
 // The packaged page's icon, also the window's.
 inline constexpr std::string_view kIconPath = "/icon.svg";
 

@@ -85,7 +85,8 @@ TEST(CommandTable, AnswersWithTheErrorObjectBeforeTheStartAndForCommandsNotBuilt
   ASSERT_TRUE(state);
 
   // Before its arguments are read: the page learns what is still to come.
-  for (const std::string name : {"mcp_clients", "capture_window"}) {
+  for (const std::string_view unbuilt : engine::commands::unbuilt_page_commands()) {
+    const std::string name(unbuilt);
     const auto outcome = call_page(state, name, {{"projectId", 1}});
     ASSERT_TRUE(outcome && !*outcome) << name;
     EXPECT_EQ(outcome->error(),

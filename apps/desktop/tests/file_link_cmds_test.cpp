@@ -17,10 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void write_test_file(const fs::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 nlohmann::json error_of(const webview::CommandOutcome& outcome) {
   return outcome ? nlohmann::json() : outcome.error();
 }
@@ -35,12 +31,7 @@ struct FileCommands : ::testing::Test {
   // read by the command's row, then the shell's body runs.
   webview::CommandOutcome page(std::string command,
                                nlohmann::json args = nlohmann::json::object()) {
-    // The fixture owns the state; the call only borrows it.
-    std::shared_ptr<const DesktopState> borrowed(std::shared_ptr<void>(), &state);
-    auto replied = testing::call_page(std::move(borrowed), std::move(command), std::move(args));
-    EXPECT_TRUE(replied.has_value());
-    if (!replied) return std::unexpected(nlohmann::json("no reply"));
-    return *std::move(replied);
+    return testing::call_page_on(state, std::move(command), std::move(args));
   }
 
   fakes::TempDir dir;
@@ -54,9 +45,9 @@ TEST_F(FileCommands, RevealsOnlyWhatLiesInsideTheExportsFolder) {
 
   fs::create_directories(data / "exports/sub");
   fs::create_directories(data / "exports-old");
-  write_test_file(data / "exports/report.csv", "a");
-  write_test_file(data / "exports-old/report.csv", "a");
-  write_test_file(data / "secret.txt", "a");
+  fakes::write_file(data / "exports/report.csv", "a");
+  fakes::write_file(data / "exports-old/report.csv", "a");
+  fakes::write_file(data / "secret.txt", "a");
   fs::create_symlink(data / "secret.txt", data / "exports/link.txt");
   fs::create_directory_symlink(data, data / "exports/up");
   const fs::path exports = fs::canonical(data / "exports");
@@ -83,7 +74,7 @@ TEST_F(FileCommands, RevealsOnlyWhatLiesInsideTheExportsFolder) {
 
 TEST_F(FileCommands, RevealPathShowsTheCanonicalFileOrSaysWhyNot) {
   fs::create_directories(dir.path() / "exports");
-  write_test_file(dir.path() / "exports/out.csv", "a");
+  fakes::write_file(dir.path() / "exports/out.csv", "a");
 
   const std::string spaced = "  " + (dir.path() / "exports/./out.csv").string() + " ";
   EXPECT_TRUE(page("reveal_path", {{"path", spaced}}));
@@ -162,7 +153,7 @@ TEST_F(FileCommands, ReadsAPickedFileWithoutItsByteOrderMarks) {
       {"in" + bom + "side", "in" + bom + "side"},
   };
   for (const auto& [bytes, content] : cases) {
-    write_test_file(dir.path() / "keywords.csv", bytes);
+    fakes::write_file(dir.path() / "keywords.csv", bytes);
     const auto text = read_import_file(dir.path() / "keywords.csv");
     ASSERT_TRUE(text) << text.error().message;
     EXPECT_EQ(*text,
@@ -201,11 +192,11 @@ TEST_F(FileCommands, APickedFileIsNamedByItsCanonicalPath) {
 
 TEST_F(FileCommands, RefusesFilesItCannotReadLargeFilesAndOtherEncodings) {
   const fs::path file = dir.path() / "k.csv";
-  write_test_file(file, std::string(kImportFileLimit, 'a'));
+  fakes::write_file(file, std::string(kImportFileLimit, 'a'));
   EXPECT_TRUE(read_import_file(file)) << "exactly at the limit";
-  write_test_file(file, std::string(kImportFileLimit + 1, 'a'));
+  fakes::write_file(file, std::string(kImportFileLimit + 1, 'a'));
   EXPECT_EQ(read_import_file(file).error().message, "the file is larger than 20 MB");
-  write_test_file(file, std::string("\xFF\xFE", 2) + std::string("a\0b\0", 4));
+  fakes::write_file(file, std::string("\xFF\xFE", 2) + std::string("a\0b\0", 4));
   EXPECT_EQ(read_import_file(file).error().message, "the file is not UTF-8 text");
   EXPECT_EQ(read_import_file(dir.path() / "missing.csv").error().message,
             "cannot read the file: No such file or directory (os error 2)");
@@ -225,7 +216,7 @@ TEST_F(FileCommands, PickImportFileAsksTheDialogAndFollowsItsAnswer) {
   EXPECT_EQ(app.picked_dialog->filter_name, "CSV or Astro export");
   EXPECT_EQ(app.picked_dialog->extensions, (std::vector<std::string>{"csv", "tsv", "txt", "json"}));
 
-  write_test_file(dir.path() / "my list.csv", "kw");
+  fakes::write_file(dir.path() / "my list.csv", "kw");
   app.pick_answer = "file://" + dir.path().string() + "/my%20list.csv";
   const auto picked = pick();
   ASSERT_TRUE(picked);

@@ -33,4 +33,15 @@ inline std::optional<webview::CommandOutcome> call_page(
   return replied;
 }
 
+// The page's call of `command` on a state the caller owns and the call only
+// borrows: the arguments are read by the command's row, then the command
+// runs. A name the page has no command of answers "no reply".
+inline webview::CommandOutcome call_page_on(const DesktopState& state, std::string command,
+                                            nlohmann::json args = nlohmann::json::object()) {
+  std::shared_ptr<const DesktopState> borrowed(std::shared_ptr<void>(), &state);
+  auto replied = call_page(std::move(borrowed), std::move(command), std::move(args));
+  if (!replied) return std::unexpected(nlohmann::json("no reply"));
+  return *std::move(replied);
+}
+
 }  // namespace vantorium_desktop_lib::testing

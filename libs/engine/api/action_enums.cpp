@@ -24,6 +24,10 @@ EnumNames json_enum_names(Tag<ExportFormat>) {
 EnumNames json_enum_names(Tag<McpClientId>) {
   return kMcpClientIdNames;
 }
+
+EnumNames json_enum_names(Tag<AiSetupStepId>) {
+  return kAiSetupStepIdNames;
+}
 EnumNames json_enum_names(Tag<AlertChannelId>) {
   return kAlertChannelIdNames;
 }

@@ -36,6 +36,10 @@ enum class McpClientId : std::uint8_t {
   ClaudeDesktop,
   Windsurf,
 };
+// A step of an AI provider's set-up checklist, as the page names it.
+enum class AiSetupStepId : std::uint8_t { Install, SignIn, Finish };
+inline constexpr std::array<std::string_view, 3> kAiSetupStepIdNames = {"install", "sign_in",
+                                                                        "finish"};
 inline constexpr std::array<std::string_view, 6> kMcpClientIdNames = {
     "claude_code", "codex", "opencode", "cursor", "claude_desktop", "windsurf"};
 enum class AlertChannelId : std::uint8_t { Slack, Email };
@@ -49,6 +53,7 @@ EnumNames json_enum_names(quor_core::json::Tag<LocalizeScope>);
 EnumNames json_enum_names(quor_core::json::Tag<CopyField>);
 EnumNames json_enum_names(quor_core::json::Tag<ExportFormat>);
 EnumNames json_enum_names(quor_core::json::Tag<McpClientId>);
+EnumNames json_enum_names(quor_core::json::Tag<AiSetupStepId>);
 EnumNames json_enum_names(quor_core::json::Tag<AlertChannelId>);
 EnumNames json_enum_names(quor_core::json::Tag<FeedbackKind>);
 

@@ -54,6 +54,8 @@ enum class ErrorCode : std::uint8_t {
   PathNotAllowed,       // an agent named a file it may not use
   ConsoleNotConnected,  // no developer-console account, or its credentials are gone
   NotApproved,          // the user did not approve an agent's publish
+  ServerError,          // the vendor's service refused a request of the host
+  UpdateFailed,         // the self-update could not check or install
   // The page called a command that this program does not offer it: no such
   // name, or one the calling page may not call. Only the window's own layer
   // answers it (webview/page_call.h); the bridge's unknown method stays
@@ -70,7 +72,8 @@ inline constexpr std::string_view kErrorCodeTexts[] = {
     "store_error",           "network_error",    "secret_store_error",
     "ai_not_configured",     "ai_error",         "console_error",
     "delivery_failed",       "popularity_error", "path_not_allowed",
-    "console_not_connected", "not_approved",     "unknown_command",
+    "console_not_connected", "not_approved",     "server_error",
+    "update_failed",         "unknown_command",
 };
 static_assert(std::size(kErrorCodeTexts) ==
               static_cast<std::size_t>(ErrorCode::UnknownCommand) + 1);

@@ -11,6 +11,8 @@ bool is_enumeration(ArgKind kind) {
     case ArgKind::ImportFormat:
     case ArgKind::ExportFormat:
     case ArgKind::LocalizeScope:
+    case ArgKind::AiProvider:
+    case ArgKind::AiSetupStep:
       return true;
     case ArgKind::Text:
     case ArgKind::Action:

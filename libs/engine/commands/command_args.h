@@ -21,9 +21,10 @@
 namespace engine::commands {
 
 // What an argument holds. ArgKind names the alternatives in this order.
-using ArgValue = std::variant<std::string, quor_core::Store, quor_core::AssistantScope,
-                              quor_core::ImportFormat, api::ExportFormat, api::LocalizeScope,
-                              api::Action, bool, std::uint32_t, std::vector<std::string>>;
+using ArgValue =
+    std::variant<std::string, quor_core::Store, quor_core::AssistantScope, quor_core::ImportFormat,
+                 api::ExportFormat, api::LocalizeScope, api::Action, bool, std::uint32_t,
+                 std::vector<std::string>, quor_core::AiProviderId, api::AiSetupStepId>;
 
 enum class ArgKind : std::uint8_t {
   Text,
@@ -36,8 +37,10 @@ enum class ArgKind : std::uint8_t {
   Flag,
   Count,
   TextList,
+  AiProvider,
+  AiSetupStep,
 };
-static_assert(std::variant_size_v<ArgValue> == static_cast<std::size_t>(ArgKind::TextList) + 1);
+static_assert(std::variant_size_v<ArgValue> == static_cast<std::size_t>(ArgKind::AiSetupStep) + 1);
 
 // Whether an argument of `kind` names a value of an enumeration: a name,
 // or an object whose one key is the name.

@@ -28,6 +28,7 @@
 #include "engine/workflows/console_apps.h"
 #include "engine/workflows/creative/draft.h"
 #include "engine/workflows/import_preview.h"
+#include "engine/workflows/mcp_clients.h"
 #include "engine/workflows/optimizer/optimizer_view.h"
 #include "quor-core/app_summary.h"
 #include "quor-core/try.h"
@@ -85,6 +86,9 @@ constexpr ArgSpec kLocalizeEstimateArgs[] = {
 constexpr ArgSpec kDispatchArgs[] = {{"action", ArgKind::Action, "Action"}};
 constexpr ArgSpec kLinkArgs[] = {trimmed_arg("url", 2048)};
 constexpr ArgSpec kPathArgs[] = {trimmed_arg("path", 4096)};
+// The provider is read first, so a call with both wrong names the provider.
+constexpr ArgSpec kAiSetupArgs[] = {{"provider", ArgKind::AiProvider, "AiProviderId"},
+                                    {"step", ArgKind::AiSetupStep, "AiSetupStepId"}};
 
 constexpr Transports kPageOnly{.page = true};
 
@@ -216,6 +220,11 @@ CommandReply next_version(const Engine& engine, const CommandArgs& args, const C
       to_value(TRY(workflows::next_version(engine, args.text("projectId"), caller.stop))).dump()};
 }
 
+CommandReply mcp_clients(const Engine& engine, const CommandArgs&, const Caller&) {
+  return JsonText{workflows::mcp_clients_json(
+      workflows::mcp_clients(engine.config().home_dir, engine.config().mcp_bridge_path))};
+}
+
 CommandReply update_status(const Engine& engine, const CommandArgs&, const Caller&) {
   return to_json(engine.host().update_status());
 }
@@ -262,7 +271,7 @@ constexpr Command kCommands[] = {
     {"list_alerts", page_and_bridge(12), {}, "RankAlert[]", &list_alerts},
     {"get_assistant", page_and_bridge(14), kAssistantArgs, "AssistantThread", &get_assistant},
     {"import_preview", page_and_bridge(16), kImportArgs, "ImportPreview", &import_preview},
-    {"mcp_clients", page_and_bridge(13), {}, "McpClientStatus[]"},
+    {"mcp_clients", page_and_bridge(13), {}, "McpClientStatus[]", &mcp_clients},
     {"update_status", page_and_bridge(15), {}, "UpdateStatus", &update_status},
     {"export_data", page_and_bridge(17), kExportArgs, "ExportFile", &export_data},
     {"get_analytics", kPageOnly, kAnalyticsArgs, "StoreAnalytics", &get_analytics},
@@ -275,9 +284,9 @@ constexpr Command kCommands[] = {
     host_command("reveal_path", kPathArgs),
     host_command("open_external", kLinkArgs),
     host_command("pick_import_file"),
-    host_command("run_ai_setup"),
+    host_command("run_ai_setup", kAiSetupArgs),
     host_command("capture_window"),
-    host_command("read_asc_key"),
+    host_command("read_asc_key", kPathArgs),
     host_command("find_asc_keys"),
 };
 

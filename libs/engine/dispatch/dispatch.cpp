@@ -23,6 +23,7 @@
 #include "engine/workflows/folders.h"
 #include "engine/workflows/import_job.h"
 #include "engine/workflows/keywords.h"
+#include "engine/workflows/mcp_entries.h"
 #include "engine/workflows/optimizer/copy_commands.h"
 #include "engine/workflows/optimizer/locale_commands.h"
 #include "engine/workflows/optimizer/option_commands.h"
@@ -73,7 +74,7 @@ constexpr bool kOneOf = (std::is_same_v<Kind, Kinds> || ...);
 // The kinds whose subsystem this build does not have yet. Every kind needs
 // an arm or a place here, or dispatch_command does not compile.
 template <typename Kind>
-concept NotBuiltYet = kOneOf<Kind, api::McpInstall, api::McpUninstall>;
+concept NotBuiltYet = kOneOf<Kind>;
 
 // The tags of the NotBuiltYet kinds, found by walking the action's kinds.
 template <std::size_t... I>
@@ -150,6 +151,14 @@ class CommandArms {
 
   Result operator()(const api::AlertsRead& read) const {
     return finish_arm(engine_, changed_no_project(workflows::mark_alerts_read(engine_, read.ids)));
+  }
+
+  Result operator()(const api::McpInstall& install) const {
+    return finish_arm(engine_, changed_no_project(install_mcp(install.client)));
+  }
+
+  Result operator()(const api::McpUninstall& uninstall) const {
+    return finish_arm(engine_, changed_no_project(uninstall_mcp(uninstall.client)));
   }
 
   Result operator()(const api::AlertsClear&) const {
@@ -439,6 +448,17 @@ class CommandArms {
   }
 
  private:
+  std::expected<void, ApiError> install_mcp(api::McpClientId client) const {
+    const auto home = TRY(workflows::require_home_dir(engine_.config().home_dir));
+    const auto bridge = TRY(workflows::require_mcp_bridge_path(engine_.config().mcp_bridge_path));
+    return workflows::install_mcp_client_entry(home, client, bridge);
+  }
+
+  std::expected<void, ApiError> uninstall_mcp(api::McpClientId client) const {
+    const auto home = TRY(workflows::require_home_dir(engine_.config().home_dir));
+    return workflows::uninstall_mcp_client_entry(home, client);
+  }
+
   Result export_arm(const std::string& project_id, exports::ExportWhat what,
                     api::ExportFormat format) const {
     auto written = exports::export_to_file(engine_, project_id, what, format);

@@ -79,6 +79,8 @@ TEST(ApiErrorCode, EachCodeIsWrittenAsItsWireTextInADeclaredApiError) {
       {ErrorCode::PopularityError, "popularity_error"},
       {ErrorCode::ConsoleNotConnected, "console_not_connected"},
       {ErrorCode::NotApproved, "not_approved"},
+      {ErrorCode::ServerError, "server_error"},
+      {ErrorCode::UpdateFailed, "update_failed"},
       {ErrorCode::UnknownCommand, "unknown_command"},
   };
   for (const auto& [code, text] : cases) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/commands/command_table.h"
 #include "engine/views/board.h"
 #include "engine/views/board_json.h"
 #include "engine/views/markets.h"
@@ -182,18 +183,13 @@ TEST_F(BridgeMethods, PopularityStatusNamesEverySourceEvenWithNothingConnected) 
   EXPECT_TRUE(api::matches_declaration("Array<PopularityProviderStatus>", statuses));
 }
 
-TEST_F(BridgeMethods, MethodsWhoseEngineOperationIsStillToComeAnswerUnsupported) {
-  struct Case {
-    std::string method;
-    json params;
-  };
-  const std::vector<Case> cases = {
-      {"mcp_clients", nullptr},
-  };
-  auto client = connect_authenticated();
-  for (const Case& c : cases) {
-    const std::string message = "\"" + c.method + "\" is not supported in this build yet";
-    EXPECT_EQ(client->call(c.method, c.params), method_error(1, "unsupported", message));
+// Agents are offered only what runs: every bridge method has its engine
+// operation.
+TEST_F(BridgeMethods, EveryMethodHasItsEngineOperation) {
+  for (const std::string_view method : commands::bridge_method_names()) {
+    const commands::Command* command = commands::find_bridge_command(method);
+    ASSERT_NE(command, nullptr) << method;
+    EXPECT_NE(command->call, nullptr) << method;
   }
 }
 

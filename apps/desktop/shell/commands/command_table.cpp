@@ -11,7 +11,9 @@
 #include "engine/core/dispatch_frame.h"
 #include "quor-core/try.h"
 #include "shell/commands/app_info.h"
+#include "shell/commands/asc_keys.h"
 #include "shell/commands/engine_cmds.h"
+#include "shell/commands/host_cmds.h"
 #include "shell/commands/open_external.h"
 #include "shell/commands/page_args.h"
 #include "shell/commands/pick_import_file.h"
@@ -23,10 +25,10 @@ namespace {
 using engine::commands::Command;
 
 constexpr HostBody kHostBodies[] = {
-    {"app_info", &commands::app_info},
-    {"reveal_path", &commands::reveal_path},
-    {"open_external", &commands::open_external},
-    {"pick_import_file", &commands::pick_import_file},
+    {"app_info", &commands::app_info},           {"reveal_path", &commands::reveal_path},
+    {"open_external", &commands::open_external}, {"pick_import_file", &commands::pick_import_file},
+    {"run_ai_setup", &commands::run_ai_setup},   {"capture_window", &commands::capture_window},
+    {"read_asc_key", &commands::read_asc_key},   {"find_asc_keys", &commands::find_asc_keys},
 };
 
 CommandBody host_body(std::string_view name) {

@@ -13,9 +13,8 @@
 
 namespace vantorium_desktop_lib::commands {
 
-// An action of the page ("mcp.install" first needs a home folder and the
-// bridge executable beside the program) goes to the engine like any other
-// command.
+// An action of the page goes to the engine like any other command, but for
+// "mcp.install", which the shell completes itself.
 CommandResult run_engine_command(const DesktopState& state,
                                  const engine::commands::Command& command,
                                  const engine::commands::CommandArgs& args, std::stop_token stop);

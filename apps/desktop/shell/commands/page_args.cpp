@@ -144,6 +144,10 @@ ArgRead<ArgValue> read_arg(const ArgSpec& spec, const nlohmann::json& value) {
       return value_of<ArgKind::ExportFormat>(enumeration<engine::api::ExportFormat>(name, value));
     case ArgKind::LocalizeScope:
       return value_of<ArgKind::LocalizeScope>(enumeration<engine::api::LocalizeScope>(name, value));
+    case ArgKind::AiProvider:
+      return value_of<ArgKind::AiProvider>(enumeration<quor_core::AiProviderId>(name, value));
+    case ArgKind::AiSetupStep:
+      return value_of<ArgKind::AiSetupStep>(enumeration<engine::api::AiSetupStepId>(name, value));
     case ArgKind::Action:
       return value_of<ArgKind::Action>(read_action_arg(name, value));
     case ArgKind::Flag:

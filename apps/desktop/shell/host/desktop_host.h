@@ -1,21 +1,24 @@
 #pragma once
 
-// The host services the engine asks of the desktop: the update status of
-// this version, desktop notifications, and the vendor's service clients
-// for feedback and alert e-mail, and the user's answer to an AI agent's
-// publish. Updates, feedback and alert e-mail answer as the engine's
-// default host does until the desktop serves them.
-#include "engine/core/default_host.h"
+// The host services the engine asks of the desktop: the self-update (its
+// status, check and installation), desktop notifications, feedback and
+// alert e-mail through the vendor's service, and the user's answer to an
+// AI agent's publish.
 #include "engine/core/host.h"
 #include "shell/host/publish_question.h"
+#include "shell/host/self_update.h"
 #include "shell/host/service_clients.h"
+#include "shell/host/updater.h"
 #include "webview/app_handle.h"
 
 namespace vantorium_desktop_lib {
 
 class DesktopHost final : public engine::HostServices {
  public:
-  DesktopHost(webview::AppHandle& app, ServiceClients clients);
+  // Without `updater`, updates go through the Linux updater of this
+  // program's own file, and a finished one restarts the program.
+  DesktopHost(webview::AppHandle& app, ServiceClients clients, UpdaterFactory updater = {},
+              SelfUpdate::Restart restart = {});
 
   engine::UpdateStatus update_status() override;
   std::expected<engine::UpdateStatus, engine::ApiError> check_updates(
@@ -31,8 +34,8 @@ class DesktopHost final : public engine::HostServices {
 
  private:
   webview::AppHandle& app_;
-  ServiceClients clients_;       // for feedback and alert e-mail
-  engine::DefaultHost pending_;  // answers what the desktop does not serve yet
+  ServiceClients clients_;
+  SelfUpdate updates_;
   PublishConfirmation confirmation_;
 };
 

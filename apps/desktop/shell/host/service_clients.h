@@ -20,10 +20,15 @@ struct ServiceClient {
 struct ServiceClients {
   ServiceClient feedback;
   ServiceClient alert_email;
+  // The update check (30 s per request); its endpoint has the platform,
+  // processor and version filled in. Bodies are capped at the size an
+  // update package may have.
+  ServiceClient updates;
 };
 
 // Fails with the text the start-up error shows after "host services: ":
-// "feedback endpoint: …", "alert email endpoint: …" or "http client: …".
+// "feedback endpoint: …", "alert email endpoint: …", "update endpoint: …"
+// or "http client: …".
 std::expected<ServiceClients, std::string> build_service_clients(const StartupConfig& config);
 
 }  // namespace vantorium_desktop_lib

@@ -46,8 +46,6 @@ TEST_F(AiSetupWindow, TheFirstRunStepTestsTheAgentAndPutsItInUse) {
   // The agent passed its test: no failure was shown on the way.
   EXPECT_EQ(run_in_page("return document.querySelector('.toastError')?.innerText ?? null;"),
             nullptr);
-  // The program cannot open a terminal yet, so no step offers one.
-  EXPECT_EQ(run_in_page("return document.body.innerText.includes('Open in Terminal');"), false);
   screenshot("window-setup-ai-in-use-light-1360x860");
 }
 

@@ -64,7 +64,7 @@ const addAppTab = (tab: string): Opener => async (page) => {
 // (never a button that a stray key would press).
 const DIALOGS: [string, Opener, string][] = [
   ["command palette", async (page) => (await page.keyboard.press("Control+k"), dialog(page, "Command palette")), "input Command"],
-  ["feedback", clickOpens((page) => page.getByRole("button", { name: "Send feedback" }), "Send feedback"), "the dialog"],
+  ["feedback", clickOpens((page) => page.getByRole("button", { name: "Send feedback" }), "Send feedback"), "textarea What happened?"],
   ["add app, search", clickOpens((page) => page.getByRole("button", { name: "Add app" }).first(), "Add to App Store"), "input Search the App Store"],
   ["add app, link", addAppTab("Paste link"), "input Store link or app ID"],
   ["add app, niche", addAppTab("Niche idea"), "textarea Describe the niche"],

@@ -31,7 +31,7 @@ const overflowing = (page: Page) =>
       .map((el) => el.className),
   );
 
-const TABS = ["General", "Checks and alerts", "AI", "Store consoles", "Popularity", "Markets"];
+const TABS = ["General", "Checks and alerts", "AI", "Store consoles", "Popularity", "Markets", "MCP clients", "Updates", "About", "Team sync"];
 const LOOKS: [Size, Scheme][] = [
   [LARGE, "light"],
   [LARGE, "dark"],
@@ -48,7 +48,11 @@ describe("the settings frame", () => {
       if (label === "Markets") await content(page).getByRole("checkbox").first().waitFor();
       expect(await page.evaluate(() => document.activeElement?.textContent)).toBe(label);
       await expect.poll(() => sections(page).locator('[aria-current="page"]').textContent()).toBe(label);
-      if (["General", "Checks and alerts", "Markets"].includes(label)) {
+      if (label === "MCP clients") await content(page).getByRole("button", { name: "Copy config" }).waitFor();
+      if (label === "Updates") await content(page).getByText("Version ", { exact: false }).first().waitFor();
+      if (label === "About") await content(page).getByText("Data folder").waitFor();
+      if (label === "Team sync") await content(page).getByRole("button", { name: "Turn on sync" }).waitFor();
+      if (["General", "Checks and alerts", "Markets", "MCP clients", "Updates", "About", "Team sync"].includes(label)) {
         await shot(page, `settings-${label.split(" ")[0].toLowerCase()}-${scheme}-${size.width}x${size.height}`);
       }
       expect(await overflowing(page)).toEqual([]);
@@ -157,6 +161,68 @@ describe("default markets", () => {
     await content(page).getByRole("radiogroup", { name: "Store" }).getByRole("radio", { name: "Google Play" }).click();
     await apply(page).click();
     await expect.poll(() => page.getByText(/^Updated markets for \d+ Google Play apps\.$/).count()).toBe(1);
+    await page.close();
+  });
+});
+
+describe("MCP clients", () => {
+  test("each client offers what fits its state, and Update clears a stale entry", async () => {
+    const page = await openSettings();
+    await openTab(page, "MCP clients");
+    const row = (name: string) => content(page).locator(".settingsRow", { has: page.getByText(name, { exact: true }) });
+    await row("Codex").getByRole("button", { name: "Update Codex" }).waitFor();
+    await expect.poll(() => row("Codex").getByRole("button", { name: "Remove from Codex" }).count()).toBe(1);
+    await expect.poll(() => row("Windsurf").getByRole("button", { name: "Install in Windsurf" }).isDisabled()).toBe(true);
+    await expect.poll(() => row("Windsurf").getByRole("button").count()).toBe(1);
+    await content(page).getByText("One client points at a moved or older copy of Vantorium", { exact: false }).waitFor();
+
+    await row("Codex").getByRole("button", { name: "Update Codex" }).click();
+    await expect.poll(() => row("Codex").getByRole("button", { name: "Update Codex" }).count()).toBe(0);
+    await expect.poll(() => row("Codex").getByText("Installed", { exact: true }).count()).toBeGreaterThan(0);
+    await page.close();
+  });
+});
+
+describe("updates", () => {
+  test("an offered update downloads and then waits for the restart", async () => {
+    const page = await openSettings();
+    await openTab(page, "Updates");
+    await content(page).getByRole("button", { name: "Download and install" }).click();
+    await content(page).getByText("Ready to restart").waitFor();
+    await content(page).getByText("Restart Vantorium to finish updating.").waitFor();
+    await page.close();
+  });
+});
+
+describe("team sync", () => {
+  test.each(LOOKS)("a workspace is turned on, invites a member, syncs and is turned off (%o, %s)", async (size, scheme) => {
+    const page = await openSettings(size, scheme);
+    await openTab(page, "Team sync");
+    await content(page).getByLabel("Workspace name").fill("Low Tide Labs");
+    await content(page).getByRole("button", { name: "Turn on sync" }).click();
+    await page.getByText("Team sync is on").waitFor();
+    await content(page).getByText("Workspace “Low Tide Labs”.").waitFor();
+    await content(page).getByText("Up to date").waitFor();
+
+    const invite = content(page).getByLabel("Invite by email");
+    const send = content(page).getByRole("button", { name: "Send invite" });
+    await expect.poll(() => send.isDisabled()).toBe(true);
+    await invite.fill(" ana@example.com ");
+    await content(page).getByRole("radiogroup", { name: "Member role" }).getByRole("radio", { name: "Can view" }).click();
+    await send.click();
+    await page.getByText("Invited ana@example.com").waitFor();
+    await expect.poll(() => invite.inputValue()).toBe("");
+    const members = content(page).getByRole("list", { name: "Workspace members" });
+    await expect.poll(() => members.getByRole("listitem").count()).toBe(2);
+    await expect.poll(() => members.getByRole("listitem").nth(1).textContent()).toBe("ana@example.comCan viewInvited");
+    await shot(page, `settings-team-on-${scheme}-${size.width}x${size.height}`);
+    expect(await overflowing(page)).toEqual([]);
+
+    await content(page).getByRole("button", { name: "Sync now" }).click();
+    await page.getByText("Synced", { exact: true }).waitFor();
+    await content(page).getByRole("button", { name: "Turn off sync" }).click();
+    await page.getByText("Team sync is off. Your data stays on this Mac.").waitFor();
+    await content(page).getByRole("button", { name: "Turn on sync" }).waitFor();
     await page.close();
   });
 });

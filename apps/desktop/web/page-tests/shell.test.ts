@@ -57,6 +57,11 @@ test("inside the shell a failed snapshot shows the error screen until a later re
   await expect.poll(() => page.getByRole("button", { name: "Version 0.1.2, check for updates" }).isVisible()).toBe(true);
   expect(await page.evaluate(() => (window as { __vantoriumCalls?: string[] }).__vantoriumCalls)).toBeUndefined();
   await shot(page, "shell-blurred-dark-1024x640");
+  // Team sync talks to commands the shell does not have: never listed there.
+  await page.locator(".sidebar").getByRole("button", { name: /^Settings/ }).click();
+  const sections = page.getByRole("navigation", { name: "Settings sections" });
+  await sections.getByRole("button", { name: "About" }).waitFor();
+  expect(await sections.getByRole("button", { name: "Team sync" }).count()).toBe(0);
   await page.close();
 });
 

@@ -47,7 +47,7 @@ screenshot: string | null, };
 
 export type ErrorAction = "setup_ai" | "connect_console" | "replace_key";
 
-export type ErrorCode = "invalid_input" | "not_found" | "conflict" | "storage_error" | "internal" | "cancelled" | "unsupported" | "unauthorized" | "rate_limited" | "store_error" | "network_error" | "secret_store_error" | "ai_not_configured" | "ai_error" | "console_error" | "delivery_failed" | "popularity_error" | "path_not_allowed" | "console_not_connected" | "not_approved" | "unknown_command";
+export type ErrorCode = "invalid_input" | "not_found" | "conflict" | "storage_error" | "internal" | "cancelled" | "unsupported" | "unauthorized" | "rate_limited" | "store_error" | "network_error" | "secret_store_error" | "ai_not_configured" | "ai_error" | "console_error" | "delivery_failed" | "popularity_error" | "path_not_allowed" | "console_not_connected" | "not_approved" | "server_error" | "update_failed" | "unknown_command";
 
 export type AiErrorKind = "not_installed" | "not_signed_in" | "rate_limited" | "timed_out" | "invalid_output" | "empty_answer" | "model_unavailable" | "update_required" | "failed" | "cancelled";
 

@@ -63,6 +63,8 @@ const textByCode: Record<ErrorCode, string> = {
   path_not_allowed: "That file can't be used from here. Move it to your Downloads, Desktop or Documents folder, or import it from the app.",
   console_not_connected: "This needs a developer account that can edit this app. Connect one in Settings › Store consoles.",
   not_approved: "Nothing was published: the publish wasn't approved in Vantorium. Ask again when you're at the computer.",
+  server_error: "Vantorium's service answered with an error. Try again in a few minutes.",
+  update_failed: "The update couldn't be checked or installed. Try again later, or download the newest version from the website.",
   unknown_command: newerEngineText,
 };
 

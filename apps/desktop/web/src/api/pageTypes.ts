@@ -30,7 +30,7 @@ export type SyncRole = "owner" | "editor" | "viewer";
 export type SyncMember = { email: string; role: SyncRole; pending: boolean };
 
 export type SyncStatus = {
-  state: "off" | "synced";
+  state: "off" | "syncing" | "error" | "synced";
   workspace: string | null;
   members: SyncMember[];
   lastSyncedAt: string | null;

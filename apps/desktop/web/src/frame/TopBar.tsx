@@ -3,7 +3,7 @@ import { Button } from "../ui/Button";
 import { Kbd } from "../ui/atoms";
 import { AppSwitcher } from "./AppSwitcher";
 import { JobsIndicator } from "./JobsIndicator";
-import { offersAssistant, offersFeedback } from "./offered";
+import { offersAssistant } from "./offered";
 import { StoreSwitch } from "./StoreSwitch";
 import { uiStore } from "./uiStore";
 import { shortcutText } from "./views";
@@ -21,9 +21,7 @@ export function TopBar() {
         <Kbd>{shortcutText("K")}</Kbd>
       </button>
       <JobsIndicator />
-      {offersFeedback() ? (
-        <Button variant="ghost" icon={<CircleHelp size={16} />} aria-label="Send feedback" title="Send feedback" onClick={() => ui.setFeedback(true)} />
-      ) : null}
+      <Button variant="ghost" icon={<CircleHelp size={16} />} aria-label="Send feedback" title="Send feedback" onClick={() => ui.setFeedback(true)} />
       <Button icon={<Plus size={16} />} onClick={() => ui.setAddProject(true)}>
         Add app
       </Button>

@@ -12,6 +12,5 @@ const isLanded = (view: ViewId): view is LandedView => (landedViews as readonly 
 // version yet.
 export const offersView = (view: ViewId): boolean => !insideShell() || isLanded(view);
 
-// The engine serves the assistant; the feedback panel comes with its view.
+// The engine serves the assistant.
 export const offersAssistant = (): boolean => true;
-export const offersFeedback = (): boolean => !insideShell();

@@ -15,7 +15,6 @@ import { cx } from "../../ui/classes";
 import { CopyCommand } from "../../ui/CopyCommand";
 import { Spinner } from "../../ui/Spinner";
 import { toast } from "../../ui/toast";
-import { canOpenTerminal } from "./availability";
 import { ErrorLine } from "./ErrorLine";
 
 const sourceLabels: Record<AiInstallSource, string> = {
@@ -68,7 +67,7 @@ function SetupSteps({ provider }: { provider: AiProviderStatus }) {
           {step.command && !step.done ? (
             <span className="aiStepCommand">
               <CopyCommand command={step.command} />
-              {isTerminalStep(step.id) && canOpenTerminal() ? <OpenInTerminal provider={provider} step={{ ...step, id: step.id }} /> : null}
+              {isTerminalStep(step.id) ? <OpenInTerminal provider={provider} step={{ ...step, id: step.id }} /> : null}
             </span>
           ) : null}
         </li>

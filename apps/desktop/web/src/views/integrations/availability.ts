@@ -11,10 +11,6 @@ const missing: ReadonlySet<string> = new Set([...unavailable.commands, ...unavai
 // Whether a page command (snake_case) or an action (by its dotted tag) runs here.
 export const canRun = (name: keyof CommandMap | Action["type"]): boolean => !insideShell() || !missing.has(name);
 
-// Not in those lists: the terminal is a command the shell answers, which
-// answers "unsupported" in the window.
-export const canOpenTerminal = (): boolean => !insideShell();
-
 // Said wherever developer accounts would be connected, while this build
 // cannot connect them.
 export const consolesUnavailableText =

@@ -2,14 +2,18 @@ import "./settings.css";
 import { PageHead, PageSection } from "../../frame/PageSection";
 import { uiStore } from "../../frame/uiStore";
 import { canRun, consolesUnavailableText } from "../integrations/availability";
+import { AboutTab } from "./AboutTab";
 import { AiSettingsTab } from "./AiSettingsTab";
 import { ChecksTab } from "./ChecksTab";
 import { ConsolesTab } from "./ConsolesTab";
 import { GeneralTab } from "./GeneralTab";
 import { MarketsTab } from "./MarketsTab";
+import { McpClientsTab } from "./McpClientsTab";
 import { NotInThisVersion, SettingsSection, useSettings } from "./blocks";
 import { PopularitySettingsTab } from "./PopularitySettingsTab";
 import { settingsTab, settingsTabs, type SettingsTabId } from "./settingsTabs";
+import { TeamSyncTab } from "./TeamSyncTab";
+import { UpdatesTab } from "./UpdatesTab";
 
 export function SettingsView() {
   const open = settingsTab(uiStore((ui) => ui.settingsTab));
@@ -18,7 +22,7 @@ export function SettingsView() {
       <PageHead title="Settings" />
       <div className="settingsFrame">
         <nav aria-label="Settings sections" className="settingsNav">
-          {settingsTabs.map((tab) => (
+          {settingsTabs().map((tab) => (
             <button
               key={tab.id}
               type="button"
@@ -44,6 +48,9 @@ function TabContent({ id }: { id: SettingsTabId }) {
   const { settings, save } = useSettings();
   if (id === "ai") return <AiSettingsTab />;
   if (id === "popularity") return <PopularitySettingsTab />;
+  if (id === "mcp") return <McpClientsTab />;
+  if (id === "about") return <AboutTab />;
+  if (id === "team") return <TeamSyncTab />;
   if (id === "consoles") {
     if (canRun("console.connect")) return <ConsolesTab />;
     return (
@@ -56,5 +63,6 @@ function TabContent({ id }: { id: SettingsTabId }) {
   if (!settings) return null;
   if (id === "checks") return <ChecksTab settings={settings} save={save} />;
   if (id === "markets") return <MarketsTab settings={settings} save={save} />;
+  if (id === "updates") return <UpdatesTab settings={settings} save={save} />;
   return <GeneralTab settings={settings} save={save} />;
 }

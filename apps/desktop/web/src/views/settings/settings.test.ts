@@ -1,7 +1,11 @@
 import { describe, expect, test } from "vitest";
-import type { AlertChannels } from "../../api/types";
+import type { SyncStatus } from "../../api/pageTypes";
+import type { AlertChannels, McpClientStatus, UpdateStatus } from "../../api/types";
+import { clientHelp, clientTag, cursorLink, mcpLead, otherClientsConfig } from "./mcpClients";
 import { deliveryDraftChanged, slackHelp } from "./delivery";
 import { numberToSave, settingsTab } from "./settingsTabs";
+import { isUnknownCommand, syncHelp, syncReadFailureText, syncTag } from "./teamSync";
+import { updateHelp } from "./UpdatesTab";
 
 describe("settings", () => {
   test.each([
@@ -18,9 +22,65 @@ describe("settings", () => {
   });
 
   test("a tab this build does not have opens General", () => {
-    expect(settingsTab("team").id).toBe("general");
-    expect(settingsTab("updates").id).toBe("general");
+    expect(settingsTab("billing").id).toBe("general");
+    expect(settingsTab("team").id).toBe("team");
+    expect(settingsTab("updates").id).toBe("updates");
     expect(settingsTab("markets").id).toBe("markets");
+  });
+
+  const client = (over: Partial<McpClientStatus>): McpClientStatus => ({
+    id: "cursor",
+    name: "Cursor",
+    detected: true,
+    installed: false,
+    stale: false,
+    ...over,
+  });
+
+  test.each<[Partial<McpClientStatus>, string, string | null]>([
+    [{ detected: false, installed: true, stale: true }, "Not found on this computer", "Needs update"],
+    [{ installed: true, stale: true }, "Points at a moved or older copy of Vantorium. Update to fix it.", "Needs update"],
+    [{ installed: true }, "Installed", "Installed"],
+    [{}, "Found on this computer", null],
+  ])("a client %o reads %j", (over, help, tag) => {
+    expect(clientHelp(client(over))).toBe(help);
+    expect(clientTag(client(over))?.text ?? null).toBe(tag);
+  });
+
+  test("the lead counts the clients that need an update", () => {
+    expect(mcpLead([client({})])).toMatch(/^The MCP server lets coding agents/);
+    expect(mcpLead([client({ stale: true })])).toBe(
+      "One client points at a moved or older copy of Vantorium, so its tools won't load. Press Update.",
+    );
+    expect(mcpLead([client({ stale: true }), client({ stale: true })])).toMatch(/^2 clients point at/);
+  });
+
+  test("without a bridge path the config uses the default and Cursor has no link", () => {
+    expect(JSON.parse(otherClientsConfig(" "))).toEqual({
+      mcpServers: { vantorium: { command: "/Applications/Vantorium.app/Contents/MacOS/vantorium-mcp", args: [] } },
+    });
+    expect(cursorLink("")).toBeNull();
+    const link = new URL(cursorLink(" /opt/v/vantorium-mcp ")!);
+    expect(link.searchParams.get("name")).toBe("vantorium");
+    expect(atob(link.searchParams.get("config")!)).toBe('{"command":"/opt/v/vantorium-mcp","args":[]}');
+  });
+
+  test("the version row says what comes next", () => {
+    const status = (over: Partial<UpdateStatus>): UpdateStatus => ({
+      state: "idle",
+      current: "0.1.2",
+      latest: null,
+      notes: null,
+      progress: null,
+      error: null,
+      ...over,
+    });
+    expect(updateHelp(status({ state: "available", latest: "0.2.0", notes: "Faster." }))).toBe(
+      "Version 0.2.0 is ready to download. Faster.",
+    );
+    expect(updateHelp(status({ state: "ready" }))).toBe("Restart Vantorium to finish updating.");
+    expect(updateHelp(status({ state: "error", error: "update check failed: offline" }))).toBe("update check failed: offline");
+    expect(updateHelp(status({}))).toBe("You're on the latest version.");
   });
 });
 
@@ -40,5 +100,36 @@ describe("alert delivery draft", () => {
     expect(slackHelp({ ...stored, slack: false, slackHint: null })).toBe(
       "An incoming-webhook URL from your Slack workspace. It's kept in your system keychain.",
     );
+  });
+});
+
+describe("team sync", () => {
+  const status = (over: Partial<SyncStatus>): SyncStatus => ({
+    state: "synced",
+    workspace: "Low Tide Labs",
+    members: [],
+    lastSyncedAt: "2026-01-01T10:00:00Z",
+    error: null,
+    ...over,
+  });
+
+  test.each<[Partial<SyncStatus>, string, string]>([
+    [{ state: "error", error: "token expired" }, "Needs attention", "token expired"],
+    [{ state: "syncing" }, "Syncing", "Last synced 5 min ago"],
+    [{}, "Up to date", "Last synced 5 min ago"],
+  ])("%o shows %s", (over, tag, help) => {
+    expect(syncTag(status(over)).text).toBe(tag);
+    expect(syncHelp(status(over), Date.parse("2026-01-01T10:05:00Z"))).toBe(help);
+  });
+
+  const newer = "This needs a newer Vantorium engine. It works in the demo and arrives with the next update.";
+  test.each([
+    [{ code: "unknown_command", message: "" }, true, newer],
+    [{ code: "internal", message: "command ext_sync_status not found" }, true, newer],
+    [{ code: "internal", message: "Unknown command: ext_sync_status" }, true, newer],
+    [{ code: "network_error", message: "offline" }, false, "Vantorium couldn't reach the internet. Check that this computer is online, then try again."],
+  ])("%o is an engine without the command: %s", (failure, unknown, text) => {
+    expect(isUnknownCommand(failure)).toBe(unknown);
+    expect(syncReadFailureText(failure)).toBe(text);
   });
 });

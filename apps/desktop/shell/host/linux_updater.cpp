@@ -1,0 +1,142 @@
+#include "shell/host/linux_updater.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "netkit/status_text.h"
+#include "platform/unique_fd.h"
+#include "platform/write_all.h"
+#include "shell/host/update_signature.h"
+
+namespace vantorium_desktop_lib {
+namespace {
+
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::string sha256_hex(std::string_view bytes) {
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int length = 0;
+  EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr);
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) hex += fmt::format("{:02x}", digest[i]);
+  return hex;
+}
+
+std::optional<std::string> optional_text(const nlohmann::json& manifest, const char* key) {
+  const auto found = manifest.find(key);
+  if (found == manifest.end() || !found->is_string()) return std::nullopt;
+  return found->get<std::string>();
+}
+
+std::expected<UpdateOffer, std::string> read_offer(const std::string& body) {
+  const nlohmann::json manifest = nlohmann::json::parse(body, nullptr, false);
+  if (!manifest.is_object()) return std::unexpected(std::string("the update manifest is not JSON"));
+  UpdateOffer offer;
+  for (auto [key, field] : {std::pair{"version", &offer.version}, std::pair{"url", &offer.url},
+                            std::pair{"signature", &offer.signature}}) {
+    auto text = optional_text(manifest, key);
+    if (!text || text->empty()) {
+      return std::unexpected(fmt::format("the update manifest has no \"{}\"", key));
+    }
+    *field = *std::move(text);
+  }
+  offer.notes = optional_text(manifest, "notes");
+  offer.sha256 = optional_text(manifest, "sha256");
+  return offer;
+}
+
+std::string system_text(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
+
+}  // namespace
+
+std::string fill_update_endpoint(std::string_view endpoint, std::string_view target,
+                                 std::string_view arch, std::string_view version) {
+  std::string url(endpoint);
+  url = replace_all(std::move(url), "{{target}}", target);
+  url = replace_all(std::move(url), "{{arch}}", arch);
+  return replace_all(std::move(url), "{{current_version}}", version);
+}
+
+LinuxUpdater::LinuxUpdater(netkit::HttpClient client, LinuxUpdaterConfig config)
+    : client_(std::move(client)), config_(std::move(config)) {}
+
+std::expected<std::optional<UpdateOffer>, std::string> LinuxUpdater::check(std::stop_token stop) {
+  auto response = client_.send(netkit::HttpRequest(config_.check_url), stop);
+  if (!response) return std::unexpected(response.error().message());
+  if (response->status == 204) return std::nullopt;
+  if (!response->is_success()) {
+    return std::unexpected("the update service answered " + netkit::status_text(response->status));
+  }
+  auto offer = read_offer(response->body);
+  if (!offer) return std::unexpected(offer.error());
+  return *std::move(offer);
+}
+
+std::expected<std::string, std::string> LinuxUpdater::download(const UpdateOffer& offer,
+                                                               const DownloadProgress& progress,
+                                                               std::stop_token stop) {
+  netkit::HttpRequest request(offer.url);
+  request.on_body_chunk = progress;
+  auto response = client_.send(request, stop);
+  if (!response) return std::unexpected(response.error().message());
+  if (!response->is_success()) {
+    return std::unexpected("Download request failed with status: " +
+                           netkit::status_text(response->status));
+  }
+  std::string package = std::move(response->body);
+  if (offer.sha256 && sha256_hex(package) != *offer.sha256) {
+    return std::unexpected(std::string("the package does not match its checksum"));
+  }
+  if (auto verified = verify_update_signature(config_.public_key, offer.signature, package);
+      !verified) {
+    return std::unexpected(verified.error());
+  }
+  return package;
+}
+
+std::expected<void, std::string> LinuxUpdater::install(const UpdateOffer& offer,
+                                                       const std::string& package) {
+  const std::filesystem::path& target = config_.install_path;
+  const auto temp =
+      target.parent_path() /
+      fmt::format(".{}.update-{}-{}", target.filename().string(), offer.version, ::getpid());
+  auto fail = [&temp](std::string text) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    return std::unexpected(std::move(text));
+  };
+  {
+    platform::UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755));
+    if (!fd) return fail(fmt::format("cannot write {}: {}", temp.string(), system_text(errno)));
+    if (auto written = platform::write_all(fd.get(), package); !written) {
+      return fail(fmt::format("cannot write {}: {}", temp.string(), written.error().message()));
+    }
+    if (::fchmod(fd.get(), 0755) != 0 || ::fsync(fd.get()) != 0) {
+      return fail(fmt::format("cannot write {}: {}", temp.string(), system_text(errno)));
+    }
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    return fail(fmt::format("cannot replace {}: {}", target.string(), system_text(errno)));
+  }
+  return {};
+}
+
+}  // namespace vantorium_desktop_lib

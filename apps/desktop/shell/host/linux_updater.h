@@ -1,0 +1,50 @@
+#pragma once
+
+// The Linux updater of a per-user install: the program is one executable
+// file that the user owns. The update service answers the templated check
+// URL with 204 (no newer version) or 200 and a JSON manifest:
+//   {"version": "0.2.0", "notes": "…", "url": "https://…/vantorium",
+//    "signature": "<base64 of the minisign signature file>", "sha256": "…"}
+// The package is downloaded (capped), hashed, checked against the
+// signature with the manifest's public key, and only then written beside
+// the installed file and renamed onto it.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "netkit/http_client.h"
+#include "shell/host/updater.h"
+
+namespace vantorium_desktop_lib {
+
+// Far above the program's size; a bound on what a bad answer can make us hold.
+inline constexpr std::size_t kMaxUpdatePackageBytes = 512u * 1024 * 1024;
+
+struct LinuxUpdaterConfig {
+  std::string check_url;               // the endpoint with target, arch and version filled in
+  std::string public_key;              // the manifest's base64 key
+  std::filesystem::path install_path;  // the executable file to replace
+};
+
+// The endpoint template with "{{target}}", "{{arch}}" and
+// "{{current_version}}" replaced.
+std::string fill_update_endpoint(std::string_view endpoint, std::string_view target,
+                                 std::string_view arch, std::string_view version);
+
+class LinuxUpdater final : public Updater {
+ public:
+  LinuxUpdater(netkit::HttpClient client, LinuxUpdaterConfig config);
+
+  std::expected<std::optional<UpdateOffer>, std::string> check(std::stop_token stop) override;
+  std::expected<std::string, std::string> download(const UpdateOffer& offer,
+                                                   const DownloadProgress& progress,
+                                                   std::stop_token stop) override;
+  std::expected<void, std::string> install(const UpdateOffer& offer,
+                                           const std::string& package) override;
+
+ private:
+  netkit::HttpClient client_;
+  LinuxUpdaterConfig config_;
+};
+
+}  // namespace vantorium_desktop_lib

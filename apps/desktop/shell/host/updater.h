@@ -1,0 +1,50 @@
+#pragma once
+
+// What the self-update needs of an updater: ask the update service, fetch
+// and verify a package with progress, install it, restart the program.
+// The desktop's state machine (update_service.h) drives it; tests hand it
+// a fake.
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+namespace vantorium_desktop_lib {
+
+// An update the service offered, with what the download needs.
+struct UpdateOffer {
+  std::string version;
+  std::optional<std::string> notes;
+  std::string url;                    // where the package lies
+  std::string signature;              // base64 of the package's signature file
+  std::optional<std::string> sha256;  // lower-case hex, when the service gives it
+};
+
+// Called per received piece: its length, and the total when announced.
+using DownloadProgress =
+    std::function<void(std::size_t length, std::optional<std::uint64_t> total)>;
+
+class Updater {
+ public:
+  virtual ~Updater() = default;
+
+  // None when no newer version exists; errors are texts for the user.
+  virtual std::expected<std::optional<UpdateOffer>, std::string> check(std::stop_token stop) = 0;
+  // The verified package: fetched, within the size cap, hashed, and its
+  // signature checked with the manifest's key.
+  virtual std::expected<std::string, std::string> download(const UpdateOffer& offer,
+                                                           const DownloadProgress& progress,
+                                                           std::stop_token stop) = 0;
+  // Replaces the installed program with the verified package in one step.
+  virtual std::expected<void, std::string> install(const UpdateOffer& offer,
+                                                   const std::string& package) = 0;
+};
+
+// Makes an updater for one check or installation; fails when the updater
+// settings are unusable.
+using UpdaterFactory = std::function<std::expected<std::unique_ptr<Updater>, std::string>()>;
+
+}  // namespace vantorium_desktop_lib

@@ -1,0 +1,36 @@
+#pragma once
+
+// The shell's writer of the bridge's entry into an AI client's
+// configuration file. Unlike the engine's, its entry tells the bridge the
+// data folder, and it writes carefully: through links to their target, with
+// a backup of the old file beside it, and by renaming a finished temporary
+// file onto the target, so the user's file is never left half written.
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/api/action_enums.h"
+#include "engine/base/api_error.h"
+
+namespace vantorium_desktop_lib::mcp_install {
+
+struct McpInstallRequest {
+  std::filesystem::path home;
+  std::filesystem::path bridge;
+  std::filesystem::path data_dir;
+  engine::api::McpClientId client;
+};
+
+std::filesystem::path mcp_client_config_path(const std::filesystem::path& home,
+                                             engine::api::McpClientId client);
+
+// The lines of a Codex configuration outside the bridge's tables. A header
+// is recognised by its beginning, so one followed by a comment counts.
+std::vector<std::string_view> filter_toml_mcp_tables(std::string_view text);
+
+std::expected<void, engine::ApiError> write_mcp_client_config(const McpInstallRequest& request,
+                                                              const std::filesystem::path& config);
+
+}  // namespace vantorium_desktop_lib::mcp_install

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/desktop/tests/update_signing.h"
+#include "shell/host/linux_updater.h"
+#include "shell/host/self_update.h"
+#include "shell/host/update_signature.h"
+#include "tests/fakes/fake_server.h"
+#include "tests/fakes/temp_dir.h"
+
+namespace vantorium_desktop_lib {
+namespace {
+
+using engine::UpdateState;
+using engine::UpdateStatus;
+
+// An updater whose answers the test scripts.
+struct ScriptedUpdater {
+  std::mutex mutex;
+  std::expected<std::optional<UpdateOffer>, std::string> check_answer = std::nullopt;
+  std::vector<std::pair<std::size_t, std::optional<std::uint64_t>>> chunks;
+  std::expected<void, std::string> download_answer;
+  std::expected<void, std::string> install_answer;
+  int checks = 0;
+  int downloads = 0;
+
+  UpdaterFactory factory() {
+    struct Instance final : Updater {
+      explicit Instance(ScriptedUpdater& script) : script(script) {}
+      std::expected<std::optional<UpdateOffer>, std::string> check(std::stop_token) override {
+        ++script.checks;
+        return script.check_answer;
+      }
+      std::expected<std::string, std::string> download(const UpdateOffer&,
+                                                       const DownloadProgress& progress,
+                                                       std::stop_token) override {
+        ++script.downloads;
+        for (const auto& [length, total] : script.chunks) progress(length, total);
+        if (!script.download_answer) return std::unexpected(script.download_answer.error());
+        return std::string("package");
+      }
+      std::expected<void, std::string> install(const UpdateOffer&, const std::string&) override {
+        return script.install_answer;
+      }
+      ScriptedUpdater& script;
+    };
+    return [this]() -> std::expected<std::unique_ptr<Updater>, std::string> {
+      return std::make_unique<Instance>(*this);
+    };
+  }
+};
+
+UpdateOffer offer(std::string version) {
+  return {.version = std::move(version),
+          .notes = "Faster checks",
+          .url = "u",
+          .signature = "s",
+          .sha256 = std::nullopt};
+}
+
+struct SelfUpdateTest : ::testing::Test {
+  SelfUpdate& make(std::chrono::milliseconds restart_delay = kRestartDelay) {
+    update.emplace(
+        "0.1.2", script.factory(),
+        [this](const UpdateStatus& status) {
+          std::lock_guard lock(mutex);
+          published.push_back(status);
+        },
+        [this] { restarted = true; }, restart_delay);
+    return *update;
+  }
+  std::vector<UpdateStatus> events() {
+    std::lock_guard lock(mutex);
+    return published;
+  }
+
+  ScriptedUpdater script;
+  std::mutex mutex;
+  std::vector<UpdateStatus> published;
+  std::atomic<bool> restarted = false;
+  std::optional<SelfUpdate> update;
+};
+
+TEST_F(SelfUpdateTest, StartsIdleAndACheckFindsAnUpdate) {
+  SelfUpdate& self = make();
+  EXPECT_EQ(self.read_status(), UpdateStatus::idle("0.1.2"));
+  script.check_answer = offer("0.2.0");
+  const auto found = self.check({});
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->state, UpdateState::Available);
+  EXPECT_EQ(found->latest, "0.2.0");
+  EXPECT_EQ(found->notes, "Faster checks");
+  const auto seen = events();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].state, UpdateState::Checking);
+  EXPECT_EQ(seen[1], *found);
+}
+
+TEST_F(SelfUpdateTest, AFailedCheckKeepsTheEarlierUpdatePending) {
+  SelfUpdate& self = make();
+  script.check_answer = offer("0.2.0");
+  ASSERT_TRUE(self.check({}));
+  script.check_answer = std::unexpected(std::string("offline"));
+  const auto failed = self.check({});
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(),
+            engine::ApiError(engine::ErrorCode::UpdateFailed, "update check failed: offline"));
+  EXPECT_EQ(self.read_status().state, UpdateState::Error);
+  EXPECT_EQ(self.read_status().error, "update check failed: offline");
+  EXPECT_TRUE(self.download_and_install({}));
+  EXPECT_EQ(script.checks, 2);
+}
+
+TEST_F(SelfUpdateTest, ProgressIsPublishedPerWholePercentAndNeverReaches100BeforeInstalling) {
+  SelfUpdate& self = make(std::chrono::milliseconds(1));
+  script.check_answer = offer("0.2.0");
+  ASSERT_TRUE(self.check({}));
+  script.chunks = {{10, 1000}, {1, 1000}, {9, 1000}, {2000, 1000}, {5, 1000}};
+  ASSERT_TRUE(self.download_and_install({}));
+  std::vector<std::optional<double>> progress;
+  for (const auto& status : events()) {
+    if (status.state == UpdateState::Downloading) progress.push_back(status.progress);
+  }
+  EXPECT_EQ(progress, (std::vector<std::optional<double>>{0.0, 1.0, 2.0, 99.0}));
+  EXPECT_EQ(events().back().state, UpdateState::Ready);
+  EXPECT_EQ(events().back().progress, 100.0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!restarted && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(restarted);
+  // While ready, a check answers the status without asking the service.
+  EXPECT_EQ(self.check({})->state, UpdateState::Ready);
+  EXPECT_EQ(script.checks, 1);
+}
+
+TEST_F(SelfUpdateTest, WithoutATotalTheProgressStaysAtZero) {
+  SelfUpdate& self = make(std::chrono::hours(1));
+  script.check_answer = offer("0.2.0");
+  script.chunks = {{10, std::nullopt}, {10, 0}};
+  ASSERT_TRUE(self.download_and_install({}));
+  for (const auto& status : events()) {
+    if (status.state == UpdateState::Downloading) {
+      EXPECT_EQ(status.progress, 0.0);
+    }
+  }
+  EXPECT_FALSE(restarted);  // the restart waits its delay; the object ends first
+}
+
+TEST_F(SelfUpdateTest, AFailedInstallationKeepsTheUpdateForTheNextTry) {
+  SelfUpdate& self = make(std::chrono::hours(1));
+  script.check_answer = offer("0.2.0");
+  script.download_answer = std::unexpected(std::string("the signature does not match the package"));
+  const auto failed = self.download_and_install({});
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().message,
+            "update install failed: the signature does not match the package");
+  EXPECT_EQ(self.read_status().state, UpdateState::Error);
+  EXPECT_EQ(self.read_status().progress, std::nullopt);
+  script.download_answer = {};
+  EXPECT_TRUE(self.download_and_install({}));
+  EXPECT_EQ(script.checks, 1);
+  EXPECT_EQ(script.downloads, 2);
+}
+
+TEST_F(SelfUpdateTest, NothingFoundMeansNothingToInstall) {
+  SelfUpdate& self = make();
+  const auto nothing = self.download_and_install({});
+  ASSERT_FALSE(nothing);
+  EXPECT_EQ(nothing.error(), engine::ApiError::invalid_input("no update is available"));
+  EXPECT_EQ(self.read_status(), UpdateStatus::idle("0.1.2"));
+}
+
+// The Linux updater against a fake update service on 127.0.0.1, installing
+// into a temporary install folder.
+struct LinuxUpdaterTest : ::testing::Test {
+  LinuxUpdaterTest() {
+    std::ofstream(install(), std::ios::binary) << "old program";
+    std::filesystem::permissions(install(), std::filesystem::perms::owner_all);
+  }
+  std::filesystem::path install() const { return dir.path() / "vantorium"; }
+
+  LinuxUpdater updater() {
+    netkit::HttpConfig config;
+    config.max_body_bytes = 1024;
+    return LinuxUpdater(
+        *netkit::HttpClient::build(config),
+        {.check_url = server.url(fill_update_endpoint(
+             "/v1/updates/{{target}}/{{arch}}/{{current_version}}", "linux", "x86_64", "0.1.2")),
+         .public_key = key.public_key_base64(),
+         .install_path = install()});
+  }
+
+  std::string manifest(std::string signature, std::string_view sha256 = {}) {
+    nlohmann::json manifest = {{"version", "0.2.0"},
+                               {"notes", "New"},
+                               {"url", server.url("/packages/vantorium-0.2.0")},
+                               {"signature", std::move(signature)}};
+    if (!sha256.empty()) manifest["sha256"] = sha256;
+    return manifest.dump();
+  }
+
+  fakes::TempDir dir;
+  fakes::FakeServer server;
+  desktop_tests::UpdateSigningKey key;
+};
+
+TEST_F(LinuxUpdaterTest, ASignedPackageIsInstalled) {
+  const std::string package = "new program";
+  server.on("GET", "/v1/updates/linux/x86_64/0.1.2",
+            {{200, manifest(key.signature_base64(package))}});
+  server.on("GET", "/packages/vantorium-0.2.0", {{200, package}});
+  LinuxUpdater linux = updater();
+  const auto found = linux.check({});
+  ASSERT_TRUE(found && *found) << (found ? "" : found.error());
+  EXPECT_EQ((*found)->version, "0.2.0");
+  std::size_t received = 0;
+  const auto downloaded =
+      linux.download(**found, [&](std::size_t length, auto) { received += length; }, {});
+  ASSERT_TRUE(downloaded) << downloaded.error();
+  EXPECT_EQ(received, package.size());
+  ASSERT_TRUE(linux.install(**found, *downloaded));
+  EXPECT_EQ(fakes::read_file(install()), package);
+  EXPECT_EQ(std::filesystem::status(install()).permissions() & std::filesystem::perms::owner_exec,
+            std::filesystem::perms::owner_exec);
+}
+
+TEST_F(LinuxUpdaterTest, ATamperedOrForeignPackageIsRefused) {
+  const desktop_tests::UpdateSigningKey other("KEYID-02");
+  struct Case {
+    std::string signature;
+    std::string_view sha256;
+    std::string_view message;
+  };
+  const Case cases[] = {
+      {key.signature_base64("new program"), {}, "the signature does not match the package"},
+      {other.signature_base64("tampered"), {}, "the package was signed with another key"},
+      {"bm90IGEgc2lnbmF0dXJl", {}, "the signature is incomplete"},
+      // A checksum of other bytes: the download is not the package announced.
+      {key.signature_base64("tampered"),
+       "7e3a5e4b8d7c0f2d7f8a2a8f1c4b3b1e7c5e7b3a1d0c9e8f7a6b5c4d3e2f1a0b",
+       "the package does not match its checksum"},
+  };
+  server.on("GET", "/packages/vantorium-0.2.0", {{200, "tampered"}});
+  for (const auto& [signature, sha256, message] : cases) {
+    server.on("GET", "/v1/updates/linux/x86_64/0.1.2", {{200, manifest(signature, sha256)}});
+    LinuxUpdater linux = updater();
+    const auto found = linux.check({});
+    ASSERT_TRUE(found && *found);
+    const auto downloaded = linux.download(**found, [](std::size_t, auto) {}, {});
+    ASSERT_FALSE(downloaded);
+    EXPECT_EQ(downloaded.error(), message);
+  }
+  EXPECT_EQ(fakes::read_file(install()), "old program");
+}
+
+TEST_F(LinuxUpdaterTest, AnswersWithoutAnUpdateOrWithAFailure) {
+  server.on("GET", "/v1/updates/linux/x86_64/0.1.2", {{204}});
+  EXPECT_EQ(updater().check({}), std::nullopt);
+  server.on("GET", "/packages/vantorium-0.2.0", {{404, "gone"}});
+  const auto failed = updater().download({.version = "0.2.0",
+                                          .notes = std::nullopt,
+                                          .url = server.url("/packages/vantorium-0.2.0"),
+                                          .signature = "x",
+                                          .sha256 = std::nullopt},
+                                         [](std::size_t, auto) {}, {});
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "Download request failed with status: 404 Not Found");
+  // A package past the cap is never held whole.
+  server.on("GET", "/packages/vantorium-0.2.0", {{200, std::string(4096, 'x')}});
+  EXPECT_FALSE(updater().download({.version = "0.2.0",
+                                   .notes = std::nullopt,
+                                   .url = server.url("/packages/vantorium-0.2.0"),
+                                   .signature = "x",
+                                   .sha256 = std::nullopt},
+                                  [](std::size_t, auto) {}, {}));
+}
+
+}  // namespace
+}  // namespace vantorium_desktop_lib
