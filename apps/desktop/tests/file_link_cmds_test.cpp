@@ -168,7 +168,7 @@ TEST_F(FileCommands, ReadsAPickedFileWithoutItsByteOrderMarks) {
 // wherever the chosen link or ".." pointed.
 TEST_F(FileCommands, APickedFileIsNamedByItsCanonicalPath) {
   fs::create_directories(dir.path() / "lists");
-  write_test_file(dir.path() / "lists/real.csv", "kw");
+  fakes::write_file(dir.path() / "lists/real.csv", "kw");
   fs::create_symlink(dir.path() / "lists/real.csv", dir.path() / "link.csv");
   const fs::path real = fs::canonical(dir.path() / "lists/real.csv");
   for (const fs::path& chosen : {dir.path() / "link.csv", dir.path() / "lists/../link.csv",
@@ -179,7 +179,7 @@ TEST_F(FileCommands, APickedFileIsNamedByItsCanonicalPath) {
     EXPECT_EQ(picked["path"], real.string()) << chosen;
     EXPECT_EQ(picked["fileName"], "real.csv") << chosen;
   }
-  write_test_file(dir.path() / "caf\xe9.csv", "kw");
+  fakes::write_file(dir.path() / "caf\xe9.csv", "kw");
   fs::create_symlink(dir.path() / "caf\xe9.csv", dir.path() / "cafe.csv");
   for (const char* name : {"caf\xe9.csv", "cafe.csv"}) {
     EXPECT_EQ(read_import_file(dir.path() / name).error().message,
