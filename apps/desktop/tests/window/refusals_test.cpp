@@ -19,8 +19,9 @@ TEST_F(DesktopWindow, RefusesWhatThePageMayNotDoAndHandsOverASecondLaunch) {
   EXPECT_EQ(command("GET", "/url"), kPageUrl);
   EXPECT_EQ(command("GET", "/title"), "Vantorium");
 
-  // A command of a subsystem this build does not have yet.
-  EXPECT_EQ(settle("window.__VANTORIUM__.invoke('mcp_clients', {})")["err"]["code"], "unsupported");
+  // A command the window does not offer: it takes no picture of itself.
+  EXPECT_EQ(settle("window.__VANTORIUM__.invoke('capture_window', {})")["err"]["code"],
+            "unsupported");
   EXPECT_EQ(
       settle("window.__VANTORIUM__.invoke('get_Snapshot')")["err"],
       (json{{"code", "unknown_command"}, {"message", "Command get_Snapshot not allowed by ACL"}}));

@@ -120,6 +120,11 @@ void DesktopWindow::SetUp() {
   std::filesystem::create_directories(runtime_dir());
   std::filesystem::create_directories(dir_.path() / "home" / "cache");
   std::filesystem::permissions(runtime_dir(), std::filesystem::perms::owner_all);
+  // The vendor's service (the automatic update check among its callers) is
+  // kept off the internet: a test that needs it points it at its own fake.
+  if (const auto config = data_dir() / "config.json"; !std::filesystem::exists(config)) {
+    fakes::write_file(config, R"({"serverUrl": "http://127.0.0.1:9/"})");
+  }
   env_ = {"VANTORIUM_DATA_DIR=" + data_dir().string(),
           "XDG_RUNTIME_DIR=" + runtime_dir().string(),
           "HOME=" + (dir_.path() / "home").string(),
