@@ -48,7 +48,10 @@ describe("the settings frame", () => {
       if (label === "Markets") await content(page).getByRole("checkbox").first().waitFor();
       expect(await page.evaluate(() => document.activeElement?.textContent)).toBe(label);
       await expect.poll(() => sections(page).locator('[aria-current="page"]').textContent()).toBe(label);
-      if (label === "MCP clients") await content(page).getByRole("button", { name: "Copy config" }).waitFor();
+      if (label === "MCP clients") {
+        await content(page).getByRole("button", { name: "Copy config" }).waitFor();
+        await content(page).getByText("Claude Code", { exact: true }).waitFor();
+      }
       if (label === "Updates") await content(page).getByText("Version ", { exact: false }).first().waitFor();
       if (label === "About") await content(page).getByText("Data folder").waitFor();
       if (label === "Team sync") await content(page).getByRole("button", { name: "Turn on sync" }).waitFor();
