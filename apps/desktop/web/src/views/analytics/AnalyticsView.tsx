@@ -159,6 +159,7 @@ function Dashboard({ data, labels }: { data: StoreAnalytics; labels: StoreLabels
     { label: "Conversion rate", pick: (t) => t.conversionPct, percent: true },
   ];
   const showSources = data.sourcesAvailable && data.sources.length > 0;
+  const topSourceDownloads = Math.max(0, ...data.sources.map((s) => s.downloads));
   return (
     <div className="analytics">
       {data.state === "error" && data.message ? (
@@ -209,7 +210,7 @@ function Dashboard({ data, labels }: { data: StoreAnalytics; labels: StoreLabels
                     <td className="num">{formatCompact(s.downloads)}</td>
                     <td>
                       <span className="analyticsBar">
-                        <span style={{ width: barWidth(s.downloads, Math.max(...data.sources.map((x) => x.downloads))) }} />
+                        <span style={{ width: barWidth(s.downloads, topSourceDownloads) }} />
                       </span>
                     </td>
                   </tr>
