@@ -109,11 +109,6 @@ std::string base64_decode(std::string_view text) {
   return out;
 }
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 }  // namespace
 
 void DesktopWindow::SetUp() {
@@ -298,7 +293,7 @@ void DesktopWindow::screenshot(const std::string& name) {
 json DesktopWindow::send_through_bridge(std::string_view tag, const json& fields) {
   engine::testing::BridgeClient client(runtime_dir() / engine::ipc::endpoint_name(data_dir()));
   EXPECT_TRUE(client.connected());
-  const std::string token = read_file(data_dir() / engine::ipc::kTokenFileName);
+  const std::string token = fakes::read_file(data_dir() / engine::ipc::kTokenFileName);
   EXPECT_EQ(client.call("auth", {{"token", token}})["result"]["ok"], true);
   return client.call(tag, fields);
 }
