@@ -92,6 +92,11 @@ TEST_F(PopularitySetupWindow, TheFirstRunStepConnectsApplesPopularity) {
 
 TEST_F(PopularitySetupWindow, SettingsConnectsApplesPopularityAndDisconnectsIt) {
   ASSERT_TRUE(click("//button[normalize-space()='Skip setup']"));
+  // The set-up screen leaves on the settings' next read: a click before
+  // that lands on the leaving screen.
+  ASSERT_TRUE(
+      wait_until("![...document.querySelectorAll('button')].some((b) => "
+                 "b.textContent.trim() === 'Skip setup')"));
   ASSERT_TRUE(click("//aside//button[@class='navBtn'][starts-with(@title,'Settings')]"));
   ASSERT_TRUE(
       click("//nav[@aria-label='Settings sections']//button[normalize-space()='Popularity']"));
