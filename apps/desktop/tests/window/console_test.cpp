@@ -60,8 +60,20 @@ json info_localization(const std::string& name) {
                   {{"locale", "en-US"}, {"name", name}, {"subtitle", "Deep work"}});
 }
 
+// X errors of the calls in its scope are caught rather than ending the
+// test program: a window listed a moment ago may be gone by the next call
+// (the question before closes while the next one opens).
+class XErrorTrap {
+ public:
+  XErrorTrap() { gdk_x11_display_error_trap_push(gdk_display_get_default()); }
+  ~XErrorTrap() { gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default()); }
+  XErrorTrap(const XErrorTrap&) = delete;
+  XErrorTrap& operator=(const XErrorTrap&) = delete;
+};
+
 // The shown top-level window of the display titled `title`; 0 when none is.
 Window shown_window(Display* display, const std::string& title) {
+  const XErrorTrap trap;
   Window root = 0;
   Window parent = 0;
   Window* children = nullptr;
@@ -206,6 +218,7 @@ class ConsoleWindow : public DesktopWindow {
   // sends them.
   static void press_button(Window window, KeySym letter) {
     Display* display = gdk_x11_get_default_xdisplay();
+    const XErrorTrap trap;
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
     const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
     const KeyCode key = XKeysymToKeycode(display, letter);
