@@ -135,12 +135,12 @@ TEST_F(RoadWindow, AddsAnAppAndAKeywordChecksItAndShowsTheRank) {
 }
 
 TEST_F(RoadWindow, ACheckWhoseSearchesAllFailSaysSoAndClaimsNoCheck) {
+  // The store answers no search from the start, so no check of the app can
+  // race the change (the app is found through the search API, not this).
+  stores_.on("GET", std::string(engine::testing::kAppStoreSearchPath), {{404}});
   ASSERT_NO_FATAL_FAILURE(
       finish_setup({{"defaultMarkets", {{"apple", {"us"}}, {"google", {"us"}}}}}));
   ASSERT_NO_FATAL_FAILURE(add_focus_timer(""));
-  // From here on the store answers no search: before the keyword is added,
-  // whose own first check would otherwise race the change.
-  stores_.on("GET", std::string(engine::testing::kAppStoreSearchPath), {{404}});
   ASSERT_NO_FATAL_FAILURE(add_keyword("focus timer"));
 
   ASSERT_TRUE(click(nav_button("Rankings")));
