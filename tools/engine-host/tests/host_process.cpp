@@ -20,6 +20,7 @@
 #include "storage/repos/keywords.h"
 #include "storage/repos/project_markets.h"
 #include "storage/repos/projects.h"
+#include "storage/repos/terms.h"
 
 extern char** environ;
 
@@ -161,6 +162,50 @@ void seed_sleep_project(const storage::SharedConnection& db, bool with_ai) {
     ASSERT_TRUE(repos::insert_keyword(*conn, project->id, label, repos::KeywordSource::Manual,
                                       quor_core::KeywordSection::Listing, now));
   }
+}
+
+std::vector<std::int64_t> seed_tracked_project(const std::filesystem::path& data_dir,
+                                               std::string_view name, std::string_view app_id,
+                                               std::string_view main_market,
+                                               const std::vector<std::string>& markets,
+                                               const std::vector<std::string>& phrases) {
+  namespace repos = storage::repos;
+  auto db = storage::open_database(storage::database_file(data_dir));
+  if (!db) {
+    ADD_FAILURE() << db.error().message();
+    return {};
+  }
+  auto conn = db->lock().value();
+  const auto now = quor_core::SystemClock::instance().now();
+  const auto project = repos::insert_project(
+      *conn,
+      repos::NewProject(quor_core::Store::Apple, repos::ProjectKind::Mine, std::string(name),
+                        std::string(main_market))
+          .with_store_app_id(std::string(app_id)),
+      now);
+  if (!project || !repos::replace_project_markets(*conn, project->id, markets)) {
+    ADD_FAILURE() << "the project could not be written";
+    return {};
+  }
+  std::vector<std::int64_t> ids;
+  for (const std::string& phrase : phrases) {
+    const auto keyword = repos::insert_keyword(*conn, project->id, phrase,
+                                               repos::KeywordSource::Manual,
+                                               quor_core::KeywordSection::Listing, now);
+    if (!keyword) {
+      ADD_FAILURE() << "the keyword " << phrase << " could not be written";
+      return {};
+    }
+    for (const std::string& market : markets) {
+      if (!repos::upsert_term(*conn, keyword->id, market, phrase, repos::TermSource::Manual,
+                              now)) {
+        ADD_FAILURE() << "the term of " << phrase << " in " << market << " could not be written";
+        return {};
+      }
+    }
+    ids.push_back(keyword->id);
+  }
+  return ids;
 }
 
 }  // namespace engine_host::testing

@@ -4,6 +4,7 @@
 // pipes, its sockets go to a runtime folder of the test.
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -70,5 +71,15 @@ nlohmann::json result_of(engine::testing::BridgeClient& client, std::string_view
 // tracking "sleep" (keyword "1") and "white noise"; Claude Code is the
 // chosen agent when `with_ai`.
 void seed_sleep_project(const storage::SharedConnection& db, bool with_ai);
+
+// Writes into the data folder's database an App Store project of the user's
+// app `name` (store id `app_id`) with its main market in `markets`,
+// tracking `phrases` with a term in every market; the keywords' ids in the
+// order of `phrases` (none when a write failed, which is reported).
+std::vector<std::int64_t> seed_tracked_project(const std::filesystem::path& data_dir,
+                                               std::string_view name, std::string_view app_id,
+                                               std::string_view main_market,
+                                               const std::vector<std::string>& markets,
+                                               const std::vector<std::string>& phrases);
 
 }  // namespace engine_host::testing

@@ -11,12 +11,6 @@
 
 #include "libs/engine/tests/bridge_client.h"
 #include "libs/popularity/tests/apple_ads_keys.h"
-#include "quor-core/clock.h"
-#include "storage/db.h"
-#include "storage/repos/keywords.h"
-#include "storage/repos/project_markets.h"
-#include "storage/repos/projects.h"
-#include "storage/repos/terms.h"
 #include "tests/fakes/fake_server.h"
 #include "tests/fakes/temp_dir.h"
 #include "tools/engine-host/tests/host_process.h"
@@ -26,7 +20,6 @@ namespace {
 
 using engine::testing::BridgeClient;
 using nlohmann::json;
-namespace repos = storage::repos;
 
 constexpr std::string_view kPlannerPath =
     "/v26/customers/1234567890:generateKeywordHistoricalMetrics";
@@ -58,25 +51,10 @@ class PopularityRoad : public ::testing::Test {
  protected:
   // An App Store project "1" tracking "sleep" and "white noise" in us.
   void seed_project() {
-    auto db = storage::open_database(storage::database_file(data_.path()));
-    ASSERT_TRUE(db) << db.error().message();
-    auto conn = db->lock().value();
-    const auto now = quor_core::SystemClock::instance().now();
-    const auto project = repos::insert_project(
-        *conn,
-        repos::NewProject(quor_core::Store::Apple, repos::ProjectKind::Mine, "Sleep", "us")
-            .with_store_app_id("123"),
-        now);
-    ASSERT_TRUE(project);
-    ASSERT_TRUE(repos::replace_project_markets(*conn, project->id, std::vector<std::string>{"us"}));
-    for (const char* label : {"sleep", "white noise"}) {
-      const auto keyword =
-          repos::insert_keyword(*conn, project->id, label, repos::KeywordSource::Manual,
-                                quor_core::KeywordSection::Listing, now);
-      ASSERT_TRUE(keyword);
-      ASSERT_TRUE(
-          repos::upsert_term(*conn, keyword->id, "us", label, repos::TermSource::Manual, now));
-    }
+    ASSERT_EQ(testing::seed_tracked_project(data_.path(), "Sleep", "123", "us", {"us"},
+                                            {"sleep", "white noise"})
+                  .size(),
+              2u);
   }
 
   // Starts a host on the seeded data folder, connects the source through

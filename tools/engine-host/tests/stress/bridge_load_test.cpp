@@ -19,11 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include "libs/engine/tests/app_store_answers.h"
-#include "quor-core/clock.h"
 #include "storage/db.h"
 #include "storage/repos/keywords.h"
-#include "storage/repos/project_markets.h"
-#include "storage/repos/projects.h"
 #include "storage/repos/terms.h"
 #include "tests/fakes/fake_server.h"
 #include "tests/fakes/temp_dir.h"
@@ -106,29 +103,12 @@ TEST(BridgeLoad, FiftyClientsReadAndWriteOneProjectWithoutAnErrorOrALostWrite) {
   const fakes::TempDir runtime;
   // An App Store project "1" in us with a keyword of each client's own.
   std::vector<ClientLog> logs(kClients);
-  {
-    auto db = storage::open_database(storage::database_file(data.path()));
-    ASSERT_TRUE(db) << db.error().message();
-    auto conn = db->lock().value();
-    const auto now = quor_core::SystemClock::instance().now();
-    const auto project = repos::insert_project(
-        *conn,
-        repos::NewProject(quor_core::Store::Apple, repos::ProjectKind::Mine, "Sleep", "us")
-            .with_store_app_id("123"),
-        now);
-    ASSERT_TRUE(project);
-    ASSERT_TRUE(repos::replace_project_markets(*conn, project->id, std::vector<std::string>{"us"}));
-    for (int c = 0; c < kClients; ++c) {
-      const std::string label = "own " + std::to_string(c);
-      const auto keyword =
-          repos::insert_keyword(*conn, project->id, label, repos::KeywordSource::Manual,
-                                quor_core::KeywordSection::Listing, now);
-      ASSERT_TRUE(keyword);
-      ASSERT_TRUE(
-          repos::upsert_term(*conn, keyword->id, "us", label, repos::TermSource::Manual, now));
-      logs[c].own_keyword = keyword->id;
-    }
-  }
+  std::vector<std::string> own_phrases;
+  for (int c = 0; c < kClients; ++c) own_phrases.push_back("own " + std::to_string(c));
+  const auto own_keywords =
+      testing::seed_tracked_project(data.path(), "Sleep", "123", "us", {"us"}, own_phrases);
+  ASSERT_EQ(own_keywords.size(), own_phrases.size());
+  for (int c = 0; c < kClients; ++c) logs[c].own_keyword = own_keywords[c];
 
   testing::HostSession host(data.path(), runtime.path(), stores.base_url());
   ASSERT_TRUE(host.ready());

@@ -27,12 +27,7 @@
 #include "libs/engine/tests/app_store_answers.h"
 #include "libs/engine/tests/fake_claude.h"
 #include "libs/platform/tests/private_keyring.h"
-#include "quor-core/clock.h"
 #include "storage/db.h"
-#include "storage/repos/keywords.h"
-#include "storage/repos/project_markets.h"
-#include "storage/repos/projects.h"
-#include "storage/repos/terms.h"
 #include "tests/fakes/fake_server.h"
 #include "tests/fakes/temp_dir.h"
 #include "tools/engine-host/tests/stress/host_session.h"
@@ -43,7 +38,6 @@ namespace {
 using engine::testing::BridgeClient;
 using nlohmann::json;
 using testing::HostSession;
-namespace repos = storage::repos;
 
 constexpr int kRounds = 20;
 constexpr std::string_view kCheckedProject = "1";
@@ -132,24 +126,10 @@ class CrashRestart : public ::testing::Test {
  protected:
   // An App Store project "1" of Focus Timer in us tracking kPhrases.
   void seed_checked_project() {
-    auto db = storage::open_database(storage::database_file(data_.path()));
-    ASSERT_TRUE(db) << db.error().message();
-    auto conn = db->lock().value();
-    const auto now = quor_core::SystemClock::instance().now();
-    const auto project = repos::insert_project(
-        *conn,
-        repos::NewProject(quor_core::Store::Apple, repos::ProjectKind::Mine, "Focus Timer", "us")
-            .with_store_app_id(std::string(engine::testing::kFocusTimerId)),
-        now);
-    ASSERT_TRUE(project) << project.error().message();
-    ASSERT_TRUE(repos::replace_project_markets(*conn, project->id, std::vector<std::string>{"us"}));
-    for (const std::string& phrase : kPhrases) {
-      const auto keyword = repos::insert_keyword(*conn, 1, phrase, repos::KeywordSource::Manual,
-                                                 quor_core::KeywordSection::Listing, now);
-      ASSERT_TRUE(keyword);
-      ASSERT_TRUE(
-          repos::upsert_term(*conn, keyword->id, "us", phrase, repos::TermSource::Manual, now));
-    }
+    ASSERT_EQ(testing::seed_tracked_project(data_.path(), "Focus Timer",
+                                            engine::testing::kFocusTimerId, "us", {"us"}, kPhrases)
+                  .size(),
+              kPhrases.size());
   }
 
   fakes::TempDir data_;
@@ -346,29 +326,10 @@ TEST_F(CrashRestart, APopularityFetchKilledBetweenMarketsRunsAgainForEveryMarket
   platform::testing_keyring::PrivateKeyring keyring;
   ASSERT_EQ(keyring.start(platform::testing_keyring::PrivateKeyring::User::ChildrenOnly),
             (std::expected<void, std::string>()));
-  {
-    auto db = storage::open_database(storage::database_file(data_.path()));
-    ASSERT_TRUE(db) << db.error().message();
-    auto conn = db->lock().value();
-    const auto now = quor_core::SystemClock::instance().now();
-    const auto project = repos::insert_project(
-        *conn,
-        repos::NewProject(quor_core::Store::Apple, repos::ProjectKind::Mine, "Sleep", "us")
-            .with_store_app_id("123"),
-        now);
-    ASSERT_TRUE(project);
-    ASSERT_TRUE(repos::replace_project_markets(*conn, project->id, kPopularityMarkets));
-    for (const char* label : {"sleep", "white noise"}) {
-      const auto keyword =
-          repos::insert_keyword(*conn, project->id, label, repos::KeywordSource::Manual,
-                                quor_core::KeywordSection::Listing, now);
-      ASSERT_TRUE(keyword);
-      for (const std::string& country : kPopularityMarkets) {
-        ASSERT_TRUE(
-            repos::upsert_term(*conn, keyword->id, country, label, repos::TermSource::Manual, now));
-      }
-    }
-  }
+  ASSERT_EQ(testing::seed_tracked_project(data_.path(), "Sleep", "123", "us", kPopularityMarkets,
+                                          {"sleep", "white noise"})
+                .size(),
+            2u);
   std::string interrupted;
   int resumed = 0;
   for (int round = 0; round <= kPopularityRounds; ++round) {
