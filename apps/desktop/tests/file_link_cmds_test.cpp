@@ -93,8 +93,9 @@ TEST_F(FileCommands, RevealPathShowsTheCanonicalFileOrSaysWhyNot) {
             (nlohmann::json{{"code", "invalid_input"}, {"message", "\"path\" is required"}}));
   app.desktop_failure = "no file manager";
   EXPECT_EQ(error_of(page("reveal_path", {{"path", spaced}})),
-            (nlohmann::json{{"code", "internal"},
-                            {"message", "cannot reveal the file: no file manager"}}));
+            (nlohmann::json{
+                {"code", "unsupported"},
+                {"message", "nothing on this desktop can show the folder: no file manager"}}));
 }
 
 TEST(OpenExternal, AllowsHttpsLinksToTheListedSitesOnly) {

@@ -35,9 +35,12 @@ std::expected<std::filesystem::path, engine::ApiError> exported_file(
 CommandResult reveal_path(const DesktopState& state, const engine::commands::CommandArgs& args,
                           std::stop_token) {
   const auto file = TRY(exported_file(state.config.data_dir, args.text("path")));
+  // Neither a file manager nor a default handler for folders: a desktop
+  // without one, not a fault of the program, so the page can say so.
   if (auto shown = state.app->reveal_file(file); !shown) {
     return std::unexpected(
-        engine::ApiError(engine::ErrorCode::Internal, "cannot reveal the file: " + shown.error()));
+        engine::ApiError(engine::ErrorCode::Unsupported,
+                         "nothing on this desktop can show the folder: " + shown.error()));
   }
   return nlohmann::json(nullptr);
 }

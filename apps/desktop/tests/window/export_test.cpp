@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "libs/engine/tests/app_store_answers.h"
@@ -184,30 +185,30 @@ class ExportWindow : public DesktopWindow {
   }
 
   // Exports with the menu item `label` of the Rankings view as the user
-  // does, then takes the offer to show the file as soon as its toast
-  // appears (the toast goes again after a few seconds). The exported file's
-  // name, or "" when no toast came.
-  std::string export_and_show(const std::string& label) {
+  // does, then takes the offer to show the file from its toast, which
+  // names the file's whole path and stays until used. The exported file's
+  // name and the path the toast named, or empty texts when no toast came.
+  std::pair<std::string, std::string> export_and_show(const std::string& label) {
     EXPECT_TRUE(click("//button[normalize-space()='Export']"));
     EXPECT_TRUE(click("//button[@aria-label='" + label + "']"));
     // An earlier export's toast may still show: only a new name counts.
-    const json name = run_in_page("const taken = " + json(taken_).dump() + ";" + R"(
+    const json found = run_in_page("const taken = " + json(taken_).dump() + ";" + R"(
       const deadline = Date.now() + 100000;
+      const nameOf = (t) => t.querySelector('.toastText')?.firstChild?.textContent ?? '';
       while (Date.now() < deadline) {
-        const toast = [...document.querySelectorAll('.toast')].find((t) => {
-          const text = t.querySelector('.toastText')?.textContent ?? '';
-          return text.startsWith('Exported ') && !taken.includes(text.slice('Exported '.length));
-        });
+        const toast = [...document.querySelectorAll('.toast')].find((t) =>
+          nameOf(t).startsWith('Exported ') && !taken.includes(nameOf(t).slice('Exported '.length)));
         if (toast) {
+          const path = toast.querySelector('.toastPath')?.textContent ?? '';
           toast.querySelector('button').click();
-          return toast.querySelector('.toastText').textContent.slice('Exported '.length);
+          return [nameOf(toast).slice('Exported '.length), path];
         }
         await new Promise((wait) => setTimeout(wait, 20));
       }
-      return '';)");
-    if (!name.is_string()) return "";
-    taken_.push_back(name.get<std::string>());
-    return taken_.back();
+      return ['', ''];)");
+    if (!found.is_array()) return {};
+    taken_.push_back(found[0].get<std::string>());
+    return {taken_.back(), found[1].get<std::string>()};
   }
 
   std::vector<std::string> taken_;  // the files whose toasts were taken
@@ -232,7 +233,8 @@ TEST_F(ExportWindow, ExportsKeepTheFileInTheExportsFolderAndShowIt) {
       std::filesystem::path(settle("window.__VANTORIUM__.invoke('app_info', {})")["ok"]["dataDir"]
                                 .get<std::string>()) /
       "exports";
-  const std::string workbook = export_and_show("Export rank history as Excel");
+  const auto [workbook, workbook_path] = export_and_show("Export rank history as Excel workbook");
+  EXPECT_EQ(workbook_path, (exports / workbook).string());
   ASSERT_TRUE(workbook.ends_with("-history.xlsx")) << workbook;
   EXPECT_TRUE(workbook.starts_with("focus-timer-")) << workbook;
   EXPECT_TRUE(read_whole(exports / workbook).starts_with("PK\x03\x04")) << "a zip package";
@@ -241,7 +243,8 @@ TEST_F(ExportWindow, ExportsKeepTheFileInTheExportsFolderAndShowIt) {
   EXPECT_EQ(shown[0], uri_of(exports / workbook));
   screenshot("window-export-light-1360x860");
 
-  const std::string csv = export_and_show("Export rankings as CSV");
+  const auto [csv, csv_path] = export_and_show("Export rankings as CSV");
+  EXPECT_EQ(csv_path, (exports / csv).string());
   ASSERT_TRUE(csv.ends_with("-board.csv")) << csv;
   const std::string text = read_whole(exports / csv);
   EXPECT_TRUE(text.starts_with("keyword,section,hidden,source,country,phrase,rank,"));
@@ -251,7 +254,8 @@ TEST_F(ExportWindow, ExportsKeepTheFileInTheExportsFolderAndShowIt) {
   EXPECT_EQ(shown[1], uri_of(exports / csv));
 
   // The same export again that day: a file of its own, and that one shown.
-  const std::string again = export_and_show("Export rankings as CSV");
+  const auto [again, again_path] = export_and_show("Export rankings as CSV");
+  EXPECT_EQ(again_path, (exports / again).string());
   EXPECT_EQ(again, csv.substr(0, csv.size() - 4) + " (2).csv");
   EXPECT_EQ(read_whole(exports / again), text);
   shown = files_.shown(3);

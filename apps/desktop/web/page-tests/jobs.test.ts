@@ -89,7 +89,7 @@ describe("failed jobs on a computer without internet", () => {
     await expect.poll(() => line.textContent()).toContain("couldn't be loaded from the store");
     await expect.poll(() => line.getByRole("button", { name: /^Retry / }).isVisible()).toBe(true);
     await page.getByRole("button", { name: "Apps", exact: true }).click();
-    const row = page.locator('li.appRow:has(button[aria-label="Open 6440000001"])');
+    const row = page.locator("li.appRow").filter({ has: page.getByRole("button", { name: /^Open 6440000001 / }) });
     await expect.poll(() => row.getByText("Set-up failed").isVisible()).toBe(true);
     await expect.poll(() => row.getByRole("button", { name: "Retry the set-up of 6440000001" }).isVisible()).toBe(true);
     await shot(page, "apps-setup-failed");

@@ -69,6 +69,22 @@ describe("rank alert events", () => {
     expect(uiStore.getState().view).toBe("alerts");
   });
 
+  test("one check's alerts share one toast per app, which opens the alerts view", () => {
+    for (let i = 0; i < 19; i++) receiveRankAlert(client, alertEvent(`al_${i}`));
+    receiveRankAlert(client, { ...alertEvent("other"), projectId: "p2", projectName: "Loom" });
+    const shown = toastStore.getState().toasts;
+    expect(shown.map((t) => t.text)).toEqual([
+      "Tidepool: 19 rank alerts from the last check",
+      "Tidepool · white noise: Entered the top 10: #12 → #7 in US",
+    ]);
+    shown[0].action?.run();
+    expect(uiStore.getState().view).toBe("alerts");
+    // Once that toast has gone, the next check's alerts count from one.
+    toastStore.setState({ toasts: [] });
+    receiveRankAlert(client, alertEvent("al_next"));
+    expect(toastStore.getState().toasts.map((t) => t.text)).toEqual(["Tidepool · white noise: Entered the top 10: #12 → #7 in US"]);
+  });
+
   test("the store keeps the newest 200 and a known id keeps its place", () => {
     for (let i = 0; i <= 200; i++) alertStore.getState().add(alertEvent(`al_${i}`));
     alertStore.getState().add({ ...alertEvent("al_5"), to: 3 });

@@ -4,7 +4,7 @@ import type { Unlisten } from "../api/backend";
 import type { Job, RankAlertEvent, Snapshot, StateChanged, UpdateStatus } from "../api/types";
 import { offersView } from "../frame/offered";
 import { uiStore } from "../frame/uiStore";
-import { toast } from "../ui/toast";
+import { toast, toastStore } from "../ui/toast";
 import { alertStore } from "./alertStore";
 import { projectOfKey, queryKeys } from "./queryKeys";
 
@@ -32,13 +32,25 @@ export function patchJob(client: QueryClient, job: Job): void {
   });
 }
 
+// The alerts of a project that arrive while its alert toast shows: a check
+// raises them together, and they share one toast.
+const alertsShown = new Map<string, number>();
+
+export function rankAlertToastText(alert: RankAlertEvent, count: number): string {
+  return count === 1 ? `${alert.title}: ${alert.body}` : `${alert.projectName}: ${count} rank alerts from the last check`;
+}
+
 export function receiveRankAlert(client: QueryClient, alert: RankAlertEvent): void {
   alertStore.getState().add(alert);
   void client.invalidateQueries({ queryKey: queryKeys.alerts(), exact: true });
-  toast.info(
-    `${alert.title}: ${alert.body}`,
-    offersView("alerts") ? { label: "View", run: () => uiStore.getState().go("alerts") } : undefined,
-  );
+  const key = `alerts:${alert.projectId}`;
+  const showing = toastStore.getState().toasts.some((t) => t.key === key);
+  const count = showing ? (alertsShown.get(key) ?? 0) + 1 : 1;
+  alertsShown.set(key, count);
+  toast.show("info", rankAlertToastText(alert, count), {
+    key,
+    action: offersView("alerts") ? { label: "View", run: () => uiStore.getState().go("alerts") } : undefined,
+  });
 }
 
 // Follows the four engine events for the life of the page's root.

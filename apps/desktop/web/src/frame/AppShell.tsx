@@ -8,15 +8,33 @@ import { TopBar } from "./TopBar";
 import { uiStore } from "./uiStore";
 import { ViewOutlet } from "./ViewOutlet";
 
+// The first stop of the keyboard: past the navigation and the top bar
+// straight to the view.
+function SkipLink() {
+  return (
+    <a
+      className="skipLink"
+      href="#main"
+      onClick={(event) => {
+        event.preventDefault();
+        document.getElementById("main")?.focus();
+      }}
+    >
+      Skip to content
+    </a>
+  );
+}
+
 export function AppShell() {
   useGlobalShortcuts();
   useFailedJobToasts();
   const paletteOpen = uiStore((ui) => ui.paletteOpen);
   return (
     <div className="shell">
+      <SkipLink />
       <Sidebar />
       <TopBar />
-      <main id="main" className="main">
+      <main id="main" className="main" tabIndex={-1}>
         <ViewOutlet />
       </main>
       {paletteOpen ? <CommandPalette /> : null}

@@ -30,7 +30,9 @@ export function AppSwitcher() {
   const close = () => setOpen(false);
   return (
     <>
-      <button ref={setAnchor} type="button" className="picker" aria-label="Switch app" aria-expanded={open} onClick={() => setOpen(!open)}>
+      <button ref={setAnchor} type="button" className="picker" aria-haspopup="dialog" aria-expanded={open} onClick={() => setOpen(!open)}>
+        {/* Named by what it shows, after what it does. */}
+        <span className="visually-hidden">Switch app: </span>
         {project ? <AppIcon name={project.name} size={28} imageUrl={project.iconUrl} /> : null}
         <span className="pickerText">
           <span className="pickerName truncate blur-sensitive">{project ? project.name : "No apps yet"}</span>
@@ -52,7 +54,7 @@ export function AppSwitcher() {
                   key={p.id}
                   type="button"
                   className="pickItem"
-                  aria-selected={p.id === project?.id}
+                  aria-current={p.id === project?.id ? "true" : undefined}
                   onClick={() => {
                     uiStore.getState().selectProject(p.id);
                     close();

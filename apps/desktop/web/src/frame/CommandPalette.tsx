@@ -1,6 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
 import { CornerDownLeft, Search } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { createPortal } from "react-dom";
 import { useDispatchAction } from "../api/dispatchAction";
 import { reads } from "../cache/reads";
@@ -44,6 +44,21 @@ export function CommandPalette() {
     entry.run();
   };
 
+  // The arrows walk the entries and Enter runs one, from the field or from
+  // the list itself, which takes the focus too so it can be scrolled.
+  const walk = (event: KeyboardEvent) => {
+    if (event.key === "ArrowDown") {
+      event.preventDefault();
+      setHighlight((h) => Math.min(entries.length - 1, h + 1));
+    } else if (event.key === "ArrowUp") {
+      event.preventDefault();
+      setHighlight((h) => Math.max(0, h - 1));
+    } else if (event.key === "Enter") {
+      event.preventDefault();
+      run(highlight);
+    }
+  };
+
   return createPortal(
     <div
       className="overlay paletteOverlay"
@@ -66,21 +81,10 @@ export function CommandPalette() {
               setInput(event.target.value);
               setHighlight(0);
             }}
-            onKeyDown={(event) => {
-              if (event.key === "ArrowDown") {
-                event.preventDefault();
-                setHighlight((h) => Math.min(entries.length - 1, h + 1));
-              } else if (event.key === "ArrowUp") {
-                event.preventDefault();
-                setHighlight((h) => Math.max(0, h - 1));
-              } else if (event.key === "Enter") {
-                event.preventDefault();
-                run(highlight);
-              }
-            }}
+            onKeyDown={walk}
           />
         </div>
-        <div className="paletteList" id="palette-list" role="listbox" aria-label="Entries">
+        <div className="paletteList" id="palette-list" role="listbox" aria-label="Entries" tabIndex={0} onKeyDown={walk}>
           {entries.length === 0 ? (
             <p className="paletteEmpty muted">{offersAssistant() ? "Nothing matches. Try / for assistant commands." : "Nothing matches."}</p>
           ) : (

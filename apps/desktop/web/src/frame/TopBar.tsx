@@ -15,8 +15,9 @@ export function TopBar() {
       <AppSwitcher />
       <StoreSwitch />
       <span className="spacer" />
-      <button type="button" className="paletteBtn" aria-label="Open command palette" onClick={() => ui.setPalette(true)}>
+      <button type="button" className="paletteBtn" onClick={() => ui.setPalette(true)}>
         <Search size={14} aria-hidden="true" />
+        <span className="visually-hidden">Open command palette: </span>
         <span className="paletteHint truncate">{offersAssistant() ? "Jump, run or ask…" : "Jump or run…"}</span>
         <Kbd>{shortcutText("K")}</Kbd>
       </button>

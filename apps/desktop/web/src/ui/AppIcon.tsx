@@ -28,14 +28,13 @@ export function AppIcon({ name, size = 28, imageUrl }: { name: string; size?: nu
     <span
       className="mono"
       aria-hidden="true"
+      data-initials={monogram(name)}
       style={{
         width: size,
         height: size,
         fontSize: size * 0.4,
         background: `hsl(${monogramHue(name)}, 22%, 38%)`,
       }}
-    >
-      {monogram(name)}
-    </span>
+    />
   );
 }

@@ -120,6 +120,25 @@ describe("toasts", () => {
     vi.advanceTimersByTime(7000);
     expect(toastStore.getState().toasts).toEqual([]);
   });
+  test("a sticky toast stays until closed and outlasts newer toasts that leave by themselves", () => {
+    vi.useFakeTimers();
+    toastStore.setState({ toasts: [] });
+    toast.show("success", "Exported a.csv", { path: "/data/exports/a.csv", sticky: true });
+    for (const text of ["one", "two", "three", "four"]) toast.info(text);
+    vi.advanceTimersByTime(60_000);
+    const [kept] = toastStore.getState().toasts;
+    expect(toastStore.getState().toasts.map((t) => [t.text, t.path])).toEqual([["Exported a.csv", "/data/exports/a.csv"]]);
+    toastStore.getState().remove(kept.id);
+    expect(toastStore.getState().toasts).toEqual([]);
+  });
+  test("a toast of the same key takes the place of the one shown", () => {
+    vi.useFakeTimers();
+    toastStore.setState({ toasts: [] });
+    toast.show("info", "1 alert", { key: "alerts:p1" });
+    toast.show("info", "2 alerts", { key: "alerts:p1" });
+    toast.show("info", "1 alert", { key: "alerts:p2" });
+    expect(toastStore.getState().toasts.map((t) => t.text)).toEqual(["2 alerts", "1 alert"]);
+  });
   test("a held toast stays, and gets its whole lifetime again once let go", () => {
     vi.useFakeTimers();
     toastStore.setState({ toasts: [] });

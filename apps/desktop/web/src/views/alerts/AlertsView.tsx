@@ -64,7 +64,7 @@ export function AlertsView() {
           <EmptyState
             icon={<Bell size={28} />}
             heading="No rank moves yet"
-            text="After each rank check, big moves in your tracked phrases land here and as system notifications."
+            text="After each rank check, big moves in your tracked phrases land here and as system notifications. A check compares each rank with the previous day's check, so the first day's check raises none."
           />
         )
       ) : (

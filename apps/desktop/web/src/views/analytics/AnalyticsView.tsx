@@ -1,20 +1,22 @@
-import { useQuery } from "@tanstack/react-query";
+import { useMutation, useQuery } from "@tanstack/react-query";
 import { BarChart3, Plus, RefreshCw, TrendingUp } from "lucide-react";
-import { useEffect, useRef, useState, type FormEvent } from "react";
-import { useDispatchAction } from "../../api/dispatchAction";
-import { friendlyMessage, normalizeError } from "../../api/errors";
-import type { AnalyticsTotals, Store, StoreAnalytics } from "../../api/types";
+import { useEffect, useRef, useState, type FormEvent, type KeyboardEvent, type PointerEvent } from "react";
+import { actionMutation, useDispatchAction } from "../../api/dispatchAction";
+import { toastFailure } from "../../api/errorToast";
+import { friendlyMessage, normalizeError, type ApiError } from "../../api/errors";
+import type { AnalyticsDay, AnalyticsTotals, Store, StoreAnalytics } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { useCurrentProject } from "../../frame/currentProject";
 import { PageHead, PageSection } from "../../frame/PageSection";
 import { uiStore } from "../../frame/uiStore";
-import { formatCompact, formatPercent, formatSignedPercent, MISSING } from "../../format/numbers";
+import { formatCompact, formatNumber, formatPercent, formatSignedPercent, MISSING } from "../../format/numbers";
 import { timeAgo } from "../../format/time";
 import { Button } from "../../ui/Button";
 import { EmptyState } from "../../ui/EmptyState";
 import { TextInput } from "../../ui/Field";
 import { Segmented } from "../../ui/Segmented";
 import { Spinner } from "../../ui/Spinner";
+import { toast } from "../../ui/toast";
 import {
   barWidth,
   bestDay,
@@ -22,10 +24,15 @@ import {
   change,
   chart,
   countryName,
+  dateTicks,
+  dayLabel,
+  dayNearest,
   defaultPeriod,
   hasData,
   linePoints,
   periods,
+  pointPercent,
+  seriesTop,
   sourceLabels,
   storeLabels,
   waitingHeading,
@@ -39,7 +46,13 @@ export default function AnalyticsView() {
   const [period, setPeriod] = useState<Period>(defaultPeriod);
   const days = Number(period);
   const analytics = useQuery(reads.analytics(project?.id, days));
-  const refresh = useDispatchAction();
+  // A console without the app's reports answers not_found: the engine's
+  // own words say which reports are missing, not the generic "no longer
+  // exists" of a removed item.
+  const refresh = useMutation({
+    ...actionMutation({ silent: true }),
+    onError: (error: ApiError) => (error.code === "not_found" ? toast.error(error.message) : toastFailure(error)),
+  });
   const data = analytics.data;
 
   // A stale reply asks for one refresh per project while the view is open.
@@ -285,25 +298,90 @@ function Dashboard({ data, labels }: { data: StoreAnalytics; labels: StoreLabels
 function Trend({ data, labels }: { data: StoreAnalytics; labels: StoreLabels }) {
   const best = bestDay(data.daily);
   const label = `${labels.downloads} per day over ${data.days} days; best day ${best?.day ?? MISSING} with ${best?.downloads ?? 0}`;
+  const downloads = data.daily.map((d) => d.downloads);
+  const views = data.daily.map((d) => d.pageViews);
+  const [at, setAt] = useState<number | null>(null);
+  const count = data.daily.length;
+  const last = count - 1;
+  const shown = at === null ? null : data.daily[Math.min(at, last)];
+  const readout = (day: AnalyticsDay) =>
+    `${dayLabel(day.day)}: ${formatNumber(day.downloads)} ${labels.downloads.toLowerCase()}, ${formatNumber(day.pageViews)} ${labels.views.toLowerCase()}`;
+  const point = (event: PointerEvent<HTMLDivElement>) => {
+    const box = event.currentTarget.getBoundingClientRect();
+    setAt(dayNearest((event.clientX - box.left) / box.width, count));
+  };
+  // The arrow keys walk the days, Home and End go to the ends.
+  const key = (event: KeyboardEvent<HTMLDivElement>) => {
+    const from = at ?? last;
+    const next = { ArrowLeft: from - 1, ArrowRight: from + 1, Home: 0, End: last }[event.key];
+    if (next === undefined) return;
+    event.preventDefault();
+    setAt(Math.min(last, Math.max(0, next)));
+  };
   return (
     <section className="analyticsPanel panel" aria-label="Daily trend">
       <div className="analyticsTrendHead">
         <h2>Daily trend</h2>
         <span className="analyticsLegend">
-          <span className="legendDownloads">{labels.downloads}</span>
-          <span className="legendViews">{labels.views}</span>
+          <span className="legendDownloads">
+            {labels.downloads} <span className="faint">(left scale, 0–{formatCompact(seriesTop(downloads))})</span>
+          </span>
+          <span className="legendViews">
+            {labels.views} <span className="faint">(right scale, 0–{formatCompact(seriesTop(views))})</span>
+          </span>
         </span>
       </div>
-      <svg
-        className="analyticsChart"
-        viewBox={`0 0 ${chart.width} ${chart.height}`}
-        preserveAspectRatio="none"
-        role="img"
-        aria-label={label}
-      >
-        <polyline className="lineViews" points={linePoints(data.daily.map((d) => d.pageViews))} />
-        <polyline className="lineDownloads" points={linePoints(data.daily.map((d) => d.downloads))} />
-      </svg>
+      <div className="trendFrame">
+        <div className="trendScale trendScaleDownloads" aria-hidden="true">
+          <span>{formatCompact(seriesTop(downloads))}</span>
+          <span>0</span>
+        </div>
+        <div
+          className="trendPlot"
+          role="slider"
+          tabIndex={0}
+          aria-label="Day of the daily trend"
+          aria-valuemin={1}
+          aria-valuemax={count}
+          aria-valuenow={(at ?? last) + 1}
+          aria-valuetext={readout(data.daily[at ?? last])}
+          onPointerMove={point}
+          onPointerLeave={() => setAt(null)}
+          onKeyDown={key}
+          onFocus={() => setAt((day) => day ?? last)}
+          onBlur={() => setAt(null)}
+        >
+          <svg className="analyticsChart" viewBox={`0 0 ${chart.width} ${chart.height}`} preserveAspectRatio="none" role="img" aria-label={label}>
+            <polyline className="lineViews" points={linePoints(views)} />
+            <polyline className="lineDownloads" points={linePoints(downloads)} />
+          </svg>
+          {shown && at !== null ? (
+            <>
+              <span className="trendGuide" style={{ left: `${pointPercent(at, count)}%` }} />
+              <span className={at > last / 2 ? "trendTip trendTipLeft" : "trendTip"} style={{ left: `${pointPercent(at, count)}%` }} aria-hidden="true">
+                <strong>{dayLabel(shown.day)}</strong>
+                <span className="legendDownloads">
+                  {labels.downloads}: {formatNumber(shown.downloads)}
+                </span>
+                <span className="legendViews">
+                  {labels.views}: {formatNumber(shown.pageViews)}
+                </span>
+              </span>
+            </>
+          ) : null}
+        </div>
+        <div className="trendScale trendScaleViews" aria-hidden="true">
+          <span>{formatCompact(seriesTop(views))}</span>
+          <span>0</span>
+        </div>
+        <div className="trendDates" aria-hidden="true">
+          {dateTicks(count).map((i) => (
+            <span key={i} style={{ left: `${pointPercent(i, count)}%` }}>
+              {dayLabel(data.daily[i].day)}
+            </span>
+          ))}
+        </div>
+      </div>
     </section>
   );
 }

@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import type { StoreAnalytics } from "../../api/types";
-import { bestDay, change, countryName, hasData, linePoints, waitingHeading } from "./analytics";
+import { bestDay, change, countryName, dateTicks, dayLabel, dayNearest, hasData, linePoints, pointPercent, waitingHeading } from "./analytics";
 
 describe("store analytics", () => {
   test("the change needs an earlier figure", () => {
@@ -13,6 +13,17 @@ describe("store analytics", () => {
     expect(linePoints([7])).toBe("4,4");
     expect(linePoints([0, 10, 5])).toBe("4,176 450,4 896,90");
     expect(linePoints([0, 0])).toBe("4,176 896,176");
+  });
+
+  test("the pointer finds the nearest day, and the time axis names the ends", () => {
+    expect(pointPercent(0, 30)).toBeCloseTo((4 / 900) * 100);
+    expect(pointPercent(29, 30)).toBeCloseTo((896 / 900) * 100);
+    expect([0, 0.5, 1, -1, 2].map((f) => dayNearest(f, 30))).toEqual([0, 15, 29, 0, 29]);
+    expect(dayNearest(0.7, 1)).toBe(0);
+    expect(dateTicks(3)).toEqual([0, 1, 2]);
+    expect(dateTicks(30)).toEqual([0, 7, 15, 22, 29]);
+    expect(dayLabel("2026-03-03")).toBe("Mar 3");
+    expect(dayLabel("someday")).toBe("someday");
   });
 
   test("the best day is the first with the most downloads", () => {

@@ -83,3 +83,37 @@ export function countryName(code: string): string {
 
 // A share bar's width against the table's largest downloads.
 export const barWidth = (downloads: number, largest: number) => `${(downloads / Math.max(1, largest)) * 100}%`;
+
+// A point's distance from the chart's left edge, in percent of its width.
+export function pointPercent(index: number, count: number): number {
+  const { width, inset } = chart;
+  const step = count > 1 ? (width - 2 * inset) / (count - 1) : 0;
+  return ((inset + index * step) / width) * 100;
+}
+
+// The day nearest to a place on the chart, given as a fraction of its width.
+export function dayNearest(fraction: number, count: number): number {
+  if (count <= 1) return 0;
+  const { width, inset } = chart;
+  const step = (width - 2 * inset) / (count - 1);
+  return Math.min(count - 1, Math.max(0, Math.round((fraction * width - inset) / step)));
+}
+
+// The days the time axis names: all of a short period, else five spread
+// from the first to the last.
+export function dateTicks(count: number): number[] {
+  if (count <= 7) return Array.from({ length: count }, (_, i) => i);
+  return [...new Set([0, 1, 2, 3, 4].map((q) => Math.round((q * (count - 1)) / 4)))];
+}
+
+const dayFormat = new Intl.DateTimeFormat("en", { month: "short", day: "numeric", timeZone: "UTC" });
+
+// "Mar 3" for "2026-03-03"; a day that does not parse as itself.
+export function dayLabel(day: string): string {
+  const date = new Date(`${day}T00:00:00Z`);
+  return Number.isNaN(date.getTime()) ? day : dayFormat.format(date);
+}
+
+// What each line is scaled to: its own largest value (at least 1), so the
+// axis of each names its own top.
+export const seriesTop = (values: readonly number[]) => Math.max(1, ...values);

@@ -69,7 +69,8 @@ export function AppRow(props: Props) {
       onDrop={(event) => props.onDropRow(event, p.id)}
       onDragEnd={props.onDragEnd}
     >
-      <button type="button" className="appOpen" aria-label={`Open ${p.name}`} onClick={open}>
+      <button type="button" className="appOpen" onClick={open}>
+        <span className="visually-hidden">Open </span>
         <GripVertical size={14} className="grip" aria-hidden="true" />
         <AppIcon name={p.name} imageUrl={p.iconUrl} size={34} />
         <span className="appText">

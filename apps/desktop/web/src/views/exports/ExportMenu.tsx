@@ -10,7 +10,7 @@ export type ExportItem = { what: ExportWhat; caption: string; noun: string };
 
 const FORMATS: { format: ExportFormat; label: string; name: string }[] = [
   { format: "csv", label: "CSV", name: "CSV" },
-  { format: "xlsx", label: "Excel workbook", name: "Excel" },
+  { format: "xlsx", label: "Excel workbook", name: "Excel workbook" },
 ];
 
 // "Export" with one group of format buttons per item this build can make;

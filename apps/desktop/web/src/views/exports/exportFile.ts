@@ -1,10 +1,10 @@
 import { insideShell } from "../../api/backend";
 import { commandClient } from "../../api/commandClient";
-import { toastFailure } from "../../api/errorToast";
 import type { Action, ExportFile, ExportFormat } from "../../api/types";
 import { toast } from "../../ui/toast";
 import { canRun } from "../integrations/availability";
 import { downloadBody, exportPath, revealLabel } from "./exportPath";
+import { revealFailed } from "./revealFailed";
 
 export type ExportWhat = "board" | "history" | "optimizer";
 export type ExportRequest = { projectId: string; what: ExportWhat; format: ExportFormat };
@@ -49,9 +49,12 @@ export async function exportFile(request: ExportRequest): Promise<ExportFile> {
   }
   if (!insideShell()) download(file);
   const shown = path;
-  toast.success(`Exported ${shown.split(/[\\/]/).pop() ?? file.fileName}`, {
-    label: revealLabel,
-    run: () => void commandClient.revealPath(shown).catch(toastFailure),
+  // The exports folder lies in a hidden folder: the toast names the whole
+  // path and stays until the user is done with it.
+  toast.show("success", `Exported ${shown.split(/[\\/]/).pop() ?? file.fileName}`, {
+    path: shown,
+    sticky: true,
+    action: { label: revealLabel, run: () => void commandClient.revealPath(shown).catch((e: unknown) => revealFailed(shown, e)) },
   });
   return { ...file, path };
 }

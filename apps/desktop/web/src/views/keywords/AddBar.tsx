@@ -19,6 +19,9 @@ export function AddBar({ projectId, markets, labels, busy, hasBrief }: Props) {
   const [where, setWhere] = useState<"local" | "same">("local");
   const [section, setSection] = useState<KeywordSection>("idea");
   const [suggesting, setSuggesting] = useState(false);
+  // Set in the submit itself: the mutation's own pending state reaches the
+  // button a task later, after a busy page may already have painted.
+  const [sending, setSending] = useState(false);
   const label = normaliseLabel(text);
   const duplicate = labels.has(label);
   return (
@@ -26,8 +29,12 @@ export function AddBar({ projectId, markets, labels, busy, hasBrief }: Props) {
       className="addBar"
       onSubmit={(event) => {
         event.preventDefault();
-        if (!label || duplicate) return;
-        add.mutate({ type: "keyword.add", projectId, label, localize: where === "local", section }, { onSuccess: () => setText("") });
+        if (!label || duplicate || sending) return;
+        setSending(true);
+        add.mutate(
+          { type: "keyword.add", projectId, label, localize: where === "local", section },
+          { onSuccess: () => setText(""), onSettled: () => setSending(false) },
+        );
       }}
     >
       <input
@@ -56,7 +63,7 @@ export function AddBar({ projectId, markets, labels, busy, hasBrief }: Props) {
         value={section}
         onChange={setSection}
       />
-      <Button type="submit" variant="primary" disabled={!label || duplicate} loading={add.isPending}>
+      <Button type="submit" variant="primary" disabled={!label || duplicate} loading={sending}>
         Add keyword
       </Button>
       <Button icon={<Sparkles size={15} />} loading={busy} onClick={() => setSuggesting(true)}>

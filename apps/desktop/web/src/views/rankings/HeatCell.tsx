@@ -1,7 +1,7 @@
 import type { Cell, MetricDriver } from "../../api/types";
 import { cx } from "../../ui/classes";
 import { RankDelta } from "../../ui/RankDelta";
-import { cellHover, cellName } from "./cellText";
+import { cellHover, cellLabel } from "./cellText";
 import { metricIcons } from "./icons";
 import { cellFlags, medalOf, toneOf, type Metric } from "./metrics";
 
@@ -45,7 +45,7 @@ export function HeatCell({ label, country, cell, metrics, driver, r, c, tabbable
         open && "open",
       )}
       tabIndex={tabbable ? 0 : -1}
-      aria-label={cellName(label, country, cell)}
+      aria-label={cellLabel(label, country, cell, metrics, flags)}
       aria-expanded={open}
       title={cellHover(cell, flags)}
       data-r={r}

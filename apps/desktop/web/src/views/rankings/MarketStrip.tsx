@@ -1,7 +1,7 @@
 import type { BoardRow, MarketInfo } from "../../api/types";
 import { flagEmoji } from "../../format/time";
 import { cx } from "../../ui/classes";
-import { marketSummary, summaryName } from "./marketSummary";
+import { marketSummary, summaryTail } from "./marketSummary";
 
 // One card per market: top-10 count, week trend and the next keyword to push.
 export function MarketStrip({
@@ -27,7 +27,6 @@ export function MarketStrip({
               type="button"
               className={cx("stripCard", pressed && "pressed")}
               aria-pressed={pressed}
-              aria-label={summaryName(m.name, s, pressed)}
               onClick={() => onFocus(pressed ? null : m.country)}
             >
               <span className="stripHead">
@@ -58,6 +57,7 @@ export function MarketStrip({
                   "Nothing ranked here yet"
                 )}
               </span>
+              <span className="visually-hidden">{summaryTail(s, pressed)}</span>
             </button>
           </li>
         );

@@ -42,9 +42,9 @@ export function marketSummary(rows: readonly BoardRow[], market: MarketInfo): Ma
   return { country: market.country, top10, total, trend, climb, tone };
 }
 
-export function summaryName(name: string, s: MarketSummary, pressed: boolean): string {
-  let text = `${name}: ${s.top10} of ${s.total} keywords in the top 10`;
-  if (s.trend) text += s.trend > 0 ? `, up ${s.trend} this week` : `, down ${-s.trend} this week`;
-  if (s.climb) text += `. Climb next: ${s.climb.label} at ${s.climb.rank}`;
-  return text + (pressed ? ". Showing only this market" : ". Show only this market");
+// What a card's figures leave unsaid, read after them: the card is named by
+// what it shows (so a voice command naming it finds it), then this.
+export function summaryTail(s: MarketSummary, pressed: boolean): string {
+  const trend = s.trend ? (s.trend > 0 ? `. Up ${s.trend} this week` : `. Down ${-s.trend} this week`) : "";
+  return trend + (pressed ? ". Showing only this market" : ". Show only this market");
 }
