@@ -1,13 +1,17 @@
 #include "platform/child_process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -116,6 +120,37 @@ class SpawnAttributes {
   posix_spawnattr_t attr_;
 };
 
+// Kills every process but this one whose open files include the pipe of
+// `fd`. Only the child was given the other end, so whoever holds it now
+// descends from the child (or was handed it by a descendant). Other users'
+// processes cannot be looked into and are passed over.
+void kill_pipe_holders(int fd) {
+  struct stat pipe_status {};
+  if (fd < 0 || ::fstat(fd, &pipe_status) != 0 || !S_ISFIFO(pipe_status.st_mode)) return;
+  const std::string target = "pipe:[" + std::to_string(pipe_status.st_ino) + "]";
+  const pid_t self = ::getpid();
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return;
+  while (const dirent* entry = ::readdir(proc)) {
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0' || pid == self) continue;
+    const std::string fd_dir = "/proc/" + std::string(entry->d_name) + "/fd";
+    DIR* fds = ::opendir(fd_dir.c_str());
+    if (fds == nullptr) continue;
+    while (const dirent* open_fd = ::readdir(fds)) {
+      char link[64];
+      const ssize_t length = ::readlinkat(::dirfd(fds), open_fd->d_name, link, sizeof link);
+      if (length > 0 && std::string_view(link, static_cast<std::size_t>(length)) == target) {
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+        break;
+      }
+    }
+    ::closedir(fds);
+  }
+  ::closedir(proc);
+}
+
 ProcessError start_error(int code) {
   return ProcessError{code == ENOENT ? ProcessFailure::NotFound : ProcessFailure::StartFailed,
                       OsError{code}};
@@ -179,12 +214,19 @@ ChildProcess::~ChildProcess() {
   kill_and_reap();
 }
 
+void ChildProcess::end_leftovers() {
+  if (pid_ <= 0 || !end_group_) return;
+  // What the child left running in its group (a server it started, a
+  // helper that closed its output) ends with it. Until the child is
+  // reaped the group keeps its id, so the signal reaches no stranger.
+  ::kill(-pid_, SIGKILL);
+  kill_pipe_holders(stdout_.get());
+  kill_pipe_holders(stderr_.get());
+}
+
 std::expected<std::optional<int>, OsError> ChildProcess::reap() {
   if (pid_ <= 0) return std::unexpected(OsError{ECHILD});
-  // What the child left running in its group (a server it started, a
-  // helper that closed its output) ends with it. Until the reap below the
-  // group keeps the child's id, so the signal reaches no stranger.
-  if (end_group_) ::kill(-pid_, SIGKILL);
+  end_leftovers();
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0) {
     if (errno != EINTR) return std::unexpected(OsError::last());
@@ -197,7 +239,8 @@ std::expected<std::optional<int>, OsError> ChildProcess::reap() {
 void ChildProcess::kill_and_reap() {
   if (pid_ <= 0) return;
   // The pid cannot be reused before the reap below, so neither signal can
-  // reach a stranger. The second covers a child that left our group.
+  // reach a stranger. The second covers a child that left our group; the
+  // reap ends what holds its pipes.
   ::kill(-pid_, SIGKILL);
   ::kill(pid_, SIGKILL);
   (void)reap();

@@ -2,7 +2,8 @@
 
 // One started child process and the parent's ends of its pipes. The child
 // leads a process group of its own, so whatever it starts in turn can be
-// stopped with it, and is when the child is collected. Dropping a child that has not been reaped
+// stopped with it, and is when the child is collected (with whatever still
+// holds its output pipes, in the group or not). Dropping a child that has not been reaped
 // kills the whole group with SIGKILL and reaps the child: nothing is left running on our behalf and
 // no zombie stays behind.
 #include <sys/types.h>
@@ -37,9 +38,15 @@ class ChildProcess {
   UniqueFd& stdout_fd() { return stdout_; }
   UniqueFd& stderr_fd() { return stderr_; }
 
-  // Ends whatever is left in the child's process group (unless its
-  // ProcessSpec asked to keep the group), then waits for the child to end and collects it. The exit
-  // code is absent when a signal ended it.
+  // Ends what the child left running, unless its ProcessSpec asked to
+  // keep it: its process group, and any process of ours that holds one of
+  // its output pipes (a helper that took the child's standard output into
+  // a session of its own, out of the group's reach). Call it before the
+  // child is reaped, while its group still exists.
+  void end_leftovers();
+
+  // Ends the leftovers as above, then waits for the child to end and
+  // collects it. The exit code is absent when a signal ended it.
   std::expected<std::optional<int>, OsError> reap();
 
  private:

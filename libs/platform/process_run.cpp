@@ -1,5 +1,6 @@
 #include "platform/process_run.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
@@ -89,6 +90,27 @@ std::expected<bool, ProcessError> drain_stream(int fd, std::string& into, std::s
   return std::unexpected(process_io_error(OsError::last()));
 }
 
+// Reads what the stream holds now, to its end or to what a writer still
+// holding it has not written; refuses more than `room` bytes.
+std::expected<void, ProcessError> drain_held(int fd, std::string& into, std::size_t room) {
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  char buffer[kProcessChunk];
+  for (;;) {
+    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count == 0) return {};
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) return {};
+      return std::unexpected(process_io_error(OsError::last()));
+    }
+    if (static_cast<std::size_t>(count) > room) {
+      return std::unexpected(ProcessError{ProcessFailure::OutputTooLarge});
+    }
+    room -= static_cast<std::size_t>(count);
+    into.append(buffer, static_cast<std::size_t>(count));
+  }
+}
+
 // Writes what the pipe takes; closes it when all is written or the child
 // stopped reading.
 void feed_input(UniqueFd& fd, std::string_view& pending, SigpipeBlock& sigpipe) {
@@ -153,16 +175,31 @@ std::expected<ProcessExit, ProcessError> run_process(const ProcessSpec& spec,
       return std::unexpected(process_io_error(OsError::last()));
     }
 
-    if (watched[kExit].revents != 0) exited = true;
+    const auto room = [&] {
+      return max_output_bytes - result.stdout_bytes.size() - result.stderr_bytes.size();
+    };
     for (auto [slot, into] :
          {std::pair{kOut, &result.stdout_bytes}, std::pair{kErr, &result.stderr_bytes}}) {
       if (watched[slot].revents == 0) continue;
       UniqueFd& fd = slot == kOut ? child.stdout_fd() : child.stderr_fd();
-      const std::size_t room =
-          max_output_bytes - result.stdout_bytes.size() - result.stderr_bytes.size();
-      if (TRY(drain_stream(fd.get(), *into, room))) fd.reset();
+      if (TRY(drain_stream(fd.get(), *into, room()))) fd.reset();
     }
     if (watched[kIn].revents != 0) feed_input(child.stdin_fd(), pending, sigpipe);
+    if (watched[kExit].revents != 0) {
+      // Once the child has exited its answer is complete: all it wrote is
+      // in the pipes. What it left running ends now, and the pipes are
+      // read to what they hold rather than to an end that a leftover
+      // holding them (in a session of its own) could put off until the
+      // deadline.
+      exited = true;
+      child.end_leftovers();
+      for (auto [fd, into] : {std::pair{&child.stdout_fd(), &result.stdout_bytes},
+                              std::pair{&child.stderr_fd(), &result.stderr_bytes}}) {
+        if (!*fd) continue;
+        TRY(drain_held(fd->get(), *into, room()));
+        fd->reset();
+      }
+    }
   }
 }
 

@@ -193,6 +193,31 @@ TEST(ProcessRun, WhatAChildLeavesRunningInItsGroupEndsWhenItExits) {
   EXPECT_TRUE(process_gone(helper));
 }
 
+// A helper that keeps the child's standard output, even from a session of
+// its own where the group's kill does not reach, neither holds the run
+// back to its deadline nor outlives it.
+TEST(ProcessRun, AChildsAnswerEndsTheRunWhateverStillHoldsItsOutput) {
+  fakes::TempDir temp;
+  const auto helper_file = temp.path() / "helper";
+  for (const std::string_view detach : {"", "setsid "}) {
+    SCOPED_TRACE(detach);
+    std::filesystem::remove(helper_file);
+    auto spec = shell(std::string(detach) + "sh -c 'echo $$ > \"" + helper_file.string() +
+                      "\"; exec sleep 300' &\n" + "while [ ! -s '" + helper_file.string() +
+                      "' ]; do sleep 0.01; done\nprintf answer; printf done >&2");
+    const auto started = std::chrono::steady_clock::now();
+    auto exit = run_for(spec, 60s);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
+    ASSERT_TRUE(exit) << static_cast<int>(exit.error().failure);
+    EXPECT_EQ(exit->stdout_bytes, "answer");
+    EXPECT_EQ(exit->stderr_bytes, "done");
+    EXPECT_EQ(exit->code, 0);
+    const pid_t helper = read_pid(helper_file);
+    ASSERT_GT(helper, 0);
+    EXPECT_TRUE(process_gone(helper));
+  }
+}
+
 TEST(ProcessRun, ATimeOutKillsTheChildAndWhatItStarted) {
   std::stop_source unused;
   expect_stopped_with_its_children(ProcessFailure::TimedOut, 2s, unused);
