@@ -197,15 +197,22 @@ describe("before set-up", () => {
   test.each<[Scheme, Size]>([
     ["light", LARGE],
     ["dark", SMALL],
-  ])("a step jumped over is not done, and the last step says why it cannot finish (%s, %o)", async (scheme, size) => {
+  ])("a step left alone reads as skipped, one jumped over as neither, and the last step says why it cannot finish (%s, %o)", async (scheme, size) => {
     const page = await h.open("", size, scheme);
     const steps = page.getByRole("navigation", { name: "Setup steps" });
     await steps.waitFor();
     const done = () => steps.getByRole("img", { name: "Done" }).count();
     await steps.getByRole("button", { name: /Real popularity/ }).click();
-    expect(await done()).toBe(0);
     await page.getByRole("button", { name: "Continue" }).click();
-    await expect.poll(() => steps.locator(".done").allTextContents()).toEqual([expect.stringContaining("Real popularity")]);
+    // Nothing was set up: no step is done; the two left read as skipped,
+    // the consoles step jumped over as neither.
+    await expect
+      .poll(() => steps.locator(".skipped").allTextContents())
+      .toEqual([expect.stringContaining("AI providerSkipped"), expect.stringContaining("Real popularitySkipped")]);
+    expect(await done()).toBe(0);
+    expect(await steps.getByRole("img", { name: "Skipped" }).count()).toBe(2);
+    // Both stores start with a market; the step says what each has.
+    await page.getByText("App Store: 18 markets · Google Play: 18 markets").waitFor();
     await page.getByRole("button", { name: "None", exact: true }).click();
     const finish = page.getByRole("button", { name: "Save and add an app" });
     await expect.poll(() => finish.isDisabled()).toBe(true);

@@ -62,6 +62,8 @@ describe("the AI step of the first-run setup", () => {
     expect(await codex.getAttribute("class")).toContain("cardSelected");
     expect(await claude.getAttribute("class")).not.toContain("cardSelected");
     await expect.poll(() => claude.getByRole("button", { name: "Use Claude Code" }).count()).toBe(1);
+    // A ready provider that is not in use says so in words.
+    await claude.getByText("Not in use", { exact: true }).waitFor();
     expect(await wider(page)).toBe(false);
     await shot(page, `setup-ai-ready-${scheme}-${size.width}x${size.height}`);
     await page.close();
@@ -94,7 +96,7 @@ describe("the popularity step of the first-run setup", () => {
     await csvForm.getByRole("button", { name: "Import" }).click();
     await csv.getByText("Connected", { exact: true }).waitFor();
     await expect.poll(() => csvForm.count()).toBe(0);
-    await expect.poll(() => csv.locator("p.muted").textContent()).toContain("astro.csv · updated just now.");
+    await expect.poll(() => csv.locator("p.muted").textContent()).toContain("astro.csv · imported just now.");
 
     await page.getByRole("article", { name: "Google Ads Keyword Planner" }).getByRole("button", { name: "Connect" }).click();
     const googleForm = page.getByRole("form", { name: "Connect Google Ads Keyword Planner" });

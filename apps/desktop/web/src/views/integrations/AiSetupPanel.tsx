@@ -46,7 +46,8 @@ function OpenInTerminal({ provider, step }: { provider: AiProviderStatus; step: 
   const open = useMutation({
     mutationFn: () => commandClient.runAiSetup({ provider: provider.id, step: step.id }),
     onSuccess: () => toast.info(`Opened Terminal for "${step.title}". Choose Check again when it finishes.`),
-    onError: (failure) => toast.error(friendlyMessage(normalizeError(failure))),
+    // The shell's own words name the command to run by hand.
+    onError: (failure) => toast.error(normalizeError(failure).message || friendlyMessage(normalizeError(failure))),
   });
   return (
     <Button size="sm" icon={<SquareTerminal size={14} />} loading={open.isPending} aria-label={`Open in Terminal: ${step.title}`} onClick={() => open.mutate()}>
@@ -156,11 +157,12 @@ export function AiProviderCard({ provider, selected, focus }: { provider: AiProv
     <article ref={card} className={cx("card", "aiCard", selected && "cardSelected")} aria-label={provider.name}>
       <header className="aiCardHead">
         <h3>{provider.name}</h3>
-        {selected ? <Tag color="var(--accent)">In use</Tag> : null}
+        {selected ? <Tag color="var(--accent)">In use</Tag> : provider.ready ? <Tag color="var(--ink-3)">Not in use</Tag> : null}
       </header>
       <StatusTags provider={provider} />
       <SetupSteps provider={provider} />
-      <ErrorLine text={provider.error} />
+      {/* Not installed is where everyone starts: the tag and the install step say it. */}
+      <ErrorLine text={provider.installed ? provider.error : null} />
       {hint ? <FixHint provider={provider} focus={hint} /> : null}
       <div className="aiControls">
         <Button loading={action.isPending} onClick={() => action.mutate({ type: "ai.test", provider: provider.id })}>
@@ -180,6 +182,13 @@ export function AiProviderCard({ provider, selected, focus }: { provider: AiProv
       </div>
     </article>
   );
+}
+
+// The provider that goes into use when the user moves on without choosing
+// one: the first ready provider, while none is in use.
+export function providerToUse(providers: readonly AiProviderStatus[] | undefined, inUse: string | null | undefined): AiProviderStatus | null {
+  if (inUse) return null;
+  return providers?.find((p) => p.ready) ?? null;
 }
 
 // Every AI provider the engine knows, with its set-up steps; re-read while

@@ -216,7 +216,7 @@ function SourceCard({ source, open, onToggle }: { source: PopularityProviderStat
       </header>
       <p className="muted">
         {descriptions[source.source]}
-        {source.connected ? ` ${source.account ?? ""} · updated ${timeAgo(source.lastFetchedAt)}.` : null}
+        {source.connected ? ` ${source.account ?? ""} · ${source.source === "imported" ? "imported" : "updated"} ${timeAgo(source.lastFetchedAt)}.` : null}
       </p>
       <ErrorLine text={source.error} />
       {open && !source.connected ? <Form label={source.label} onConnected={onToggle} /> : null}

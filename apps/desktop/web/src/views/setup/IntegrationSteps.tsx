@@ -3,14 +3,16 @@ import { useState } from "react";
 import type { Store } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { consoleNames } from "../../format/labels";
-import { countOf } from "../../format/text";
+import { linkedText } from "../integrations/consoleForms";
 import { Tag } from "../../ui/atoms";
 import { AiSetupPanel } from "../integrations/AiSetupPanel";
-import { ConsoleForm, ConsolePicker } from "../integrations/ConsoleForms";
+import { ConsoleForms, ConsolePicker } from "../integrations/ConsoleForms";
 import { canRun, consolesUnavailableText } from "../integrations/availability";
 import { PopularitySources } from "../integrations/PopularitySources";
 
-export function AiStep() {
+// `pick`: the ready provider that goes into use when the user moves on
+// without choosing one.
+export function AiStep({ pick }: { pick: string | null }) {
   return (
     <>
       <h2>Connect an AI provider</h2>
@@ -18,6 +20,11 @@ export function AiStep() {
         Vantorium uses the AI subscription you already pay for to come up with phrases, adapt them per market and draft listings. Run each
         command in Terminal, then choose Check again. Any one provider is enough; you can add more later.
       </p>
+      {pick ? (
+        <p className="setupNote" role="status">
+          {pick} is ready. Vantorium will use it when you continue, or choose another provider below.
+        </p>
+      ) : null}
       <AiSetupPanel />
     </>
   );
@@ -35,7 +42,6 @@ export function ConsolesStep() {
 function ConsoleAccounts() {
   const [store, setStore] = useState<Store>("apple");
   const accounts = useQuery(reads.consoleAccounts());
-  const account = accounts.data?.find((a) => a.store === store);
   return (
     <>
       <p className="muted">
@@ -43,16 +49,20 @@ function ConsoleAccounts() {
         and can publish new metadata. It never submits a version for review.
       </p>
       <ConsolePicker store={store} onChange={setStore} />
-      {account ? (
-        <p>
-          <Tag color="var(--good)">Connected</Tag>{" "}
-          <span className="muted">
-            {account.label} · {countOf(account.appCount, "app")} visible
-          </span>
-        </p>
-      ) : (
-        <ConsoleForm store={store} />
-      )}
+      <ConsoleForms
+        store={store}
+        replace={(s) => {
+          const account = accounts.data?.find((a) => a.store === s);
+          return account ? (
+            <p>
+              <Tag color="var(--good)">Connected</Tag>{" "}
+              <span className="muted">
+                {account.label} · {linkedText(account.appCount)}
+              </span>
+            </p>
+          ) : null;
+        }}
+      />
       <p className="faint">{consoleNames[store]} keys are stored in your system keychain.</p>
     </>
   );
