@@ -87,6 +87,13 @@ export function friendlyMessage(error: ApiError): string {
   return textByCode[error.code] ?? textByCode.internal;
 }
 
+// A failure that never reached `peer` (offline, a refused connection, a
+// time-out), said where the page knows who the peer is: "The App Store",
+// "App Store Connect". None for any other failure.
+export function unreachableText(error: ApiError, peer: string): string | undefined {
+  return error.code === "network_error" ? `${peer} couldn't be reached. Check your internet connection, then try again.` : undefined;
+}
+
 // The engine's own words, for support; none when they add nothing to the
 // sentence shown (the code's own unless a view words it for its place).
 export function errorDetail(error: ApiError, shown = friendlyMessage(error)): string | null {

@@ -21,6 +21,9 @@ export const verdictInfo: Record<Verdict, VerdictInfo> = {
 
 export const storeNames: Record<Store, string> = { apple: "App Store", google: "Google Play" };
 
+// A store as the subject of a sentence: "The App Store couldn't be reached."
+export const storePeers: Record<Store, string> = { apple: "The App Store", google: "Google Play" };
+
 export const consoleNames: Record<Store, string> = {
   apple: "App Store Connect",
   google: "Google Play Console",

@@ -1,10 +1,11 @@
 import { useQuery } from "@tanstack/react-query";
 import { useState, type KeyboardEvent } from "react";
 import { commandClient } from "../../api/commandClient";
+import { normalizeError, unreachableText } from "../../api/errors";
 import type { Store } from "../../api/types";
 import { queryKeys } from "../../cache/queryKeys";
 import { reads } from "../../cache/reads";
-import { storeNames } from "../../format/labels";
+import { storeNames, storePeers } from "../../format/labels";
 import { formatCompact, formatNumber } from "../../format/numbers";
 import { AppIcon } from "../../ui/AppIcon";
 import { Button } from "../../ui/Button";
@@ -80,7 +81,7 @@ export function SearchTab({ store, busy, onAdd, onAddAll, onConnect }: Props) {
           <Spinner /> Searching
         </p>
       ) : search.isError ? (
-        <ErrorNote failure={search.error} />
+        <ErrorNote failure={search.error} text={unreachableText(normalizeError(search.error), storePeers[store])} />
       ) : search.data && search.data.length === 0 ? (
         <p className="faint">
           No apps match “{term}” in {name}. Try the app's exact name or paste its link.

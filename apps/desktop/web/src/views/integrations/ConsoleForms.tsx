@@ -1,11 +1,13 @@
 import { useQuery } from "@tanstack/react-query";
 import { CircleCheck, FileCode, KeyRound } from "lucide-react";
-import { useState, type FormEvent } from "react";
+import { useState, type FormEvent, type ReactNode } from "react";
 import { commandClient } from "../../api/commandClient";
 import { useDispatchAction } from "../../api/dispatchAction";
 import { insideShell } from "../../api/backend";
 import type { ConsoleCredentials, Store } from "../../api/types";
 import { reads } from "../../cache/reads";
+import { unreachableText } from "../../api/errors";
+import { consoleNames } from "../../format/labels";
 import { Button } from "../../ui/Button";
 import { ExternalLink } from "../../ui/ExternalLink";
 import { TextArea, TextInput } from "../../ui/Field";
@@ -29,7 +31,8 @@ const FAILED = "Couldn't connect. Check the key and try again.";
 
 type FormProps = { onConnected?: () => void };
 
-// Sends one console.connect; its failure is said in the form, never as a toast.
+// Sends one console.connect; its failure is said in the form, never as a
+// toast. Offline, the form says the console could not be reached.
 function useConnect(onConnected: (() => void) | undefined) {
   const connect = useDispatchAction({ silent: true });
   const [connected, setConnected] = useState(false);
@@ -43,7 +46,7 @@ function useConnect(onConnected: (() => void) | undefined) {
           setConnected(true);
           onConnected?.();
         },
-        onError: (error) => setFailure(error.message || FAILED),
+        onError: (error) => setFailure(unreachableText(error, consoleNames[store]) ?? (error.message || FAILED)),
       },
     );
   };
@@ -249,8 +252,20 @@ export function ConsolePicker({ store, onChange }: { store: Store; onChange: (st
   );
 }
 
-// The form of a store's console, fresh for each store.
-export const ConsoleForm = ({ store }: { store: Store }) => (store === "apple" ? <AscConnectForm key="apple" /> : <PlayConnectForm key="google" />);
+// Both consoles' forms, the chosen one shown: switching keeps what each
+// holds (Apple lets a key be downloaded once). `replace` shows something
+// else in place of a store's form.
+export function ConsoleForms({ store, replace }: { store: Store; replace?: (store: Store) => ReactNode }) {
+  return (
+    <>
+      {(["apple", "google"] as const).map((s) => (
+        <div key={s} hidden={s !== store}>
+          {replace?.(s) ?? (s === "apple" ? <AscConnectForm /> : <PlayConnectForm />)}
+        </div>
+      ))}
+    </>
+  );
+}
 
 // The store to connect and its form.
 export function ConsoleConnect() {
@@ -258,7 +273,7 @@ export function ConsoleConnect() {
   return (
     <>
       <ConsolePicker store={store} onChange={setStore} />
-      <ConsoleForm store={store} />
+      <ConsoleForms store={store} />
     </>
   );
 }

@@ -5,6 +5,7 @@ import {
   issuerIdError,
   keyIdError,
   keyIdFromFileName,
+  linkedText,
   packageNamesError,
   readServiceAccount,
   splitPackageNames,
@@ -34,9 +35,19 @@ describe("the App Store Connect form's checks", () => {
     ["57246542-96fe-1a63-e053-0824d011072", false],
   ])("issuer id %s passes: %s", (issuer, passes) => expect(issuerIdError(issuer) === null).toBe(passes));
 
-  test("the credentials carry trimmed ids and a label only when one is given", () => {
-    expect(ascCredentials(" ABC123DEFG ", " id ", PEM, "  ")).toEqual({ store: "apple", keyId: "ABC123DEFG", issuerId: "id", privateKeyPem: PEM });
+  test("the credentials carry trimmed ids and a label people read, the key's when none is given", () => {
+    expect(ascCredentials(" ABC123DEFG ", " id ", PEM, "  ")).toEqual({
+      store: "apple",
+      keyId: "ABC123DEFG",
+      issuerId: "id",
+      privateKeyPem: PEM,
+      label: "App Store Connect key ABC123DEFG",
+    });
     expect(ascCredentials("K", "I", PEM, " Team ")).toMatchObject({ label: "Team" });
+  });
+
+  test("an account's count is of the apps linked to it", () => {
+    expect([0, 1, 3].map(linkedText)).toEqual(["no apps linked yet", "1 app linked", "3 apps linked"]);
   });
 });
 

@@ -1,4 +1,5 @@
 import type { ConsoleCredentials } from "../../api/types";
+import { countOf } from "../../format/text";
 import { holdsPrivateKey } from "./popularityForms";
 
 // The page's checks of the console connection forms, each with the text
@@ -62,13 +63,19 @@ export function packageNamesError(names: readonly string[]): string | null {
 
 const withLabel = (label: string) => (label.trim() ? { label: label.trim() } : {});
 
+// Without a label the account is named by its key, in words a person
+// reads: "App Store Connect key ABC123DEFG" rather than the key and the
+// issuer's UUID.
 export const ascCredentials = (keyId: string, issuerId: string, privateKeyPem: string, label: string): ConsoleCredentials => ({
   store: "apple",
   keyId: keyId.trim(),
   issuerId: issuerId.trim(),
   privateKeyPem,
-  ...withLabel(label),
+  label: label.trim() || `App Store Connect key ${keyId.trim()}`,
 });
+
+// What an account's app count is: the apps of Vantorium bound to it.
+export const linkedText = (appCount: number): string => (appCount === 0 ? "no apps linked yet" : `${countOf(appCount, "app")} linked`);
 
 export const playCredentials = (serviceAccountJson: string, packageNames: string[], label: string): ConsoleCredentials => ({
   store: "google",

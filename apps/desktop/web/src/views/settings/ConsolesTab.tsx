@@ -3,10 +3,10 @@ import { useDispatchAction } from "../../api/dispatchAction";
 import type { ConsoleAccount } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { consoleNames } from "../../format/labels";
-import { countOf } from "../../format/text";
 import { Tag } from "../../ui/atoms";
 import { Button } from "../../ui/Button";
 import { ConsoleConnect } from "../integrations/ConsoleForms";
+import { linkedText } from "../integrations/consoleForms";
 import { SettingsSection } from "./blocks";
 
 const states: Record<ConsoleAccount["status"], { text: string; color?: string }> = {
@@ -24,7 +24,7 @@ function AccountRow({ account }: { account: ConsoleAccount }) {
       <div className="settingsRowText">
         <strong>{account.label}</strong>
         <p className="muted">
-          {consoleNames[account.store]} · {account.message ?? `${countOf(account.appCount, "app")} visible`}
+          {consoleNames[account.store]} · {account.message ?? linkedText(account.appCount)}
         </p>
       </div>
       <div className="settingsControl">
