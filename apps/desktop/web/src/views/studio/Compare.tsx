@@ -2,10 +2,12 @@ import type { CoverageField, Listing, ListingOption, Store } from "../../api/typ
 import { formatNumber, formatSigned, MISSING } from "../../format/numbers";
 import { CharCounter } from "../../ui/CharCounter";
 import { cx } from "../../ui/classes";
-import { fieldLabel, fieldLimits, optimizerFields, readField, type ListingField } from "./fields";
+import { fieldLabel, fieldLimits, keywordFieldHidden, optimizerFields, readField, type ListingField } from "./fields";
 import {
   bandOf,
   changeDisplay,
+  comparable,
+  CURRENT,
   explanation,
   fieldDiff,
   gainsAndLosses,
@@ -148,7 +150,8 @@ type CompareProps = {
   onB: (id: string) => void;
 };
 
-export function Comparison({ store, market, options, current, candidates, a, b, onA, onB }: CompareProps) {
+export function Comparison({ store, market, options, current, candidates, a: shownA, b: shownB, onA, onB }: CompareProps) {
+  const [a, b] = comparable(store, shownA, shownB);
   const ca = scorecardOf(store, options, a);
   const cb = scorecardOf(store, options, b);
   const { gained, lost } = gainsAndLosses(store, options, a, b);
@@ -203,7 +206,7 @@ export function Comparison({ store, market, options, current, candidates, a, b, 
           </table>
         </div>
       ) : null}
-      <FieldDifferences store={store} a={a} b={b} />
+      <FieldDifferences store={store} a={shownA} b={shownB} />
       <div className="gainsLosses" role="group" aria-label="Phrase gains and losses">
         <PhraseColumn title={`Newly covered by ${b.label}`} tone="good" mark="+" phrases={gained} empty="No phrases gained." />
         <PhraseColumn title={`Dropped by ${b.label}`} tone="bad" mark={"\u2212"} phrases={lost} empty="Nothing dropped." />
@@ -246,8 +249,20 @@ function FieldDifferences({ store, a, b }: { store: Store; a: Candidate; b: Cand
       {optimizerFields[store].map((field: ListingField) => {
         const ta = readField(a.listing, field);
         const tb = readField(b.listing, field);
-        const same = ta.trim() === tb.trim();
+        // A keyword field that is not visible is no difference to show.
+        const hidden = (c: Candidate) => field === "keywords" && c.id === CURRENT && keywordFieldHidden(store, c.listing);
+        const unknown = hidden(a) || hidden(b);
+        const same = !unknown && ta.trim() === tb.trim();
         const pieces = fieldDiff(field, ta, tb);
+        const cell = (c: Candidate, text: string, side: "a" | "b") =>
+          hidden(c) ? (
+            <span className="faint">Not visible</span>
+          ) : (
+            <>
+              <DiffSide pieces={unknown ? fieldDiff(field, text, text) : pieces} side={side} chips={field === "keywords"} />{" "}
+              <CharCounter text={text} limit={fieldLimits[field]} />
+            </>
+          );
         return (
           <div role="row" key={field} className={cx("fieldDiffRow", same && "fieldDiffSame")}>
             <span role="rowheader" className="label">
@@ -255,10 +270,10 @@ function FieldDifferences({ store, a, b }: { store: Store; a: Candidate; b: Cand
               {same ? <span className="faint"> same</span> : null}
             </span>
             <span role="cell" className="blur-sensitive">
-              <DiffSide pieces={pieces} side="a" chips={field === "keywords"} /> <CharCounter text={ta} limit={fieldLimits[field]} />
+              {cell(a, ta, "a")}
             </span>
             <span role="cell" className="blur-sensitive">
-              <DiffSide pieces={pieces} side="b" chips={field === "keywords"} /> <CharCounter text={tb} limit={fieldLimits[field]} />
+              {cell(b, tb, "b")}
             </span>
           </div>
         );

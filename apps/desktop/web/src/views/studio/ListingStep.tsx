@@ -11,7 +11,7 @@ import { Button } from "../../ui/Button";
 import { CharCounter } from "../../ui/CharCounter";
 import { SelectField, TextArea } from "../../ui/Field";
 import { JobStatusLine } from "../jobs/JobStatusLine";
-import { fieldLabel, fieldLimits, optimizerFields, readField } from "./fields";
+import { fieldLabel, fieldLimits, keywordFieldHidden, NOT_VISIBLE, optimizerFields, readField } from "./fields";
 import { LocalesSection } from "./LocalesSection";
 import { OptionsSection } from "./OptionsSection";
 import { activeStep, draftingJob, fixFromMessage, localizingJob, phaseOf, PROGRESS_STEPS } from "./studioJobs";
@@ -127,13 +127,14 @@ function LiveListingCard({ store, project, state }: { store: Store; project: Pro
         <dl className="fieldList">
           {fields.map((f) => {
             const text = readField(state.current, f);
+            const hidden = f === "keywords" && keywordFieldHidden(store, state.current);
             return (
               <div key={f} className="fieldItem">
                 <dt>
                   <span className="label">{fieldLabel(store, f)}</span>
-                  <CharCounter text={text} limit={fieldLimits[f]} />
+                  {hidden ? null : <CharCounter text={text} limit={fieldLimits[f]} />}
                 </dt>
-                <dd className={text ? "blur-sensitive fieldValue" : "faint fieldValue"}>{text || "Empty"}</dd>
+                <dd className={text ? "blur-sensitive fieldValue" : "faint fieldValue"}>{hidden ? NOT_VISIBLE : text || "Empty"}</dd>
               </div>
             );
           })}

@@ -11,7 +11,7 @@ import { cx } from "../../ui/classes";
 import { Dialog } from "../../ui/Dialog";
 import { Segmented } from "../../ui/Segmented";
 import { Tabs } from "../../ui/Tabs";
-import { checkListing, fieldLabel, fieldLimits, hasErrors, optimizerFields, readField } from "./fields";
+import { checkListing, fieldLabel, fieldLimits, hasErrors, keywordFieldHidden, NOT_VISIBLE, optimizerFields, readField } from "./fields";
 import { Comparison, PhraseTable, ScorecardStrip } from "./Compare";
 import { ListingForm, ListingWarnings } from "./ListingForm";
 import { candidatesOf, changedFields, CURRENT, explanation, initialCore, initialSelection, optionTitle, type Candidate } from "./scoring";
@@ -188,6 +188,7 @@ function OptionCard({ store, state, candidate, market, onChoose }: { store: Stor
                 {optimizerFields[store].map((f) => {
                   const text = readField(candidate.listing, f);
                   const isChanged = changed.includes(f);
+                  const hidden = f === "keywords" && candidate.id === CURRENT && keywordFieldHidden(store, candidate.listing);
                   return (
                     <div key={f} className={cx("fieldItem", isChanged && "fieldChanged")}>
                       <dt>
@@ -195,9 +196,9 @@ function OptionCard({ store, state, candidate, market, onChoose }: { store: Stor
                           {fieldLabel(store, f)}
                           {isChanged ? <span className="visually-hidden"> (changed)</span> : null}
                         </span>
-                        <CharCounter text={text} limit={fieldLimits[f]} />
+                        {hidden ? null : <CharCounter text={text} limit={fieldLimits[f]} />}
                       </dt>
-                      <dd className={text ? "blur-sensitive fieldValue" : "faint fieldValue"}>{text || "Empty"}</dd>
+                      <dd className={text ? "blur-sensitive fieldValue" : "faint fieldValue"}>{hidden ? NOT_VISIBLE : text || "Empty"}</dd>
                     </div>
                   );
                 })}

@@ -62,6 +62,13 @@ export function readField(listing: Listing | null | undefined, field: ListingFie
   return typeof value === "string" ? value : "";
 }
 
+// The App Store's keyword field is read only through a developer account:
+// empty in the live listing means unknown, not empty.
+export const keywordFieldHidden = (store: Store, listing: Listing | null | undefined): boolean =>
+  store === "apple" && readField(listing, "keywords").trim() === "";
+
+export const NOT_VISIBLE = "Not visible. Connect your developer account to read it.";
+
 export const writeField = (listing: Listing, field: ListingField, text: string): Listing => ({
   ...listing,
   [listingKeys[field]]: text,

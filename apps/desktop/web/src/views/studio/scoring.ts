@@ -1,6 +1,6 @@
 import type { CoverageField, Listing, ListingOption, OptionPhrase, Store } from "../../api/types";
 import { formatSigned, MISSING } from "../../format/numbers";
-import { fieldLabel, optimizerFields, readField, type ListingField } from "./fields";
+import { fieldLabel, keywordFieldHidden, optimizerFields, readField, writeField, type ListingField } from "./fields";
 
 export type DiffKind = "same" | "added" | "removed";
 export type DiffPiece = { text: string; kind: DiffKind };
@@ -146,6 +146,17 @@ export function scorecardOf(store: Store, options: readonly ListingOption[], can
 
 const byVolume = (missing: number) => (a: PoolPhrase, b: PoolPhrase) => (b.volume ?? missing) - (a.volume ?? missing);
 
+// Two candidates as they can be compared: a live listing whose keyword
+// field is unknown takes the other side's, so nothing is scored against a
+// field that is only not visible.
+export function comparable(store: Store, a: Candidate, b: Candidate): [Candidate, Candidate] {
+  const known = (side: Candidate, other: Candidate): Candidate =>
+    side.id === CURRENT && keywordFieldHidden(store, side.listing)
+      ? { ...side, listing: writeField(side.listing, "keywords", readField(other.listing, "keywords")) }
+      : side;
+  return [known(a, b), known(b, a)];
+}
+
 export function gainsAndLosses(store: Store, options: readonly ListingOption[], a: Candidate, b: Candidate) {
   const pool = phrasePool(options);
   const ca = poolCoverage(store, pool, a);
@@ -202,8 +213,11 @@ export function explanation(store: Store, option: ListingOption, options: readon
     const more = covered.length > 3 ? ` and ${covered.length - 3} more` : "";
     sentences.push(`${fieldLabel(store, field)} targets ${covered.slice(0, 3).map(mention).join(", ")}${more}.`);
   }
-  const live: Candidate = { id: CURRENT, label: "Current", listing: current, option: null };
-  const self: Candidate = { id: option.id, label: option.label, listing: option.listing, option };
+  const [live, self] = comparable(
+    store,
+    { id: CURRENT, label: "Current", listing: current, option: null },
+    { id: option.id, label: option.label, listing: option.listing, option },
+  );
   const { gained, lost } = gainsAndLosses(store, options, live, self);
   const parts: string[] = [];
   if (gained.length > 0) parts.push(`it newly covers ${gained.slice(0, 3).map(mention).join(", ")}`);

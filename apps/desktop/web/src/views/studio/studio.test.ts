@@ -4,7 +4,7 @@ import { densityStatus, validVersion } from "./copy";
 import { checkListing } from "./fields";
 import { localeChoices } from "./ListingStep";
 import { rowStatus, sortLocales } from "./locales";
-import { candidatesOf, changeDisplay, coverageOf, initialCore, keywordDiff, optionTitle, scorecardOf, wordDiff } from "./scoring";
+import { candidatesOf, changeDisplay, comparable, coverageOf, gainsAndLosses, initialCore, keywordDiff, optionTitle, scorecardOf, wordDiff } from "./scoring";
 
 const listing = (fields: Partial<Listing>): Listing => ({
   locale: "en-US",
@@ -86,6 +86,23 @@ describe("diffs and coverage", () => {
     const [live, first] = candidatesOf(listing({}), [a]);
     expect(scorecardOf("apple", [a], first)).toMatchObject({ reach: 50, covered: 1, total: 1, impact: null });
     expect(scorecardOf("apple", [], live)).toBeNull();
+  });
+});
+
+describe("a live keyword field that is not visible", () => {
+  test("is no loss and no gain: the comparison takes the other side's field", () => {
+    const withField = option("o1", "Option A", [phrase("rain", "keywords")], { listing: listing({ title: "Calm", keywords: "rain,ocean" }) });
+    const [live, first] = candidatesOf(listing({ title: "Calm" }), [withField]);
+    const [a, b] = comparable("apple", live, first);
+    expect(a.listing.keywords).toBe("rain,ocean");
+    expect(b).toBe(first);
+    expect(gainsAndLosses("apple", [withField], a, b)).toEqual({ gained: [], lost: [] });
+    // Compared raw, the option would claim the phrase as new.
+    expect(gainsAndLosses("apple", [withField], live, first).gained.map((p) => p.phrase)).toEqual(["rain"]);
+    // A live field that is known, or Google Play's listing, stays as it is.
+    const [known] = candidatesOf(listing({ keywords: "fan" }), [withField]);
+    expect(comparable("apple", known, first)[0]).toBe(known);
+    expect(comparable("google", live, first)[0]).toBe(live);
   });
 });
 
