@@ -150,6 +150,7 @@ describe("default markets", () => {
     await page.getByRole("button", { name: "Top 5" }).click();
     expect(await save(page).isEnabled()).toBe(true);
     await save(page).click();
+    await page.getByText("Default markets saved. New apps start with them.").waitFor();
     // Saved: the draft matches what is stored, on a fresh look too.
     await expect.poll(() => save(page).isDisabled()).toBe(true);
     await openTab(page, "General");
@@ -163,7 +164,7 @@ describe("default markets", () => {
     await openTab(page, "Markets");
     await content(page).getByRole("radiogroup", { name: "Store" }).getByRole("radio", { name: "Google Play" }).click();
     await apply(page).click();
-    await expect.poll(() => page.getByText(/^Updated markets for \d+ Google Play apps\.$/).count()).toBe(1);
+    await expect.poll(() => page.getByText(/^Updated markets for \d+ Google Play apps?\.$/).count()).toBe(1);
     await page.close();
   });
 });
