@@ -71,7 +71,7 @@ describe("failed jobs on a computer without internet", () => {
     await page.keyboard.type("sleep sounds");
     const note = page.getByRole("dialog").getByRole("alert");
     await note.waitFor();
-    await expect.poll(() => note.textContent()).toContain("couldn't reach the internet");
+    await expect.poll(() => note.textContent()).toContain("The App Store couldn't be reached. Check your internet connection");
     expect(await rawWordsShown(page)).toEqual([]);
     await shot(page, "add-app-offline");
     await page.close();
