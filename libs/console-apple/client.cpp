@@ -45,7 +45,7 @@ std::expected<netkit::HttpClient, AppleConsoleError> build_http(std::chrono::nan
   config.request_timeout = timeout;
   config.max_body_bytes = max_body_bytes;
   auto client = netkit::HttpClient::build(std::move(config));
-  if (!client) return std::unexpected(AppleConsoleError::Network{client.error().message()});
+  if (!client) return std::unexpected(AppleConsoleError::network(client.error()));
   return *std::move(client);
 }
 

@@ -12,6 +12,10 @@ ErrorText(Fs...) -> ErrorText<Fs...>;
 
 }  // namespace
 
+AppleConsoleError AppleConsoleError::network(const netkit::HttpError& error) {
+  return Network{error.message(), error.is_connection_failure()};
+}
+
 std::string AppleConsoleError::message() const {
   using E = AppleConsoleError;
   return std::visit(

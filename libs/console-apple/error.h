@@ -10,6 +10,8 @@
 #include <utility>
 #include <variant>
 
+#include "netkit/http_error.h"
+
 namespace console_apple {
 
 // What a 403 answer always adds.
@@ -45,8 +47,12 @@ class AppleConsoleError {
   struct InvalidInput {
     std::string message;
   };
+  // `unreachable`: the console was never reached or stopped answering (no
+  // name resolution, refused, timed out), as opposed to a request that
+  // could not be made at all.
   struct Network {
     std::string message;
+    bool unreachable = false;
   };
   struct UnexpectedResponse {
     std::string message;
@@ -57,6 +63,9 @@ class AppleConsoleError {
   using Kind = std::variant<InvalidCredentials, Unauthorized, Forbidden, NotFound, RateLimited,
                             ApiStatus, RefusingCredentials, PaginationExceeded, InvalidInput,
                             Network, UnexpectedResponse, Signing>;
+
+  // Network, from the HTTP client's failure.
+  static AppleConsoleError network(const netkit::HttpError& error);
 
   template <typename K>
   requires std::is_constructible_v<Kind, K> AppleConsoleError(K kind)

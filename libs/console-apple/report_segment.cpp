@@ -102,7 +102,7 @@ std::expected<std::string, AppleConsoleError> download_report_segment(const AscC
     if (response.error().stage == netkit::HttpError::Stage::Body) {
       return std::unexpected(AppleConsoleError::UnexpectedResponse{"report segment is too large"});
     }
-    return std::unexpected(AppleConsoleError::Network{response.error().message()});
+    return std::unexpected(AppleConsoleError::network(response.error()));
   }
   if (!response->is_success()) {
     return std::unexpected(

@@ -24,7 +24,7 @@ std::expected<void, AppleConsoleError> check_asc_origin(const AscClient& client,
 }
 
 AppleConsoleError network_error(const netkit::HttpError& error) {
-  return AppleConsoleError::Network{error.message()};
+  return AppleConsoleError::network(error);
 }
 
 // The JSON of a 2xx answer: null for a blank body.

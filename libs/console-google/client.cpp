@@ -136,7 +136,7 @@ std::expected<GoogleApiClient::Parts, GoogleConsoleError> GoogleApiClient::prepa
   // hold more.
   http_config.max_body_bytes = netkit::kMaxReplyBytes;
   auto http = netkit::HttpClient::build(std::move(http_config));
-  if (!http) return std::unexpected(GoogleConsoleError::Network{http.error().message()});
+  if (!http) return std::unexpected(GoogleConsoleError::network(http.error()));
   if (!config.clock) config.clock = std::make_shared<quor_core::SystemClock>();
   return Parts{std::move(base),
                std::move(token_url),
@@ -195,8 +195,7 @@ std::expected<std::string, GoogleConsoleError> fetch_play_access_token(
             "grant_type=" + netkit::form_urlencode("urn:ietf:params:oauth:grant-type:jwt-bearer") +
             "&assertion=" + netkit::form_urlencode(assertion);
         auto response = client.http_.send(request);
-        if (!response)
-          return std::unexpected(GoogleConsoleError::Network{response.error().message()});
+        if (!response) return std::unexpected(GoogleConsoleError::network(response.error()));
         const std::string text = quor_core::utf8::to_lossy(std::move(response->body));
         if (!response->is_success()) {
           // A token endpoint quoting the request back must not put the

@@ -12,6 +12,10 @@ GoogleErrorText(Fs...) -> GoogleErrorText<Fs...>;
 
 }  // namespace
 
+GoogleConsoleError GoogleConsoleError::network(const netkit::HttpError& error) {
+  return Network{error.message(), error.is_connection_failure()};
+}
+
 std::string GoogleConsoleError::message() const {
   using E = GoogleConsoleError;
   return std::visit(

@@ -11,6 +11,8 @@
 #include <utility>
 #include <variant>
 
+#include "netkit/http_error.h"
+
 namespace console_google {
 
 class GoogleConsoleError {
@@ -47,8 +49,12 @@ class GoogleConsoleError {
     std::shared_ptr<const GoogleConsoleError> cause;
     bool rolled_back = false;
   };
+  // `unreachable`: the console was never reached or stopped answering (no
+  // name resolution, refused, timed out), as opposed to a request that
+  // could not be made at all.
   struct Network {
     std::string message;
+    bool unreachable = false;
   };
   struct UnexpectedResponse {
     std::string message;
@@ -59,6 +65,9 @@ class GoogleConsoleError {
   using Kind = std::variant<InvalidCredentials, SignInFailed, Unauthorized, Forbidden, NotFound,
                             RateLimited, ApiStatus, RefusingCredentials, InvalidInput, EditFailed,
                             Network, UnexpectedResponse, Signing>;
+
+  // Network, from the HTTP client's failure.
+  static GoogleConsoleError network(const netkit::HttpError& error);
 
   template <typename K>
   requires std::is_constructible_v<Kind, K> GoogleConsoleError(K kind)

@@ -211,7 +211,7 @@ std::expected<std::optional<std::string>, GoogleConsoleError> download_play_repo
       if (response.error().stage == netkit::HttpError::Stage::Body) {
         return std::unexpected(GoogleConsoleError::UnexpectedResponse{"report file is too large"});
       }
-      return std::unexpected(GoogleConsoleError::Network{response.error().message()});
+      return std::unexpected(GoogleConsoleError::network(response.error()));
     }
     if (response->status == 404) return std::nullopt;
     if (response->status == 401 && attempt == 0) {

@@ -85,7 +85,7 @@ std::expected<nlohmann::json, GoogleConsoleError> play_send(const PlayClient& cl
     const std::string token = TRY(fetch_play_access_token(client));
     request.headers[authorization].second = "Bearer " + token;
     auto response = client.http().send(request);
-    if (!response) return std::unexpected(GoogleConsoleError::Network{response.error().message()});
+    if (!response) return std::unexpected(GoogleConsoleError::network(response.error()));
     if (response->status == 401 && attempt == 0) {
       quor_core::log::debug(kClientLogTarget,
                             "Play API returned 401; refreshing token and retrying once");

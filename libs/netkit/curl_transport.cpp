@@ -170,6 +170,9 @@ HttpError from_transport(CURLcode code, long os_errno, const char* error_buffer)
   if (code == CURLE_COULDNT_CONNECT && os_errno == ECONNREFUSED) {
     return HttpError::refused(std::move(message));
   }
+  if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY) {
+    return HttpError::unresolved(std::move(message));
+  }
   return HttpError::transport(std::move(message), transport_stage(code));
 }
 

@@ -46,6 +46,12 @@ HttpError HttpError::refused(std::string detail) {
   return error;
 }
 
+HttpError HttpError::unresolved(std::string detail) {
+  HttpError error = transport(std::move(detail), Stage::Connect);
+  error.host_unresolved = true;
+  return error;
+}
+
 HttpError HttpError::invalid_request(std::string detail) {
   return with_detail(Kind::InvalidRequest, std::move(detail));
 }
@@ -61,13 +67,19 @@ HttpError HttpError::cancelled() {
 bool HttpError::is_retryable() const {
   switch (kind) {
     case Kind::Timeout:
-    case Kind::Transport:
       return true;
+    case Kind::Transport:
+      return !host_unresolved;
     case Kind::Status:
       return status >= 500;
     default:
       return false;
   }
+}
+
+bool HttpError::is_connection_failure() const {
+  if (kind == Kind::Timeout) return true;
+  return kind == Kind::Transport && stage != Stage::Decode && stage != Stage::Body;
 }
 
 std::string HttpError::message() const {

@@ -39,6 +39,9 @@ struct HttpError {
   // Transport: nothing listened at the address, as the operating system
   // reported it (a server that is not running, rather than a broken one).
   bool connection_refused = false;
+  // Transport: the host's name (or the proxy's) could not be resolved, as
+  // on a computer that is offline. Trying again at once would not help.
+  bool host_unresolved = false;
 
   static HttpError throttled(std::uint16_t status, std::chrono::seconds pause);
   static HttpError status_error(std::uint16_t status, std::string url);
@@ -46,13 +49,22 @@ struct HttpError {
   static HttpError transport(std::string detail, Stage stage = Stage::Other);
   // A Transport failure at the Connect stage with connection_refused set.
   static HttpError refused(std::string detail);
+  // A Transport failure at the Connect stage with host_unresolved set.
+  static HttpError unresolved(std::string detail);
   static HttpError invalid_request(std::string detail);
   static HttpError config(std::string detail);
   static HttpError cancelled();
 
   // Time-outs, transport failures and server errors (5xx) may pass on a
-  // second try; nothing else does.
+  // second try; nothing else does, a name that could not be resolved
+  // included.
   bool is_retryable() const;
+
+  // The other side was never reached or stopped answering: a time-out, or
+  // a transport failure other than a refused encoding or an oversized
+  // body. Callers report it as a connection problem, not as the remote's
+  // error.
+  bool is_connection_failure() const;
 
   // The display text, shown to users by the clients built on the kit.
   std::string message() const;

@@ -1,5 +1,7 @@
 #include "engine/base/console_errors.h"
 
+#include <variant>
+
 namespace engine {
 namespace {
 
@@ -9,6 +11,11 @@ template <typename Error, typename... Refused>
 ApiError map_console_error(const Error& error) {
   if (error.template is<typename Error::NotFound>()) {
     return ApiError(ErrorCode::NotFound, error.message());
+  }
+  // Offline is the connection's failure, not the console's answer.
+  if (const auto* network = std::get_if<typename Error::Network>(&error.kind());
+      network && network->unreachable) {
+    return ApiError(ErrorCode::NetworkError, error.message());
   }
   if (error.template is<typename Error::RateLimited>()) {
     return ApiError(ErrorCode::RateLimited, error.message());

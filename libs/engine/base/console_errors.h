@@ -2,7 +2,8 @@
 
 // The developer-console clients' failures at the command boundary, each
 // with the client error's own text: a missing resource is "not_found", a
-// rate limit "rate_limited", refused or insufficient credentials
+// rate limit "rate_limited", a console that could not be reached (offline,
+// refused, timed out) "network_error", refused or insufficient credentials
 // "console_error" with the hint replace_key, anything else "console_error".
 #include "console-apple/error.h"
 #include "console-google/error.h"

@@ -44,9 +44,16 @@ std::expected<T, ApiError> or_api_error(std::expected<T, Error> result) {
   return std::unexpected(to_api_error(std::move(result).error()));
 }
 
-ApiError http_error_to_api_error(const netkit::HttpError& error) {
-  const bool throttled = error.kind == netkit::HttpError::Kind::Throttled;
-  return ApiError(throttled ? ErrorCode::RateLimited : ErrorCode::StoreError, error.message());
+// `store`: the store's name, for the failure that never reached it.
+ApiError http_error_to_api_error(const netkit::HttpError& error, std::string_view store) {
+  if (error.kind == netkit::HttpError::Kind::Throttled) {
+    return ApiError(ErrorCode::RateLimited, error.message());
+  }
+  if (error.is_connection_failure()) {
+    return ApiError(ErrorCode::NetworkError,
+                    fmt::format("could not reach {}: {}", store, error.message()));
+  }
+  return ApiError(ErrorCode::StoreError, error.message());
 }
 
 std::expected<quor_core::AppSummary, ApiError> lookup_app_store_app(
@@ -113,7 +120,7 @@ std::expected<quor_core::SerpPage, ApiError> StoreClients::complete_serp(
 ApiError apple_store_error_to_api_error(store_apple::AppleStoreError error) {
   using E = store_apple::AppleStoreError;
   if (const auto* http = std::get_if<netkit::HttpError>(&error.kind)) {
-    return http_error_to_api_error(*http);
+    return http_error_to_api_error(*http, "the App Store");
   }
   if (std::holds_alternative<E::NotFound>(error.kind)) {
     return ApiError(ErrorCode::NotFound, error.message());
@@ -127,7 +134,9 @@ ApiError apple_store_error_to_api_error(store_apple::AppleStoreError error) {
 
 ApiError play_store_error_to_api_error(store_google::PlayError error) {
   using E = store_google::PlayError;
-  if (const netkit::HttpError* http = error.http()) return http_error_to_api_error(*http);
+  if (const netkit::HttpError* http = error.http()) {
+    return http_error_to_api_error(*http, "Google Play");
+  }
   if (error.as<E::NotFound>()) return ApiError(ErrorCode::NotFound, error.message());
   if (error.as<E::InvalidUrl>()) return ApiError::invalid_input(error.message());
   return ApiError(ErrorCode::StoreError, error.message());

@@ -2,8 +2,9 @@
 
 // The engine's two public store clients, built once at start-up over the
 // shared HTTP client and kept for the whole run, and the translation of
-// their errors into ApiError: throttling is "rate_limited", an unknown app
-// "not_found", a bad argument "invalid_input", anything else
+// their errors into ApiError: throttling is "rate_limited", a store that
+// could not be reached (offline, refused, timed out) "network_error", an
+// unknown app "not_found", a bad argument "invalid_input", anything else
 // "store_error", always with the client error's own text.
 #include <expected>
 #include <stop_token>

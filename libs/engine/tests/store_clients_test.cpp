@@ -35,6 +35,9 @@ TEST(StoreErrorMapping, AppleKindsKeepTheClientText) {
   using E = store_apple::AppleStoreError;
   const auto throttled = netkit::HttpError::throttled(429, 60s);
   const auto status = netkit::HttpError::status_error(500, "https://x/lookup?id=1");
+  const auto offline = netkit::HttpError::unresolved("Could not resolve host: itunes.apple.com");
+  const auto refused = netkit::HttpError::refused("Failed to connect");
+  const auto too_large = netkit::HttpError::transport("too large", netkit::HttpError::Stage::Body);
   struct Case {
     E error;
     Mapped want;
@@ -42,6 +45,16 @@ TEST(StoreErrorMapping, AppleKindsKeepTheClientText) {
   const std::vector<Case> cases = {
       {E{throttled}, {ErrorCode::RateLimited, throttled.message()}},
       {E{status}, {ErrorCode::StoreError, status.message()}},
+      // A store that was never reached is the connection's failure.
+      {E{offline},
+       {ErrorCode::NetworkError,
+        "could not reach the App Store: transport error: Could not resolve host: "
+        "itunes.apple.com"}},
+      {E{refused},
+       {ErrorCode::NetworkError,
+        "could not reach the App Store: transport error: Failed to "
+        "connect"}},
+      {E{too_large}, {ErrorCode::StoreError, too_large.message()}},
       {E::structure("search", "missing pageData"),
        {ErrorCode::StoreError, "App Store response structure changed (search): missing pageData"}},
       {E::not_found("lookup"), {ErrorCode::NotFound, "not found: lookup"}},
@@ -64,7 +77,7 @@ TEST(StoreErrorMapping, PlayKindsKeepTheClientText) {
   };
   const std::vector<Case> cases = {
       {E{throttled}, {ErrorCode::RateLimited, throttled.message()}},
-      {E{timeout}, {ErrorCode::StoreError, timeout.message()}},
+      {E{timeout}, {ErrorCode::NetworkError, "could not reach Google Play: " + timeout.message()}},
       {E{E::NotFound{"com.gone"}},
        {ErrorCode::NotFound, "Google Play has no app or page for com.gone"}},
       {E{E::InvalidUrl{"ftp://x"}},

@@ -177,5 +177,34 @@ TEST(PlainHttpClientTest, TellsARefusedConnectionFromOtherFailures) {
   EXPECT_FALSE(late.error().connection_refused);
 }
 
+// Offline is told apart from the remote's own failures; a name that could
+// not be resolved is not tried again, since a second try at once fails
+// alike.
+TEST(PlainHttpClientTest, ConnectionFailuresAreToldApartAndUnresolvedNamesNotRetried) {
+  using Stage = HttpError::Stage;
+  struct Case {
+    const char* name;
+    HttpError error;
+    bool connection_failure;
+    bool retryable;
+  };
+  const Case cases[] = {
+      {"unresolved", HttpError::unresolved("Could not resolve host: x"), true, false},
+      {"refused", HttpError::refused("Failed to connect"), true, true},
+      {"timed out", HttpError::timeout("slow"), true, true},
+      {"reset", HttpError::transport("reset"), true, true},
+      {"undecodable", HttpError::transport("bad gzip", Stage::Decode), false, true},
+      {"too large", HttpError::transport("big", Stage::Body), false, true},
+      {"server error", HttpError::status_error(503, "u"), false, true},
+      {"client error", HttpError::status_error(404, "u"), false, false},
+      {"cancelled", HttpError::cancelled(), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.error.is_connection_failure(), c.connection_failure);
+    EXPECT_EQ(c.error.is_retryable(), c.retryable);
+  }
+}
+
 }  // namespace
 }  // namespace netkit
