@@ -48,7 +48,8 @@ class PopularityStatus : public testing::EngineTest {
   }
 };
 
-TEST_F(PopularityStatus, AStoredErrorOutweighsTheProviderAndTheImportNamesTheImportedSource) {
+TEST_F(PopularityStatus,
+       AStoredErrorOutweighsTheProviderAndTheImportNamesAndDatesTheImportedSource) {
   register_providers(
       {provider(PopularitySource::AppleAds, {ProviderStatus::Connected{"Apple Ads"}}),
        provider(PopularitySource::GoogleAdsPlanner,
@@ -67,9 +68,11 @@ TEST_F(PopularityStatus, AStoredErrorOutweighsTheProviderAndTheImportNamesTheImp
                            {.source = PopularitySource::GoogleAdsPlanner,
                             .connected = false,
                             .error = "network error: refused"},
+                           // Updated when the file was imported.
                            {.source = PopularitySource::Imported,
                             .connected = true,
-                            .account = "/home/me/scores.csv"},
+                            .account = "/home/me/scores.csv",
+                            .last_fetched_at = clock_->now()},
                        }));
 }
 

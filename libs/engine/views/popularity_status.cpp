@@ -85,22 +85,30 @@ std::optional<std::string> provider_failure(const ProviderStatus& status) {
 PopularitySourceStatus source_status(PopularitySource source,
                                      const std::optional<repos::PopularityAccount>& account,
                                      const std::optional<ProviderStatus>& state,
-                                     const std::optional<std::string>& import_path) {
+                                     const std::optional<repos::ImportRecord>& newest_import) {
   PopularitySourceStatus row{.source = source};
   if (account && account->status && account->status->starts_with("error")) {
     row.error = account->status;
   } else if (state) {
     row.error = provider_failure(*state);
   }
-  const std::optional<std::string> file =
-      source == PopularitySource::Imported ? import_path : std::nullopt;
+  const std::optional<repos::ImportRecord> file =
+      source == PopularitySource::Imported ? newest_import : std::nullopt;
+  std::optional<std::string> path;
+  // The imported source's scores are as new as its newest file.
+  std::optional<quor_core::TimePoint> imported_at;
+  if (file) {
+    path = file->path;
+    imported_at = file->finished_at.value_or(file->created_at);
+  }
   if (account) {
     row.connected = !row.error;
-    row.account = account->identity ? account->identity : file;
-    row.last_fetched_at = account->last_tested_at;
+    row.account = account->identity ? account->identity : path;
+    row.last_fetched_at = account->last_tested_at ? account->last_tested_at : imported_at;
   } else if (state || file) {
     row.connected = !row.error;
-    row.account = file;
+    row.account = path;
+    row.last_fetched_at = imported_at;
   }
   return row;
 }
@@ -141,9 +149,8 @@ std::expected<std::vector<PopularitySourceStatus>, ApiError> popularity_status(
   const StoredSources stored = TRY(read_db(engine.db(), read_stored_sources));
   const SourceStatuses states = statuses_within(engine.popularity().snapshot(), budget);
   const auto& accounts = stored.accounts;
-  const std::optional<std::string> import_path =
-      stored.newest_import.empty() ? std::nullopt
-                                   : std::optional(stored.newest_import.front().path);
+  const std::optional<repos::ImportRecord> newest_import =
+      stored.newest_import.empty() ? std::nullopt : std::optional(stored.newest_import.front());
 
   std::vector<PopularitySourceStatus> rows;
   for (const PopularitySource source : quor_core::kPopularitySources) {
@@ -158,7 +165,7 @@ std::expected<std::vector<PopularitySourceStatus>, ApiError> popularity_status(
         found != states.end()) {
       state = found->result;
     }
-    rows.push_back(source_status(source, account, state, import_path));
+    rows.push_back(source_status(source, account, state, newest_import));
   }
   return rows;
 }
