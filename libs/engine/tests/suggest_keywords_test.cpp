@@ -202,6 +202,26 @@ TEST_F(SuggestKeywordsTest, AnAiFailureEndsTheJobWithNothingWritten) {
   EXPECT_EQ(queued_jobs(), 0u);
 }
 
+// A suggestion whose phrases could not be localised adds nothing: no
+// keywords without markets left to mend one by one.
+TEST_F(SuggestKeywordsTest, ALocalisationFailureTakesTheSuggestedKeywordsBack) {
+  {
+    auto lock = engine_->db().lock();
+    const std::vector<std::string> markets = {"us", "de"};
+    ASSERT_TRUE(repos::replace_project_markets(**lock, project_id_, markets));
+  }
+  agent().script(
+      {ai::Completion{.text = suggestion_answer({}, {"collage maker", "selfie retouch"})},
+       std::unexpected(ai::AiError("rate limited", std::nullopt, ai::AiErrorKind::RateLimited))});
+  const auto run = run_job(jobs::task::Suggest{project_id_, std::nullopt, std::nullopt});
+  ASSERT_FALSE(run);
+  EXPECT_EQ(run.error().code, ErrorCode::AiError);
+  EXPECT_EQ(agent().requests().size(), 2u);  // the translation was asked for
+  EXPECT_EQ(keywords(project_id_).size(), 1u);
+  EXPECT_TRUE(us_phrases().empty());
+  EXPECT_EQ(queued_jobs(), 0u);
+}
+
 TEST_F(SuggestKeywordsTest, TheHintLeadsTheDescriptionWhichIsCutToFourThousandCharacters) {
   const std::string long_text = std::string(3999, 'a') + "é" + std::string(1000, 'b');
   struct Case {
