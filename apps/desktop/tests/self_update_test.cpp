@@ -15,6 +15,7 @@
 #include "shell/host/linux_updater.h"
 #include "shell/host/self_update.h"
 #include "shell/host/update_signature.h"
+#include "tests/fakes/closed_port.h"
 #include "tests/fakes/fake_server.h"
 #include "tests/fakes/temp_dir.h"
 
@@ -27,7 +28,7 @@ using engine::UpdateStatus;
 // An updater whose answers the test scripts.
 struct ScriptedUpdater {
   std::mutex mutex;
-  std::expected<std::optional<UpdateOffer>, std::string> check_answer = std::nullopt;
+  std::expected<std::optional<UpdateOffer>, UpdateCheckFailure> check_answer = std::nullopt;
   std::vector<std::pair<std::size_t, std::optional<std::uint64_t>>> chunks;
   std::expected<void, std::string> download_answer;
   std::expected<void, std::string> install_answer;
@@ -37,7 +38,8 @@ struct ScriptedUpdater {
   UpdaterFactory factory() {
     struct Instance final : Updater {
       explicit Instance(ScriptedUpdater& script) : script(script) {}
-      std::expected<std::optional<UpdateOffer>, std::string> check(std::stop_token) override {
+      std::expected<std::optional<UpdateOffer>, UpdateCheckFailure> check(
+          std::stop_token) override {
         ++script.checks;
         return script.check_answer;
       }
@@ -119,6 +121,30 @@ TEST_F(SelfUpdateTest, AFailedCheckKeepsTheEarlierUpdatePending) {
   EXPECT_EQ(self.read_status().error, "update check failed: offline");
   EXPECT_TRUE(self.download_and_install({}));
   EXPECT_EQ(script.checks, 2);
+}
+
+// An offline check is no alarm: the status stays as it was, with the
+// reason in words, and the failure is the connection's.
+TEST_F(SelfUpdateTest, ACheckThatCannotReachTheServiceLeavesTheStatusQuiet) {
+  SelfUpdate& self = make();
+  script.check_answer =
+      std::unexpected(UpdateCheckFailure("transport error: Could not resolve host: x", true));
+  const auto offline = self.check({});
+  ASSERT_FALSE(offline);
+  EXPECT_EQ(offline.error().code, engine::ErrorCode::NetworkError);
+  UpdateStatus quiet = UpdateStatus::idle("0.1.2");
+  quiet.error = std::string(kUpdateServiceUnreachable);
+  EXPECT_EQ(self.read_status(), quiet);
+  EXPECT_EQ(events().back(), quiet);
+
+  // An update found before stays offered.
+  script.check_answer = offer("0.2.0");
+  ASSERT_TRUE(self.check({}));
+  script.check_answer = std::unexpected(UpdateCheckFailure("timed out", true));
+  ASSERT_FALSE(self.check({}));
+  EXPECT_EQ(self.read_status().state, UpdateState::Available);
+  EXPECT_EQ(self.read_status().latest, "0.2.0");
+  EXPECT_EQ(self.read_status().error, kUpdateServiceUnreachable);
 }
 
 TEST_F(SelfUpdateTest, ProgressIsPublishedPerWholePercentAndNeverReaches100BeforeInstalling) {
@@ -222,7 +248,7 @@ TEST_F(LinuxUpdaterTest, ASignedPackageIsInstalled) {
   server.on("GET", "/packages/vantorium-0.2.0", {{200, package}});
   LinuxUpdater linux = updater();
   const auto found = linux.check({});
-  ASSERT_TRUE(found && *found) << (found ? "" : found.error());
+  ASSERT_TRUE(found && *found) << (found ? "" : found.error().message);
   EXPECT_EQ((*found)->version, "0.2.0");
   std::size_t received = 0;
   const auto downloaded =
@@ -267,6 +293,21 @@ TEST_F(LinuxUpdaterTest, ATamperedOrForeignPackageIsRefused) {
 TEST_F(LinuxUpdaterTest, AnswersWithoutAnUpdateOrWithAFailure) {
   server.on("GET", "/v1/updates/linux/x86_64/0.1.2", {{204}});
   EXPECT_EQ(updater().check({}), std::nullopt);
+  // A service that answers badly is its failure; one never reached is not.
+  server.on("GET", "/v1/updates/linux/x86_64/0.1.2", {{500, "down"}});
+  const auto refused = updater().check({});
+  ASSERT_FALSE(refused);
+  EXPECT_FALSE(refused.error().unreachable) << refused.error().message;
+  const fakes::ClosedPort closed;
+  netkit::HttpConfig config;
+  const auto offline =
+      LinuxUpdater(*netkit::HttpClient::build(config),
+                   {.check_url = closed.base_url() + "/v1/updates/linux/x86_64/0.1.2",
+                    .public_key = key.public_key_base64(),
+                    .install_path = install()})
+          .check({});
+  ASSERT_FALSE(offline);
+  EXPECT_TRUE(offline.error().unreachable) << offline.error().message;
   server.on("GET", "/packages/vantorium-0.2.0", {{404, "gone"}});
   const auto failed = updater().download({.version = "0.2.0",
                                           .notes = std::nullopt,

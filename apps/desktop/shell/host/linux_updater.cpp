@@ -78,15 +78,19 @@ std::string fill_update_endpoint(std::string_view endpoint, std::string_view tar
 LinuxUpdater::LinuxUpdater(netkit::HttpClient client, LinuxUpdaterConfig config)
     : client_(std::move(client)), config_(std::move(config)) {}
 
-std::expected<std::optional<UpdateOffer>, std::string> LinuxUpdater::check(std::stop_token stop) {
+std::expected<std::optional<UpdateOffer>, UpdateCheckFailure> LinuxUpdater::check(
+    std::stop_token stop) {
   auto response = client_.send(netkit::HttpRequest(config_.check_url), stop);
-  if (!response) return std::unexpected(response.error().message());
+  if (!response) {
+    return std::unexpected(
+        UpdateCheckFailure(response.error().message(), response.error().is_connection_failure()));
+  }
   if (response->status == 204) return std::nullopt;
   if (!response->is_success()) {
     return std::unexpected("the update service answered " + netkit::status_text(response->status));
   }
   auto offer = read_offer(response->body);
-  if (!offer) return std::unexpected(offer.error());
+  if (!offer) return std::unexpected(UpdateCheckFailure(offer.error()));
   return *std::move(offer);
 }
 

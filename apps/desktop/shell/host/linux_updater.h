@@ -35,7 +35,8 @@ class LinuxUpdater final : public Updater {
  public:
   LinuxUpdater(netkit::HttpClient client, LinuxUpdaterConfig config);
 
-  std::expected<std::optional<UpdateOffer>, std::string> check(std::stop_token stop) override;
+  std::expected<std::optional<UpdateOffer>, UpdateCheckFailure> check(
+      std::stop_token stop) override;
   std::expected<std::string, std::string> download(const UpdateOffer& offer,
                                                    const DownloadProgress& progress,
                                                    std::stop_token stop) override;

@@ -55,6 +55,7 @@ std::expected<UpdateStatus, engine::ApiError> SelfUpdate::check(std::stop_token 
   if (status.state == UpdateState::Downloading || status.state == UpdateState::Ready) {
     return status;
   }
+  UpdateStatus before = status;
   status.state = UpdateState::Checking;
   status.progress.reset();
   status.error.reset();
@@ -63,7 +64,16 @@ std::expected<UpdateStatus, engine::ApiError> SelfUpdate::check(std::stop_token 
   auto updater = updater_();
   if (!updater) return std::unexpected(set_error(updater.error()));
   auto found = (*updater)->check(std::move(stop));
-  if (!found) return std::unexpected(set_error("update check failed: " + found.error()));
+  if (!found && found.error().unreachable) {
+    // Offline is no alarm: the status stays what it was, with the reason
+    // in words, and the failure is the connection's.
+    if (before.state == UpdateState::Error) before = UpdateStatus::idle(version_);
+    before.error = std::string(kUpdateServiceUnreachable);
+    emit(before);
+    return std::unexpected(engine::ApiError(engine::ErrorCode::NetworkError,
+                                            "update check failed: " + found.error().message));
+  }
+  if (!found) return std::unexpected(set_error("update check failed: " + found.error().message));
 
   UpdateStatus next = UpdateStatus::idle(version_);
   if (*found) {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "engine/base/api_error.h"
@@ -24,6 +25,10 @@
 namespace vantorium_desktop_lib {
 
 inline constexpr std::chrono::milliseconds kRestartDelay{1500};
+
+// The status's error after a check that could not reach the update service.
+inline constexpr std::string_view kUpdateServiceUnreachable =
+    "Couldn't reach the update service. Check your internet connection, then try again.";
 
 class SelfUpdate {
  public:

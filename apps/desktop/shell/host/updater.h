@@ -11,6 +11,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
 
 namespace vantorium_desktop_lib {
 
@@ -23,6 +24,17 @@ struct UpdateOffer {
   std::optional<std::string> sha256;  // lower-case hex, when the service gives it
 };
 
+// Why a check found nothing: a text for the user, and whether the update
+// service was never reached (offline, refused, timed out), which is no
+// alarm.
+struct UpdateCheckFailure {
+  UpdateCheckFailure(std::string message, bool unreachable = false)  // NOLINT: a text is one
+      : message(std::move(message)), unreachable(unreachable) {}
+
+  std::string message;
+  bool unreachable;
+};
+
 // Called per received piece: its length, and the total when announced.
 using DownloadProgress =
     std::function<void(std::size_t length, std::optional<std::uint64_t> total)>;
@@ -31,8 +43,9 @@ class Updater {
  public:
   virtual ~Updater() = default;
 
-  // None when no newer version exists; errors are texts for the user.
-  virtual std::expected<std::optional<UpdateOffer>, std::string> check(std::stop_token stop) = 0;
+  // None when no newer version exists.
+  virtual std::expected<std::optional<UpdateOffer>, UpdateCheckFailure> check(
+      std::stop_token stop) = 0;
   // The verified package: fetched, within the size cap, hashed, and its
   // signature checked with the manifest's key.
   virtual std::expected<std::string, std::string> download(const UpdateOffer& offer,
