@@ -128,7 +128,7 @@ describe("toasts, charts and panels", () => {
     const busy = await main(page)
       .getByRole("button", { name: "Add keyword" })
       .evaluate(async (button) => {
-        button.click();
+        (button as HTMLButtonElement).click();
         // React draws a click's own state before the next task; a
         // mutation's pending state arrives only with a later task.
         await new Promise<void>((done) => queueMicrotask(done));
