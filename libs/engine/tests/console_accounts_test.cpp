@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/base/console_errors.h"
 #include "engine/workflows/console_accounts.h"
 #include "engine/workflows/console_apps.h"
 #include "libs/console-apple/tests/fake_asc.h"
@@ -101,6 +102,44 @@ TEST_F(ConsoleAccountsTest, AGoodKeyIsKeptTrimmedAndTheAccountNamedByIt) {
   EXPECT_EQ(secret["privateKeyPem"], asc_.key.private_pem);
 }
 
+TEST_F(ConsoleAccountsTest, ConnectingBindsTheOwnAppsTheKeySeesAndNoOthers) {
+  struct Added {
+    Store store;
+    repos::ProjectKind kind;
+    std::string app;
+    bool bound;
+  };
+  const Added added[] = {
+      {Store::Apple, repos::ProjectKind::Mine, "123", true},
+      {Store::Apple, repos::ProjectKind::Mine, "com.other", true},  // by its bundle id
+      {Store::Apple, repos::ProjectKind::Competitor, "456", false},
+      {Store::Apple, repos::ProjectKind::Mine, "999", false},
+      {Store::Google, repos::ProjectKind::Mine, "123", false},
+  };
+  asc_.server.on(
+      "GET", "/v1/apps",
+      {{200,
+        page({app_, resource("apps", "456", {{"name", "Other"}, {"bundleId", "com.other"}})})}});
+  {
+    auto lock = engine_->db().lock().value();
+    for (const Added& a : added) {
+      ASSERT_TRUE(repos::insert_project(
+          *lock, repos::NewProject(a.store, a.kind, "P", "us").with_store_app_id(a.app),
+          clock_->now()));
+    }
+  }
+  ASSERT_TRUE(dispatch(apple_connect()));
+  const std::int64_t account = accounts().at(0).id;
+  auto lock = engine_->db().lock().value();
+  const auto projects = repos::list_projects(*lock).value();
+  ASSERT_EQ(projects.size(), std::size(added));
+  for (std::size_t i = 0; i < projects.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(projects[i].console_account_id,
+              added[i].bound ? std::optional(account) : std::nullopt);
+  }
+}
+
 TEST_F(ConsoleAccountsTest, AConnectThatFailsLeavesNeitherAccountNorSecret) {
   struct Case {
     std::string name;
@@ -124,6 +163,25 @@ TEST_F(ConsoleAccountsTest, AConnectThatFailsLeavesNeitherAccountNorSecret) {
     EXPECT_TRUE(accounts().empty());
     EXPECT_TRUE(store_->all().empty());
   }
+}
+
+// Offline, the console was never reached: the connection's failure, not the
+// console's answer and not the key's.
+TEST(ConsoleErrorMapping, AConsoleThatWasNotReachedIsANetworkError) {
+  const auto offline = netkit::HttpError::unresolved("Could not resolve host: api.example");
+  const ApiError apple =
+      map_apple_console_error(console_apple::AppleConsoleError::network(offline));
+  EXPECT_EQ(apple.code, ErrorCode::NetworkError);
+  EXPECT_EQ(apple.message, "network error: " + offline.message());
+  EXPECT_EQ(apple.action, std::nullopt);
+  const ApiError google =
+      map_google_console_error(console_google::GoogleConsoleError::network(offline));
+  EXPECT_EQ(google.code, ErrorCode::NetworkError);
+  EXPECT_EQ(google.action, std::nullopt);
+  // A request that could not be made at all stays the console's error.
+  const auto unsendable = netkit::HttpError::invalid_request("bad header");
+  EXPECT_EQ(map_apple_console_error(console_apple::AppleConsoleError::network(unsendable)).code,
+            ErrorCode::ConsoleError);
 }
 
 TEST_F(ConsoleAccountsTest, CredentialsOfTheOtherStoreFailBeforeAnyRequest) {

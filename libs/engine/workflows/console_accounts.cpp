@@ -27,10 +27,13 @@ namespace repos = storage::repos;
 using quor_core::Store;
 using quor_core::utf8::trim_white_space;
 
-// What a proven key gives: the secret to keep and who the account is.
+// What a proven key gives: the secret to keep, who the account is, and
+// the ids it sees of the store's apps (App Store Connect app ids and bundle
+// ids, Google Play package names).
 struct ProvenKey {
   std::string secret;
   std::string identity;
+  std::vector<std::string> app_ids;
 };
 
 std::expected<void, ApiError> probe_google_packages(const console_google::PlayClient& client,
@@ -56,10 +59,15 @@ std::expected<ProvenKey, ApiError> prove(const Engine& engine,
                                           apple.private_key_pem};
   const auto client =
       TRY(build_asc_client(engine.config().console_endpoints, engine.http().clock(), secret));
-  if (auto tested = console_apple::test_apple_console(*client, std::move(stop)); !tested) {
-    return std::unexpected(map_apple_console_error(tested.error()));
+  auto apps = console_apple::list_asc_apps(*client, std::move(stop));
+  if (!apps) return std::unexpected(map_apple_console_error(apps.error()));
+  std::vector<std::string> app_ids;
+  for (console_apple::AscApp& app : *apps) {
+    app_ids.push_back(std::move(app.id));
+    if (!app.bundle_id.empty()) app_ids.push_back(std::move(app.bundle_id));
   }
-  return ProvenKey{apple_secret_text(secret), secret.key_id + " \u00b7 " + secret.issuer_id};
+  return ProvenKey{apple_secret_text(secret), secret.key_id + " \u00b7 " + secret.issuer_id,
+                   std::move(app_ids)};
 }
 
 std::expected<ProvenKey, ApiError> prove(const Engine& engine,
@@ -71,7 +79,27 @@ std::expected<ProvenKey, ApiError> prove(const Engine& engine,
   const auto key = console_google::parse_service_account_key(google.service_account_json);
   if (!key) return std::unexpected(map_google_console_error(key.error()));
   return ProvenKey{google_secret_text({google.service_account_json, google.package_names}),
-                   key->client_email};
+                   key->client_email, google.package_names};
+}
+
+// Binds the store's own apps that no account edits yet to the new account
+// when it sees their store app: an app added before its account was
+// connected publishes without another step.
+std::expected<void, storage::StorageError> link_seen_projects(storage::Connection& conn,
+                                                              Store store, std::int64_t account,
+                                                              const std::vector<std::string>& seen,
+                                                              quor_core::TimePoint now) {
+  for (const repos::Project& project : TRY(repos::list_projects(conn))) {
+    if (project.store != store || project.kind != repos::ProjectKind::Mine ||
+        project.console_account_id || !project.store_app_id ||
+        std::ranges::find(seen, *project.store_app_id) == seen.end()) {
+      continue;
+    }
+    repos::ProjectPatch patch;
+    patch.console_account_id.emplace(account);
+    TRY(repos::update_project_row(conn, project.id, patch, now));
+  }
+  return {};
 }
 
 Store credentials_store(const api::ConsoleCredentials& credentials) {
@@ -128,7 +156,8 @@ std::expected<void, ApiError> connect_console_account(const Engine& engine, Stor
         return with_db(engine.db(), [&](storage::Connection& conn) {
           return storage::run_atomic(conn, [&]() -> std::expected<void, storage::StorageError> {
             const auto row = TRY(repos::insert_console_account(conn, store, account, now));
-            return repos::set_console_account_status(conn, row.id, "ok", now);
+            TRY(repos::set_console_account_status(conn, row.id, "ok", now));
+            return link_seen_projects(conn, store, row.id, proven.app_ids, now);
           });
         });
       });

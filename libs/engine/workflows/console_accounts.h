@@ -28,7 +28,10 @@ namespace workflows {
 // proven (App Store Connect: the account's apps are listed; Google Play: a
 // token, then each package's listing in the order sent, the first failure
 // ending it), and only then is the secret kept and the account written
-// with the status "ok". A database failure removes the secret again.
+// with the status "ok"; the store's own apps that no account edits yet and
+// whose store app the key sees (by app id or bundle id, or package name)
+// are bound to it in the same transaction. A database failure removes the
+// secret again.
 std::expected<void, ApiError> connect_console_account(const Engine& engine, quor_core::Store store,
                                                       const api::ConsoleCredentials& credentials,
                                                       std::stop_token stop = {});
