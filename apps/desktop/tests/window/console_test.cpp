@@ -32,17 +32,8 @@ namespace {
 using nlohmann::json;
 using platform::testing_keyring::PrivateKeyring;
 
-// The P-256 key of RFC 6979's test vectors, as App Store Connect hands out
-// its keys (PKCS #8).
-constexpr char kAuthKeyPem[] = R"(-----BEGIN PRIVATE KEY-----
-MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgya+p2EW6dRZrXCFX
-Z7HWk05Qw9s26JsSe4piKxIPZyGhRANCAARg/tS6JVqdMclh63TGNW1owEm4kjth
-+mzmaWIuYPKftnkD/hAIuLyZpBrp6VYovGTy8bIMLX6fUXejwpTURiKZ
------END PRIVATE KEY-----
-)";
 constexpr char kKeyId[] = "ABCDE12345";
 constexpr char kIssuerId[] = "57246542-96fe-1a63-e053-0824d011072a";
-constexpr char kAscForm[] = "//form[@aria-label='Connect App Store Connect']";
 constexpr char kDialogTitle[] = "Publish listing requested by an AI agent";
 const std::string kAppId(engine::testing::kFocusTimerId);
 
@@ -155,7 +146,7 @@ class ConsoleWindow : public DesktopWindow {
     ASSERT_TRUE(click(
         "//nav[@aria-label='Settings sections']//button[normalize-space()='Store consoles']"));
     const auto key_file = files_.path() / (std::string("AuthKey_") + kKeyId + ".p8");
-    std::ofstream(key_file) << kAuthKeyPem;
+    std::ofstream(key_file) << kAscAuthKeyPem;
     ASSERT_TRUE(type_into(std::string(kAscForm) + "//input[@type='file']", key_file.string()));
     // The key id comes from the file's name.
     ASSERT_TRUE(
@@ -238,6 +229,31 @@ class ConsoleWindow : public DesktopWindow {
     return bodies;
   }
 
+  // Opens the studio's publish dialog, its editable version filled in.
+  // The page's dialog is the confirmation, so no question of the
+  // desktop's shows.
+  void open_the_studios_publish() {
+    ASSERT_TRUE(
+        click("//nav[@aria-label='Main']//button[.//span[normalize-space()='Listing "
+              "studio']]"));
+    ASSERT_TRUE(click("//main//button[normalize-space()='Publish'][not(@disabled)]"));
+    ASSERT_TRUE(wait_until("document.querySelector('[role=\"dialog\"] input')?.value === '1.1'"))
+        << run_in_page("return document.querySelector('[role=\"dialog\"]')?.innerText ?? null;");
+  }
+
+  // Publishes from the open dialog: one patch, the chosen title's.
+  void publish_and_expect_the_chosen_title() {
+    ASSERT_TRUE(
+        click("//*[@role='dialog'][.//h2[normalize-space()='Publish to App Store Connect']]"
+              "//button[normalize-space()='Publish'][not(@disabled)]"));
+    ASSERT_TRUE(wait_until("!document.querySelector('[role=\"dialog\"]')"));
+    EXPECT_EQ(send_through_bridge("wait", {{"timeoutMs", 60000}})["result"]["idle"], true);
+    const auto sent = patches();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("/asc/v1/appInfoLocalizations/ail-1"), std::string::npos) << sent[0];
+    EXPECT_NE(sent[0].find("\"name\":\"Focus Timer Pro\""), std::string::npos) << sent[0];
+  }
+
   // App Store Connect's daily analytics reports of Focus Timer: one
   // engagement and one downloads report, each with one instance of the
   // day before yesterday (UTC) served as plain text.
@@ -317,25 +333,33 @@ TEST_F(ConsoleWindow, AnAgentsPublishIsSentOnlyWhenTheUserChoosesPublish) {
 TEST_F(ConsoleWindow, TheStudiosPublishStepSendsTheChosenListing) {
   connect_from_settings();
   add_focus_timer_with_a_chosen_title();
+  ASSERT_NO_FATAL_FAILURE(open_the_studios_publish());
+  publish_and_expect_the_chosen_title();
+}
 
-  // The user's own publish, from the studio: the page's dialog is the
-  // confirmation, so no question of the desktop's shows.
-  ASSERT_TRUE(
-      click("//nav[@aria-label='Main']//button[.//span[normalize-space()='Listing "
-            "studio']]"));
-  ASSERT_TRUE(click("//main//button[normalize-space()='Publish'][not(@disabled)]"));
-  const std::string box =
-      "//*[@role='dialog'][.//h2[normalize-space()='Publish to App Store Connect']]";
-  // The console's editable version is filled in.
-  ASSERT_TRUE(wait_until("document.querySelector('[role=\"dialog\"] input')?.value === '1.1'"));
-  ASSERT_TRUE(click(box + "//button[normalize-space()='Publish'][not(@disabled)]"));
-  ASSERT_TRUE(wait_until("!document.querySelector('[role=\"dialog\"]')"));
-  EXPECT_EQ(send_through_bridge("wait", {{"timeoutMs", 60000}})["result"]["idle"], true);
+// An app added before its console account: connecting the account binds
+// it (its store app is one the key sees), so the studio's Publish sends the
+// listing with no other step in between.
+TEST_F(ConsoleWindow, AnAppAddedBeforeItsAccountPublishesOnceTheAccountIsConnected) {
+  add_focus_timer_with_a_chosen_title();
+  connect_from_settings();
+  const std::string accounts =
+      "(document.querySelector('section[aria-label=\"Connected accounts\"]')?.innerText ?? '')";
+  ASSERT_TRUE(wait_until(accounts + ".includes('1 app linked')"))
+      << run_in_page("return " + accounts + ";");
+  // Named in words, not by the key and the issuer's id.
+  EXPECT_EQ(run_in_page("return " + accounts + ".includes('App Store Connect key " +
+                        std::string(kKeyId) + "');"),
+            true);
+  screenshot_both_sizes("window-settings-consoles-linked-light");
 
-  const auto sent = patches();
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_NE(sent[0].find("/asc/v1/appInfoLocalizations/ail-1"), std::string::npos) << sent[0];
-  EXPECT_NE(sent[0].find("\"name\":\"Focus Timer Pro\""), std::string::npos) << sent[0];
+  ASSERT_NO_FATAL_FAILURE(open_the_studios_publish());
+  screenshot("window-publish-after-connect-light-1360x860");
+  ASSERT_EQ(send_through_bridge("settings.save", {{"settings", {{"theme", "dark"}}}})["result"],
+            nullptr);
+  ASSERT_TRUE(wait_until("document.documentElement.dataset.theme === 'dark'"));
+  screenshot("window-publish-after-connect-dark-1360x860");
+  publish_and_expect_the_chosen_title();
 }
 
 // The view asks for a refresh of an app never imported; the figures of the

@@ -150,8 +150,9 @@ TEST_F(RoadWindow, ACheckWhoseSearchesAllFailSaysSoAndClaimsNoCheck) {
   ASSERT_TRUE(wait_until(shown(".jobStatusFailed")));
   EXPECT_TRUE(wait_until(shown(".toastError")));
   // The head redraws from the next snapshot, which can land after the toast.
-  EXPECT_TRUE(wait_until("document.querySelector('#main .pageLead')?.textContent"
-                         ".includes('checked never') === true"));
+  EXPECT_TRUE(
+      wait_until("document.querySelector('#main .pageLead')?.textContent"
+                 ".includes('checked never') === true"));
   screenshot("window-failed-check-light-1360x860");
 
   ASSERT_TRUE(
@@ -255,6 +256,58 @@ TEST_F(AiRoadWindow, AnAddedAppGetsItsFirstKeywordsFromTheAgent) {
   ASSERT_TRUE(click(button("Suggest keywords")));
   ASSERT_TRUE(wait_until(shown("[role=\"dialog\"]")));
   screenshot("window-road-ai-suggest-light-1360x860");
+}
+
+// A new user on the first-run steps: the agent reads "Ready" and the user
+// continues without choosing it. It is the one in use all the same (the
+// step says so), the steps left alone read as skipped, both stores start
+// with markets, and the app added at the end gets its first keywords.
+TEST_F(AiRoadWindow, AUserWhoSeesReadyAndContinuesGetsSuggestionsForTheAddedApp) {
+  ASSERT_TRUE(wait_until(kSetupReady));
+  const std::string card = "//article[@aria-label='Claude Code']";
+  ASSERT_TRUE(click(card + "//button[normalize-space()='Check again']"));
+  ASSERT_TRUE(wait_until(
+      "/Ready/.test(document.querySelector('article[aria-label=\"Claude Code\"]')?.innerText ?? "
+      "'')"));
+  const std::string note = "document.querySelector('.setupNote')?.innerText ?? ''";
+  ASSERT_TRUE(wait_until("(" + note + ").startsWith('Claude Code is ready.')"))
+      << run_in_page("return " + note + ";");
+  screenshot_both_sizes("window-setup-ai-ready-note-light");
+
+  for (int step = 0; step < 3; ++step) ASSERT_TRUE(click(button("Continue")));
+  // Left without a connection, the console and popularity steps read as
+  // skipped; the AI step as done.
+  const std::string marks =
+      "[...document.querySelectorAll('nav[aria-label=\"Setup steps\"] .setupStep')]"
+      ".map((s) => s.className.includes('skipped') ? 'skipped' : s.className.includes('done') ? "
+      "'done' : '').join(',')";
+  ASSERT_TRUE(wait_until("(" + marks + ") === 'done,skipped,skipped,'"))
+      << run_in_page("return " + marks + ";");
+  // Google Play starts with markets too, and the step says so.
+  ASSERT_TRUE(wait_until(
+      "document.body.innerText.includes('App Store: 1 market \u00b7 Google Play: 1 market')"));
+  screenshot("window-setup-markets-light-1360x860");
+  ASSERT_TRUE(click(button("Save and add an app")));
+  ASSERT_TRUE(wait_until(shown("[role=\"dialog\"]")));
+  EXPECT_EQ(run_in_page("return document.querySelector('[role=\"dialog\"] .marketsBlock')"
+                        "?.innerText.includes('Tracking 1 market') ?? false;"),
+            true);
+  ASSERT_TRUE(type_into("//input[@data-search-field]", "focus timer"));
+  ASSERT_TRUE(click("//button[@aria-label='Add Focus Timer']"));
+  ASSERT_TRUE(wait_until("document.querySelector('[role=\"dialog\"]') === null"));
+
+  ASSERT_TRUE(click(nav_button("Keywords")));
+  for (const std::string& idea : engine::testing::FakeClaude::suggested_ideas()) {
+    ASSERT_TRUE(wait_until(shown("[data-keyword=\"" + idea + "\"]"))) << idea;
+  }
+  const nlohmann::json snapshot = settle("window.__VANTORIUM__.invoke('get_snapshot', {})");
+  EXPECT_EQ(snapshot.value(nlohmann::json::json_pointer("/ok/settings/aiProvider"), ""),
+            "claude_code")
+      << snapshot;
+  ASSERT_EQ(send_through_bridge("settings.save", {{"settings", {{"theme", "dark"}}}})["result"],
+            nullptr);
+  ASSERT_TRUE(wait_until(kDarkBackground));
+  screenshot("window-road-ready-keywords-dark-1360x860");
 }
 
 // The listing studio's road runs as an entry of its own.

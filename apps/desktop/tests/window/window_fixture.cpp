@@ -271,6 +271,15 @@ void DesktopWindow::resize(int width, int height) {
   return ::testing::AssertionFailure() << "the page stayed " << run_in_page("return " + size + ";");
 }
 
+void DesktopWindow::screenshot_both_sizes(const std::string& name) {
+  screenshot(name + "-1360x860");
+  resize(1024, 640);
+  EXPECT_TRUE(page_size_becomes(1024, 640));
+  screenshot(name + "-1024x640");
+  resize(1360, 860);
+  EXPECT_TRUE(page_size_becomes(1360, 860));
+}
+
 void DesktopWindow::screenshot(const std::string& name) {
   const std::filesystem::path shots = VANTORIUM_SCREENSHOT_DIR;
   std::filesystem::create_directories(shots);

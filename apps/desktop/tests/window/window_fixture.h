@@ -22,6 +22,17 @@
 
 namespace desktop_window {
 
+// An App Store Connect key as Apple hands them out (PKCS #8): the P-256 key
+// of RFC 6979's test vectors.
+inline constexpr char kAscAuthKeyPem[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgya+p2EW6dRZrXCFX
+Z7HWk05Qw9s26JsSe4piKxIPZyGhRANCAARg/tS6JVqdMclh63TGNW1owEm4kjth
++mzmaWIuYPKftnkD/hAIuLyZpBrp6VYovGTy8bIMLX6fUXejwpTURiKZ
+-----END PRIVATE KEY-----
+)";
+// The App Store Connect form of the console settings and set-up step.
+inline constexpr char kAscForm[] = "//form[@aria-label='Connect App Store Connect']";
+
 class DesktopWindow : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -62,6 +73,10 @@ class DesktopWindow : public ::testing::Test {
   // once the page's animations and transitions have ended and it has
   // painted a frame.
   void screenshot(const std::string& name);
+
+  // <name>-1360x860.png, then <name>-1024x640.png at the window's smallest
+  // size; the window is back at 1360 x 860 after.
+  void screenshot_both_sizes(const std::string& name);
 
   // Sends one action to the running engine through its bridge, as an AI
   // client would; the method's reply.

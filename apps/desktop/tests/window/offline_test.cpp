@@ -1,0 +1,112 @@
+// A new user offline, in the real window: the stores, App Store Connect and
+// the update service are never reached (their host refuses every
+// connection). Each message says the connection failed, not that the
+// store answered with an error, and the update check stays quiet.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/fakes/closed_port.h"
+#include "tests/fakes/temp_dir.h"
+#include "tests/window/window_fixture.h"
+
+namespace desktop_window {
+namespace {
+
+// The text of the first element matching `selector`, as a script
+// expression ("" when there is none).
+std::string offline_text(const std::string& selector) {
+  return "(document.querySelector('" + selector + "')?.innerText ?? '')";
+}
+
+class OfflineWindow : public DesktopWindow {
+ protected:
+  std::vector<std::string> more_env() const override {
+    return {"VANTORIUM_TEST_STORE_HOST=" + closed_.base_url()};
+  }
+
+  // Shoots the window as it is in both themes and both sizes. Saving the
+  // theme refreshes the page's reads (a store search among them), so each
+  // shot waits for `settled` again.
+  void shoot_all(const std::string& name, const std::string& settled = "true") {
+    for (const std::string theme : {"light", "dark"}) {
+      EXPECT_EQ(send_through_bridge("settings.save", {{"settings", {{"theme", theme}}}})["result"],
+                nullptr);
+      EXPECT_TRUE(wait_until("document.documentElement.dataset.theme === '" + theme + "'"));
+      EXPECT_TRUE(wait_until(settled, std::chrono::minutes(3))) << settled;
+      screenshot_both_sizes("window-offline-" + name + "-" + theme);
+    }
+    send_through_bridge("settings.save", {{"settings", {{"theme", "light"}}}});
+  }
+
+  fakes::ClosedPort closed_;
+  fakes::TempDir files_;
+};
+
+TEST_F(OfflineWindow, EveryMessageNamesTheConnection) {
+  // App Store Connect, from the consoles step of the first run.
+  ASSERT_TRUE(
+      click("//nav[@aria-label='Setup steps']//button[.//strong[normalize-space()='Store "
+            "consoles']]"));
+  const auto key_file = files_.path() / "AuthKey_ABCDE12345.p8";
+  std::ofstream(key_file) << kAscAuthKeyPem;
+  ASSERT_TRUE(type_into(std::string(kAscForm) + "//input[@type='file']", key_file.string()));
+  ASSERT_TRUE(wait_until(offline_text("form[aria-label=\"Connect App Store Connect\"]") +
+                         ".includes('Key loaded')"));
+  ASSERT_TRUE(type_into(std::string(kAscForm) +
+                            "//div[@class='field'][.//label[normalize-space()='Issuer ID']]//input",
+                        "57246542-96fe-1a63-e053-0824d011072a"));
+  ASSERT_TRUE(
+      click(std::string(kAscForm) + "//button[normalize-space()='Connect App Store Connect']"));
+  const std::string form_error =
+      offline_text("form[aria-label=\"Connect App Store Connect\"] .error");
+  ASSERT_TRUE(wait_until(form_error + " !== ''")) << run_in_page("return " + form_error + ";");
+  EXPECT_EQ(run_in_page("return " + form_error + ";"),
+            "App Store Connect couldn't be reached. Check your internet connection, then try "
+            "again.");
+  // Switching to Google Play and back keeps the key and the issuer id.
+  ASSERT_TRUE(
+      click("//*[@role='radiogroup'][@aria-label='Console']//button[@aria-label='Google "
+            "Play']"));
+  ASSERT_TRUE(
+      click("//*[@role='radiogroup'][@aria-label='Console']//button[@aria-label='App "
+            "Store']"));
+  EXPECT_EQ(run_in_page("return " + offline_text("form[aria-label=\"Connect App Store Connect\"]") +
+                        ".includes('AuthKey_ABCDE12345.p8');"),
+            true);
+  shoot_all("console");
+
+  // A store search in the add-app dialog.
+  ASSERT_TRUE(click("//button[normalize-space()='Skip setup']"));
+  ASSERT_TRUE(wait_until("document.querySelector('nav[aria-label=\"Main\"]') !== null"));
+  ASSERT_TRUE(click("(//button[normalize-space()='Add app'])[1]"));
+  ASSERT_TRUE(type_into("//input[@data-search-field]", "focus timer"));
+  const std::string search_error = offline_text("[role=\"dialog\"] .error");
+  // A refused connection is still tried again a few times (only a name
+  // that cannot be resolved fails at once), so the search takes a while.
+  ASSERT_TRUE(wait_until(search_error + " !== ''", std::chrono::minutes(3)))
+      << run_in_page("return " + search_error + ";");
+  EXPECT_EQ(run_in_page("return " + search_error + ".split('\\n')[0];"),
+            "The App Store couldn't be reached. Check your internet connection, then try again.");
+  EXPECT_EQ(run_in_page("return document.body.innerText.includes('The store answered with an "
+                        "error');"),
+            false);
+  shoot_all("search", search_error + " !== ''");
+  ASSERT_TRUE(click("//*[@role='dialog']//button[@aria-label='Close']"));
+
+  // The update check: Settings says it in words, the sidebar stays quiet.
+  ASSERT_TRUE(click("//aside//button[@class='navBtn'][starts-with(@title,'Settings')]"));
+  ASSERT_TRUE(click("//nav[@aria-label='Settings sections']//button[normalize-space()='Updates']"));
+  ASSERT_TRUE(click("//button[normalize-space()='Check for updates']"));
+  ASSERT_TRUE(
+      wait_until("document.body.innerText.includes(\"Couldn't reach the update "
+                 "service.\")"))
+      << run_in_page("return document.querySelector('.settingsContent')?.innerText ?? null;");
+  EXPECT_EQ(run_in_page("return document.querySelector('aside')?.innerText.includes('Update check "
+                        "failed') ?? null;"),
+            false);
+  shoot_all("updates");
+}
+
+}  // namespace
+}  // namespace desktop_window
