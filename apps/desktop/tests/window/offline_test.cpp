@@ -94,14 +94,26 @@ TEST_F(OfflineWindow, EveryMessageNamesTheConnection) {
   shoot_all("search", search_error + " !== ''");
   ASSERT_TRUE(click("//*[@role='dialog']//button[@aria-label='Close']"));
 
-  // The update check: Settings says it in words, the sidebar stays quiet.
+  // The update check: Settings says it in words, with no error toast on
+  // top, and the sidebar stays quiet.
   ASSERT_TRUE(click("//aside//button[@class='navBtn'][starts-with(@title,'Settings')]"));
   ASSERT_TRUE(click("//nav[@aria-label='Settings sections']//button[normalize-space()='Updates']"));
-  ASSERT_TRUE(click("//button[normalize-space()='Check for updates']"));
+  const std::string error_toasts = "document.querySelectorAll('.toastError').length";
+  const nlohmann::json toasts_before = run_in_page("return " + error_toasts + ";");
+  // Clicked from the page, so the button is busy from the click itself and
+  // its going quiet again marks the check's answer.
+  const std::string check_button =
+      "[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Check for "
+      "updates')";
+  ASSERT_TRUE(wait_until(check_button + " !== undefined"));
+  run_in_page("const button = " + check_button +
+              "; button.click(); await new Promise((done) => queueMicrotask(done));");
+  ASSERT_TRUE(wait_until("!" + check_button + "?.hasAttribute('aria-busy')"));
   ASSERT_TRUE(
       wait_until("document.body.innerText.includes(\"Couldn't reach the update "
                  "service.\")"))
       << run_in_page("return document.querySelector('.settingsContent')?.innerText ?? null;");
+  EXPECT_EQ(run_in_page("return " + error_toasts + ";"), toasts_before);
   EXPECT_EQ(run_in_page("return document.querySelector('aside')?.innerText.includes('Update check "
                         "failed') ?? null;"),
             false);

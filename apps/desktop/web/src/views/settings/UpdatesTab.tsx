@@ -1,5 +1,6 @@
 import { useMutation, useQuery } from "@tanstack/react-query";
 import { actionMutation } from "../../api/dispatchAction";
+import { toastFailure } from "../../api/errorToast";
 import type { Settings, UpdateStatus } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { Tag } from "../../ui/atoms";
@@ -18,13 +19,21 @@ export function updateHelp(status: UpdateStatus): string {
 export function UpdatesTab({ settings, save }: { settings: Settings; save: (patch: SettingsPatch) => void }) {
   const status = useQuery(reads.updates()).data;
   const action = useMutation(actionMutation());
+  // A check that could not reach the update service says so in the row
+  // below; a toast on top would make an alarm of being offline.
+  const checking = useMutation({
+    ...actionMutation({ silent: true }),
+    onError: (error) => {
+      if (error.code !== "network_error") toastFailure(error);
+    },
+  });
   if (!status) return null;
   const check = (variant: "secondary" | "ghost") => (
     <Button
       size="sm"
       variant={variant}
-      loading={status.state === "checking" || (action.isPending && action.variables?.type === "updates.check")}
-      onClick={() => action.mutate({ type: "updates.check" })}
+      loading={status.state === "checking" || checking.isPending}
+      onClick={() => checking.mutate({ type: "updates.check" })}
     >
       Check for updates
     </Button>
