@@ -213,6 +213,22 @@ TEST_F(RefreshTest, AppStoreGoesFromRequestedToPendingToImportedOnce) {
   EXPECT_EQ(file_downloads(), 1u);
 }
 
+// An account that cannot see the app's reports gets 404 from App Store
+// Connect: the stored state says what is missing, not "not found".
+TEST_F(RefreshTest, AnAppStoreAppWithoutReportsSaysWhatIsMissing) {
+  const std::int64_t project = own_app(quor_core::Store::Apple, "app-1");
+  asc_.server.on("GET", "/v1/apps/app-1/analyticsReportRequests",
+                 {{404, R"({"errors":[{"status":"404","code":"NOT_FOUND"}]})"}});
+  const auto failed = refresh(project);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().code, ErrorCode::NotFound);
+  EXPECT_EQ(failed.error().message,
+            "App Store Connect has no analytics reports for this app. Check that the API key's "
+            "account can see the app's analytics in App Store Connect, then try again.");
+  EXPECT_EQ(sync(project)->state, "error");
+  EXPECT_EQ(sync(project)->message, failed.error().message);
+}
+
 TEST_F(RefreshTest, AFailureBetweenAddingTheRowsAndRecordingThemCountsNothing) {
   const std::int64_t project = own_app(quor_core::Store::Apple, "app-1");
   asc_reports();

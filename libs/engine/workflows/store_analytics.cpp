@@ -39,6 +39,12 @@ constexpr std::string_view kAscRequestedMessage =
     "within 48 hours.";
 constexpr std::string_view kAscPendingMessage =
     "App Store Connect has not produced the first report yet. Check back tomorrow.";
+// App Store Connect answers 404 for an app's report requests when the key's
+// account cannot see the app's analytics: its "resource not found" says
+// nothing the user can act on.
+constexpr std::string_view kAscNoReportsMessage =
+    "App Store Connect has no analytics reports for this app. Check that the API key's account "
+    "can see the app's analytics in App Store Connect, then try again.";
 constexpr std::string_view kPlayPendingMessage =
     "Play Console has not exported store performance reports for this app yet.";
 
@@ -74,7 +80,12 @@ std::expected<void, ApiError> refresh_app_store(const Engine& engine, const repo
   const std::set<std::string> already(seen.begin(), seen.end());
   auto fetched =
       console_apple::fetch_asc_analytics(*client, *project.store_app_id, already, since, stop);
-  if (!fetched) return std::unexpected(map_apple_console_error(fetched.error()));
+  if (!fetched) {
+    if (fetched.error().is<console_apple::AppleConsoleError::NotFound>()) {
+      return std::unexpected(ApiError(ErrorCode::NotFound, std::string(kAscNoReportsMessage)));
+    }
+    return std::unexpected(map_apple_console_error(fetched.error()));
+  }
   if (std::holds_alternative<console_apple::AscAnalyticsOutcome::Requested>(fetched->kind)) {
     return save_sync(engine, project.id, "requested", kAscRequestedMessage, std::move(seen));
   }
