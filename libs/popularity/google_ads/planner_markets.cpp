@@ -39,22 +39,20 @@ struct PlannerLanguage {
   std::uint32_t id;
 };
 
-// Only the ids confirmed so far; a language missing here makes a fetch for
-// it fail as unsupported rather than be asked about the wrong language.
-constexpr std::array<PlannerLanguage, 13> kPlannerLanguages = {{
-    {"ar", 1019},
-    {"de", 1001},
-    {"en", 1000},
-    {"es", 1003},
-    {"fr", 1002},
-    {"it", 1004},
-    {"iw", 1027},  // Hebrew, under Google's older code
-    {"ja", 1005},
-    {"no", 1013},
-    {"pt", 1014},
+// Google's published table of Google Ads language codes and their
+// criterion ids; a language missing here makes a fetch for it fail as
+// unsupported rather than be asked about the wrong language.
+constexpr std::array<PlannerLanguage, 51> kPlannerLanguages = {{
+    {"ar", 1019}, {"bg", 1020}, {"bn", 1056}, {"ca", 1038}, {"cs", 1021},    {"da", 1009},
+    {"de", 1001}, {"el", 1022}, {"en", 1000}, {"es", 1003}, {"et", 1043},    {"fa", 1064},
+    {"fi", 1011}, {"fr", 1002}, {"gu", 1072}, {"hi", 1023}, {"hr", 1039},    {"hu", 1024},
+    {"id", 1025}, {"is", 1026}, {"it", 1004}, {"iw", 1027},  // Hebrew, under Google's older code
+    {"ja", 1005}, {"kn", 1086}, {"ko", 1012}, {"lt", 1029}, {"lv", 1028},    {"ml", 1098},
+    {"mr", 1101}, {"ms", 1102}, {"nl", 1010}, {"no", 1013},  // Norwegian (Bokmål and Nynorsk alike)
+    {"pa", 1110}, {"pl", 1030}, {"pt", 1014}, {"ro", 1032}, {"ru", 1031},    {"sk", 1033},
+    {"sl", 1034}, {"sr", 1035}, {"sv", 1015}, {"ta", 1130}, {"te", 1131},    {"th", 1044},
     {"tl", 1042},  // Filipino, under Google's older code
-    {"zh-cn", 1017},
-    {"zh-tw", 1018},
+    {"tr", 1037}, {"uk", 1036}, {"ur", 1041}, {"vi", 1040}, {"zh-cn", 1017}, {"zh-tw", 1018},
 }};
 
 const PlannerCountry* find_planner_country(std::string_view country) {

@@ -132,7 +132,7 @@ TEST(GoogleAdsProvider, UnsupportedMarketsSendNothingAndKeepTheStatus) {
       {"xx", std::nullopt, "unsupported: no Google Ads geo target for country 'xx'"},
       {"us", "sw", "unsupported: Google Ads has no language constant for 'sw'"},
       {"us", "", "unsupported: Google Ads has no language constant for ''"},
-      {"nl", std::nullopt, "unsupported: Google Ads has no language constant for 'nl'"},
+      {"ve", std::nullopt, "unsupported: no Google Ads geo target for country 've'"},
   };
   for (const auto& [country, language, message] : cases) {
     SCOPED_TRACE(message);
@@ -143,6 +143,22 @@ TEST(GoogleAdsProvider, UnsupportedMarketsSendNothingAndKeepTheStatus) {
     EXPECT_TRUE(fixture.server.requests().empty());
     EXPECT_EQ(fixture.provider->status(), ProviderStatus{});
   }
+}
+
+TEST(GoogleAdsProvider, AMarketOutsideEnglishIsAskedInItsLanguage) {
+  ProviderFixture fixture;
+  fixture.planner_replies(
+      {{200, "{\"results\":[" + planner_result("fotobewerking", "100") + "]}"}});
+
+  const auto outcome = fixture.fetch({"fotobewerking"}, "nl");
+
+  ASSERT_TRUE(outcome) << outcome.error().message();
+  ASSERT_EQ(outcome->scores.size(), 1u);
+  EXPECT_EQ(outcome->scores[0].score, 29);
+  const auto bodies = fixture.planner_bodies();
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0]["language"], "languageConstants/1010");
+  EXPECT_EQ(bodies[0]["geoTargetConstants"], nlohmann::json({"geoTargetConstants/2528"}));
 }
 
 TEST(GoogleAdsProvider, BlankPhrasesSendNothingAndStillConnect) {
@@ -191,6 +207,34 @@ TEST(PlannerMarkets, LanguagesOfTagsAndCountries) {
   for (const auto& [country, language] : countries) {
     EXPECT_EQ(google_default_language(country), language) << country;
   }
+  // Every country the planner serves is asked in its language's id, from
+  // Google's table of language codes.
+  const std::vector<std::pair<std::string, std::uint32_t>> every_country = {
+      {"ae", 1019}, {"ar", 1003}, {"at", 1001}, {"au", 1000}, {"bd", 1056}, {"be", 1010},
+      {"bg", 1020}, {"br", 1014}, {"ca", 1000}, {"ch", 1001}, {"cl", 1003}, {"cn", 1017},
+      {"co", 1003}, {"cz", 1021}, {"de", 1001}, {"dk", 1009}, {"ee", 1043}, {"eg", 1019},
+      {"es", 1003}, {"fi", 1011}, {"fr", 1002}, {"gb", 1000}, {"gr", 1022}, {"hk", 1018},
+      {"hr", 1039}, {"hu", 1024}, {"id", 1025}, {"ie", 1000}, {"il", 1027}, {"in", 1000},
+      {"is", 1026}, {"it", 1004}, {"jp", 1005}, {"ke", 1000}, {"kr", 1012}, {"kz", 1031},
+      {"lt", 1029}, {"lv", 1028}, {"mx", 1003}, {"my", 1102}, {"ng", 1000}, {"nl", 1010},
+      {"no", 1013}, {"nz", 1000}, {"pe", 1003}, {"ph", 1000}, {"pk", 1041}, {"pl", 1030},
+      {"pt", 1014}, {"ro", 1032}, {"rs", 1035}, {"ru", 1031}, {"sa", 1019}, {"se", 1015},
+      {"sg", 1000}, {"si", 1034}, {"sk", 1033}, {"th", 1044}, {"tr", 1037}, {"tw", 1018},
+      {"ua", 1036}, {"us", 1000}, {"vn", 1040}, {"za", 1000},
+  };
+  for (const auto& [country, id] : every_country) {
+    const auto language = google_default_language(country);
+    ASSERT_TRUE(language) << country;
+    EXPECT_EQ(google_language_constant(*language), id) << country;
+    EXPECT_TRUE(google_geo_target(country)) << country;
+  }
+  // The other languages of Google's table, by the tags a store uses.
+  const std::vector<std::pair<std::string, std::uint32_t>> more_tags = {
+      {"ca", 1038}, {"fa-IR", 1064}, {"gu", 1072}, {"hi-IN", 1023}, {"kn", 1086},
+      {"ml", 1098}, {"mr", 1101},    {"pa", 1110}, {"ta", 1130},    {"te", 1131},
+  };
+  for (const auto& [tag, id] : more_tags) EXPECT_EQ(google_language_constant(tag), id) << tag;
+
   EXPECT_EQ(google_geo_target(" US"), 2840u);
   EXPECT_EQ(google_geo_target("gb"), 2826u);
   EXPECT_EQ(google_geo_target("de"), 2276u);
