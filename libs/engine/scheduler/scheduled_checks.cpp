@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct SchedulesRead {
   CheckSchedule global = CheckSchedule::Off;
   std::vector<Project> projects;
   std::unordered_set<std::int64_t> checking;  // projects with a check queued or running
+  // When each project's latest scheduled check that checked nothing ended.
+  std::unordered_map<std::int64_t, quor_core::TimePoint> failed_attempts;
 };
 
 std::expected<SchedulesRead, storage::StorageError> read_schedules(storage::Connection& conn) {
@@ -43,23 +46,40 @@ std::expected<SchedulesRead, storage::StorageError> read_schedules(storage::Conn
   for (const repos::JobRow& row : TRY(repos::list_active_jobs(conn))) {
     if (row.kind == check && row.project_id) read.checking.insert(*row.project_id);
   }
+  for (const repos::ProjectJobEnd& end :
+       TRY(repos::list_last_unfinished_automatic_jobs(conn, check))) {
+    read.failed_attempts.emplace(end.project_id, end.finished_at);
+  }
   return read;
 }
 
-bool is_due(const Project& project, CheckSchedule global, quor_core::TimePoint now) {
+// The interval counts from the last check, or from a later scheduled
+// attempt that failed (the store unreachable, say): a project that keeps
+// failing is tried once per interval, not at every tick, while its last
+// check time stays the last time it really was checked.
+bool is_due(const Project& project, std::optional<quor_core::TimePoint> failed_attempt,
+            CheckSchedule global, quor_core::TimePoint now) {
   const CheckSchedule schedule =
       project.auto_check == CheckSchedule::Inherit ? global : project.auto_check;
   const std::optional<seconds> interval = check_interval(schedule);
   if (!interval) return false;
-  if (!project.last_checked_at) return true;
-  const quor_core::TimePoint last = *project.last_checked_at;
-  return last + *interval + check_jitter(last, project.id) <= now;
+  std::optional<quor_core::TimePoint> last = project.last_checked_at;
+  if (failed_attempt && (!last || *last < *failed_attempt)) last = failed_attempt;
+  if (!last) return true;
+  return *last + *interval + check_jitter(*last, project.id) <= now;
 }
 
 // The due projects in the order they are queued in.
-std::vector<Project> due_projects(std::vector<Project> projects, CheckSchedule global,
-                                  quor_core::TimePoint now) {
-  std::erase_if(projects, [&](const Project& project) { return !is_due(project, global, now); });
+std::vector<Project> due_projects(
+    std::vector<Project> projects,
+    const std::unordered_map<std::int64_t, quor_core::TimePoint>& failed_attempts,
+    CheckSchedule global, quor_core::TimePoint now) {
+  std::erase_if(projects, [&](const Project& project) {
+    const auto attempt = failed_attempts.find(project.id);
+    return !is_due(project,
+                   attempt == failed_attempts.end() ? std::nullopt : std::optional(attempt->second),
+                   global, now);
+  });
   // An absent time orders first.
   std::ranges::stable_sort(projects, [](const Project& a, const Project& b) {
     return std::tie(a.last_checked_at, a.id) < std::tie(b.last_checked_at, b.id);
@@ -98,7 +118,8 @@ std::expected<void, ApiError> queue_scheduled_checks(const Engine& engine) {
   const quor_core::TimePoint now = engine.clock().now();
   SchedulesRead read = TRY(with_db(engine.db(), read_schedules));
   std::size_t queued = 0;
-  for (const Project& project : due_projects(std::move(read.projects), read.global, now)) {
+  for (const Project& project :
+       due_projects(std::move(read.projects), read.failed_attempts, read.global, now)) {
     if (queued == kMaxScheduledChecksPerTick) break;
     if (read.checking.contains(project.id)) continue;
     // Every market of the project, today's pages reused.

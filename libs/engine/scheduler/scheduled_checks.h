@@ -1,9 +1,9 @@
 #pragma once
 
 // Automatic rank checks: a project whose schedule (its own, or the global
-// one when it inherits) has come due since its last check is queued as a
-// scheduled check job, a couple per tick, so a backlog never floods the
-// queue.
+// one when it inherits) has come due since its last check, or since a
+// later scheduled check that failed, is queued as a scheduled check job, a
+// couple per tick, so a backlog never floods the queue.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>

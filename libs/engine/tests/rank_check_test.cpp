@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -193,9 +194,17 @@ TEST_F(RankCheckTest,
   const auto none = add_project({"us"});
   add_keyword(none, "delta", {{"us", "delta"}});
   server.on("GET", kSearchPath, {{404}});
+  drain_events();
   EXPECT_EQ(check(none), std::unexpected(ApiError(ErrorCode::NotFound, "not found: delta")));
   EXPECT_EQ(check_log(), (std::vector<LogRow>{{"us", "delta", "failed", "not found: delta"}}));
   EXPECT_EQ(last_checked(none), std::nullopt);
+  // The page still hears that the project changed once the run ended: the
+  // last event names it, after the run's progress.
+  const std::vector<EngineEvent> events = drain_events();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), EngineEvent(StateChanged{std::vector{std::to_string(none)}}));
+  EXPECT_TRUE(std::ranges::any_of(
+      events, [](const EngineEvent& e) { return std::holds_alternative<JobProgress>(e); }));
 }
 
 TEST_F(RankCheckTest, CheckRunMarketsAreReadInLowerCase) {

@@ -55,6 +55,17 @@ class ScheduledChecksTest : public testing::EngineTest {
     return projects;
   }
 
+  // Ends the project's queued check as failed now, as the runner does.
+  void fail_check(std::int64_t project) {
+    auto db = engine_->db().lock();
+    const auto active = repos::list_active_jobs(**db).value();
+    const auto job = std::ranges::find(active, std::optional(project), &repos::JobRow::project_id);
+    ASSERT_NE(job, active.end());
+    ASSERT_TRUE(repos::claim_job(**db, job->id, clock_->now()));
+    ASSERT_TRUE(repos::finish_job(**db, job->id, repos::JobState::Failed, "network error: offline",
+                                  clock_->now()));
+  }
+
   int apps_ = 0;
 };
 
@@ -90,6 +101,31 @@ TEST_F(ScheduledChecksTest, TheScheduleAndTheLastCheckDecideWhoIsDue) {
     ASSERT_TRUE((*db)->execute("DELETE FROM projects"));
     ASSERT_TRUE((*db)->execute("DELETE FROM settings"));
   }
+}
+
+TEST_F(ScheduledChecksTest, AFailedScheduledCheckWaitsForTheNextIntervalNotTheNextTick) {
+  const std::int64_t offline = add_project(CheckSchedule::Daily);
+  const std::int64_t checked_5d = add_project(CheckSchedule::Daily, std::chrono::days(5));
+  ASSERT_TRUE(queue_scheduled_checks(*engine_));
+  ASSERT_EQ(scheduled(), (std::set<std::int64_t>{offline, checked_5d}));
+  fail_check(offline);
+  fail_check(checked_5d);
+
+  // Ten minutes later neither is queued again, though neither was checked.
+  clock_->advance(10min);
+  ASSERT_TRUE(queue_scheduled_checks(*engine_));
+  EXPECT_TRUE(scheduled().empty());
+  // A failed manual check holds nothing back.
+  const std::int64_t manual = add_project(CheckSchedule::Daily, std::chrono::days(5));
+  ASSERT_TRUE(jobs::enqueue_job(*engine_, jobs::task::Check{manual, std::nullopt, false}, true));
+  fail_check(manual);
+  ASSERT_TRUE(queue_scheduled_checks(*engine_));
+  EXPECT_EQ(scheduled(), std::set<std::int64_t>{manual});
+
+  // A day and the jitter after the attempts, both are tried again.
+  clock_->advance(26h);
+  ASSERT_TRUE(queue_scheduled_checks(*engine_));
+  EXPECT_EQ(scheduled(), (std::set<std::int64_t>{offline, checked_5d, manual}));
 }
 
 TEST_F(ScheduledChecksTest, TheJitterComesFromTheLastCheckSecondAndTheProject) {

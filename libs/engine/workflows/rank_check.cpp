@@ -160,9 +160,12 @@ std::expected<void, ApiError> run_rank_check(const jobs::JobCtx& job, const repo
     results.last_failure = std::move(checked).error();
   }
   // A run where every phrase failed checked nothing: the project keeps the
-  // time of its last real check, so the page does not say "checked" now.
+  // time of its last real check, so the page does not say "checked" now,
+  // but the page still hears of the run, whose log rows it shows. The
+  // failed job itself is the scheduler's record of the attempt.
   if (results.observations.empty() && results.last_failure) {
     log_check_finished(project, total, results.totals);
+    emit_project_changed(engine, project.id);
     return std::unexpected(*std::move(results.last_failure));
   }
   return finish_run(job, project, total, results);

@@ -116,6 +116,19 @@ std::expected<std::vector<DoneRun>, StorageError> list_recent_done_runs(Connecti
       kind, limit);
 }
 
+std::expected<std::vector<ProjectJobEnd>, StorageError> list_last_unfinished_automatic_jobs(
+    Connection& conn, std::string_view kind) {
+  auto stmt = TRY(conn.prepare_cached(
+      "SELECT project_id, MAX(finished_at) FROM jobs WHERE kind = ?1 AND manual = 0 AND "
+      "state IN ('failed', 'cancelled') AND project_id IS NOT NULL AND finished_at IS NOT NULL "
+      "GROUP BY project_id ORDER BY project_id"));
+  return stmt.query_all(
+      [](const Row& row) -> std::expected<ProjectJobEnd, StorageError> {
+        return ProjectJobEnd{TRY(row.get<std::int64_t>(0)), TRY(row.get<quor_core::TimePoint>(1))};
+      },
+      kind);
+}
+
 std::expected<std::optional<JobRow>, StorageError> cancel_queued_job(Connection& conn,
                                                                      std::int64_t id,
                                                                      quor_core::TimePoint now) {

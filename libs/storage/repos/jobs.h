@@ -87,6 +87,18 @@ std::expected<std::vector<DoneRun>, StorageError> list_recent_done_runs(Connecti
                                                                         std::string_view kind,
                                                                         std::int64_t limit);
 
+// When an automatic job of the kind (as stored) last ended without doing
+// its work (failed or cancelled), per project: the end time of the latest
+// such job of each project that has one, in project id order.
+struct ProjectJobEnd {
+  std::int64_t project_id = 0;
+  quor_core::TimePoint finished_at;
+
+  friend bool operator==(const ProjectJobEnd&, const ProjectJobEnd&) = default;
+};
+std::expected<std::vector<ProjectJobEnd>, StorageError> list_last_unfinished_automatic_jobs(
+    Connection& conn, std::string_view kind);
+
 // Closes a queued job as cancelled; nothing when the job exists but is no
 // longer queued (a running job is stopped through its token instead).
 std::expected<std::optional<JobRow>, StorageError> cancel_queued_job(Connection& conn,

@@ -135,6 +135,35 @@ TEST_F(JobsTest, RecentDoneRunsAreTheLatestFinishedRunsOfTheKind) {
   EXPECT_TRUE(ok(list_recent_done_runs(conn(), "suggest", 50)).empty());
 }
 
+TEST_F(JobsTest, TheLastUnfinishedAutomaticJobOfEachProjectIsFoundByKind) {
+  const std::int64_t one = add_project("1");
+  const std::int64_t two = add_project("2");
+  const std::int64_t three = add_project("3");
+  // A job of `kind` for `project` that ends `end` at `finish`.
+  const auto ended = [&](std::int64_t project, std::string kind, bool manual, JobState end,
+                         std::int64_t finish) {
+    auto row = insert_job(conn(), NewJob{std::move(kind), project, manual, 0, nullptr, 1}, at(0));
+    ASSERT_TRUE(row) << row.error().message();
+    if (end == JobState::Queued) return;
+    if (end != JobState::Cancelled) {
+      ASSERT_TRUE(claim_job(conn(), row->id, at(1)));
+    }
+    ASSERT_TRUE(finish_job(conn(), row->id, end, std::nullopt, at(finish)));
+  };
+  ended(one, "check", false, JobState::Failed, 5'000);
+  ended(one, "check", false, JobState::Cancelled, 9'000);     // the latest of one
+  ended(one, "check", false, JobState::Done, 20'000);         // done: not unfinished
+  ended(two, "check", true, JobState::Failed, 30'000);        // manual
+  ended(two, "popularity", false, JobState::Failed, 40'000);  // another kind
+  ended(two, "check", false, JobState::Failed, 7'000);
+  ended(three, "check", false, JobState::Queued, 0);  // not ended
+
+  EXPECT_EQ(ok(list_last_unfinished_automatic_jobs(conn(), "check")),
+            (std::vector<ProjectJobEnd>{{one, at(9'000)}, {two, at(7'000)}}));
+  EXPECT_EQ(ok(list_last_unfinished_automatic_jobs(conn(), "popularity")),
+            (std::vector<ProjectJobEnd>{{two, at(40'000)}}));
+}
+
 TEST_F(JobsTest, TransitionsFollowTheStateGuards) {
   const JobRow job = insert();
   const JobRow running = ok(claim_job(conn(), job.id, at(36'000'000)));
