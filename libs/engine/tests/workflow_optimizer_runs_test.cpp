@@ -182,7 +182,8 @@ TEST_F(OptimizerRuns, ALocaleThatFailsIsListedInTheSummaryWhileTheOthersAreWritt
   store_page("de", "fotobearbeitung", 0, 3);
   store_page("de", "foto editor", 0, std::nullopt);
   const std::string no_set = candidates_answer("something else", {"a b", "c d"});
-  agent().script_texts({candidates_answer("photo editor", {"fotobearbeitung", "foto editor"}),
+  // The candidates as the model spelled them.
+  agent().script_texts({candidates_answer("Photo Editor", {"Fotobearbeitung ", "Foto  Editor"}),
                         localized_listing_answer("Pix Fotobearbeitung"), no_set, no_set});
 
   const auto localized = run(api::OptimizerLocalize{.project_id = std::to_string(project)});
@@ -194,6 +195,12 @@ TEST_F(OptimizerRuns, ALocaleThatFailsIsListedInTheSummaryWhileTheOthersAreWritt
   EXPECT_EQ(stored.state.locales[0].locale, "de-DE");
   EXPECT_EQ(stored.state.locales[0].status, LocaleStatus::Ready);
   EXPECT_EQ(stored.state.locales[0].listing.title, "Pix Fotobearbeitung");
+  ASSERT_EQ(stored.state.locales[0].candidates.size(), 1u);
+  const ai::tasks::LocaleCandidates& set = stored.state.locales[0].candidates[0];
+  EXPECT_EQ(set.keyword, "Photo Editor");
+  ASSERT_EQ(set.options.size(), 2u);
+  EXPECT_EQ(set.options[0].phrase, "fotobearbeitung");
+  EXPECT_EQ(set.options[1].phrase, "foto editor");
   EXPECT_EQ(stored.state.locales[1].status, LocaleStatus::Pending);
   const std::string reason = "no candidate set for core phrase \"photo editor\"";
   ASSERT_EQ(stored.state.failed_locales.size(), 1u);

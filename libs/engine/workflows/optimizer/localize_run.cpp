@@ -89,6 +89,12 @@ std::expected<LocaleDraft, ApiError> localize_one_locale(const LocalizeRun& run,
   auto sets = ai::tasks::suggest_locale_candidates(run.runner, run.context, request,
                                                    ai::AiCallScope(job.stop_token()));
   if (!sets) return std::unexpected(ApiError::from_ai(sets.error()));
+  // The model's spelling is kept for the set's source only: the candidates
+  // are measured, stored and shown as phrases.
+  for (ai::tasks::CandidateSet& set : *sets) {
+    for (std::string& candidate : set.candidates)
+      candidate = quor_core::normalize_phrase(candidate);
+  }
   return write_locale(run, job, locale, market, label, std::move(*sets));
 }
 
