@@ -72,7 +72,7 @@ constexpr ArgSpec kExportArgs[] = {kProjectId,
                                    trimmed_arg("what", 16, R"("board" | "history" | "optimizer")"),
                                    {"format", ArgKind::ExportFormat, "ExportFormat"}};
 // The period is checked before the project, as the page reads them.
-constexpr ArgSpec kAnalyticsArgs[] = {{"days", ArgKind::Count, "number"}, kProjectId};
+constexpr ArgSpec kAnalyticsArgs[] = {kProjectId, {"days", ArgKind::Count, "number"}};
 constexpr ArgSpec kCheckEstimateArgs[] = {kProjectId,
                                           {.name = "markets",
                                            .kind = ArgKind::TextList,

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "engine/workflows/assistant/apply.h"
 #include "engine/workflows/assistant/changes.h"
 #include "engine/workflows/assistant/thread.h"
+#include "engine/workflows/assistant/turn.h"
 #include "engine/workflows/optimizer/doc_edit.h"
 #include "engine/workflows/run_job_task.h"
 #include "libs/engine/tests/jobs_fixture.h"
@@ -23,6 +26,7 @@
 #include "storage/repos/jobs.h"
 #include "storage/repos/keywords.h"
 #include "storage/repos/project_markets.h"
+#include "storage/repos/snapshots.h"
 #include "storage/repos/terms.h"
 
 namespace engine::jobs::testing {
@@ -294,6 +298,34 @@ TEST_F(AssistantTest, ATurnStoresBothMessagesWithProposalsAfterOneRepair) {
   EXPECT_EQ(view->messages[1].changes.size(), 3u);
   EXPECT_TRUE(assistant::get_assistant(*engine_, id_, quor_core::AssistantScope::Optimizer)
                   ->messages.empty());
+}
+
+TEST_F(AssistantTest, TheBoardSummaryIsOfTheLocalCalendarDay) {
+  // At UTC+14 the clock's 2023-11-14T22:13:20Z is already the 15th, so the
+  // page of the 15th is today's.
+  const char* old_zone = std::getenv("TZ");
+  const std::optional<std::string> kept =
+      old_zone ? std::optional<std::string>(old_zone) : std::nullopt;
+  ::setenv("TZ", "XXX-14", 1);
+  repos::SerpSnapshot page;
+  page.country = "us";
+  page.phrase = "sleep";
+  page.day = std::chrono::year_month_day{std::chrono::year(2023), std::chrono::November,
+                                         std::chrono::day(15)};
+  page.result_ids = {"9", "1"};
+  page.checked_at = clock_->now();
+  {
+    auto lock = engine_->db().lock().value();
+    ok(repos::upsert_snapshot(*lock, page));
+  }
+  const auto board = assistant::describe_board_for_assistant(*engine_, project_);
+  if (kept) {
+    ::setenv("TZ", kept->c_str(), 1);
+  } else {
+    ::unsetenv("TZ");
+  }
+  ASSERT_TRUE(board) << board.error().message;
+  EXPECT_NE(board->find("- sleep [listing] | us: \"sleep\" rank 2"), std::string::npos) << *board;
 }
 
 TEST_F(AssistantTest, ATurnRunsTheCheckAtOnceWhenTheSettingsSaySo) {

@@ -664,7 +664,7 @@ export type CommandMap = {
   mcp_clients: { args: Record<string, never>; result: McpClientStatus[] };
   update_status: { args: Record<string, never>; result: UpdateStatus };
   export_data: { args: { projectId: string; what: "board" | "history" | "optimizer"; format: ExportFormat }; result: ExportFile };
-  get_analytics: { args: { days: number; projectId: string }; result: StoreAnalytics };
+  get_analytics: { args: { projectId: string; days: number }; result: StoreAnalytics };
   alert_channels: { args: Record<string, never>; result: AlertChannels };
   get_creative: { args: { projectId: string }; result: CreativeDraft };
   check_estimate: { args: { projectId: string; markets?: string[]; force?: boolean }; result: CheckEstimate };

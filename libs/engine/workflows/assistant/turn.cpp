@@ -117,7 +117,8 @@ std::string fallback_label(const AssistantAction& action) {
 
 std::expected<std::string, ApiError> describe_board_for_assistant(const Engine& engine,
                                                                   std::int64_t project_id) {
-  const repos::BoardWindow window{quor_core::utc_day(engine.clock().now()), kBoardHistoryDays,
+  // The user's today, as the board export takes it.
+  const repos::BoardWindow window{quor_core::local_day(engine.clock().now()), kBoardHistoryDays,
                                   kBoardCompareDays};
   const auto rows = TRY(with_db(engine.db(), [&](storage::Connection& conn) {
     return repos::load_board_rows(conn, project_id, window);
