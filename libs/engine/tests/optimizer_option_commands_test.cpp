@@ -146,6 +146,7 @@ TEST_F(OptionCommands, AddingAnOwnListingMakesACustomOptionInTheMainLocale) {
     std::string locale;
     OptimizerStep step;
     std::uint32_t next_option;
+    std::string country = "us";  // the project's main market
   };
   OptimizerDoc counter_zero = fresh_optimizer_doc(project_, Store::Apple);
   counter_zero.next_option = 0;
@@ -156,10 +157,15 @@ TEST_F(OptionCommands, AddingAnOwnListingMakesACustomOptionInTheMainLocale) {
       {"stored counter 0, not idle", counter_zero, "", "opt-1", "", "en-US", OptimizerStep::Chosen,
        2},
       {"main locale set", chosen_doc(), "Mine", "opt-3", "Mine", "fr-FR", OptimizerStep::Ready, 4},
+      // Without a run, the main market's own listing locale.
+      {"a British app never optimised", std::nullopt, std::nullopt, "opt-1", "Option 1", "en-GB",
+       OptimizerStep::Options, 2, "gb"},
+      {"main locale set in a British app", chosen_doc(), "Mine", "opt-3", "Mine", "fr-FR",
+       OptimizerStep::Ready, 4, "gb"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::int64_t project = add_project(Store::Apple);
+    const std::int64_t project = add_project(Store::Apple, c.country);
     if (c.seeded) seed(project, *c.seeded);
     const std::uint64_t before = revision(project);
     ASSERT_TRUE(dispatch(api::OptimizerOptionAdd{
@@ -175,6 +181,7 @@ TEST_F(OptionCommands, AddingAnOwnListingMakesACustomOptionInTheMainLocale) {
     EXPECT_TRUE(added.custom);
     EXPECT_FALSE(added.recommended);
     EXPECT_EQ(doc.state.step, c.step);
+    EXPECT_EQ(doc.state.main_locale, c.locale);
     EXPECT_EQ(doc.next_option, c.next_option);
     EXPECT_EQ(revision(project), before + 1);
     EXPECT_EQ(changed_projects(), std::vector<std::string>(2, std::to_string(project)));

@@ -3,6 +3,7 @@
 // listings asks again when it runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -14,11 +15,13 @@
 #include "engine/dispatch/dispatch.h"
 #include "engine/jobs/job_ctx.h"
 #include "engine/jobs/job_task_json.h"
+#include "engine/workflows/optimizer/doc_edit.h"
 #include "engine/workflows/run_job_task.h"
 #include "libs/console-apple/tests/fake_asc.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "storage/repos/console_accounts.h"
 #include "storage/repos/jobs.h"
+#include "storage/repos/listings.h"
 #include "storage/repos/projects.h"
 
 namespace engine::testing {
@@ -189,6 +192,71 @@ TEST_F(PublishJobTest, AnAgentsPublishIsQueuedOnlyWhenApproved) {
             ApiError(ErrorCode::NotApproved,
                      "publish confirmation timed out in the app; nothing was published"));
   EXPECT_TRUE(queued().empty());
+}
+
+TEST_F(PublishJobTest, EachListingIsWrittenUnderItsOwnLocaleNotTheConsolesFirst) {
+  // A British app: its own listing lives under en-GB, which App Store
+  // Connect does not hold yet; only en-US exists there.
+  {
+    auto lock = engine_->db().lock().value();
+    repos::ProjectPatch patch;
+    patch.main_country = "gb";
+    ASSERT_TRUE(repos::update_project_row(*lock, std::stoll(id_), patch, clock_->now()));
+  }
+  asc_.server.on(
+      "POST", "/v1/appStoreVersionLocalizations",
+      {{201, single(resource("appStoreVersionLocalizations", "vl-new", {{"locale", "en-GB"}}))}});
+  asc_.server.on(
+      "POST", "/v1/appInfoLocalizations",
+      {{201, single(resource("appInfoLocalizations", "ail-new", {{"locale", "en-GB"}}))}});
+  // An option sent in fr-FR before any run: it goes out in the main locale.
+  ASSERT_TRUE(dispatch(api::OptimizerOptionAdd{
+      .project_id = id_,
+      .listing = {.locale = "fr-FR", .title = "Focus Timer UK", .keywords = "focus,timer"}}));
+  ASSERT_TRUE(dispatch(
+      api::OptimizerChoose{.project_id = id_, .option_id = "opt-1", .core_phrases = {"focus"}}));
+  ASSERT_TRUE(workflows::optimizer::change_optimizer_doc(
+      *engine_, std::stoll(id_),
+      [](workflows::optimizer::OptimizerDoc& doc) -> std::expected<void, ApiError> {
+        workflows::optimizer::LocaleDraft draft;
+        draft.locale = "de-DE";
+        draft.market = "de";
+        draft.status = workflows::optimizer::LocaleStatus::Ready;
+        draft.listing = {.locale = "de-DE", .title = "Fokus Timer", .keywords = "fokus"};
+        doc.state.locales.push_back(draft);
+        return {};
+      }));
+  EXPECT_EQ(
+      workflows::optimizer::load_optimizer_doc_locked(*engine_, std::stoll(id_))->state.main_locale,
+      "en-GB");
+
+  ASSERT_TRUE(dispatch(api::OptimizerPublish{.project_id = id_, .version_string = "1.1"}));
+  const auto tasks = queued();
+  ASSERT_EQ(tasks.size(), 1u);
+  const auto published = run(tasks[0]);
+  ASSERT_TRUE(published) << published.error().message;
+
+  // Both locales were created where they belong; the en-US ones were not
+  // touched.
+  std::vector<std::pair<std::string, std::string>> writes;  // target, locale
+  for (const auto& sent : asc_.sent()) {
+    if (sent.method == "GET") continue;
+    const nlohmann::json body = nlohmann::json::parse(sent.body);
+    writes.emplace_back(sent.method + " " + sent.target,
+                        body["data"]["attributes"].value("locale", "(none)"));
+  }
+  EXPECT_EQ(writes, (std::vector<std::pair<std::string, std::string>>{
+                        {"POST /v1/appStoreVersionLocalizations", "en-GB"},
+                        {"POST /v1/appInfoLocalizations", "en-GB"},
+                        {"POST /v1/appStoreVersionLocalizations", "de-DE"},
+                        {"POST /v1/appInfoLocalizations", "de-DE"},
+                    }));
+  auto lock = engine_->db().lock().value();
+  const auto listings = repos::list_listings(*lock, std::stoll(id_)).value();
+  std::vector<std::string> locales;
+  for (const auto& row : listings) locales.push_back(row.listing.locale);
+  std::ranges::sort(locales);
+  EXPECT_EQ(locales, (std::vector<std::string>{"de-DE", "en-GB"}));
 }
 
 }  // namespace

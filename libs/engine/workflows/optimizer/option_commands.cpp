@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/base/args.h"
+#include "engine/core/db_reads.h"
 #include "engine/workflows/optimizer/doc_edit.h"
 #include "engine/workflows/optimizer/lint_listing.h"
 #include "quor-core/metrics/coverage.h"
@@ -101,9 +102,18 @@ ListingOption score_listing_option(OptimizerDoc& doc, quor_core::Listing listing
 std::expected<std::int64_t, ApiError> optimizer_option_add(
     const Engine& engine, std::string_view project_id, const quor_core::Listing& listing,
     const std::optional<std::string>& label) {
+  const storage::repos::Project project = TRY(load_project_arg(engine, project_id));
+  const quor_core::MarketInfo* home = quor_core::find_market(project.store, project.main_country);
   return edit_optimizer_doc_arg(
       engine, project_id, [&](OptimizerDoc& doc) -> std::expected<void, ApiError> {
         OptimizerState& state = doc.state;
+        // An option added before any run settles the main locale: the
+        // listing of the project's main market, where a publish then writes
+        // it (a British app's own listing is en-GB, not en-US).
+        if (!state.main_locale && home) {
+          state.main_locale = quor_core::market_main_locale(*home);
+          state.main_market = home->country;
+        }
         state.options.push_back(score_listing_option(doc, in_main_locale(state, listing), label,
                                                      "Custom option", /*custom=*/true));
         if (state.step == OptimizerStep::Idle) state.step = OptimizerStep::Options;

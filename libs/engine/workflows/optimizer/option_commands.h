@@ -41,8 +41,9 @@ ListingOption score_listing_option(OptimizerDoc& doc, quor_core::Listing listing
                                    bool custom);
 
 // The listing, put in the main locale, becomes a custom option at the end;
-// an idle optimizer moves to options. No check of the texts: what is wrong
-// shows in the option's problems.
+// a document no run has started takes the main locale and market of the
+// project's main market first. An idle optimizer moves to options. No check of the texts: what is
+// wrong shows in the option's problems.
 std::expected<std::int64_t, ApiError> optimizer_option_add(const Engine& engine,
                                                            std::string_view project_id,
                                                            const quor_core::Listing& listing,
