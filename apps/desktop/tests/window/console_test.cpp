@@ -351,14 +351,11 @@ TEST_F(ConsoleWindow, AnAppAddedBeforeItsAccountPublishesOnceTheAccountIsConnect
   EXPECT_EQ(run_in_page("return " + accounts + ".includes('App Store Connect key " +
                         std::string(kKeyId) + "');"),
             true);
-  screenshot_both_sizes("window-settings-consoles-linked-light");
+  screenshot_all_looks("window-settings-consoles-linked", accounts + ".includes('1 app linked')");
 
   ASSERT_NO_FATAL_FAILURE(open_the_studios_publish());
-  screenshot("window-publish-after-connect-light-1360x860");
-  ASSERT_EQ(send_through_bridge("settings.save", {{"settings", {{"theme", "dark"}}}})["result"],
-            nullptr);
-  ASSERT_TRUE(wait_until("document.documentElement.dataset.theme === 'dark'"));
-  screenshot("window-publish-after-connect-dark-1360x860");
+  screenshot_all_looks("window-publish-after-connect",
+                       "document.querySelector('[role=\"dialog\"] input')?.value === '1.1'");
   publish_and_expect_the_chosen_title();
 }
 

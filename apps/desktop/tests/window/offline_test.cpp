@@ -25,20 +25,6 @@ class OfflineWindow : public DesktopWindow {
     return {"VANTORIUM_TEST_STORE_HOST=" + closed_.base_url()};
   }
 
-  // Shoots the window as it is in both themes and both sizes. Saving the
-  // theme refreshes the page's reads (a store search among them), so each
-  // shot waits for `settled` again.
-  void shoot_all(const std::string& name, const std::string& settled = "true") {
-    for (const std::string theme : {"light", "dark"}) {
-      EXPECT_EQ(send_through_bridge("settings.save", {{"settings", {{"theme", theme}}}})["result"],
-                nullptr);
-      EXPECT_TRUE(wait_until("document.documentElement.dataset.theme === '" + theme + "'"));
-      EXPECT_TRUE(wait_until(settled, std::chrono::minutes(3))) << settled;
-      screenshot_both_sizes("window-offline-" + name + "-" + theme);
-    }
-    send_through_bridge("settings.save", {{"settings", {{"theme", "light"}}}});
-  }
-
   fakes::ClosedPort closed_;
   fakes::TempDir files_;
 };
@@ -74,7 +60,7 @@ TEST_F(OfflineWindow, EveryMessageNamesTheConnection) {
   EXPECT_EQ(run_in_page("return " + offline_text("form[aria-label=\"Connect App Store Connect\"]") +
                         ".includes('AuthKey_ABCDE12345.p8');"),
             true);
-  shoot_all("console");
+  screenshot_all_looks("window-offline-console");
 
   // A store search in the add-app dialog.
   ASSERT_TRUE(click("//button[normalize-space()='Skip setup']"));
@@ -91,7 +77,7 @@ TEST_F(OfflineWindow, EveryMessageNamesTheConnection) {
   EXPECT_EQ(run_in_page("return document.body.innerText.includes('The store answered with an "
                         "error');"),
             false);
-  shoot_all("search", search_error + " !== ''");
+  screenshot_all_looks("window-offline-search", search_error + " !== ''");
   ASSERT_TRUE(click("//*[@role='dialog']//button[@aria-label='Close']"));
 
   // The update check: Settings says it in words, with no error toast on
@@ -117,7 +103,7 @@ TEST_F(OfflineWindow, EveryMessageNamesTheConnection) {
   EXPECT_EQ(run_in_page("return document.querySelector('aside')?.innerText.includes('Update check "
                         "failed') ?? null;"),
             false);
-  shoot_all("updates");
+  screenshot_all_looks("window-offline-updates");
 }
 
 }  // namespace

@@ -272,7 +272,8 @@ TEST_F(AiRoadWindow, AUserWhoSeesReadyAndContinuesGetsSuggestionsForTheAddedApp)
   const std::string note = "document.querySelector('.setupNote')?.innerText ?? ''";
   ASSERT_TRUE(wait_until("(" + note + ").startsWith('Claude Code is ready.')"))
       << run_in_page("return " + note + ";");
-  screenshot_both_sizes("window-setup-ai-ready-note-light");
+  screenshot_all_looks("window-setup-ai-ready-note",
+                       "(" + note + ").startsWith('Claude Code is ready.')");
 
   for (int step = 0; step < 3; ++step) ASSERT_TRUE(click(button("Continue")));
   // Left without a connection, the console and popularity steps read as

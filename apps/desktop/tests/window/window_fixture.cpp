@@ -280,6 +280,18 @@ void DesktopWindow::screenshot_both_sizes(const std::string& name) {
   EXPECT_TRUE(page_size_becomes(1360, 860));
 }
 
+void DesktopWindow::screenshot_all_looks(const std::string& name, const std::string& settled) {
+  for (const std::string theme : {"light", "dark"}) {
+    EXPECT_EQ(send_through_bridge("settings.save", {{"settings", {{"theme", theme}}}})["result"],
+              nullptr);
+    EXPECT_TRUE(wait_until("document.documentElement.dataset.theme === '" + theme + "'"));
+    EXPECT_TRUE(wait_until(settled, std::chrono::minutes(3))) << settled;
+    screenshot_both_sizes(name + "-" + theme);
+  }
+  send_through_bridge("settings.save", {{"settings", {{"theme", "light"}}}});
+  EXPECT_TRUE(wait_until("document.documentElement.dataset.theme === 'light'"));
+}
+
 void DesktopWindow::screenshot(const std::string& name) {
   const std::filesystem::path shots = VANTORIUM_SCREENSHOT_DIR;
   std::filesystem::create_directories(shots);

@@ -78,6 +78,11 @@ class DesktopWindow : public ::testing::Test {
   // size; the window is back at 1360 x 860 after.
   void screenshot_both_sizes(const std::string& name);
 
+  // <name>-light and <name>-dark, each at both sizes; the theme is light
+  // again after. Saving the theme refreshes the page's reads, so each
+  // theme's shots wait for `settled` (a script condition) first.
+  void screenshot_all_looks(const std::string& name, const std::string& settled = "true");
+
   // Sends one action to the running engine through its bridge, as an AI
   // client would; the method's reply.
   nlohmann::json send_through_bridge(std::string_view tag, const nlohmann::json& fields);
