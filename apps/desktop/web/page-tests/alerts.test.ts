@@ -108,7 +108,7 @@ describe("alert delivery in Settings", () => {
 
     await webhook(page).fill("https://example.com/hook");
     await save.click();
-    await expect.poll(() => toastText(page)).toContain("couldn't use what was entered");
+    await expect.poll(() => toastText(page)).toContain("That isn't a Slack incoming-webhook URL");
     await expect.poll(() => webhook(page).inputValue()).toBe("https://example.com/hook");
 
     await webhook(page).fill("https://hooks.slack.com/services/T0001/B0001/s3cr3t");

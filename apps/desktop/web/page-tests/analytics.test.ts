@@ -54,7 +54,8 @@ describe("store analytics", () => {
 
     await form.getByLabel("Cloud Storage URI").fill("gs://my-own-bucket");
     await connect.click();
-    await expect.poll(() => form.getByRole("alert").count()).toBe(1);
+    // The engine's reason, where the bucket is typed.
+    await expect.poll(() => form.getByRole("alert").textContent()).toBe("That isn't a Play Console reports bucket (gs://pubsite_prod_rev_\u2026).");
     await expect.poll(() => page.locator(".toaster").getByRole("alert").count()).toBe(0);
 
     await form.getByLabel("Cloud Storage URI").fill("gs://pubsite_prod_rev_0123456789");

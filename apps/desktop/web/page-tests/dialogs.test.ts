@@ -176,4 +176,25 @@ describe("dialogs", () => {
     expect(await top()).toBe(before);
     await page.close();
   });
+
+  test.each<[Scheme, Size]>([
+    ["light", LARGE],
+    ["dark", SMALL],
+  ])("add app shows why an app wasn't added, under the field (%s, %o)", async (scheme, size) => {
+    const page = await frame(await h.open("?demo=ready", size, scheme));
+    const box = await addAppTab("Paste link")(page);
+    const field = box.getByLabel("Store link or app ID");
+    const note = box.getByRole("alert");
+    // Tidepool is tracked already: the engine says so, and the field points to it.
+    await field.fill("https://apps.apple.com/us/app/id6447120031");
+    await box.getByRole("button", { name: "Add app" }).click();
+    await expect.poll(() => note.textContent()).toBe("That app is already in your list.");
+    expect(await field.getAttribute("aria-describedby")).toBe(await note.getAttribute("id"));
+    await field.fill("tidepool sleep");
+    await box.getByRole("button", { name: "Add app" }).click();
+    await expect.poll(() => note.textContent()).toBe("Paste an App Store link (apps.apple.com/\u2026/id123) or a numeric app id.");
+    await shot(page, `add-app-refused-${scheme}-${size.width}x${size.height}`);
+    await page.close();
+  });
 });
+

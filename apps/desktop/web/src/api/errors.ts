@@ -1,4 +1,5 @@
-import type { AiErrorKind, ApiError, ErrorCode } from "./types";
+import { aiAnswerText } from "./aiAnswer";
+import type { ApiError, ErrorCode } from "./types";
 
 export type { ApiError };
 
@@ -40,51 +41,72 @@ export function normalizeError(failure: unknown): ApiError {
 export const newerEngineText =
   "This needs a newer Vantorium engine. It works in the demo and arrives with the next update.";
 
-// What the page says for each code: a sentence for a person with the next
-// step. The engine's own text is for support and sits behind "Details".
-const textByCode: Record<ErrorCode, string> = {
+// The two failures the page always words itself, whatever the message says.
+export const fixedTexts = {
+  notApproved: "Publish wasn't approved in the confirmation dialog, so nothing was sent to the store.",
+  pathNotAllowed: "That file isn't allowed: agents may only use import or key files in your Downloads, Desktop or Documents folder.",
+} as const;
+
+const fixedByCode: Partial<Record<ErrorCode, string>> = {
+  not_approved: fixedTexts.notApproved,
+  path_not_allowed: fixedTexts.pathNotAllowed,
+};
+
+// The page's sentence for the codes whose messages are technical: a
+// transport's, a library's or the database's wording, or a failure inside
+// the program. Their raw text goes behind "Details". Every other engine
+// message is written for people and is shown as it is.
+const insideText = "Something went wrong inside Vantorium. Try again; if it keeps happening, send feedback with the details.";
+const technicalByCode: Partial<Record<ErrorCode, string>> = {
+  internal: insideText,
   invalid_input: "Vantorium couldn't use what was entered. Check it and try again.",
-  not_found: "That item no longer exists. It may have been removed in the meantime.",
-  conflict: "That clashes with something that already exists. Change it and try again.",
   storage_error: "Vantorium couldn't save or read its data. Try again; if it keeps happening, restart Vantorium.",
-  internal: "Something went wrong inside Vantorium. Try again; if it keeps happening, send feedback with the details.",
-  cancelled: "The work was stopped before it finished. Start it again when you're ready.",
-  unsupported: "This isn't available in this version of Vantorium yet.",
-  unauthorized: "The account was refused. Check its sign-in or key in Settings.",
-  rate_limited: "The store is asking us to slow down. Wait a few minutes, then try again.",
   store_error: "The store answered with an error. Try again in a few minutes.",
   network_error: "Vantorium couldn't reach the internet. Check that this computer is online, then try again.",
   secret_store_error: "Vantorium couldn't use the system keyring. Unlock it or check that it is running, then try again.",
-  ai_not_configured: "This needs AI. Set up an AI agent in Settings first.",
-  ai_error: "The AI agent didn't finish the task. Try again, or check the AI set-up in Settings.",
+  rate_limited: "The service is asking Vantorium to slow down. Wait a few minutes, then try again.",
   console_error: "The store console answered with an error. Check the account in Settings, then try again.",
-  delivery_failed: "The alert couldn't be delivered. Check the delivery settings, then try again.",
-  popularity_error: "Popularity couldn't be fetched. Check the popularity source in Settings, then try again.",
-  path_not_allowed: "That file can't be used from here. Move it to your Downloads, Desktop or Documents folder, or import it from the app.",
-  console_not_connected: "This needs a developer account that can edit this app. Connect one in Settings › Store consoles.",
-  not_approved: "Nothing was published: the publish wasn't approved in Vantorium. Ask again when you're at the computer.",
-  server_error: "Vantorium's service answered with an error. Try again in a few minutes.",
+  popularity_error: "The popularity source refused the request. Check it in Settings, then try again.",
   update_failed: "The update couldn't be checked or installed. Try again later, or download the newest version from the website.",
   unknown_command: newerEngineText,
 };
 
-// AI failures say more than "ai_error": what went wrong with the agent.
-const textByAiKind: Record<AiErrorKind, string> = {
-  not_installed: "The AI agent isn't installed on this computer. Set it up in Settings.",
-  not_signed_in: "The AI agent isn't signed in. Sign in from the AI set-up in Settings.",
-  rate_limited: "The AI service is busy or your plan's limit is reached. Wait a while, then try again.",
-  timed_out: "The AI agent took too long to answer. Try again.",
-  invalid_output: "The AI agent's answer couldn't be used. Try again.",
-  empty_answer: "The AI agent gave no answer. Try again.",
-  model_unavailable: "Your AI account can't use the chosen model. Pick another model in Settings.",
-  update_required: "The AI agent is too old for the chosen model. Update it or pick another version in Settings.",
-  failed: "The AI agent didn't finish the task. Try again, or check the AI set-up in Settings.",
-  cancelled: "The AI task was stopped before it finished.",
+// The page's sentence where the engine's message is empty.
+const blankByCode: Partial<Record<ErrorCode, string>> = {
+  cancelled: "The work was stopped before it finished. Start it again when you're ready.",
+  not_found: "That item no longer exists. It may have been removed in the meantime.",
+  invalid_input: "Vantorium couldn't use what was entered. Check it and try again.",
 };
 
+// Whether the page words an error itself and keeps its message for Details.
+function isTechnical(error: ApiError): boolean {
+  if (error.code === "ai_error") return error.aiKind === "invalid_output";
+  // The store, console and popularity clients name their error kind first
+  // ("invalid input: orgId must be numeric"); the engine's own refusals of
+  // what was entered are sentences.
+  if (error.code === "invalid_input") return /^invalid input: /.test(error.message);
+  // A refused key is explained in the console's own words with what to check;
+  // any other console failure is its API's or its transport's wording.
+  if (error.code === "console_error") return error.action !== "replace_key";
+  return technicalByCode[error.code] !== undefined;
+}
+
+// The engine writes short messages without a capital or a full stop
+// ("pick between 1 and 4 core phrases"); shown alone they read as sentences.
+export function asSentence(message: string): string {
+  const text = message.trim();
+  const first = text.charAt(0);
+  const capital = first.toLowerCase() === first ? first.toUpperCase() + text.slice(1) : text;
+  return /[.!?…]$/u.test(capital) ? capital : `${capital}.`;
+}
+
 export function friendlyMessage(error: ApiError): string {
-  if (error.code === "ai_error" && error.aiKind !== undefined) return textByAiKind[error.aiKind];
-  return textByCode[error.code] ?? textByCode.internal;
+  const fixed = fixedByCode[error.code];
+  if (fixed !== undefined) return fixed;
+  if (error.code === "ai_error" && error.aiKind === "invalid_output") return aiAnswerText(error.message);
+  if (isTechnical(error)) return technicalByCode[error.code] ?? insideText;
+  if (error.code === "cancelled" || error.message.trim() === "") return blankByCode[error.code] ?? FALLBACK;
+  return asSentence(error.message);
 }
 
 // A failure that never reached `peer` (offline, a refused connection, a
@@ -94,11 +116,15 @@ export function unreachableText(error: ApiError, peer: string): string | undefin
   return error.code === "network_error" ? `${peer} couldn't be reached. Check your internet connection, then try again.` : undefined;
 }
 
-// The engine's own words, for support; none when they add nothing to the
-// sentence shown (the code's own unless a view words it for its place).
+// The raw words behind "Details": only where something else was shown in
+// their place (the page's sentence, or the words a view chose for its
+// place, `shown`), and they say something.
 export function errorDetail(error: ApiError, shown = friendlyMessage(error)): string | null {
+  if (error.code === "cancelled") return null;
   const detail = error.message.trim();
-  return detail === "" || detail === shown ? null : detail;
+  if (detail === "" || detail === shown) return null;
+  const replaced = shown !== friendlyMessage(error) || isTechnical(error) || fixedByCode[error.code] !== undefined;
+  return replaced ? detail : null;
 }
 
 export type AiFixKind = "model" | "version";

@@ -130,10 +130,10 @@ describe("the action mutation", () => {
     const { stale, toasts, error } = await send(outcome, silent);
     expect(stale).toEqual([false, false]);
     expect(toasts).toHaveLength(toastCount);
-    // The sentence is the page's, by the code; the engine's words are the details.
+    // The engine's sentence is shown, with the button to its fix.
     if (toastCount) {
-      expect(toasts[0]).toMatchObject({ tone: "error", detail: "No AI provider is set up.", action: { label: "Set up AI" } });
-      expect(toasts[0].text).toMatch(/needs AI/);
+      expect(toasts[0]).toMatchObject({ tone: "error", text: "No AI provider is set up.", action: { label: "Set up AI" } });
+      expect(toasts[0].detail).toBeUndefined();
     }
     if (outcome === "fail") expect(error).toEqual({ code: "ai_not_configured", message: "No AI provider is set up.", action: "setup_ai" });
   });

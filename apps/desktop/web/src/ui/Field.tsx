@@ -1,9 +1,12 @@
 import { useId, type InputHTMLAttributes, type ReactNode, type SelectHTMLAttributes, type TextareaHTMLAttributes } from "react";
+import type { ApiError } from "../api/errors";
+import { FormError } from "./ErrorNote";
 
 type FieldProps = {
   label: string;
   aside?: ReactNode;
-  error?: string | null;
+  // The page's own words, or the engine's refusal of what was entered.
+  error?: string | ApiError | null;
   hint?: ReactNode;
 };
 
@@ -25,9 +28,7 @@ function FieldFrame({
       </div>
       {children}
       {error ? (
-        <p className="error" role="alert" id={`${id}-note`}>
-          {error}
-        </p>
+        <FormError error={error} id={`${id}-note`} />
       ) : hint ? (
         <p className="hint" id={`${id}-note`}>
           {hint}

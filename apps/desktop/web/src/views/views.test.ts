@@ -1,5 +1,6 @@
 import { describe, expect, test } from "vitest";
 import type { BoardRow, Cell, LocalizeEstimate, MarketInfo, Point, ProjectSummary, Snapshot } from "../api/types";
+import { linkRefusal } from "./addApp/linkRefusal";
 import { addedProject } from "./addApp/useAddProject";
 import { editErrors, sameSet } from "./apps/editProject";
 import { estimateLines, startText } from "./jobs/localizeEstimate";
@@ -281,5 +282,18 @@ describe("all-languages estimate", () => {
   test("the start button counts the languages only once they are known", () => {
     expect(startText(estimate)).toBe("Adapt 38 languages");
     expect(startText(undefined)).toBe("Adapt");
+  });
+});
+
+describe("the add-app link field", () => {
+  test.each([
+    ["the URL reader's words", "apple", { code: "invalid_input", message: "invalid input: 'x': relative URL without a base" }, /^Paste an App Store link/],
+    ["a Play text that is no link", "google", { code: "invalid_input", message: "not a Google Play app URL: example" }, /^Paste a Google Play link/],
+    ["an app already tracked", "apple", { code: "conflict", message: "Focus Timer is already tracked" }, null],
+    ["another refusal of the input", "apple", { code: "invalid_input", message: "unknown apple market \"xx\"" }, null],
+  ] as const)("%s", (_name, store, error, want) => {
+    const text = linkRefusal(store, error);
+    if (want === null) expect(text).toBeNull();
+    else expect(text).toMatch(want);
   });
 });

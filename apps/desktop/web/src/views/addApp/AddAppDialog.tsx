@@ -2,17 +2,20 @@ import { useQuery } from "@tanstack/react-query";
 import "../shared/views.css";
 import "../markets/markets.css";
 import { useState } from "react";
+import type { ApiError } from "../../api/errors";
 import type { AddKind, Store } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { storeNames } from "../../format/labels";
 import { uiStore } from "../../frame/uiStore";
 import { Button } from "../../ui/Button";
 import { Dialog } from "../../ui/Dialog";
+import { FormError } from "../../ui/ErrorNote";
 import { TextArea, TextInput } from "../../ui/Field";
 import { Tabs } from "../../ui/Tabs";
 import { ImportPanel } from "../importPanel/ImportPanel";
 import { canRun } from "../integrations/availability";
 import { KindControl } from "./KindControl";
+import { linkRefusal } from "./linkRefusal";
 import { MarketsBlock } from "./MarketsBlock";
 import { SearchTab } from "./SearchTab";
 import { useAddProject } from "./useAddProject";
@@ -52,17 +55,22 @@ function AddAppBox() {
   const [link, setLink] = useState("");
   const [brief, setBrief] = useState("");
   const marketsBlock = <MarketsBlock store={store} markets={markets} onChange={setMarkets} />;
-  const addApp = (appIdOrUrl: string, key: string, opts: { appId?: string; toastError?: boolean; kind?: AddKind } = {}) =>
+  const addApp = (
+    appIdOrUrl: string,
+    key: string,
+    opts: { appId?: string; toastError?: boolean; kind?: AddKind; reword?: (error: ApiError) => string | null } = {},
+  ) =>
     void add.run({
       key,
       action: { type: "project.add", store, appIdOrUrl, kind: opts.kind ?? kind, markets },
       success: DEFAULT_SUCCESS,
       appId: opts.appId,
       toastError: opts.toastError,
+      reword: opts.reword,
     });
   const submitLink = () => {
     if (!link.trim()) return add.setError("Paste a store link or an app ID first.");
-    addApp(link.trim(), "link");
+    addApp(link.trim(), "link", { reword: (error) => linkRefusal(store, error) });
   };
   const submitBrief = () => {
     if (brief.trim().length < MIN_BRIEF) return add.setError("Describe the niche in a sentence or two.");
@@ -93,7 +101,7 @@ function AddAppBox() {
                 uiStore.getState().openSettings("consoles");
               }}
             />
-            {add.error ? <p className="error" role="alert">{add.error}</p> : null}
+            {add.error ? <FormError error={add.error} /> : null}
             {marketsBlock}
           </>
         ) : null}
@@ -148,7 +156,7 @@ function AddAppBox() {
                 void add.run({ key: "import", action: { type: "import.file", path, format }, success: `Importing ${fileName}` })
               }
             />
-            {add.error ? <p className="error" role="alert">{add.error}</p> : null}
+            {add.error ? <FormError error={add.error} /> : null}
           </>
         ) : null}
       </div>

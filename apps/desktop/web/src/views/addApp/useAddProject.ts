@@ -3,13 +3,14 @@ import { useState } from "react";
 import { commandClient } from "../../api/commandClient";
 import { useDispatchAction } from "../../api/dispatchAction";
 import { toastFailure } from "../../api/errorToast";
-import { friendlyMessage, normalizeError } from "../../api/errors";
+import { normalizeError, type ApiError } from "../../api/errors";
 import type { Action, Snapshot, Store } from "../../api/types";
 import { queryKeys } from "../../cache/queryKeys";
 import { uiStore } from "../../frame/uiStore";
 import { toast } from "../../ui/toast";
 
-export type AddRun = { key: string; action: Action; success: string; appId?: string; toastError?: boolean };
+// `reword`: the page's own words for a refusal it knows better how to say.
+export type AddRun = { key: string; action: Action; success: string; appId?: string; toastError?: boolean; reword?: (error: ApiError) => string | null };
 
 // The project a finished add selects: the one with the added app id, else
 // the newest project of the store that was not there before.
@@ -26,8 +27,9 @@ export function useAddProject(store: Store, onDone: () => void) {
   const client = useQueryClient();
   const send = useDispatchAction({ silent: true });
   const [busy, setBusy] = useState<string | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const run = async ({ key, action, success, appId, toastError = false }: AddRun) => {
+  // The page's own words for what is missing, or the engine's refusal.
+  const [error, setError] = useState<string | ApiError | null>(null);
+  const run = async ({ key, action, success, appId, toastError = false, reword }: AddRun) => {
     const before = new Set((client.getQueryData<Snapshot>(queryKeys.snapshot())?.projects ?? []).map((p) => p.id));
     setBusy(key);
     setError(null);
@@ -42,7 +44,8 @@ export function useAddProject(store: Store, onDone: () => void) {
       toast.success(success);
     } catch (failure) {
       if (toastError) toastFailure(failure);
-      setError(friendlyMessage(normalizeError(failure)));
+      const error = normalizeError(failure);
+      setError(reword?.(error) ?? error);
     } finally {
       setBusy(null);
     }

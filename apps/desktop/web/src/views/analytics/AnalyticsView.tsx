@@ -3,7 +3,7 @@ import { BarChart3, Plus, RefreshCw, TrendingUp } from "lucide-react";
 import { useEffect, useRef, useState, type FormEvent, type KeyboardEvent, type PointerEvent } from "react";
 import { actionMutation, useDispatchAction } from "../../api/dispatchAction";
 import { toastFailure } from "../../api/errorToast";
-import { friendlyMessage, normalizeError, type ApiError } from "../../api/errors";
+import { normalizeError, type ApiError } from "../../api/errors";
 import type { AnalyticsDay, AnalyticsTotals, Store, StoreAnalytics } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { useCurrentProject } from "../../frame/currentProject";
@@ -13,6 +13,7 @@ import { formatCompact, formatNumber, formatPercent, formatSignedPercent, MISSIN
 import { timeAgo } from "../../format/time";
 import { Button } from "../../ui/Button";
 import { EmptyState } from "../../ui/EmptyState";
+import { ErrorNote } from "../../ui/ErrorNote";
 import { TextInput } from "../../ui/Field";
 import { Segmented } from "../../ui/Segmented";
 import { Spinner } from "../../ui/Spinner";
@@ -115,9 +116,9 @@ export default function AnalyticsView() {
           <Spinner label="Loading analytics" />
         </div>
       ) : analytics.isError ? (
-        <p className="analyticsNote" role="alert">
-          {friendlyMessage(normalizeError(analytics.error))}
-        </p>
+        <div className="analyticsNote">
+          <ErrorNote failure={analytics.error} />
+        </div>
       ) : data ? (
         <AnalyticsBody data={data} store={project.store} labels={labels} onRefresh={sendRefresh} />
       ) : null}
@@ -388,7 +389,7 @@ function Trend({ data, labels }: { data: StoreAnalytics; labels: StoreLabels }) 
 
 function BucketForm({ projectId }: { projectId: string }) {
   const [text, setText] = useState("");
-  const [error, setError] = useState<string | null>(null);
+  const [error, setError] = useState<ApiError | null>(null);
   const send = useDispatchAction({ silent: true });
   const submit = async (event: FormEvent) => {
     event.preventDefault();
@@ -399,7 +400,7 @@ function BucketForm({ projectId }: { projectId: string }) {
       await send.mutateAsync({ type: "analytics.connect", projectId, bucket });
       await send.mutateAsync({ type: "analytics.refresh", projectId });
     } catch (failure) {
-      setError(friendlyMessage(normalizeError(failure)));
+      setError(normalizeError(failure));
     }
   };
   return (

@@ -2,10 +2,11 @@ import { useQuery } from "@tanstack/react-query";
 import { FileUp } from "lucide-react";
 import { useState } from "react";
 import { commandClient } from "../../api/commandClient";
-import { friendlyMessage, normalizeError } from "../../api/errors";
+import { normalizeError, type ApiError } from "../../api/errors";
 import type { ImportFormat, ImportPreview } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { Button } from "../../ui/Button";
+import { FormError } from "../../ui/ErrorNote";
 import { FileDrop } from "../../ui/FileDrop";
 import { ASTRO_FILE, astroError, formatOf, isAstroDatabase, PREVIEW_CHIPS, type ChosenFile } from "./importFile";
 
@@ -21,7 +22,8 @@ export function ImportPanel({ onImport, busy }: Props) {
   const info = useQuery(reads.appInfo());
   const [file, setFile] = useState<ChosenFile | null>(null);
   const [preview, setPreview] = useState<ImportPreview | null>(null);
-  const [error, setError] = useState<string | null>(null);
+  // The page's own words (a dropped file it cannot read) or the engine's refusal.
+  const [error, setError] = useState<string | ApiError | null>(null);
   const [loading, setLoading] = useState(false);
 
   const choose = (next: ChosenFile) => {
@@ -33,19 +35,19 @@ export function ImportPanel({ onImport, busy }: Props) {
       .importPreview({ fileName: next.fileName, content: next.content, format: formatOf(next) })
       .then(setPreview, (e: unknown) => {
         const failure = normalizeError(e);
-        setError(isAstroDatabase(next) ? astroError(failure.code, failure.message) : friendlyMessage(failure));
+        setError(isAstroDatabase(next) ? astroError(failure) : failure);
       })
       .finally(() => setLoading(false));
   };
   const pick = () =>
     commandClient.pickImportFile().then(
       (picked) => picked && choose({ fileName: picked.fileName, content: picked.content, path: picked.path }),
-      (e: unknown) => setError(friendlyMessage(normalizeError(e))),
+      (e: unknown) => setError(normalizeError(e)),
     );
   const start = async () => {
     if (!file) return;
     if (file.path !== null) return onImport({ path: file.path, fileName: file.fileName, format: formatOf(file) });
-    const picked = await commandClient.pickImportFile().catch((e: unknown) => setError(friendlyMessage(normalizeError(e))));
+    const picked = await commandClient.pickImportFile().catch((e: unknown) => setError(normalizeError(e)));
     if (picked) onImport({ path: picked.path, fileName: picked.fileName, format: formatOf(picked) });
   };
 
@@ -73,11 +75,7 @@ export function ImportPanel({ onImport, busy }: Props) {
           </>
         ) : null}
       </div>
-      {error ? (
-        <p className="error" role="alert">
-          {error}
-        </p>
-      ) : null}
+      {error ? <FormError error={error} /> : null}
       {loading ? <p className="faint">Reading…</p> : null}
       {preview ? (
         <div className="importPreview">

@@ -1,4 +1,5 @@
-import type { ErrorCode, ImportFormat } from "../../api/types";
+import type { ApiError } from "../../api/errors";
+import type { ImportFormat } from "../../api/types";
 
 // A file the panel holds: picked (with a path), dropped (content only, no
 // path) or the Astro database (empty path and content).
@@ -13,8 +14,10 @@ export const formatOf = (file: ChosenFile): ImportFormat =>
 
 export const PREVIEW_CHIPS = 18;
 
-export function astroError(code: ErrorCode, message: string): string {
-  if (code === "not_found") return "Astro isn't installed on this Mac, or it hasn't saved any keywords yet.";
-  if (code === "invalid_input") return `Couldn't read Astro's data: ${message}`;
-  return message;
+// Astro's database read: where it is missing the page says so in Astro's
+// terms; any other failure is shown as every other.
+export function astroError(error: ApiError): string | ApiError {
+  if (error.code === "not_found") return "Astro isn't installed on this Mac, or it hasn't saved any keywords yet.";
+  if (error.code === "invalid_input") return `Couldn't read Astro's data: ${error.message}`;
+  return error;
 }

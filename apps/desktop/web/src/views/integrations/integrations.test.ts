@@ -77,6 +77,13 @@ describe("an engine failure of a popularity connect", () => {
     expect(connectFailureText(error, "Apple Ads")).toBe(text);
     expect(errorDetail(error, text)).toBe(error.message);
   });
+
+  test("the engine's own reason is the text, with nothing behind Details", () => {
+    const error: ApiError = { code: "invalid_input", message: "Apple Ads org id must be a number" };
+    const text = connectFailureText(error, "Apple Ads");
+    expect(text).toBe("Apple Ads org id must be a number.");
+    expect(errorDetail(error, text)).toBeNull();
+  });
 });
 
 describe("what the window offers", () => {

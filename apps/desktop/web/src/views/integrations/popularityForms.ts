@@ -1,4 +1,4 @@
-import { friendlyMessage, type ApiError } from "../../api/errors";
+import { errorDetail, friendlyMessage, type ApiError } from "../../api/errors";
 import type { PopularityCredentials } from "../../api/types";
 import { parseCsv } from "../../format/csv";
 
@@ -76,19 +76,20 @@ export function readPopularityCsv(name: string, text: string): { rows: number } 
   return { rows: rows.length };
 }
 
-// What a form says when the engine does not connect a source, by the error's
-// code (the engine's own words go behind "Details"). A popularity error here
-// means the platform refused the details or they cannot be used; the texts
-// for other codes speak of stores and fetching and fit only in part.
+// What a form says when the engine does not connect a source. The engine's
+// reason for refusing what was entered ("Apple Ads org id must be a number")
+// is shown as it is; the platform's own refusal and its rate limit are
+// technical words, said here in the source's name with the words behind
+// "Details".
 export function connectFailureText(error: ApiError, source: string): string {
   switch (error.code) {
     case "popularity_error":
       return `${source} didn't accept these details. Check them against your account, then connect again.`;
-    case "invalid_input":
-      return "Couldn't connect. Check the details and try again.";
     case "rate_limited":
       return `${source} is asking us to slow down. Wait a few minutes, then connect again.`;
-    default:
-      return friendlyMessage(error);
+    default: {
+      const text = friendlyMessage(error);
+      return error.code === "invalid_input" && errorDetail(error) !== null ? "Couldn't connect. Check the details and try again." : text;
+    }
   }
 }

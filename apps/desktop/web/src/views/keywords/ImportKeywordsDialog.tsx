@@ -1,15 +1,16 @@
 import { useState } from "react";
 import { useDispatchAction } from "../../api/dispatchAction";
-import { friendlyMessage } from "../../api/errors";
+import type { ApiError } from "../../api/errors";
 import type { ProjectSummary } from "../../api/types";
 import { Dialog } from "../../ui/Dialog";
+import { ErrorNote } from "../../ui/ErrorNote";
 import { toast } from "../../ui/toast";
 import { ImportPanel, type ImportRequest } from "../importPanel/ImportPanel";
 
 // "Import keywords into {project}": the import panel for one project.
 export function ImportKeywordsDialog({ project, onClose }: { project: ProjectSummary; onClose: () => void }) {
   const send = useDispatchAction({ silent: true });
-  const [error, setError] = useState<string | null>(null);
+  const [error, setError] = useState<ApiError | null>(null);
   const run = ({ path, fileName, format }: ImportRequest) =>
     send.mutate(
       { type: "import.file", path, format, projectId: project.id, store: project.store },
@@ -18,7 +19,7 @@ export function ImportKeywordsDialog({ project, onClose }: { project: ProjectSum
           toast.success(`Importing ${fileName} into ${project.name}`);
           onClose();
         },
-        onError: (e) => setError(friendlyMessage(e)),
+        onError: setError,
       },
     );
   return (
@@ -30,11 +31,7 @@ export function ImportKeywordsDialog({ project, onClose }: { project: ProjectSum
       description="Phrases from a CSV or an Astro export are added as keywords in the markets this app tracks. Their popularity numbers show as Imported popularity on the board."
     >
       <ImportPanel onImport={run} busy={send.isPending} />
-      {error ? (
-        <p className="error" role="alert">
-          {error}
-        </p>
-      ) : null}
+      {error ? <ErrorNote failure={error} /> : null}
     </Dialog>
   );
 }

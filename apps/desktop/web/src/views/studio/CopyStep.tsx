@@ -2,7 +2,7 @@ import { useQuery } from "@tanstack/react-query";
 import { Sparkles } from "lucide-react";
 import { useId, useState } from "react";
 import { useDispatchAction } from "../../api/dispatchAction";
-import { friendlyMessage, type ApiError } from "../../api/errors";
+import { friendlyMessage } from "../../api/errors";
 import type { CopyAnalysis, CopyField, OptimizerState, ProjectSummary } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { formatNumber, formatOne, MISSING } from "../../format/numbers";
@@ -100,13 +100,6 @@ function RewritePanel({ project, state }: { project: ProjectSummary; state: Opti
   );
 }
 
-// A refused text says what is wrong with it; other failures say what to do.
-function saveReason(error: ApiError): string {
-  if (error.code !== "invalid_input" || !error.message.trim()) return friendlyMessage(error);
-  const text = error.message.trim();
-  return `${text.charAt(0).toUpperCase()}${text.slice(1)}${/[.!?]$/.test(text) ? "" : "."}`;
-}
-
 const find = (list: readonly CopyAnalysis[], field: CopyField) => list.find((a) => a.field === field);
 
 function CopyEditor({ project, state, field }: { project: ProjectSummary; state: OptimizerState; field: CopyField }) {
@@ -149,7 +142,7 @@ function CopyEditor({ project, state, field }: { project: ProjectSummary; state:
       {draft.failure ? (
         <div className="saveFailure" role="alert">
           <span>
-            Not saved: {saveReason(draft.failure)} Your text is kept here and is sent again when you change it.
+            Not saved: {friendlyMessage(draft.failure)} Your text is kept here and is sent again when you change it.
           </span>
           <Button size="sm" loading={draft.saving} onClick={draft.flush}>
             Try again
