@@ -70,6 +70,15 @@ describe("the listing studio", () => {
     const comparison = options(page).getByRole("region", { name: "Compare Current with Option A" });
     await comparison.getByRole("table", { name: "Field differences" }).waitFor();
     await comparison.getByRole("complementary", { name: "Why Option A" }).waitFor();
+    // The Current column quotes the live listing as it is written.
+    const liveCell = (field: string) =>
+      comparison
+        .getByRole("row")
+        .filter({ has: page.getByRole("rowheader", { name: new RegExp(`^${field}`) }) })
+        .getByRole("cell")
+        .first();
+    await expect.poll(() => liveCell("Name").locator(".diffText").textContent()).toBe("Tidepool: Sleep Sounds");
+    await expect.poll(() => liveCell("Subtitle").locator(".diffText").textContent()).toBe("Rain, white noise & ocean waves");
     expect(await fits(page)).toBe(true);
     await comparison.getByRole("table", { name: "Field differences" }).scrollIntoViewIfNeeded();
     await shot(page, `studio-compare-${name}`);

@@ -14,9 +14,12 @@ import {
   phrasePool,
   poolCoverage,
   scorecardOf,
+  sidePieces,
   type Candidate,
   type DiffPiece,
+  type DiffSideName,
   type PoolPhrase,
+  type SidePiece,
 } from "./scoring";
 
 export function Change({ value, suffix = "", lowerIsBetter = false }: { value: number; suffix?: string; lowerIsBetter?: boolean }) {
@@ -113,9 +116,8 @@ export function PhraseTable({ store, options, candidate, caption }: { store: Sto
 }
 
 // One side of a diff: the unchanged pieces with this side's own changes.
-export function DiffSide({ pieces, side, chips }: { pieces: readonly DiffPiece[]; side: "a" | "b"; chips: boolean }) {
-  const own = side === "a" ? "removed" : "added";
-  const shown = pieces.filter((p) => p.kind === "same" || p.kind === own);
+export function DiffSide({ pieces, side, chips }: { pieces: readonly DiffPiece[]; side: DiffSideName; chips: boolean }) {
+  const shown = sidePieces(pieces, side);
   if (shown.length === 0) return <span className="faint">Empty</span>;
   if (chips) {
     return (
@@ -133,7 +135,7 @@ export function DiffSide({ pieces, side, chips }: { pieces: readonly DiffPiece[]
   );
 }
 
-export function DiffChip({ piece }: { piece: DiffPiece }) {
+export function DiffChip({ piece }: { piece: SidePiece }) {
   const inner = piece.kind === "added" ? <ins>{piece.text}</ins> : piece.kind === "removed" ? <del>{piece.text}</del> : piece.text;
   return <span className={`chip diffChip diff-${piece.kind}`}>{inner}</span>;
 }

@@ -3,7 +3,9 @@ import { formatSigned, MISSING } from "../../format/numbers";
 import { fieldLabel, keywordFieldHidden, optimizerFields, readField, writeField, type ListingField } from "./fields";
 
 export type DiffKind = "same" | "added" | "removed";
-export type DiffPiece = { text: string; kind: DiffKind };
+// A "same" piece holds each side's own text: the two compare equal but may
+// differ in case, punctuation or spacing, and each side is shown as written.
+export type DiffPiece = { text: string; kind: "added" | "removed" } | { text: string; kind: "same"; old: string };
 
 export type Candidate = { id: string; label: string; listing: Listing; option: ListingOption | null };
 
@@ -16,13 +18,25 @@ export const candidatesOf = (current: Listing, options: readonly ListingOption[]
 ];
 
 const NOT_WORD = /[^\p{L}\p{N}]+/gu;
-const keyOf = (token: string) => token.toLowerCase().replace(NOT_WORD, "");
+const SPACE = /^\s+$/u;
+
+// Case and punctuation around a word do not count; a blank equals any blank.
+// A token of punctuation alone ("&", "–") is compared as written, so it is
+// never taken for a blank or for another sign.
+function keyOf(token: string): string {
+  if (SPACE.test(token)) return " ";
+  const word = token.toLowerCase().replace(NOT_WORD, "");
+  return word === "" ? token : word;
+}
 
 function merge(pieces: DiffPiece[]): DiffPiece[] {
   const merged: DiffPiece[] = [];
   for (const piece of pieces) {
     const last = merged[merged.length - 1];
-    if (last && last.kind === piece.kind) last.text += piece.text;
+    if (last?.kind === "same" && piece.kind === "same") {
+      last.text += piece.text;
+      last.old += piece.old;
+    } else if (last && last.kind === piece.kind) last.text += piece.text;
     else merged.push({ ...piece });
   }
   return merged;
@@ -46,9 +60,7 @@ export function wordDiff(before: string, after: string): DiffPiece[] {
   let j = 0;
   while (i < a.length && j < b.length) {
     if (ka[i] === kb[j]) {
-      pieces.push({ text: b[j], kind: "same" });
-      i++;
-      j++;
+      pieces.push({ text: b[j++], kind: "same", old: a[i++] });
     } else if (table[i + 1][j] >= table[i][j + 1]) {
       pieces.push({ text: a[i++], kind: "removed" });
     } else {
@@ -58,6 +70,19 @@ export function wordDiff(before: string, after: string): DiffPiece[] {
   while (i < a.length) pieces.push({ text: a[i++], kind: "removed" });
   while (j < b.length) pieces.push({ text: b[j++], kind: "added" });
   return merge(pieces);
+}
+
+export type DiffSideName = "a" | "b";
+export type SidePiece = { text: string; kind: DiffKind };
+
+// What one side shows: its unchanged pieces in its own words, with its own
+// changes (the removed ones on the old side, the added ones on the new).
+export function sidePieces(pieces: readonly DiffPiece[], side: DiffSideName): SidePiece[] {
+  const own = side === "a" ? "removed" : "added";
+  return pieces.flatMap((p): SidePiece[] => {
+    if (p.kind === "same") return [{ text: side === "a" ? p.old : p.text, kind: "same" }];
+    return p.kind === own ? [{ text: p.text, kind: p.kind }] : [];
+  });
 }
 
 export const keywordEntries = (field: string) =>
@@ -70,10 +95,13 @@ export const keywordEntries = (field: string) =>
 export function keywordDiff(before: string, after: string): DiffPiece[] {
   const old = keywordEntries(before);
   const neu = keywordEntries(after);
-  const has = (list: string[], entry: string) => list.some((e) => e.toLowerCase() === entry.toLowerCase());
+  const find = (list: string[], entry: string) => list.find((e) => e.toLowerCase() === entry.toLowerCase());
   return [
-    ...neu.map((e): DiffPiece => ({ text: e, kind: has(old, e) ? "same" : "added" })),
-    ...old.filter((e) => !has(neu, e)).map((e): DiffPiece => ({ text: e, kind: "removed" })),
+    ...neu.map((e): DiffPiece => {
+      const was = find(old, e);
+      return was === undefined ? { text: e, kind: "added" } : { text: e, kind: "same", old: was };
+    }),
+    ...old.filter((e) => find(neu, e) === undefined).map((e): DiffPiece => ({ text: e, kind: "removed" })),
   ];
 }
 

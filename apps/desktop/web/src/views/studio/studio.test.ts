@@ -4,7 +4,7 @@ import { densityStatus, validVersion } from "./copy";
 import { checkListing } from "./fields";
 import { localeChoices } from "./ListingStep";
 import { rowStatus, sortLocales } from "./locales";
-import { candidatesOf, changeDisplay, comparable, coverageOf, gainsAndLosses, initialCore, keywordDiff, optionTitle, scorecardOf, wordDiff } from "./scoring";
+import { candidatesOf, changeDisplay, comparable, coverageOf, gainsAndLosses, initialCore, keywordDiff, optionTitle, scorecardOf, sidePieces, wordDiff } from "./scoring";
 
 const listing = (fields: Partial<Listing>): Listing => ({
   locale: "en-US",
@@ -62,14 +62,52 @@ describe("diffs and coverage", () => {
   test("case and punctuation are no change; keyword entries keep the new order, then the dropped ones", () => {
     expect(wordDiff("Calm rain, deep sleep", "calm Rain deep sleep").every((p) => p.kind === "same")).toBe(true);
     expect(wordDiff("calm rain", "calm ocean")).toEqual([
-      { text: "calm ", kind: "same" },
+      { text: "calm ", kind: "same", old: "calm " },
       { text: "rain", kind: "removed" },
       { text: "ocean", kind: "added" },
     ]);
     expect(keywordDiff("rain, Ocean", "ocean,fan")).toEqual([
-      { text: "ocean", kind: "same" },
+      { text: "ocean", kind: "same", old: "Ocean" },
       { text: "fan", kind: "added" },
       { text: "rain", kind: "removed" },
+    ]);
+  });
+
+  // Each side of the compare column quotes its own listing: the live text is
+  // never shown in the new text's case or punctuation.
+  const sideText = (pieces: ReturnType<typeof wordDiff>, side: "a" | "b") =>
+    sidePieces(pieces, side)
+      .map((p) => p.text)
+      .join("");
+  const changes = (pieces: ReturnType<typeof wordDiff>) =>
+    pieces.filter((p) => p.kind !== "same").map((p) => `${p.kind === "added" ? "+" : "-"}${p.text.trim()}`);
+  test.each([
+    ["a colon dropped", "Focus Timer:", "Focus Timer", []],
+    ["commas and case", "Deep work, less noise", "deep work less noise", []],
+    ["a word swapped", "Focus Timer: Deep Work", "Focus Timer: Pomodoro", ["-Deep Work", "+Pomodoro"]],
+    ["an ampersand dropped", "Rain & ocean", "rain ocean", ["-&"]],
+    ["an ampersand for a word", "Rain & ocean", "Rain and ocean", ["-&", "+and"]],
+    ["an ampersand added", "rain ocean", "rain & Ocean", ["+&"]],
+    ["a dash for another sign", "Sleep – rain", "Sleep + rain", ["-–", "++"]],
+    ["extra blanks", "Calm  rain", "calm rain!", []],
+    ["an empty live text", "", "Focus Timer", ["+Focus Timer"]],
+    ["an emptied field", "Focus Timer", "", ["-Focus Timer"]],
+  ] as const)("word diff, %s: each side reads as written", (_name, live, next, want) => {
+    const pieces = wordDiff(live, next);
+    expect(sideText(pieces, "a")).toBe(live);
+    expect(sideText(pieces, "b")).toBe(next);
+    expect(changes(pieces)).toEqual(want);
+  });
+
+  test("keyword chips show each side's own entries", () => {
+    const pieces = keywordDiff("Rain,ocean & waves", "rain,fan");
+    expect(sidePieces(pieces, "a")).toEqual([
+      { text: "Rain", kind: "same" },
+      { text: "ocean & waves", kind: "removed" },
+    ]);
+    expect(sidePieces(pieces, "b")).toEqual([
+      { text: "rain", kind: "same" },
+      { text: "fan", kind: "added" },
     ]);
   });
 
