@@ -1,13 +1,14 @@
 import type { Job } from "../../api/types";
 import { ErrorDetails } from "../../ui/ErrorDetails";
-import { failureTexts } from "./jobs";
+import { jobFailureDetail, jobFailureText } from "./jobs";
 
 // Why a failed job failed, in words for a person; the engine's words folded.
 export function JobFailure({ job }: { job: Job }) {
+  const detail = jobFailureDetail(job);
   return (
     <div className="error jobFailure">
-      {failureTexts[job.kind]}
-      {job.error ? <ErrorDetails detail={job.error} /> : null}
+      {jobFailureText(job)}
+      {detail ? <ErrorDetails detail={detail} /> : null}
     </div>
   );
 }

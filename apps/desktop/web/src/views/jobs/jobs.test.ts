@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
-import type { JobStatus } from "../../api/types";
+import type { JobStatus, OptimizerState } from "../../api/types";
 import { lastFailure, newlyFailed } from "./failedJobs";
-import { jobMeta, jobProgressText, pauseText, retryAction } from "./jobs";
+import { jobFailureDetail, jobFailureText, jobMeta, jobProgressText, pauseText, retryAction } from "./jobs";
 import { testJob as job } from "./testJob";
 
 const NOW = Date.parse("2026-03-02T12:00:00Z");
@@ -37,6 +37,33 @@ describe("retry", () => {
     ["a running check", job({}), null],
     ["a failed check without a project", job({ status: "failed", projectId: null }), null],
   ])("%s", (_name, j, want) => expect(retryAction(j)).toEqual(want));
+});
+
+describe("a failed AI job", () => {
+  const studio = (over: Partial<OptimizerState>) => ({ projectId: "p1", mainLocale: "de-DE", localizeScope: "all", lastError: null, ...over }) as unknown as OptimizerState;
+  const drafting = job({ kind: "optimizer", label: "Drafting listing · Tidepool", status: "failed" });
+  const localizing = job({ kind: "optimizer", label: "Localizing listing · Tidepool", status: "failed" });
+  test.each([
+    ["drafting runs again in its language", drafting, studio({}), { type: "optimizer.start", projectId: "p1", locale: "de-DE" }],
+    ["more options run again", drafting, studio({ lastError: { kind: "more", message: "x", at: "2026-03-02T11:00:00Z" } }), { type: "optimizer.more", projectId: "p1", count: 2 }],
+    ["a localization finishes what is left", localizing, studio({}), { type: "optimizer.localize", projectId: "p1", remaining: true, scope: "all" }],
+    ["another project's studio", drafting, studio({ projectId: "p2" }), null],
+    ["no studio read yet", drafting, undefined, null],
+  ] as const)("retry: %s", (_name, j, optimizer, want) => expect(retryAction(j, optimizer)).toEqual(want));
+
+  const refused = "Codex returned an incomplete answer, even after asking it to fix it. Missing or invalid: at /options/1/draft/subtitle: must be at most 30 characters long, found 31.";
+  test.each([
+    ["a refused answer, in words", job({ kind: "optimizer", error: refused }), "The AI's draft broke a store limit: the subtitle is longer than 30 characters. Try again."],
+    ["the AI client's own words", job({ kind: "brainstorm", error: "Codex took too long to answer." }), "Codex took too long to answer."],
+    ["the AI set-up is the cause", job({ kind: "assistant", error: "Codex isn't signed in." }), "The assistant couldn't finish. Check the AI set-up in Settings, then ask again."],
+    ["not an AI job", job({ kind: "resync", error: "boom" }), null],
+  ] as const)("text: %s", (_name, j, want) => {
+    const text = jobFailureText(j);
+    if (want !== null) expect(text).toBe(want);
+    else expect(text).not.toMatch(/AI/);
+    // The raw words go behind Details only where something else is shown.
+    expect(jobFailureDetail(j)).toBe(text === j.error ? null : j.error);
+  });
 });
 
 describe("failures the user is told of", () => {

@@ -1,4 +1,5 @@
-import type { Action, Job, JobKind, JobStatus } from "../../api/types";
+import { aiRunReason, aiSetupOf } from "../../api/aiAnswer";
+import type { Action, Job, JobKind, JobStatus, OptimizerState } from "../../api/types";
 import { timeAgo, timeLeft } from "../../format/time";
 import { isActiveJob } from "../../frame/badges";
 
@@ -25,15 +26,40 @@ export const failureTexts: Record<JobKind, string> = {
   assistant: "The assistant couldn't finish. Check the AI set-up in Settings, then ask again.",
 };
 
+export const AI_JOB_KINDS: readonly JobKind[] = ["brainstorm", "suggest", "localize", "optimizer", "assistant"];
+
+// What a failed job's words say about its cause. An AI job fails because of
+// the AI's set-up (the settings fix it) or for another reason, which the AI
+// client words for people ("Codex took too long to answer") or the answer
+// checks word as paths (put in words here); only the first points to the
+// settings.
+export function jobFailureText(job: Job): string {
+  const error = job.error?.trim() ?? "";
+  if (!AI_JOB_KINDS.includes(job.kind) || error === "" || aiSetupOf(error) !== null) return failureTexts[job.kind];
+  return aiRunReason(error).text;
+}
+
+// The engine's words for "Details", where the text shown is not already them.
+export function jobFailureDetail(job: Job): string | null {
+  const error = job.error?.trim() ?? "";
+  return error === "" || jobFailureText(job) === error ? null : error;
+}
+
+export const isListingLocalization = (job: Job) => job.kind === "optimizer" && /^Localizing listing/.test(job.label);
+
 // The action that runs a failed or stopped job again, for the kinds that can
-// simply be run again.
-export function retryAction(job: Job): Action | null {
+// simply be run again. A studio run is repeated from the project's listing
+// document when the page holds it (the language, or which run failed).
+export function retryAction(job: Job, optimizer?: OptimizerState): Action | null {
   const { projectId } = job;
   if (projectId === null || (job.status !== "failed" && job.status !== "stopped")) return null;
   if (job.kind === "check") return { type: "check.run", projectId, force: true };
   if (job.kind === "popularity") return { type: "popularity.fetch", projectId };
   if (job.kind === "resync") return { type: "project.resync", id: projectId };
-  return null;
+  if (job.kind !== "optimizer" || optimizer?.projectId !== projectId) return null;
+  if (isListingLocalization(job)) return { type: "optimizer.localize", projectId, remaining: true, scope: optimizer.localizeScope };
+  if (optimizer.lastError?.kind === "more") return { type: "optimizer.more", projectId, count: 2 };
+  return { type: "optimizer.start", projectId, locale: optimizer.mainLocale ?? "en-US" };
 }
 
 // A failed or stopped job: a progress bar would read as work done (a failed

@@ -1,21 +1,28 @@
-import { useQuery } from "@tanstack/react-query";
+import { useQuery, useQueryClient, type QueryClient } from "@tanstack/react-query";
 import { useEffect, useRef } from "react";
+import { aiSetupOf } from "../../api/aiAnswer";
 import { commandClient } from "../../api/commandClient";
 import { toastFailure } from "../../api/errorToast";
-import type { Job, JobKind, JobStatus } from "../../api/types";
+import { aiFixLabels } from "../../api/errors";
+import type { Job, JobStatus, OptimizerState } from "../../api/types";
+import { queryKeys } from "../../cache/queryKeys";
 import { reads } from "../../cache/reads";
 import { uiStore } from "../../frame/uiStore";
 import { toast, type ToastAction } from "../../ui/toast";
 import { newlyFailed } from "./failedJobs";
-import { failureTexts, retryAction } from "./jobs";
+import { AI_JOB_KINDS, jobFailureDetail, jobFailureText, retryAction } from "./jobs";
 
-const AI_KINDS: readonly JobKind[] = ["brainstorm", "suggest", "localize", "optimizer", "assistant"];
-
-// The next step for a failed job: run it again, fix the AI, or look at it.
-function nextStep(job: Job): ToastAction {
-  const retry = retryAction(job);
+// The next step for a failed job: run it again, fix the AI set-up when that
+// is the cause, or look at it.
+function nextStep(job: Job, client: QueryClient): ToastAction {
+  const optimizer = job.projectId === null ? undefined : client.getQueryData<OptimizerState>(queryKeys.optimizer(job.projectId));
+  const retry = retryAction(job, optimizer);
+  const setup = AI_JOB_KINDS.includes(job.kind) ? aiSetupOf(job.error ?? "") : null;
+  if (setup !== null) {
+    const fix = setup === "setup" ? null : setup;
+    return { label: fix ? aiFixLabels[fix] : "Set up AI", run: () => uiStore.getState().openSettings("ai", fix) };
+  }
   if (retry) return { label: "Retry", run: () => void commandClient.dispatch(retry).catch(toastFailure) };
-  if (AI_KINDS.includes(job.kind)) return { label: "AI settings", run: () => uiStore.getState().openSettings("ai") };
   return { label: "Show jobs", run: () => uiStore.getState().go("jobs") };
 }
 
@@ -23,6 +30,7 @@ function nextStep(job: Job): ToastAction {
 // the jobs list keeps them all. Jobs that failed before the page loaded
 // raise none.
 export function useFailedJobToasts(): void {
+  const client = useQueryClient();
   const jobs = useQuery(reads.snapshot()).data?.jobs;
   const known = useRef<Map<string, JobStatus> | null>(null);
   useEffect(() => {
@@ -31,7 +39,7 @@ export function useFailedJobToasts(): void {
     known.current = new Map(jobs.map((job) => [job.id, job.status]));
     if (!before) return;
     for (const job of newlyFailed(before, jobs)) {
-      toast.error(`${job.label} failed. ${failureTexts[job.kind]}`, nextStep(job), job.error ?? undefined);
+      toast.error(`${job.label} failed. ${jobFailureText(job)}`, nextStep(job, client), jobFailureDetail(job) ?? undefined);
     }
-  }, [jobs]);
+  }, [jobs, client]);
 }

@@ -2,6 +2,7 @@ import { useQuery } from "@tanstack/react-query";
 import { Check, Sparkles } from "lucide-react";
 import { useId, useState } from "react";
 import { useDispatchAction } from "../../api/dispatchAction";
+import { aiRunReason, aiSetupOf } from "../../api/aiAnswer";
 import { aiFixLabels } from "../../api/errors";
 import type { MarketInfo, OptimizerRunKind, OptimizerState, ProjectSummary, Store } from "../../api/types";
 import { reads } from "../../cache/reads";
@@ -9,12 +10,13 @@ import { timeAgo } from "../../format/time";
 import { uiStore } from "../../frame/uiStore";
 import { Button } from "../../ui/Button";
 import { CharCounter } from "../../ui/CharCounter";
+import { ErrorDetails } from "../../ui/ErrorDetails";
 import { SelectField, TextArea } from "../../ui/Field";
 import { JobStatusLine } from "../jobs/JobStatusLine";
 import { fieldLabel, fieldLimits, keywordFieldHidden, NOT_VISIBLE, optimizerFields, readField } from "./fields";
 import { LocalesSection } from "./LocalesSection";
 import { OptionsSection } from "./OptionsSection";
-import { activeStep, draftingJob, fixFromMessage, localizingJob, phaseOf, PROGRESS_STEPS } from "./studioJobs";
+import { activeStep, draftingJob, localizingJob, phaseOf, PROGRESS_STEPS } from "./studioJobs";
 
 export function ListingStep({ project, state }: { project: ProjectSummary; state: OptimizerState }) {
   const jobs = useQuery(reads.snapshot()).data?.jobs;
@@ -64,8 +66,10 @@ export function RunErrorBox({ state, kinds, busy }: { state: OptimizerState; kin
   const retry = useDispatchAction();
   const error = state.lastError;
   if (!error || !kinds.includes(error.kind) || busy) return null;
+  // A localization that left languages unwritten is told once, by the list of those languages.
+  if (error.kind === "localize" && state.failedLocales.length > 0) return null;
   const label = runLabels[error.kind];
-  const fix = fixFromMessage(error.message);
+  const reason = aiRunReason(error.message);
   const projectId = state.projectId;
   const resend = () => {
     if (error.kind === "start") retry.mutate({ type: "optimizer.start", projectId, locale: state.mainLocale ?? "en-US" });
@@ -74,22 +78,31 @@ export function RunErrorBox({ state, kinds, busy }: { state: OptimizerState; kin
   };
   return (
     <div className="runError" role="alert" aria-label={`${label} failed`}>
-      <p>
-        <strong>{label} failed</strong> {timeAgo(error.at)}: {error.message}
-      </p>
+      <div>
+        <p>
+          <strong>{label} failed</strong> {timeAgo(error.at)}: {reason.text}
+        </p>
+        {reason.detail ? <ErrorDetails detail={reason.detail} /> : null}
+      </div>
       <div className="runErrorActions">
-        {fix ? (
-          <Button size="sm" variant="ghost" onClick={() => uiStore.getState().openSettings("ai", fix)}>
-            {aiFixLabels[fix]}
-          </Button>
-        ) : null}
-        {error.kind === "localize" && state.failedLocales.length > 0 ? null : (
-          <Button size="sm" loading={retry.isPending} onClick={resend}>
-            Retry
-          </Button>
-        )}
+        <AiSetupButton message={error.message} />
+        <Button size="sm" loading={retry.isPending} onClick={resend}>
+          Retry
+        </Button>
       </div>
     </div>
+  );
+}
+
+// The AI setting that fixes a run's failure, when its words name one.
+export function AiSetupButton({ message }: { message: string }) {
+  const setup = aiSetupOf(message);
+  if (setup === null) return null;
+  const fix = setup === "setup" ? null : setup;
+  return (
+    <Button size="sm" variant="ghost" onClick={() => uiStore.getState().openSettings("ai", fix)}>
+      {fix ? aiFixLabels[fix] : "Set up AI"}
+    </Button>
   );
 }
 

@@ -9,13 +9,14 @@ import { Tag } from "../../ui/atoms";
 import { Button } from "../../ui/Button";
 import { CharCounter } from "../../ui/CharCounter";
 import { cx } from "../../ui/classes";
+import { ErrorDetails } from "../../ui/ErrorDetails";
 import { JobStatusLine } from "../jobs/JobStatusLine";
 import { LocalizeAllDialog } from "../jobs/LocalizeAllDialog";
 import { checkListing, fieldLabel, fieldLimits, hasErrors, listingPatch, optimizerFields, readField } from "./fields";
 import { DiffChip, DiffSide } from "./Compare";
 import { ListingForm } from "./ListingForm";
-import { RunErrorBox } from "./ListingStep";
-import { languageName, localeSummary, nextSort, rowStatus, rowStatusInfo, sortLocales, type Sort, type SortKey } from "./locales";
+import { AiSetupButton, RunErrorBox } from "./ListingStep";
+import { groupFailures, languageName, localeSummary, nextSort, rowStatus, rowStatusInfo, savedBesides, sortLocales, unwrittenText, type Sort, type SortKey } from "./locales";
 import { fieldDiff, keywordEntries } from "./scoring";
 
 type Props = { project: ProjectSummary; state: OptimizerState; job: Job | null; busy: boolean };
@@ -67,19 +68,21 @@ export function LocalesSection({ project, state, job, busy }: Props) {
       {failed.length > 0 && !busy ? (
         <div className="failedLocales" role="region" aria-label="Languages not written">
           <p>
-            {failed.length === 1 ? "One language wasn't written." : `${failed.length} languages weren't written.`} The others are saved.{" "}
+            {unwrittenText(failed.length, savedBesides(state.locales, failed))}{" "}
             <Button
               size="sm"
               loading={finish.isPending}
               onClick={() => finish.mutate({ type: "optimizer.localize", projectId: project.id, remaining: true, scope: state.localizeScope })}
             >
               Finish remaining languages
-            </Button>
+            </Button>{" "}
+            <AiSetupButton message={failed.map((f) => f.reason).join(" ")} />
           </p>
           <ul>
-            {failed.map((f) => (
-              <li key={f.locale}>
-                <strong>{languageName(f.locale)}</strong> <span className="faint">{f.locale}</span> {f.reason}
+            {groupFailures(failed).map((group) => (
+              <li key={group.locales.join()}>
+                <strong>{group.locales.map(languageName).join(", ")}</strong> {group.text}
+                {group.details.length > 0 ? <ErrorDetails detail={group.details.join("\n")} /> : null}
               </li>
             ))}
           </ul>

@@ -1,3 +1,4 @@
+import { aiRunReason } from "../../api/aiAnswer";
 import type { LocaleDraft, LocaleFailure } from "../../api/types";
 
 export type RowStatus = "ready" | "edited" | "failed" | "queued" | "missing";
@@ -10,10 +11,12 @@ export const rowStatusInfo: Record<RowStatus, { label: string; color: string }> 
   missing: { label: "Not written", color: "var(--ink-3)" },
 };
 
+const failedHere = (draft: LocaleDraft, failed: readonly LocaleFailure[]) => failed.some((f) => f.locale.toLowerCase() === draft.locale.toLowerCase());
+
 export function rowStatus(draft: LocaleDraft, failed: readonly LocaleFailure[], busy: boolean): RowStatus {
   if (draft.status === "ready") return "ready";
   if (draft.status === "edited") return "edited";
-  if (failed.some((f) => f.locale.toLowerCase() === draft.locale.toLowerCase())) return "failed";
+  if (failedHere(draft, failed)) return "failed";
   return busy ? "queued" : "missing";
 }
 
@@ -71,3 +74,31 @@ export function sortLocales(locales: readonly LocaleDraft[], sort: Sort): Locale
 // A header click: the active column turns round; another starts its own way.
 export const nextSort = (sort: Sort, key: SortKey): Sort =>
   sort.key === key ? { key, descending: !sort.descending } : { key, descending: key !== "language" };
+
+// How many languages are written and not among the failed ones.
+export const savedBesides = (locales: readonly LocaleDraft[], failed: readonly LocaleFailure[]) =>
+  locales.filter((l) => l.status !== "pending" && !failedHere(l, failed)).length;
+
+// The head of the list of languages a localization left unwritten: "the
+// others are saved" only where other languages are.
+export function unwrittenText(failed: number, saved: number): string {
+  const head = failed === 1 ? (saved > 0 ? "One language wasn't written." : "The language wasn't written.") : `${failed} languages weren't written.`;
+  return saved > 0 ? `${head} The others are saved.` : head;
+}
+
+export type FailureGroup = { locales: string[]; text: string; details: string[] };
+
+// Languages that failed for the same reason, told once: the reason's words
+// (the AI's refused answer in words), with each language's raw text for
+// "Details" where the words replace it.
+export function groupFailures(failures: readonly LocaleFailure[]): FailureGroup[] {
+  const groups: FailureGroup[] = [];
+  for (const failure of failures) {
+    const reason = aiRunReason(failure.reason);
+    let group = groups.find((g) => g.text === reason.text);
+    if (!group) groups.push((group = { locales: [], text: reason.text, details: [] }));
+    group.locales.push(failure.locale);
+    if (reason.detail !== null) group.details.push(`${failure.locale}: ${reason.detail}`);
+  }
+  return groups;
+}

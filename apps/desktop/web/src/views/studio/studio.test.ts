@@ -3,7 +3,7 @@ import type { Listing, ListingOption, LocaleDraft, OptionPhrase, ProjectSummary 
 import { densityStatus, validVersion } from "./copy";
 import { checkListing } from "./fields";
 import { localeChoices } from "./ListingStep";
-import { rowStatus, sortLocales } from "./locales";
+import { groupFailures, rowStatus, savedBesides, sortLocales, unwrittenText } from "./locales";
 import { candidatesOf, changeDisplay, comparable, coverageOf, gainsAndLosses, initialCore, keywordDiff, optionTitle, scorecardOf, sidePieces, wordDiff } from "./scoring";
 
 const listing = (fields: Partial<Listing>): Listing => ({
@@ -209,6 +209,38 @@ describe("copy, versions and locales", () => {
     expect(rowStatus(draft("it", "pending", null), failed, true)).toBe("queued");
     expect(rowStatus(draft("it", "pending", null), failed, false)).toBe("missing");
     expect(rowStatus(draft("it", "edited", null), failed, true)).toBe("edited");
+  });
+
+  test("the unwritten languages' head says the others are saved only where others are", () => {
+    const failed = [{ locale: "JA", reason: "no answer" }];
+    expect(savedBesides([draft("ja", "ready", null), draft("it", "pending", null)], failed)).toBe(0);
+    expect(savedBesides([draft("ja", "pending", null), draft("de-DE", "ready", 1), draft("fr-FR", "edited", 1)], failed)).toBe(2);
+    expect(
+      [
+        [1, 0],
+        [1, 2],
+        [3, 0],
+        [3, 1],
+      ].map(([f, s]) => unwrittenText(f, s)),
+    ).toEqual([
+      "The language wasn't written.",
+      "One language wasn't written. The others are saved.",
+      "3 languages weren't written.",
+      "3 languages weren't written. The others are saved.",
+    ]);
+  });
+
+  test("languages that failed for one reason are told once, with the checks' words behind Details", () => {
+    const refused = (n: number) => `Codex returned an incomplete answer, even after asking it to fix it. Missing or invalid: at /listing/subtitle: must be at most 30 characters long, found ${n}.`;
+    const groups = groupFailures([
+      { locale: "de-DE", reason: refused(31) },
+      { locale: "fr-FR", reason: "The AI agent took too long to answer." },
+      { locale: "it", reason: refused(33) },
+    ]);
+    expect(groups).toEqual([
+      { locales: ["de-DE", "it"], text: "The AI's draft broke a store limit: the subtitle is longer than 30 characters. Try again.", details: [`de-DE: ${refused(31)}`, `it: ${refused(33)}`] },
+      { locales: ["fr-FR"], text: "The AI agent took too long to answer.", details: [] },
+    ]);
   });
 
   test("the main locale's choices: the main market's, the tracked markets', then en-US, once each", () => {

@@ -1,6 +1,5 @@
 import type { Job, OptimizerState } from "../../api/types";
 import { findJob } from "../jobs/findJob";
-import type { AiFixKind } from "../../api/errors";
 
 const LOCALIZING = /^Localizing listing/;
 
@@ -27,11 +26,4 @@ export function activeStep(step: OptimizerState["step"]): number {
   if (step === "options") return 1;
   if (step === "chosen" || step === "localizing") return 2;
   return 3;
-}
-
-// The AI setting a run failure's words point to, when they point to one.
-export function fixFromMessage(message: string): AiFixKind | null {
-  if (/too old for the selected model/i.test(message)) return "version";
-  if (/isn't available in your .* account or plan/i.test(message)) return "model";
-  return null;
 }
