@@ -37,10 +37,10 @@ TEST(OptionScoring, CoverageTiersGiveReachAndUnmeasuredPhrasesCountForNothing) {
     double difficulty;
   };
   const std::vector<Case> cases = {
-      {"apple title and subtitle",
+      {"apple title and subtitle: each phrase names its own field",
        Store::Apple,
        {.locale = "en-US", .title = "Focus Timer: Pomodoro", .subtitle = "Deep work"},
-       {CoverageField::Subtitle, CoverageField::Subtitle, CoverageField::None},
+       {CoverageField::Title, CoverageField::Subtitle, CoverageField::None},
        48 + 36,
        30},
       {"apple keyword field weighs half",

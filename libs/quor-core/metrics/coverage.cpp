@@ -1,6 +1,7 @@
 #include "quor-core/metrics/coverage.h"
 
 #include <array>
+#include <utility>
 
 #include "quor-core/text/fold.h"
 #include "quor-core/text/matching.h"
@@ -31,10 +32,12 @@ std::span<const Tier> tiers_of(Store store) {
   return kGoogleTiers;
 }
 
+// A tier as its growing field prefixes: prefix i joins the tier's first i + 1
+// fields, so the first prefix that covers a phrase ends at the field the
+// phrase reaches into.
 struct FoldedTier {
-  FoldedText text;
+  std::vector<std::pair<FoldedText, ListingField>> prefixes;
   double weight;
-  ListingField last_field;
 };
 
 // The tiers share fields, so each field is folded once. Folding the fields
@@ -43,21 +46,34 @@ std::vector<FoldedTier> fold_tiers(Store store, const Listing& listing) {
   std::array<std::optional<FoldedText>, kListingFields.size()> folded_fields;
   std::vector<FoldedTier> tiers;
   for (const Tier& tier : tiers_of(store)) {
+    FoldedTier folded_tier{{}, tier.weight};
     FoldedText text;
     for (ListingField field : tier.fields) {
-      const std::optional<std::string>& value = listing.field(field);
-      if (!value) continue;
-      auto& folded = folded_fields[static_cast<std::size_t>(field)];
-      if (!folded) folded = fold_text(*value);
-      text = concat_folded(text, *folded);
+      if (const std::optional<std::string>& value = listing.field(field)) {
+        auto& folded = folded_fields[static_cast<std::size_t>(field)];
+        if (!folded) folded = fold_text(*value);
+        text = concat_folded(text, *folded);
+      }
+      folded_tier.prefixes.emplace_back(text, field);
     }
-    tiers.push_back({std::move(text), tier.weight, tier.fields.back()});
+    tiers.push_back(std::move(folded_tier));
   }
   return tiers;
 }
 
-bool covers(const FoldedText& tier, const FoldedText& phrase) {
-  return !phrase.tokens.empty() && all_tokens_occur_in(phrase.tokens, tier);
+bool covers(const FoldedText& text, const FoldedText& phrase) {
+  return !phrase.tokens.empty() && all_tokens_occur_in(phrase.tokens, text);
+}
+
+// The field a covering tier names for a phrase: the last field of its
+// shortest covering prefix. A phrase wholly in the title is the title's,
+// not the subtitle's because the tier ends there; one split over title and
+// subtitle is the subtitle's, the field it needs last.
+std::optional<ListingField> covering_field(const FoldedTier& tier, const FoldedText& phrase) {
+  for (const auto& [text, field] : tier.prefixes) {
+    if (covers(text, phrase)) return field;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -71,9 +87,9 @@ CoverageReport keyword_coverage(Store store, const Listing& listing,
     const FoldedText phrase = fold_text(input.phrase);
     PhraseCoverage coverage{input.phrase, 0.0, 0.0, std::nullopt};
     for (const FoldedTier& tier : tiers) {
-      if (!covers(tier.text, phrase)) continue;
+      coverage.field = covering_field(tier, phrase);
+      if (!coverage.field) continue;
       coverage.weight = tier.weight;
-      coverage.field = tier.last_field;
       break;
     }
     coverage.value = input.volume * (1.0 - input.difficulty / 200.0) * coverage.weight;

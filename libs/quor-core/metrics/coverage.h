@@ -26,7 +26,10 @@ struct PhraseCoverage {
   std::string phrase;
   double weight = 0;
   double value = 0;
-  std::optional<ListingField> field;  // the last field of the covering tier
+  // The field the phrase is in: of the covering tier's fields, the one its
+  // words reach last in tier order (the title for a phrase wholly in the
+  // title, the keywords for one that needs them).
+  std::optional<ListingField> field;
 
   friend bool operator==(const PhraseCoverage&, const PhraseCoverage&) = default;
 };

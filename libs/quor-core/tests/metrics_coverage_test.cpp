@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "quor-core/metrics/coverage.h"
@@ -17,7 +18,7 @@ TEST(KeywordCoverage, AppStoreTiers) {
   listing.keywords = "filter,frame";
   const CoverageReport report = keyword_coverage(Store::Apple, listing, kPhrases);
   const std::vector<PhraseCoverage> expected = {
-      {"photo editor", 1.0, 48.0, ListingField::Subtitle},
+      {"photo editor", 1.0, 48.0, ListingField::Title},
       {"collage frame", 0.5, 22.5, ListingField::Keywords},
       {"video", 0.0, 0.0, std::nullopt},
   };
@@ -46,7 +47,7 @@ TEST(KeywordCoverage, AbsentFieldsAndPhrasesWithoutWords) {
   listing.keywords = "collage";
   const std::vector<CoveragePhrase> phrases = {{"editor", 10, 0}, {"!!!", 90, 0}};
   const CoverageReport report = keyword_coverage(Store::Apple, listing, phrases);
-  EXPECT_EQ(report.phrases[0].field, ListingField::Subtitle);  // tier 1 from the title alone
+  EXPECT_EQ(report.phrases[0].field, ListingField::Title);  // tier 1 from the title alone
   EXPECT_EQ(report.phrases[1].field, std::nullopt);
   EXPECT_EQ(report.covered, 1u);
 
@@ -54,6 +55,62 @@ TEST(KeywordCoverage, AbsentFieldsAndPhrasesWithoutWords) {
   EXPECT_EQ(empty.total, 0.0);
   EXPECT_EQ(empty.covered, 0u);
   EXPECT_EQ(empty.mean_difficulty, std::nullopt);
+}
+
+// The field named is the one the phrase is in, not the last of its tier: an
+// explanation that says "Subtitle targets focus timer" for a phrase only in
+// the name misleads.
+TEST(KeywordCoverage, NamesTheFieldThePhraseIsIn) {
+  struct Case {
+    const char* name;
+    Store store;
+    Listing listing;
+    const char* phrase;
+    std::optional<ListingField> field;
+    double weight;
+  };
+  const auto apple = [](const char* title, const char* subtitle, const char* keywords) {
+    Listing listing;
+    listing.title = title;
+    if (subtitle) listing.subtitle = subtitle;
+    listing.keywords = keywords;
+    return listing;
+  };
+  const auto google = [](const char* title, const char* short_description,
+                         const char* description) {
+    Listing listing;
+    listing.title = title;
+    listing.short_description = short_description;
+    listing.description = description;
+    return listing;
+  };
+  const Case cases[] = {
+      {"wholly in the name", Store::Apple, apple("Focus Timer", "Deep work", "pomodoro"),
+       "focus timer", ListingField::Title, 1.0},
+      {"wholly in the subtitle", Store::Apple, apple("Focus Timer", "Deep work", "pomodoro"),
+       "deep work", ListingField::Subtitle, 1.0},
+      {"split over name and subtitle", Store::Apple, apple("Focus Timer", "Deep work", "pomodoro"),
+       "deep focus", ListingField::Subtitle, 1.0},
+      {"needs the keyword field", Store::Apple, apple("Focus Timer", "Deep work", "pomodoro"),
+       "pomodoro timer", ListingField::Keywords, 0.5},
+      {"name word found again later", Store::Apple, apple("Timer", "Focus timer", ""),
+       "focus timer", ListingField::Subtitle, 1.0},
+      {"absent subtitle", Store::Apple, apple("Focus", nullptr, "timer"), "focus timer",
+       ListingField::Keywords, 0.5},
+      {"Google Play short description", Store::Google, google("Focus", "Deep work timer", "calm"),
+       "work timer", ListingField::ShortDescription, 0.75},
+      {"Google Play title in the description tier", Store::Google,
+       google("Focus", "Deep work", "calm timer"), "focus", ListingField::Title, 1.0},
+      {"Google Play description", Store::Google, google("Focus", "Deep work", "calm timer"),
+       "calm focus", ListingField::Description, 0.25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<CoveragePhrase> phrases = {{c.phrase, 10, 0}};
+    const CoverageReport report = keyword_coverage(c.store, c.listing, phrases);
+    EXPECT_EQ(report.phrases[0].field, c.field);
+    EXPECT_EQ(report.phrases[0].weight, c.weight);
+  }
 }
 
 TEST(KeywordCoverage, UnspacedTokensAreSubstrings) {
