@@ -152,6 +152,8 @@ TEST_F(AiStatusTest, ATestRecordsItsLatencyAndAnswersByItsOutcome) {
     std::uint32_t latency_ms;
   };
   const ai::AiError not_signed_in("needs login", AgentId::Codex, ai::AiErrorKind::NotSignedIn);
+  ApiError signed_out(ErrorCode::AiError, "Codex isn't signed in.", ErrorAction::SetupAi);
+  signed_out.ai_kind = ai::AiErrorKind::NotSignedIn;
   const Case cases[] = {
       {"right answer", {.answer = " 5 ", .latency_ms = 1234, .ok = true}, std::nullopt, 2, 1234},
       {"wrong answer",
@@ -159,9 +161,9 @@ TEST_F(AiStatusTest, ATestRecordsItsLatencyAndAnswersByItsOutcome) {
        ApiError(ErrorCode::AiError, "the test answer was wrong"),
        1,
        80},
-      {"provider problem",
+      {"provider problem, with its kind",
        {.problem = ai::present_problem(not_signed_in), .latency_ms = 7, .ok = false},
-       ApiError(ErrorCode::AiError, "Codex isn't signed in.", ErrorAction::SetupAi),
+       signed_out,
        1,
        7},
       {"beyond 32 bits",

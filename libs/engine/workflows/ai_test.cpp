@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <stop_token>
+#include <utility>
 
 #include "engine/ai/ai_runner.h"
 #include "engine/settings/settings_store.h"
@@ -20,8 +21,11 @@ std::expected<void, ApiError> test_ai_provider(const Engine& engine, quor_core::
   emit_project_changed(engine, std::nullopt);
   if (report.ok) return {};
   if (report.problem) {
-    return std::unexpected(
-        ApiError(ErrorCode::AiError, report.problem->message, ErrorAction::SetupAi));
+    // The kind says which problem it is (not installed, not signed in, …), so
+    // the page words it for the set-up it is shown in.
+    ApiError failed(ErrorCode::AiError, report.problem->message, ErrorAction::SetupAi);
+    failed.ai_kind = report.problem->kind;
+    return std::unexpected(std::move(failed));
   }
   return std::unexpected(ApiError(ErrorCode::AiError, "the test answer was wrong"));
 }

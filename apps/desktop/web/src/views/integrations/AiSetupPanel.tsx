@@ -4,13 +4,14 @@ import { CheckCircle2, Circle, SquareTerminal } from "lucide-react";
 import { useEffect, useRef } from "react";
 import { commandClient } from "../../api/commandClient";
 import { useDispatchAction } from "../../api/dispatchAction";
-import { friendlyMessage, normalizeError } from "../../api/errors";
+import { friendlyMessage, normalizeError, type ApiError } from "../../api/errors";
 import { isTerminalStep } from "../../api/pageTypes";
 import type { AiInstallSource, AiProviderStatus, AiSetupStep } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { uiStore, type AiFocus } from "../../frame/uiStore";
 import { Tag } from "../../ui/atoms";
 import { Button } from "../../ui/Button";
+import { ErrorNote } from "../../ui/ErrorNote";
 import { cx } from "../../ui/classes";
 import { CopyCommand } from "../../ui/CopyCommand";
 import { Spinner } from "../../ui/Spinner";
@@ -143,8 +144,18 @@ function VersionSelect({ provider, busy, onPick }: { provider: AiProviderStatus;
   );
 }
 
+// What "Check again" found, said on the card it was asked from: the user is
+// already in the AI settings, so no button leads there. The provider's own
+// status line may already say it.
+function CheckResult({ failure, shown }: { failure: ApiError; shown: string | null | undefined }) {
+  if (failure.message.trim() === shown?.trim()) return null;
+  return <ErrorNote failure={failure} />;
+}
+
 export function AiProviderCard({ provider, selected, focus }: { provider: AiProviderStatus; selected: boolean; focus: AiFocus }) {
   const action = useDispatchAction();
+  const check = useDispatchAction({ silent: true });
+  const shownError = provider.installed ? provider.error : null;
   const card = useRef<HTMLElement>(null);
   const hint = selected ? focus : null;
   useEffect(() => {
@@ -162,10 +173,11 @@ export function AiProviderCard({ provider, selected, focus }: { provider: AiProv
       <StatusTags provider={provider} />
       <SetupSteps provider={provider} />
       {/* Not installed is where everyone starts: the tag and the install step say it. */}
-      <ErrorLine text={provider.installed ? provider.error : null} />
+      <ErrorLine text={shownError} />
+      {check.error && !check.isPending ? <CheckResult failure={check.error} shown={shownError} /> : null}
       {hint ? <FixHint provider={provider} focus={hint} /> : null}
       <div className="aiControls">
-        <Button loading={action.isPending} onClick={() => action.mutate({ type: "ai.test", provider: provider.id })}>
+        <Button loading={check.isPending} onClick={() => check.mutate({ type: "ai.test", provider: provider.id })}>
           Check again
         </Button>
         {provider.ready && provider.models.length > 0 ? (
