@@ -140,8 +140,8 @@ std::expected<void, ApiError> post_slack_message(const Engine& engine,
   const auto stored = engine.secrets().get(*channels.slack_ref);
   if (!stored) return std::unexpected(secret_store_error(stored.error()));
   if (!*stored) {
-    return std::unexpected(
-        ApiError::invalid_input("The Slack webhook is missing from the keychain. Add it again."));
+    return std::unexpected(ApiError::invalid_input(
+        "The Slack webhook is missing from the system keyring. Add it again."));
   }
   const SlackWebhook webhook = TRY(check_slack_webhook_url(**stored));
   const std::string url = TRY(rebase_slack_url(engine, webhook));

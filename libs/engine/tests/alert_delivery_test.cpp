@@ -238,7 +238,7 @@ TEST_F(AlertDeliveryTest, AWebhookMissingFromTheKeychainStillLetsTheEmailGo) {
   ASSERT_TRUE(secrets_->remove("alerts.slack.1"));
   const auto sent = engine_->alerts().send_alert_summary(kInstantAlertsTitle, lines_);
   EXPECT_EQ(sent.error().message,
-            "Slack: The Slack webhook is missing from the keychain. Add it again.");
+            "Slack: The Slack webhook is missing from the system keyring. Add it again.");
   EXPECT_EQ(host().mailed.size(), 1u);
 }
 

@@ -106,14 +106,19 @@ describe("alert delivery in Settings", () => {
     await expect.poll(() => save.isDisabled()).toBe(true);
     await expect.poll(() => button(page, "Send test to Slack").isDisabled()).toBe(true);
 
+    // The engine's reason is shown under the field it is about, not in a toast.
     await webhook(page).fill("https://example.com/hook");
     await save.click();
-    await expect.poll(() => toastText(page)).toContain("That isn't a Slack incoming-webhook URL");
+    const refused = delivery(page).getByRole("alert");
+    await expect.poll(() => refused.textContent()).toBe("That isn't a Slack incoming-webhook URL (https://hooks.slack.com/services/\u2026).");
+    expect(await webhook(page).getAttribute("aria-describedby")).toBe(await refused.getAttribute("id"));
     await expect.poll(() => webhook(page).inputValue()).toBe("https://example.com/hook");
+    await shot(page, "settings-delivery-refused");
 
     await webhook(page).fill("https://hooks.slack.com/services/T0001/B0001/s3cr3t");
     await save.click();
     await expect.poll(() => toastText(page)).toContain("Alert delivery saved");
+    await expect.poll(() => refused.count()).toBe(0);
     await expect.poll(() => delivery(page).textContent()).toContain("Connected (hooks.slack.com/\u2026cr3t). Paste a new URL to replace it.");
     await expect.poll(() => webhook(page).inputValue()).toBe("");
     expect(await page.evaluate(() => document.body.innerText.includes("s3cr3t"))).toBe(false);
@@ -124,7 +129,7 @@ describe("alert delivery in Settings", () => {
 
     await button(page, "Remove Slack").click();
     await expect.poll(() => toastText(page)).toContain("Slack delivery removed");
-    await expect.poll(() => delivery(page).textContent()).toContain("It's kept in your system keychain.");
+    await expect.poll(() => delivery(page).textContent()).toContain("It's kept in your system keyring.");
     await expect.poll(() => button(page, "Send test to Slack").isDisabled()).toBe(true);
     await expect.poll(() => button(page, "Remove Slack").count()).toBe(0);
     await page.close();

@@ -2,10 +2,11 @@ import { useQuery } from "@tanstack/react-query";
 import { useState } from "react";
 import { useDispatchAction } from "../../api/dispatchAction";
 import { toastFailure } from "../../api/errorToast";
-import { friendlyMessage, normalizeError } from "../../api/errors";
+import type { ApiError } from "../../api/errors";
 import type { AlertChannels, AlertDigest } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { Button } from "../../ui/Button";
+import { ErrorNote } from "../../ui/ErrorNote";
 import { Segmented } from "../../ui/Segmented";
 import { Switch } from "../../ui/Switch";
 import { toast } from "../../ui/toast";
@@ -27,7 +28,7 @@ export function DeliverySection() {
       description="Besides the in-app list and system notifications, send rank alerts to Slack or your inbox."
     >
       {channels.error ? (
-        <p className="muted">{friendlyMessage(normalizeError(channels.error))}</p>
+        <ErrorNote failure={channels.error} />
       ) : (
         <DeliveryRows stored={channels.data} />
       )}
@@ -37,6 +38,8 @@ export function DeliverySection() {
 
 function DeliveryRows({ stored }: { stored: AlertChannels | undefined }) {
   const [edits, setEdits] = useState<DeliveryEdits>({ webhook: "" });
+  // Why the last save was refused ("That isn't a Slack incoming-webhook URL…"), under the field.
+  const [saveError, setSaveError] = useState<ApiError | null>(null);
   const save = useDispatchAction({ silent: true });
   const remove = useDispatchAction({ silent: true });
   const testSlack = useDispatchAction({ silent: true });
@@ -45,6 +48,7 @@ function DeliveryRows({ stored }: { stored: AlertChannels | undefined }) {
   const digest = edits.digest ?? stored?.digest ?? "instant";
   const testing = testSlack.isPending || testEmail.isPending;
   const webhook = edits.webhook.trim();
+  const emailOffered = Boolean(stored?.emailTo);
 
   const saveDraft = () =>
     save.mutate(
@@ -52,9 +56,10 @@ function DeliveryRows({ stored }: { stored: AlertChannels | undefined }) {
       {
         onSuccess: () => {
           setEdits({ webhook: "" });
+          setSaveError(null);
           toast.success("Alert delivery saved");
         },
-        onError: toastFailure,
+        onError: setSaveError,
       },
     );
 
@@ -69,17 +74,16 @@ function DeliveryRows({ stored }: { stored: AlertChannels | undefined }) {
           spellCheck={false}
           placeholder={WEBHOOK_EXAMPLE}
           value={edits.webhook}
+          aria-invalid={saveError ? true : undefined}
+          aria-describedby={saveError ? "delivery-save-error" : undefined}
           onChange={(e) => setEdits({ ...edits, webhook: e.target.value })}
         />
       </SettingsRow>
+      {saveError ? <ErrorNote failure={saveError} id="delivery-save-error" /> : null}
       <SettingsRow label="Email" help={emailHelp(stored?.emailTo ?? null)}>
-        <Switch
-          labelHidden
-          label="Email me rank alerts"
-          checked={email}
-          disabled={!stored?.emailTo}
-          onChange={(on) => setEdits({ ...edits, email: on })}
-        />
+        {emailOffered ? (
+          <Switch labelHidden label="Email me rank alerts" checked={email} onChange={(on) => setEdits({ ...edits, email: on })} />
+        ) : null}
       </SettingsRow>
       <SettingsRow label="Send" help="Daily sends one summary a day instead of a message per check.">
         <Segmented label="Alert delivery timing" options={TIMINGS} value={digest} onChange={(d) => setEdits({ ...edits, digest: d })} />
@@ -110,21 +114,23 @@ function DeliveryRows({ stored }: { stored: AlertChannels | undefined }) {
         >
           Send test to Slack
         </Button>
-        <Button
-          loading={testEmail.isPending}
-          disabled={!stored?.email}
-          onClick={() =>
-            testEmail.mutate(
-              { type: "alerts.channels.test", channel: "email" },
-              {
-                onSuccess: () => toast.success(stored?.emailTo ? `Test email sent to ${stored.emailTo}` : "Test email sent"),
-                onError: toastFailure,
-              },
-            )
-          }
-        >
-          Send test email
-        </Button>
+        {emailOffered ? (
+          <Button
+            loading={testEmail.isPending}
+            disabled={!stored?.email}
+            onClick={() =>
+              testEmail.mutate(
+                { type: "alerts.channels.test", channel: "email" },
+                {
+                  onSuccess: () => toast.success(stored?.emailTo ? `Test email sent to ${stored.emailTo}` : "Test email sent"),
+                  onError: toastFailure,
+                },
+              )
+            }
+          >
+            Send test email
+          </Button>
+        ) : null}
         {stored?.slack ? (
           <Button
             variant="ghost"

@@ -12,10 +12,12 @@ export function deliveryDraftChanged(edits: DeliveryEdits, stored: AlertChannels
 
 export function slackHelp(stored: AlertChannels | undefined): string {
   if (stored?.slack) return `Connected (${stored.slackHint ?? "webhook saved"}). Paste a new URL to replace it.`;
-  return "An incoming-webhook URL from your Slack workspace. It's kept in your system keychain.";
+  return "An incoming-webhook URL from your Slack workspace. It's kept in your system keyring.";
 }
 
+// E-mail goes to the account's address, which only a host with accounts
+// supplies; the desktop program has none, so it offers no e-mail at all.
 export function emailHelp(emailTo: string | null): string {
   if (emailTo) return `Alerts go to ${emailTo}, the address of your account.`;
-  return "Email alerts become available once your account has an email address.";
+  return "Email delivery isn't available in this build. Use Slack or system notifications.";
 }

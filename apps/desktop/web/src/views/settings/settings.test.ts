@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
 import type { SyncStatus } from "../../api/pageTypes";
 import type { AlertChannels, McpClientStatus, UpdateStatus } from "../../api/types";
-import { clientHelp, clientTag, cursorLink, mcpLead, otherClientsConfig } from "./mcpClients";
+import { bridgeOf, clientHelp, clientTag, cursorLink, mcpLead, otherClientsConfig } from "./mcpClients";
 import { deliveryDraftChanged, slackHelp } from "./delivery";
 import { numberToSave, settingsTab } from "./settingsTabs";
 import { isUnknownCommand, syncHelp, syncReadFailureText, syncTag } from "./teamSync";
@@ -55,11 +55,14 @@ describe("settings", () => {
     expect(mcpLead([client({ stale: true }), client({ stale: true })])).toMatch(/^2 clients point at/);
   });
 
-  test("without a bridge path the config uses the default and Cursor has no link", () => {
-    expect(JSON.parse(otherClientsConfig(" "))).toEqual({
-      mcpServers: { vantorium: { command: "/Applications/Vantorium.app/Contents/MacOS/vantorium-mcp", args: [] } },
-    });
+  test("without a bridge program there is no bridge, no Cursor link and no update to offer", () => {
+    expect(bridgeOf(" ")).toBeNull();
+    expect(bridgeOf(null)).toBeNull();
     expect(cursorLink("")).toBeNull();
+    expect(clientHelp(client({ installed: true, stale: true }), false)).toBe("Points at a bridge this build doesn't have.");
+    expect(JSON.parse(otherClientsConfig(bridgeOf(" /opt/v/vantorium-mcp ")!))).toEqual({
+      mcpServers: { vantorium: { command: "/opt/v/vantorium-mcp", args: [] } },
+    });
     const link = new URL(cursorLink(" /opt/v/vantorium-mcp ")!);
     expect(link.searchParams.get("name")).toBe("vantorium");
     expect(atob(link.searchParams.get("config")!)).toBe('{"command":"/opt/v/vantorium-mcp","args":[]}');
@@ -98,7 +101,7 @@ describe("alert delivery draft", () => {
   test("the Slack help says whether a webhook is stored", () => {
     expect(slackHelp(stored)).toBe("Connected (hooks.slack.com/…x7Qp). Paste a new URL to replace it.");
     expect(slackHelp({ ...stored, slack: false, slackHint: null })).toBe(
-      "An incoming-webhook URL from your Slack workspace. It's kept in your system keychain.",
+      "An incoming-webhook URL from your Slack workspace. It's kept in your system keyring.",
     );
   });
 });
