@@ -12,7 +12,7 @@ namespace {
 
 ApiError missing_secret() {
   return ApiError(ErrorCode::ConsoleNotConnected,
-                  "Console credentials are missing from the keychain. Reconnect the account.",
+                  "Console credentials are missing from the system keyring. Reconnect the account.",
                   ErrorAction::ConnectConsole);
 }
 

@@ -40,6 +40,9 @@ TEST_F(FeedbackWindow, AMessageWithAPictureFileReachesTheVendorService) {
   ASSERT_TRUE(send_through_bridge("settings.save", {{"settings", {{"onboarded", true}}}})
                   .contains("result"));
   ASSERT_TRUE(click("//button[@aria-label='Send feedback']"));
+  // The attach area asks for a file, with no macOS key hint.
+  ASSERT_TRUE(wait_until(
+      "document.querySelector('.feedbackDrop')?.innerText.includes('PNG or JPEG, up to 5 MB')"));
   ASSERT_TRUE(click("//button[normalize-space()='Capture window']"));
   ASSERT_TRUE(wait_until(
       "document.querySelector('.feedbackNote')?.innerText === 'Window capture is not available "

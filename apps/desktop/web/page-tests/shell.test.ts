@@ -39,7 +39,7 @@ test("inside the shell a failed snapshot shows the error screen until a later re
   const failure = page.getByRole("alert");
   await failure.waitFor();
   await expect.poll(() => failure.textContent()).toBe(
-    "Vantorium couldn't load your data. Restart the app; if it keeps happening, send feedback from the Help menu.",
+    "Vantorium couldn't load your data. Restart Vantorium; if it keeps happening, use Send feedback in the top bar once it starts.",
   );
   await shot(page, "load-failed-light-1024x640");
   await page.evaluate(() => {

@@ -12,7 +12,7 @@ import { uiStore } from "./uiStore";
 import { FirstRunSetup } from "../views/setup/FirstRunSetup";
 
 export const LOAD_FAILED_TEXT =
-  "Vantorium couldn't load your data. Restart the app; if it keeps happening, send feedback from the Help menu.";
+  "Vantorium couldn't load your data. Restart Vantorium; if it keeps happening, use Send feedback in the top bar once it starts.";
 
 export function AppRoot({ client }: { client?: QueryClient }) {
   const [cache] = useState(() => client ?? makeQueryClient());

@@ -2,7 +2,6 @@ import "./feedback.css";
 import { useMutation } from "@tanstack/react-query";
 import { Bug, Camera, Lightbulb } from "lucide-react";
 import { useRef, useState, type PointerEvent } from "react";
-import { insideShell } from "../../api/backend";
 import { commandClient } from "../../api/commandClient";
 import { actionMutation } from "../../api/dispatchAction";
 import { normalizeError } from "../../api/errors";
@@ -195,7 +194,7 @@ function FeedbackForm({ onClose }: { onClose: () => void }) {
                 }}
               />
               <strong>Attach a screenshot</strong>
-              <span className="muted">{insideShell() ? "or press ⇧⌘4 and drop it here" : "PNG or JPEG, up to 5 MB"}</span>
+              <span className="muted">PNG or JPEG, up to 5 MB</span>
             </label>
             <Button icon={<Camera size={14} />} loading={capturing} onClick={() => void capture()}>
               Capture window

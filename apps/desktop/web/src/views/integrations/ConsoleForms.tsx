@@ -108,10 +108,10 @@ export function AscConnectForm({ onConnected }: FormProps) {
     <form className="consoleForm" aria-label="Connect App Store Connect" noValidate onSubmit={submit}>
       <p className="muted">
         In App Store Connect, open Users and Access › Integrations › App Store Connect API and generate a key with the App Manager role. The key
-        stays in your system keychain and is only sent to Apple.
+        stays in your system keyring and is only sent to Apple.
       </p>
       {others.length ? (
-        <div role="group" aria-label="Keys found on this Mac" className="foundKeys">
+        <div role="group" aria-label="Keys found on this computer" className="foundKeys">
           {others.map((key) => (
             <p key={key.path} className="foundKey">
               <span>

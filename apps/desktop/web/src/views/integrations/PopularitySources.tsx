@@ -111,7 +111,7 @@ function AppleAdsForm(props: FormProps) {
         accept=".pem,.p8,.key"
         icon={<FileKey size={20} aria-hidden="true" />}
         title={key?.name ?? "Drop the private key (.pem)"}
-        hint="The key pair's private half. It stays in your keychain."
+        hint="The key pair's private half. It stays in your system keyring."
         onError={setFileError}
         onFile={(file) => {
           if (!holdsPrivateKey(file.text)) return setFileError(`${file.name} isn't a private key.`);

@@ -63,7 +63,7 @@ function ConsoleAccounts() {
           ) : null;
         }}
       />
-      <p className="faint">{consoleNames[store]} keys are stored in your system keychain.</p>
+      <p className="faint">{consoleNames[store]} keys are stored in your system keyring.</p>
     </>
   );
 }
