@@ -93,23 +93,11 @@ std::span<const ListingField> editable_option_fields(Store store) {
   return kGoogle;
 }
 
+// The window's label, but "App name" for the App Store's title: the agent
+// reads it, and "Name" alone says little to it.
 std::string_view option_field_label(ListingField field, Store store) {
-  const bool apple = store == Store::Apple;
-  switch (field) {
-    case ListingField::Title:
-      return apple ? "App name" : "Title";
-    case ListingField::Subtitle:
-      return "Subtitle";
-    case ListingField::Keywords:
-      return "Keyword field";
-    case ListingField::ShortDescription:
-      return "Short description";
-    case ListingField::Description:
-      return apple ? "Description" : "Full description";
-    case ListingField::PromotionalText:
-      return "Promotional text";
-  }
-  return "";
+  if (field == ListingField::Title && store == Store::Apple) return "App name";
+  return quor_core::listing_field_label(field, store);
 }
 
 ActionOutcome edit_option_action(const WireAction& action, Store store,

@@ -19,6 +19,10 @@ constexpr Field kAssistantChange[] = {
     {"label", "string"},
     {"applied", "boolean", kRequired, {" `status == \"applied\"` (kept for older UIs)."}},
     {"status", "AssistantChangeStatus"},
+    {"reason",
+     "string",
+     kOptional,
+     {" Why a \"failed\" change could not be applied, in the engine's words."}},
 };
 
 constexpr Field kAssistantMessageRecord[] = {

@@ -20,6 +20,7 @@
 #include "engine/workflows/assistant/turn.h"
 #include "engine/workflows/optimizer/doc_edit.h"
 #include "engine/workflows/run_job_task.h"
+#include "libs/engine/tests/api_decl_json.h"
 #include "libs/engine/tests/jobs_fixture.h"
 #include "libs/engine/tests/scripted_ai_provider.h"
 #include "storage/repos/chat_messages.h"
@@ -382,6 +383,36 @@ TEST_F(AssistantTest, ApplyingCarriesOutEachKindAndMarksWhatCouldNotBeDone) {
   EXPECT_EQ(markets(), (std::vector<std::string>{"us", "fr"}));
   EXPECT_EQ(std::ranges::count(queued_kinds(), "check"), 1);
   EXPECT_TRUE(stored_of(message).changes[10].applied);
+}
+
+// A change that could not be applied says why, in the engine's words, on
+// the thread the page reads; the others carry no reason.
+TEST_F(AssistantTest, AChangeThatCannotBeAppliedKeepsTheEnginesReason) {
+  const auto message = reply_with(
+      {.keywords = {},
+       .changes = {proposed("c0", assistant::AddKeywords{{{"sleep"}}}),
+                   proposed("c1", assistant::RemoveKeywords{{{"gone"}}}),
+                   proposed("c2", assistant::EditOption{.option_index = 4,
+                                                        .field = quor_core::ListingField::Title,
+                                                        .value = "Calm"}),
+                   proposed("c3", assistant::RunCheck{{{}}})}});
+  ASSERT_TRUE(dispatch(
+      {{"type", "assistant.apply"}, {"projectId", id_}, {"messageId", std::to_string(message)}}));
+
+  std::vector<std::optional<std::string>> reasons;
+  for (const StoredChange& change : stored_of(message).changes) reasons.push_back(change.reason);
+  EXPECT_EQ(reasons, (std::vector<std::optional<std::string>>{
+                         "\"sleep\" is already tracked", "none of its keywords is tracked any more",
+                         "option 4 not found", std::nullopt}));
+
+  const auto view = assistant::get_assistant(*engine_, id_, quor_core::AssistantScope::Keywords);
+  ASSERT_TRUE(view);
+  const json value = assistant::to_value(*view);
+  const json& changes = value["messages"].back()["changes"];
+  EXPECT_EQ(changes[0]["status"], "failed");
+  EXPECT_EQ(changes[0]["reason"], "\"sleep\" is already tracked");
+  EXPECT_FALSE(changes[3].contains("reason")) << changes[3].dump();
+  EXPECT_TRUE(api::matches_declaration("AssistantThread", value)) << value.dump();
 }
 
 TEST_F(AssistantTest, AnOptionEditUpdatesThatOption) {

@@ -56,4 +56,27 @@ describe("assistant panel", () => {
     await shot(page, `assistant-changes-${scheme}-${size.width}x${size.height}`);
     await page.close();
   });
+
+  test("a change that can no longer be applied says why", async () => {
+    const page = await openAssistant();
+    const groups = panel(page).getByRole("group", { name: "Proposed changes" });
+    for (let n = 1; n <= 2; n++) {
+      await composer(page).fill("/clean");
+      await page.keyboard.press("Enter");
+      await expect.poll(() => groups.count()).toBe(n);
+    }
+    // Both replies propose removing the same keyword: the second comes too late.
+    const removeIn = async (group: ReturnType<typeof groups.first>) => {
+      await group.getByRole("checkbox", { name: /^Select: Remove / }).check();
+      await group.getByRole("button", { name: "Apply selected (1)" }).click();
+    };
+    await removeIn(groups.first());
+    await expect.poll(() => groups.first().locator('[data-status="applied"]').count()).toBe(1);
+    await removeIn(groups.last());
+    const failed = groups.last().locator('[data-status="failed"]');
+    await expect.poll(() => failed.textContent()).toContain("That keyword no longer exists.");
+    await failed.scrollIntoViewIfNeeded();
+    await shot(page, "assistant-change-failed");
+    await page.close();
+  });
 });

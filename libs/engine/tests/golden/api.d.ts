@@ -181,7 +181,11 @@ export type AssistantChange = { id: string, label: string,
 /**
  * `status == "applied"` (kept for older UIs).
  */
-applied: boolean, status: AssistantChangeStatus, };
+applied: boolean, status: AssistantChangeStatus, 
+/**
+ * Why a "failed" change could not be applied, in the engine's words.
+ */
+reason?: string, };
 
 export type AssistantMessage = { id: string, role: MessageRole, text: string, at: string, keywords: Array<string>, changes: Array<AssistantChange>, pending: boolean, };
 

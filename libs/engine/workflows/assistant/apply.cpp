@@ -199,9 +199,12 @@ class Resolver {
   std::string project_text_;
 };
 
-StoredChange failed(StoredChange change) {
+// The reason is the engine's message of the first action that failed
+// ('"study timer" is already tracked'): the page shows it on the change.
+StoredChange failed(StoredChange change, std::optional<std::string> reason) {
   change.status = ChangeStatus::Failed;
   change.applied = false;
+  change.reason = std::move(reason);
   return change;
 }
 
@@ -274,14 +277,17 @@ bool assistant_may_run(const api::Action& action) {
 
 StoredChange apply_assistant_change(const Engine& engine, std::int64_t project_id,
                                     StoredChange change, const RunAction& run) {
-  if (!change.action) return failed(std::move(change));
+  if (!change.action) return failed(std::move(change), std::nullopt);
   auto resolution = resolve_assistant_action(engine, project_id, *change.action);
   if (!resolution) {
     quor_core::log::info(kLogTarget, "assistant change no longer applies",
                          {{"error", resolution.error().message}});
-    return failed(std::move(change));
+    return failed(std::move(change), std::move(resolution.error().message));
   }
-  bool all_succeeded = !resolution->actions.empty();
+  // Keyword changes resolve to nothing when none of their keywords is tracked.
+  if (resolution->actions.empty())
+    return failed(std::move(change), "none of its keywords is tracked any more");
+  std::optional<std::string> first_failure;
   for (api::Action& action : resolution->actions) {
     auto done = assistant_may_run(action)
                     ? run(std::move(action))
@@ -289,10 +295,10 @@ StoredChange apply_assistant_change(const Engine& engine, std::int64_t project_i
     if (!done) {
       quor_core::log::info(kLogTarget, "assistant action failed",
                            {{"error", done.error().message}});
-      all_succeeded = false;
+      if (!first_failure) first_failure = std::move(done.error().message);
     }
   }
-  if (!all_succeeded) return failed(std::move(change));
+  if (first_failure) return failed(std::move(change), std::move(first_failure));
   change.status = ChangeStatus::Applied;
   change.applied = true;
   return change;

@@ -133,10 +133,12 @@ const json::RecordDescriptor& json_record(json::Tag<EditOption>) {
 
 const json::RecordDescriptor& json_record(json::Tag<StoredChange>) {
   static constexpr json::Field kFields[] = {
-      json::field<&StoredChange::id>("id"), json::field<&StoredChange::label>("label"),
+      json::field<&StoredChange::id>("id"),
+      json::field<&StoredChange::label>("label"),
       json::field<&StoredChange::applied>("applied", json::Presence::kDefaulted),
       json::field<&StoredChange::status>("status"),
-      json::field<&StoredChange::action, &read_action>("action", json::Presence::kOptional)};
+      json::field<&StoredChange::action, &read_action>("action", json::Presence::kOptional),
+      json::field<&StoredChange::reason>("reason", json::Presence::kOptional)};
   static constexpr json::RecordDescriptor kRecord{"struct StoredChange", kFields};
   return kRecord;
 }
@@ -190,6 +192,8 @@ std::string encode_stored_changes(const Stored& stored) {
     entry["status"] = change.status ? nlohmann::ordered_json(change_status_name(*change.status))
                                     : nlohmann::ordered_json(nullptr);
     entry["action"] = change.action ? action_value(*change.action) : nullptr;
+    // Only failed changes have one; messages stored before it read the same.
+    if (change.reason) entry["reason"] = *change.reason;
     changes.push_back(std::move(entry));
   }
   nlohmann::ordered_json out;

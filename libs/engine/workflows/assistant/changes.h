@@ -84,6 +84,7 @@ struct StoredChange {
   bool applied = false;
   std::optional<ChangeStatus> status;  // none: shown by `applied` alone, never changed
   std::optional<AssistantAction> action;
+  std::optional<std::string> reason{};  // why a failed change was not applied
   friend bool operator==(const StoredChange&, const StoredChange&) = default;
 };
 

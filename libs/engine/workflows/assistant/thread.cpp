@@ -26,7 +26,8 @@ std::optional<AssistantMessage> assistant_message_from_chat(const repos::ChatMes
       out.changes.push_back({.id = std::move(change.id),
                              .label = std::move(change.label),
                              .status = status,
-                             .applied = status == ChangeStatus::Applied});
+                             .applied = status == ChangeStatus::Applied,
+                             .reason = std::move(change.reason)});
     }
   }
   return out;
@@ -58,6 +59,7 @@ Json to_value(const AssistantThread& thread) {
       entry["label"] = change.label;
       entry["applied"] = change.applied;
       entry["status"] = change_status_name(change.status);
+      if (change.reason) entry["reason"] = *change.reason;
       changes.push_back(std::move(entry));
     }
     Json entry;

@@ -22,7 +22,8 @@ struct AssistantChange {
   std::string id;
   std::string label;
   ChangeStatus status = ChangeStatus::Proposed;
-  bool applied = false;  // status is "applied"
+  bool applied = false;                 // status is "applied"
+  std::optional<std::string> reason{};  // why a failed change was not applied
 };
 
 struct AssistantMessage {

@@ -3,6 +3,7 @@ import { useQuery } from "@tanstack/react-query";
 import { AlertTriangle, Check, Eraser, Plus, Sparkles, X } from "lucide-react";
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { useDispatchAction } from "../api/dispatchAction";
+import { asSentence } from "../api/errors";
 import type { AiProviderStatus, AssistantChange, AssistantChangeStatus, AssistantMessage, AssistantScope } from "../api/types";
 import { reads } from "../cache/reads";
 import { useCurrentProject } from "../frame/currentProject";
@@ -236,7 +237,10 @@ function Changes({ projectId, messageId, changes }: { projectId: string; message
                 <span className="changeSpacer" />
               )}
               {isDestructive(c.label) && <AlertTriangle size={14} className="changeWarn" aria-label="Removes data" role="img" />}
-              <span className="changeLabel">{c.label}</span>
+              <span className="changeLabel">
+                {c.label}
+                {c.status === "failed" && c.reason ? <span className="changeReason">{asSentence(c.reason)}</span> : null}
+              </span>
               <span className={`tag ${tag.tone}`}>{tag.text}</span>
             </li>
           );

@@ -1,4 +1,4 @@
-import type { Action, AssistantMessage, AssistantScope, AssistantThread, Store } from "../../api/types";
+import type { Action, AssistantChange, AssistantMessage, AssistantScope, AssistantThread, Store } from "../../api/types";
 import type { Ctx } from "../context";
 import { nowIso } from "../context";
 import { fail, toApiError } from "../errors";
@@ -133,18 +133,21 @@ function updateThread(ctx: Ctx, key: string, change: (thread: AssistantThread) =
   });
 }
 
-// Runs a proposal's actions one by one; applied when it has some and none failed.
-function carryOut(ctx: Ctx, proposal: Proposal): boolean {
-  let ok = proposal.actions.length > 0;
+type Outcome = Pick<AssistantChange, "status" | "applied" | "reason">;
+
+// Runs a proposal's actions one by one; applied when it has some and none
+// failed, else failed with the first failure's message, as the engine does.
+function carryOut(ctx: Ctx, proposal: Proposal): Outcome {
+  if (proposal.actions.length === 0) return { status: "failed", applied: false, reason: "none of its keywords is tracked any more" };
+  let reason: string | undefined;
   for (const action of proposal.actions) {
     try {
       ctx.dispatch(action as Action);
     } catch (failure) {
-      toApiError(failure);
-      ok = false;
+      reason ??= toApiError(failure).message;
     }
   }
-  return ok;
+  return reason === undefined ? { status: "applied", applied: true } : { status: "failed", applied: false, reason };
 }
 
 // As the engine answers an AI action without a usable provider.
@@ -168,8 +171,7 @@ function ask(ctx: Ctx, a: Extract<Action, { type: "assistant.ask" }>): void {
     const autoRun = state.settings.assistantAutoRunChecks;
     const changes = proposals.map((p) => {
       if (autoRun && p.actions.every((x) => (x as Action).type === "check.run")) {
-        const done = carryOut(ctx, p);
-        return { id: p.id, label: p.label, applied: done, status: done ? ("applied" as const) : ("failed" as const) };
+        return { id: p.id, label: p.label, ...carryOut(ctx, p) };
       }
       return { id: p.id, label: p.label, applied: false, status: "proposed" as const };
     });
@@ -202,8 +204,7 @@ function decide(ctx: Ctx, a: Extract<Action, { type: "assistant.apply" | "assist
     if (!meant.has(c.id) || c.status !== "proposed") return c;
     if (!apply) return { ...c, status: "dismissed" as const, applied: false };
     const proposal = proposals.find((p) => p.id === c.id);
-    const done = proposal ? carryOut(ctx, proposal) : false;
-    return { ...c, status: done ? ("applied" as const) : ("failed" as const), applied: done };
+    return { ...c, ...(proposal ? carryOut(ctx, proposal) : { status: "failed" as const, applied: false }) };
   });
   updateThread(ctx, key, (t) => ({ ...t, messages: t.messages.map((m) => (m.id === found.id ? { ...m, changes } : m)) }));
 }
