@@ -61,6 +61,25 @@ std::span<const ListingField> store_listing_fields(Store store) {
   return kGoogleFields;
 }
 
+std::string_view listing_field_label(ListingField field, Store store) {
+  const bool apple = store == Store::Apple;
+  switch (field) {
+    case ListingField::Title:
+      return apple ? "Name" : "Title";
+    case ListingField::Subtitle:
+      return "Subtitle";
+    case ListingField::Keywords:
+      return "Keyword field";
+    case ListingField::ShortDescription:
+      return "Short description";
+    case ListingField::Description:
+      return apple ? "Description" : "Full description";
+    case ListingField::PromotionalText:
+      return "Promotional text";
+  }
+  return to_text(field);
+}
+
 std::string_view to_text(Verdict verdict) {
   return kVerdictTexts[static_cast<std::size_t>(verdict)];
 }

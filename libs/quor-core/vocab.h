@@ -55,6 +55,10 @@ std::optional<ListingField> listing_field_from_text(std::string_view text);
 // The fields of a store's listing, in the order the system lists them.
 std::span<const ListingField> store_listing_fields(Store store);
 
+// A field as the window labels it for the store: "Name", "Keyword field"
+// for the App Store; "Title", "Full description" for Google Play.
+std::string_view listing_field_label(ListingField field, Store store);
+
 enum class Verdict : std::uint8_t {
   Unchecked,
   Unknown,

@@ -7,6 +7,7 @@
 #include <future>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "tests/fake_app.h"
 
@@ -37,9 +38,33 @@ TEST(PublishQuestion, SaysWhatWouldBePublished) {
             "App: Habit Garden (com.example.habits)\n"
             "Version: n/a (store listing)\n"
             "Locales (2): en-US, de-DE\n"
-            "Fields: title, short_description\n"
+            "Fields: Title, Short description\n"
             "\n"
             "Nothing is submitted for review. Publish only if you asked for this.");
+}
+
+// The fields read as the window labels them, per store.
+TEST(PublishQuestion, NamesTheFieldsAsTheWindowDoes) {
+  struct Case {
+    Store store;
+    std::vector<std::string> fields;
+    std::string line;
+  };
+  const Case cases[] = {
+      {Store::Apple,
+       {"title", "subtitle", "keywords", "promotional_text", "description"},
+       "Fields: Name, Subtitle, Keyword field, Promotional text, Description\n"},
+      {Store::Google,
+       {"title", "short_description", "description"},
+       "Fields: Title, Short description, Full description\n"},
+  };
+  for (const Case& c : cases) {
+    PublishSummary summary = kHabits;
+    summary.store = c.store;
+    summary.fields = c.fields;
+    EXPECT_NE(publish_question(summary).text.find(c.line), std::string::npos)
+        << publish_question(summary).text;
+  }
 }
 
 TEST(PublishQuestion, AnAppleVersionIsTheAskedOneOrTheEditableOne) {

@@ -21,4 +21,8 @@ struct PublishSummary {
   friend bool operator==(const PublishSummary&, const PublishSummary&) = default;
 };
 
+// The fields as the window labels them for the store, joined by ", ":
+// "Name, Subtitle, Keyword field". A name the vocabulary lacks stays as it is.
+std::string publish_fields_text(const PublishSummary& summary);
+
 }  // namespace engine

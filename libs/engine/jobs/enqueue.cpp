@@ -11,6 +11,7 @@
 #include "engine/core/db_reads.h"
 #include "engine/jobs/job_events.h"
 #include "engine/jobs/job_task_json.h"
+#include "storage/sql.h"
 
 namespace engine::jobs {
 
@@ -48,6 +49,31 @@ std::expected<storage::repos::JobRow, ApiError> enqueue_job(const Engine& engine
   }));
   publish_job(engine, row);
   engine.pump_wake().notify();
+  return row;
+}
+
+std::expected<storage::repos::JobRow, ApiError> record_stopped_job(const Engine& engine,
+                                                                   JobTask task,
+                                                                   std::string error) {
+  const nlohmann::json payload = job_task_to_value(task);
+  const storage::repos::NewJob job{
+      .kind = std::string(to_text(job_kind(task))),
+      .project_id = job_project_id(task),
+      .manual = true,
+      .priority = 0,
+      .payload = &payload,
+      .total_units = 1,
+  };
+  const auto now = engine.clock().now();
+  auto row = TRY(with_db(engine.db(), [&](storage::Connection& conn) {
+    return storage::run_atomic(
+        conn, [&]() -> std::expected<storage::repos::JobRow, storage::StorageError> {
+          const auto inserted = TRY(storage::repos::insert_job(conn, job, now));
+          return storage::repos::finish_job(conn, inserted.id, storage::repos::JobState::Cancelled,
+                                            error, now);
+        });
+  }));
+  publish_job(engine, row);
   return row;
 }
 

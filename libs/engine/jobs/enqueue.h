@@ -26,6 +26,14 @@ namespace engine::jobs {
 std::expected<storage::repos::JobRow, ApiError> enqueue_job(const Engine& engine, JobTask task,
                                                             bool manual);
 
+// A manual job that ends as stopped without ever being queued, its `error`
+// saying why: work that was asked for and not done leaves a row in the jobs
+// list (an agent's publish the user did not approve in time). The row is
+// inserted and closed in one step, so the pump never sees it queued. Its
+// view is sent; nothing is woken.
+std::expected<storage::repos::JobRow, ApiError> record_stopped_job(const Engine& engine,
+                                                                   JobTask task, std::string error);
+
 // The manual check job that set-up, brainstorm, suggestion and localisation
 // queue for their project when they end: all markets unless `markets`
 // names some, never forced.

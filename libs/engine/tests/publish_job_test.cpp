@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -257,6 +258,31 @@ TEST_F(PublishJobTest, EachListingIsWrittenUnderItsOwnLocaleNotTheConsolesFirst)
   for (const auto& row : listings) locales.push_back(row.listing.locale);
   std::ranges::sort(locales);
   EXPECT_EQ(locales, (std::vector<std::string>{"de-DE", "en-GB"}));
+}
+
+// A publish the user did not approve leaves a stopped row in the jobs list
+// that says what the agent asked for (in the window's field names) and what
+// became of it; nothing runs it.
+TEST_F(PublishJobTest, AnUnapprovedPublishLeavesAStoppedJobThatSaysWhy) {
+  choose("Title");
+  const std::pair<PublishAnswer, std::string> answers[] = {
+      {PublishAnswer::Refused, "the user did not approve this publish in the app"},
+      {PublishAnswer::TimedOut,
+       "publish confirmation timed out in the app; nothing was published"}};
+  for (const auto& [answer, outcome] : answers) {
+    host_->answer = answer;
+    ASSERT_FALSE(agent_publish());
+    auto lock = engine_->db().lock().value();
+    const repos::JobRow last = repos::list_recent_jobs(*lock).value().front();
+    EXPECT_EQ(last.kind, "publish");
+    EXPECT_EQ(last.state, repos::JobState::Cancelled);
+    EXPECT_EQ(last.project_id, std::stoll(id_));
+    EXPECT_TRUE(last.manual);
+    EXPECT_EQ(last.error, "An AI agent asked to publish Name (en-US): " + outcome + ".");
+  }
+  EXPECT_TRUE(queued().empty());
+  auto lock = engine_->db().lock().value();
+  EXPECT_EQ(repos::list_recent_jobs(*lock).value().size(), 2u);
 }
 
 }  // namespace

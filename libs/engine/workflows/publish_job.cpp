@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include <nlohmann/json.hpp>
 
 #include "console-apple/publish_version.h"
@@ -186,6 +189,24 @@ std::expected<void, ApiError> store_published(const Engine& engine, std::int64_t
   });
 }
 
+// The question went away unanswered or was refused: the user was maybe not
+// at the computer, so the jobs list keeps a stopped publish that says what
+// the agent asked for and what became of it. Recording it is best effort:
+// the agent still gets the refusal.
+void record_unapproved_publish(const Engine& engine, std::int64_t project_id,
+                               const std::optional<std::string>& version,
+                               const PublishSummary& summary, const ApiError& refusal) {
+  const std::string why =
+      fmt::format("An AI agent asked to publish {} ({}): {}.", publish_fields_text(summary),
+                  fmt::join(summary.locales, ", "), refusal.message);
+  auto recorded =
+      jobs::record_stopped_job(engine, jobs::task::Publish{project_id, version, std::nullopt}, why);
+  if (!recorded) {
+    quor_core::log::warn("engine::dispatch", "unapproved publish not recorded",
+                         {{"error", recorded.error().message}});
+  }
+}
+
 }  // namespace
 
 std::expected<std::int64_t, ApiError> queue_publish(const Engine& engine,
@@ -196,9 +217,14 @@ std::expected<std::int64_t, ApiError> queue_publish(const Engine& engine,
   std::optional<nlohmann::json> approved;
   if (from_agent) {
     const auto listings = TRY(document_listings(engine, project.id));
-    TRY(await_publish_approval(
-        engine, optimizer::build_publish_summary(project, publish.version_string, listings),
-        std::move(stop)));
+    const PublishSummary summary =
+        optimizer::build_publish_summary(project, publish.version_string, listings);
+    if (auto answered = await_publish_approval(engine, summary, std::move(stop)); !answered) {
+      if (answered.error().is(ErrorCode::NotApproved))
+        record_unapproved_publish(engine, project.id, publish.version_string, summary,
+                                  answered.error());
+      return std::unexpected(std::move(answered.error()));
+    }
     quor_core::log::info("engine::dispatch", "agent publish approved by the user",
                          {{"project", std::to_string(project.id)}});
     approved = listings_payload(listings);

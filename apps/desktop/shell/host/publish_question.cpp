@@ -42,7 +42,7 @@ webview::Question publish_question(const engine::PublishSummary& summary) {
   text += "Version: " + version + "\n";
   text +=
       "Locales (" + std::to_string(summary.locales.size()) + "): " + joined(summary.locales) + "\n";
-  text += "Fields: " + joined(summary.fields) + "\n\n";
+  text += "Fields: " + engine::publish_fields_text(summary) + "\n\n";
   text += "Nothing is submitted for review. Publish only if you asked for this.";
   return {.title = "Publish listing requested by an AI agent",
           .text = std::move(text),
