@@ -37,6 +37,10 @@ constexpr Field kPopularityProviderStatus[] = {
     {"account", "string | null"},
     {"lastFetchedAt", "string | null"},
     {"error", "string | null"},
+    {"unservedMarkets",
+     "Array<Market>",
+     kRequired,
+     {" Markets the source said it does not serve when it was last asked for them."}},
 };
 
 constexpr Declaration kProviderStatusDeclarations[] = {

@@ -10,9 +10,12 @@
 // later one read everything the earlier one did and more.
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <shared_mutex>
+#include <vector>
 
 #include "popularity/provider.h"
+#include "quor-core/vocab.h"
 
 namespace engine {
 
@@ -27,11 +30,20 @@ class PopularityRegistry {
   // when the list was dropped.
   bool install(std::uint64_t ticket, popularity::ProviderList providers);
 
+  // The markets a source said it does not serve when it was last asked for
+  // them, so the popularity status can name them: a market leaves the list
+  // once the source answers it, and the list starts empty with every
+  // rebuild.
+  void note_market_answer(quor_core::PopularitySource source, const quor_core::Market& market,
+                          bool served);
+  std::vector<quor_core::Market> unserved_markets(quor_core::PopularitySource source) const;
+
  private:
   std::atomic<std::uint64_t> last_ticket_ = 0;
   mutable std::shared_mutex mutex_;  // a leaf lock: held only to copy or swap
   popularity::ProviderList providers_;
   std::uint64_t installed_ticket_ = 0;
+  std::map<quor_core::PopularitySource, std::vector<quor_core::Market>> unserved_;
 };
 
 }  // namespace engine

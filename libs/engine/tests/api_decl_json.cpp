@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -31,6 +32,27 @@ std::optional<std::vector<std::string>> head_union_values(std::string_view name)
     open = body.find('"', close + 1);
   }
   return values;
+}
+
+// The members of an object type of the fixed head ("export type Market =
+// { store: Store; country: string };"), name and type, in order.
+std::optional<std::vector<std::pair<std::string, std::string>>> head_record_members(
+    std::string_view name) {
+  static const std::string text = commands::api_declaration_text();
+  const std::string opening = "export type " + std::string(name) + " = { ";
+  const std::size_t start = text.find(opening);
+  if (start == std::string::npos) return std::nullopt;
+  const std::size_t first = start + opening.size();
+  std::string_view body = std::string_view(text).substr(first, text.find(" };", first) - first);
+  std::vector<std::pair<std::string, std::string>> members;
+  while (!body.empty()) {
+    const std::size_t end = std::min(body.find("; "), body.size());
+    const std::string_view member = body.substr(0, end);
+    const std::size_t colon = member.find(": ");
+    members.emplace_back(member.substr(0, colon), member.substr(colon + 2));
+    body.remove_prefix(std::min(end + 2, body.size()));
+  }
+  return members;
 }
 
 std::optional<std::vector<std::string>> union_values(std::string_view name) {
@@ -127,12 +149,36 @@ class Checker {
 
   void check_named(std::string_view name, const json& value, const std::string& path) {
     const Declaration* d = find_declaration(name);
+    if (d == nullptr) {
+      if (const auto members = head_record_members(name)) {
+        check_head_record(*members, value, path);
+        return;
+      }
+    }
     if (d == nullptr || d->kind == DeclarationKind::Enumeration) {
       check_union_value(name, value, path);
     } else if (d->kind == DeclarationKind::Record) {
       check_fields(d->fields, value, path);
     } else {
       check_variant(*d, value, path);
+    }
+  }
+
+  void check_head_record(const std::vector<std::pair<std::string, std::string>>& members,
+                         const json& value, const std::string& path) {
+    if (!expect(value.is_object(), path, "an object")) return;
+    for (const auto& [key, item] : value.items()) {
+      if (std::ranges::find(members, key, &std::pair<std::string, std::string>::first) ==
+          members.end()) {
+        problem(path, "undeclared key \"" + key + "\"");
+      }
+    }
+    for (const auto& [key, type] : members) {
+      if (!value.contains(key)) {
+        problem(path, "missing key \"" + key + "\"");
+      } else {
+        check(type, value[key], path + "." + key);
+      }
     }
   }
 

@@ -54,8 +54,14 @@ TEST(MatchesDeclaration, ChecksKeysNullsKindsAndNesting) {
       // Head unions, maps and fixed type texts.
       {"PopularityProviderStatus",
        R"({"source": "imported", "store": null, "label": "Imported", "connected": false,
-           "account": null, "lastFetchedAt": null, "error": null})",
+           "account": null, "lastFetchedAt": null, "error": null,
+           "unservedMarkets": [{"store": "google", "country": "ve"}]})",
        ""},
+      {"PopularityProviderStatus",
+       R"({"source": "imported", "store": null, "label": "Imported", "connected": false,
+           "account": null, "lastFetchedAt": null, "error": null,
+           "unservedMarkets": [{"store": "amazon", "country": "ve"}]})",
+       "$.unservedMarkets[0].store: \"amazon\" is no Store"},
       {"{ [key in string]: Array<MatchRange> }",
        R"({"us": [], "de": [{"field": "title", "start": 0, "end": "4"}]})",
        "$.de[0].end: expected a number"},
@@ -64,7 +70,11 @@ TEST(MatchesDeclaration, ChecksKeysNullsKindsAndNesting) {
       {"Partial<Settings>", R"({"theme": "dark", "parallelApps": 2})", ""},
       {"Partial<Settings>", R"({"theme": "neon"})", "$.theme: \"neon\" is no Theme"},
       {"Partial<Settings>", R"({"aiModel": null})", ""},
-      {"Market", R"({"store": "apple", "country": "us"})", "undeclared type Market"},
+      // The head's object type, by its own members.
+      {"Market", R"({"store": "apple", "country": "us"})", ""},
+      {"Market", R"({"store": "apple"})", "$: missing key \"country\""},
+      {"Market", R"({"store": "apple", "country": "us", "x": 1})", "$: undeclared key \"x\""},
+      {"Markets", R"({})", "undeclared type Markets"},
   };
   for (const Case& c : cases) {
     const auto result = matches_declaration(c.type, nlohmann::json::parse(c.json));

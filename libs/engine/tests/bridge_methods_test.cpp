@@ -174,12 +174,13 @@ TEST_F(BridgeMethods, PopularityStatusNamesEverySourceEvenWithNothingConnected) 
   const json statuses = connect_authenticated()->call("popularity_status")["result"];
   EXPECT_EQ(statuses, json::parse(R"json([
       {"source": "apple_ads", "store": "apple", "label": "Apple Ads popularity",
-       "connected": false, "account": null, "lastFetchedAt": null, "error": null},
+       "connected": false, "account": null, "lastFetchedAt": null, "error": null,
+       "unservedMarkets": []},
       {"source": "google_ads_planner", "store": "google",
        "label": "Google Ads (web search demand)", "connected": false, "account": null,
-       "lastFetchedAt": null, "error": null},
+       "lastFetchedAt": null, "error": null, "unservedMarkets": []},
       {"source": "imported", "store": null, "label": "Imported file", "connected": false,
-       "account": null, "lastFetchedAt": null, "error": null}])json"));
+       "account": null, "lastFetchedAt": null, "error": null, "unservedMarkets": []}])json"));
   EXPECT_TRUE(api::matches_declaration("Array<PopularityProviderStatus>", statuses));
 }
 

@@ -87,11 +87,25 @@ TEST_F(PopularityFetchJob, FailsOnlyWhenEveryAnswerFailedAndNothingWasStored) {
                                      "apple_ads: authentication failed: invalid_client")));
 }
 
-TEST_F(PopularityFetchJob, ASourceThatDoesNotServeTheStoreIsNoFailure) {
-  source(PopularitySource::GoogleAdsPlanner, PopularityError::Unsupported{"Google Play only"});
+TEST_F(PopularityFetchJob, ASourceThatDoesNotServeAMarketIsNoFailureAndItsStatusNamesTheMarket) {
+  auto google =
+      source(PopularitySource::GoogleAdsPlanner, PopularityError::Unsupported{"Google Play only"});
   const std::int64_t project = start();
   EXPECT_TRUE(run({project, std::nullopt}));
   EXPECT_TRUE(stored(PopularitySource::GoogleAdsPlanner).empty());
+  using quor_core::Market;
+  using quor_core::Store;
+  EXPECT_EQ(engine_->popularity().unserved_markets(PopularitySource::GoogleAdsPlanner),
+            (std::vector<Market>{{Store::Apple, "de"}, {Store::Apple, "us"}}));
+
+  // Asked again, a market it now serves leaves the list; one whose answer
+  // says nothing of serving it (a network failure) stays.
+  google->failure = std::nullopt;
+  ASSERT_TRUE(run({project, std::vector<std::string>{"us"}}));
+  google->failure = PopularityError::Network{"refused"};
+  EXPECT_FALSE(run({project, std::vector<std::string>{"de"}}));
+  EXPECT_EQ(engine_->popularity().unserved_markets(PopularitySource::GoogleAdsPlanner),
+            (std::vector<Market>{{Store::Apple, "de"}}));
 }
 
 TEST_F(PopularityFetchJob, OnlyTheNamedMarketsAreAsked) {

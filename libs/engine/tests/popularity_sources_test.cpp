@@ -179,7 +179,8 @@ TEST_F(PopularitySources, TheEngineStartsWithTheSourceUnavailableWhenTheKeyringF
                             {"connected", false},
                             {"account", nullptr},
                             {"lastFetchedAt", nullptr},
-                            {"error", kKeyringLocked}}));
+                            {"error", kKeyringLocked},
+                            {"unservedMarkets", nlohmann::json::array()}}));
   // A popularity fetch names the reason too.
   const auto fetched = popularity::fetch_from_providers(
       engine_->popularity().snapshot(), {.market = {Store::Google, "us"}, .phrases = {"rain"}});

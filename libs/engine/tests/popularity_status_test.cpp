@@ -86,8 +86,32 @@ TEST_F(PopularityStatus, AHealthyAccountIsConnectedUnderItsIdentityWithItsTestTi
   EXPECT_EQ(rows[0], nlohmann::json::parse(R"(
       {"source": "apple_ads", "store": "apple", "label": "Apple Ads popularity",
        "connected": true, "account": "ad account 7",
-       "lastFetchedAt": "2023-11-14T22:13:20Z", "error": null})"));
+       "lastFetchedAt": "2023-11-14T22:13:20Z", "error": null, "unservedMarkets": []})"));
   EXPECT_EQ(rows[1]["connected"], false);
+}
+
+TEST_F(PopularityStatus, MarketsASourceDoesNotServeAreNamedUntilARebuild) {
+  register_providers(
+      {provider(PopularitySource::AppleAds, {ProviderStatus::Connected{"Apple Ads"}})});
+  using quor_core::Market;
+  using quor_core::Store;
+  engine_->popularity().note_market_answer(PopularitySource::AppleAds, {Store::Google, "us"},
+                                           false);
+  engine_->popularity().note_market_answer(PopularitySource::AppleAds, {Store::Google, "us"},
+                                           false);
+  engine_->popularity().note_market_answer(PopularitySource::AppleAds, {Store::Apple, "ve"}, false);
+
+  const auto statuses = popularity_status(*engine_).value();
+  EXPECT_EQ(statuses[0].unserved_markets,
+            (std::vector<Market>{{Store::Google, "us"}, {Store::Apple, "ve"}}));
+  EXPECT_TRUE(statuses[1].unserved_markets.empty());
+  EXPECT_EQ(popularity_status_to_value(statuses)[0]["unservedMarkets"], nlohmann::json::parse(R"(
+      [{"store": "google", "country": "us"}, {"store": "apple", "country": "ve"}])"));
+
+  // New credentials bring new providers, which start without the list.
+  auto& registry = engine_->popularity();
+  registry.install(registry.begin_rebuild(), registry.snapshot());
+  EXPECT_TRUE(popularity_status(*engine_).value()[0].unserved_markets.empty());
 }
 
 TEST_F(PopularityStatus, ProvidersTooSlowForTheBudgetAreLeftOutAltogether) {

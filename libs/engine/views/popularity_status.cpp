@@ -166,6 +166,7 @@ std::expected<std::vector<PopularitySourceStatus>, ApiError> popularity_status(
       state = found->result;
     }
     rows.push_back(source_status(source, account, state, newest_import));
+    rows.back().unserved_markets = engine.popularity().unserved_markets(source);
   }
   return rows;
 }
@@ -179,9 +180,15 @@ nlohmann::json popularity_status_to_value(std::span<const PopularitySourceStatus
         {"connected", status.connected},
         {"account", or_null(status.account)},
         {"lastFetchedAt", or_null(status.last_fetched_at.transform(quor_core::rfc3339_seconds))},
-        {"error", or_null(status.error)}};
+        {"error", or_null(status.error)},
+        {"unservedMarkets", nlohmann::json::array()}};
     serialize_source_field(row, status.source);
     serialize_store_field(row, text.store);
+    for (const quor_core::Market& market : status.unserved_markets) {
+      nlohmann::json entry = {{"country", market.country}};
+      serialize_store_field(entry, market.store);
+      row["unservedMarkets"].push_back(std::move(entry));
+    }
     array.push_back(std::move(row));
   }
   return array;

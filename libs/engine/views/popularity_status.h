@@ -28,6 +28,8 @@ struct PopularitySourceStatus {
   std::optional<std::string> account{};  // the account's identity, or the imported file
   std::optional<quor_core::TimePoint> last_fetched_at{};  // the account's last test
   std::optional<std::string> error{};
+  // Markets the source said it does not serve when last asked for them.
+  std::vector<quor_core::Market> unserved_markets{};
 
   friend bool operator==(const PopularitySourceStatus&, const PopularitySourceStatus&) = default;
 };

@@ -64,11 +64,17 @@ std::expected<void, ApiError> fetch_popularity_job(const jobs::JobCtx& ctx,
     TRY(ctx.report_progress(i++, n, quor_core::ascii_upper(country)));
     const popularity::FetchRequest request{.market = {project.store, country}, .phrases = phrases};
     for (const auto& answer : popularity::fetch_from_providers(sources, request)) {
+      // A market the source does not serve is no failure of the run, but
+      // the source's status names it rather than leaving it unexplained.
+      const bool unserved =
+          !answer.result && answer.result.error().is<PopularityError::Unsupported>();
+      if (answer.result || unserved)
+        engine.popularity().note_market_answer(answer.source, request.market, !unserved);
       if (answer.result) {
         stored += TRY(with_db(engine.db(), [&](storage::Connection& conn) {
           return repos::upsert_popularity_scores(conn, answer.result->scores);
         }));
-      } else if (!answer.result.error().is<PopularityError::Unsupported>()) {
+      } else if (!unserved) {
         failures.push_back(fmt::format("{}: {}", answer.id, answer.result.error().message()));
       }
     }

@@ -13,7 +13,8 @@
 namespace engine::workflows {
 
 // One progress step per market, in country order. A source that does not
-// serve the market is passed over; any other failure of a source is noted
+// serve the market is passed over, and the market is noted in the
+// registry for the source's status; any other failure of a source is noted
 // and the run goes on. Fails "popularity_error" with the first failure only
 // when nothing was stored at all; a stop ends it "cancelled" at its next
 // report, keeping the markets done.

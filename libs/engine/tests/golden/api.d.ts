@@ -167,7 +167,11 @@ export type AiProviderStatus = { id: AiProviderId,
  */
 installations: Array<AiInstallation>, name: string, installed: boolean, signedIn: boolean, ready: boolean, version: string | null, models: Array<string>, model: string | null, latencyMs: number | null, steps: Array<AiSetupStep>, error: string | null, };
 
-export type PopularityProviderStatus = { source: PopularitySource, store: Store | null, label: string, connected: boolean, account: string | null, lastFetchedAt: string | null, error: string | null, };
+export type PopularityProviderStatus = { source: PopularitySource, store: Store | null, label: string, connected: boolean, account: string | null, lastFetchedAt: string | null, error: string | null, 
+/**
+ * Markets the source said it does not serve when it was last asked for them.
+ */
+unservedMarkets: Array<Market>, };
 
 export type RankAlert = { id: string, projectId: string, keyword: string, market: string, from: number | null, to: number | null, at: string, read: boolean, };
 

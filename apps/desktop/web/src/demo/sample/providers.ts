@@ -65,7 +65,7 @@ const source = (
   s: PopularityProviderStatus["source"],
   store: PopularityProviderStatus["store"],
   label: string,
-): PopularityProviderStatus => ({ source: s, store, label, connected: false, account: null, lastFetchedAt: null, error: null });
+): PopularityProviderStatus => ({ source: s, store, label, connected: false, account: null, lastFetchedAt: null, error: null, unservedMarkets: [] });
 
 export const samplePopularity = (): PopularityProviderStatus[] => [
   source("apple_ads", "apple", "Apple Ads"),

@@ -13,6 +13,7 @@ import { TextInput } from "../../ui/Field";
 import { ErrorNote } from "../../ui/ErrorNote";
 import { FileDrop } from "../../ui/FileDrop";
 import { ErrorLine } from "./ErrorLine";
+import { unservedText } from "./unservedMarkets";
 import {
   checkAppleAds,
   checkGoogleAds,
@@ -219,6 +220,7 @@ function SourceCard({ source, open, onToggle }: { source: PopularityProviderStat
         {source.connected ? ` ${source.account ?? ""} · ${source.source === "imported" ? "imported" : "updated"} ${timeAgo(source.lastFetchedAt)}.` : null}
       </p>
       <ErrorLine text={source.error} />
+      {source.unservedMarkets.length > 0 ? <p className="muted">{unservedText(source.unservedMarkets)}</p> : null}
       {open && !source.connected ? <Form label={source.label} onConnected={onToggle} /> : null}
     </article>
   );

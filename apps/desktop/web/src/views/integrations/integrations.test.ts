@@ -6,6 +6,7 @@ import type { AiProviderStatus, ApiError } from "../../api/types";
 import { fixHint, readyText } from "./AiSetupPanel";
 import { canRun } from "./availability";
 import { checkAppleAds, checkGoogleAds, connectFailureText, holdsPrivateKey, readPopularityCsv, type GoogleAdsFields } from "./popularityForms";
+import { unservedText } from "./unservedMarkets";
 
 const google: GoogleAdsFields = {
   developerToken: "dev",
@@ -153,4 +154,22 @@ describe("the fix hint after an AI error", () => {
     ["one copy and an install command", claude(1, cmd), "version", { text: `${old} Update it:`, command: cmd }],
     ["two copies, no install command", claude(2, null), "version", { text: `${old} Pick a newer installed copy below.`, command: null }],
   ])("%s", (_, provider, focus, hint) => expect(fixHint(provider, focus)).toEqual(hint));
+});
+
+describe("markets a popularity source does not serve", () => {
+  test.each<[string, Parameters<typeof unservedText>[0], string | null]>([
+    ["none", [], null],
+    ["one", [{ store: "apple", country: "ve" }], "Not available for App Store VE. Phrases there get no popularity from this source."],
+    [
+      "grouped by store in the order given",
+      [
+        { store: "google", country: "ve" },
+        { store: "apple", country: "uy" },
+        { store: "google", country: "kr" },
+      ],
+      "Not available for Google Play VE, KR and App Store UY. Phrases there get no popularity from this source.",
+    ],
+  ])("%s", (_, markets, text) => {
+    expect(unservedText(markets)).toBe(text);
+  });
 });
