@@ -2,7 +2,7 @@ import { describe, expect, test } from "vitest";
 import type { BoardRow, Cell, LocalizeEstimate, MarketInfo, Point, ProjectSummary, Snapshot } from "../api/types";
 import { linkRefusal } from "./addApp/linkRefusal";
 import { addedProject } from "./addApp/useAddProject";
-import { editErrors, sameSet } from "./apps/editProject";
+import { editErrors, GLOBAL_SCHEDULES, sameSet, SCHEDULES } from "./apps/editProject";
 import { estimateLines, startText } from "./jobs/localizeEstimate";
 import { groupProjects, stepMove } from "./apps/grouping";
 import { downloadBody, exportPath } from "./exports/exportPath";
@@ -235,6 +235,17 @@ describe("apps, markets and files", () => {
       markets: "Pick at least one market.",
     });
     expect(sameSet(["us", "gb"], ["gb", "us"])).toBe(true);
+  });
+
+  test("an app's schedule and the app-wide one name the same values in their own words", () => {
+    expect(SCHEDULES.map((s) => s.label)).toEqual(["Use global schedule", "Off", "Daily", "Weekly", "Every two weeks", "Monthly"]);
+    expect(GLOBAL_SCHEDULES).toEqual([
+      { value: "off", label: "Off" },
+      { value: "daily", label: "Every day" },
+      { value: "weekly", label: "Every week" },
+      { value: "biweekly", label: "Every two weeks" },
+      { value: "monthly", label: "Every month" },
+    ]);
   });
 });
 

@@ -11,6 +11,14 @@ export const SCHEDULES: { value: Schedule; label: string }[] = [
   { value: "monthly", label: "Monthly" },
 ];
 
+// The app-wide schedule of Settings: no "inherit", since it is what apps
+// inherit, and its choices read as frequencies.
+const GLOBAL_LABELS: Partial<Record<Schedule, string>> = { daily: "Every day", weekly: "Every week", monthly: "Every month" };
+export const GLOBAL_SCHEDULES: { value: Schedule; label: string }[] = SCHEDULES.filter((s) => s.value !== "inherit").map((s) => ({
+  ...s,
+  label: GLOBAL_LABELS[s.value] ?? s.label,
+}));
+
 // Same markets regardless of order.
 export const sameSet = (a: readonly string[], b: readonly string[]) => a.length === b.length && a.every((c) => b.includes(c));
 

@@ -1,7 +1,7 @@
 import type { AlertSettings, CheckSpeed, Settings } from "../../api/types";
 import { Segmented } from "../../ui/Segmented";
 import { Switch } from "../../ui/Switch";
-import { SCHEDULES } from "../apps/editProject";
+import { GLOBAL_SCHEDULES } from "../apps/editProject";
 import { DeliverySection } from "./DeliverySection";
 import { NumberControl, SettingsRow, SettingsSection, type SettingsPatch } from "./blocks";
 
@@ -9,9 +9,6 @@ const SPEEDS: { value: CheckSpeed; label: string }[] = [
   { value: "normal", label: "Normal" },
   { value: "fast", label: "Fast" },
 ];
-
-// The app-level schedule has no "inherit": it is what apps inherit.
-const GLOBAL_SCHEDULES = SCHEDULES.filter((s) => s.value !== "inherit");
 
 type AlertSwitch = { label: string; help?: string; field: "enabled" | "crossTop3" | "crossTop10" | "osNotifications" };
 type AlertNumber = { label: string; help: string; field: "threshold" | "onlyTop"; min: number; max: number };
