@@ -83,6 +83,7 @@ const std::vector<std::string>& FakeClaude::brainstormed_phrases() {
 
 const std::vector<std::string>& FakeClaude::creative_captions() {
   static const std::vector<std::string> captions = {"Fall asleep faster", "Sounds for every night",
+                                                    "Rain sounds on a timer", "Mix your own calm",
                                                     "Wake up rested"};
   return captions;
 }

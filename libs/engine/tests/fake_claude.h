@@ -30,8 +30,9 @@ class FakeClaude {
   // The assistant's answer: this reply, proposing to add one keyword.
   static constexpr std::string_view kAssistantReply = "Track lullaby music: people look for it.";
   static constexpr std::string_view kAssistantKeyword = "lullaby music";
-  // The creative answer: exactly these three captions (so ask for three),
-  // an event of that name and a rationale.
+  // The creative answer: exactly these five captions (so ask for five, as
+  // the studio's "Write with AI" does for a new draft), an event of that
+  // name and a rationale.
   static const std::vector<std::string>& creative_captions();
   static constexpr std::string_view kEventName = "Calm Week";
   // The listing optimizer: the phrases it scouts, the titles of the three

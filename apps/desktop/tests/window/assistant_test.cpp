@@ -85,7 +85,7 @@ TEST_F(AssistantWindow, AProposedKeywordIsAppliedAndCreativeTextsLandInTheDraft)
 
   // Creative texts through the bridge, as an AI client would ask for them.
   ASSERT_EQ(
-      send_through_bridge("creative.generate", {{"projectId", project}, {"captions", 3}})["result"],
+      send_through_bridge("creative.generate", {{"projectId", project}, {"captions", 5}})["result"],
       nullptr);
   // The job writes the draft when the agent has answered.
   const json draft = run_in_page(R"(

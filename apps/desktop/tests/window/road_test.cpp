@@ -7,7 +7,8 @@
 // Claude Code program as the user's agent, an added app gets its first
 // keywords from it; and the listing studio's road, from the live listing to
 // a chosen, localised listing with long copy, where a failed drafting run
-// and a refused copy draft say why.
+// and a refused copy draft say why, and the screenshot captions and event
+// texts written, edited and saved in its Copy step.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -411,6 +412,60 @@ TEST_F(StudioRoadWindow, GoesFromTheLiveListingToAChosenLocalisedListingWithLong
   ASSERT_TRUE(wait_until(kDarkBackground));
   run_in_page("document.querySelector('.saveFailure').scrollIntoView({block: 'center'});");
   screenshot("window-studio-copy-save-failed-dark-1360x860");
+}
+
+TEST_F(StudioRoadWindow, CaptionsAndTheEventAreWrittenEditedAndSavedInTheCopyStep) {
+  ASSERT_NO_FATAL_FAILURE(
+      finish_setup({{"aiProvider", "claude_code"},
+                    {"defaultMarkets", {{"apple", {"us"}}, {"google", {"us"}}}}}));
+  ASSERT_NO_FATAL_FAILURE(add_focus_timer(""));
+  ASSERT_TRUE(wait_until("document.querySelector('.jobStatus') === null"));
+  ASSERT_TRUE(click(nav_button("Listing studio")));
+  ASSERT_TRUE(click("//*[@role='tab'][normalize-space()='Copy']"));
+  const std::string card = "//section[.//h3[normalize-space()='Screenshots and in-app event']]";
+  const std::string caption_one =
+      card + "//input[preceding::label[1][normalize-space()='" + "Screenshot 1 caption']]";
+  const std::string captions =
+      "[...document.querySelectorAll('ol[aria-label=\"Screenshot captions\"] input')]"
+      ".map((c) => c.value)";
+
+  // The agent writes five captions and the event.
+  ASSERT_TRUE(click(card + button("Write with AI")));
+  const std::vector<std::string>& written = engine::testing::FakeClaude::creative_captions();
+  ASSERT_TRUE(wait_until(captions + ".join('|') === '" + written.front() + "|" + written[1] + "|" +
+                             written[2] + "|" + written[3] + "|" + written[4] + "'",
+                         std::chrono::minutes(3)))
+      << run_in_page("return " + captions + ";");
+  EXPECT_TRUE(
+      wait_until("[...document.querySelectorAll('fieldset input')].some((f) => f.value === '" +
+                 std::string(engine::testing::FakeClaude::kEventName) + "')"));
+  const std::string show_card =
+      "[...document.querySelectorAll('section h3')].find((h) => h.innerText === 'Screenshots and "
+      "in-app event').scrollIntoView();";
+  run_in_page(show_card);
+  screenshot("window-studio-creative-light-1360x860");
+
+  // An edited caption is saved, and the engine keeps it.
+  ASSERT_TRUE(type_into(caption_one, " tonight"));
+  const std::string edited = written.front() + " tonight";
+  ASSERT_TRUE(click(card + button("Save captions")));
+  ASSERT_TRUE(wait_until(
+      "document.querySelector('.toaster')?.innerText.includes('Captions and event copy saved')"));
+  const nlohmann::json draft =
+      settle("window.__VANTORIUM__.invoke('get_creative', {projectId: '1'})")["ok"];
+  ASSERT_TRUE(draft.is_object()) << draft;
+  EXPECT_EQ(draft["captions"][0], edited);
+  EXPECT_EQ(draft["captions"].size(), written.size());
+  EXPECT_EQ(draft["rationale"], "Benefit first.");
+
+  // Left and opened again, the card shows the saved draft.
+  ASSERT_TRUE(click(nav_button("Keywords")));
+  ASSERT_TRUE(click(nav_button("Listing studio")));
+  ASSERT_TRUE(click("//*[@role='tab'][normalize-space()='Copy']"));
+  ASSERT_TRUE(wait_until(captions + "[0] === '" + edited + "'"))
+      << run_in_page("return " + captions + ";");
+  run_in_page(show_card);
+  screenshot("window-studio-creative-saved-light-1360x860");
 }
 
 }  // namespace

@@ -124,6 +124,59 @@ describe("the listing studio", () => {
     await page.close();
   });
 
+  test.each<[Size, Scheme]>([
+    [LARGE, "light"],
+    [LARGE, "dark"],
+    [SMALL, "light"],
+    [SMALL, "dark"],
+  ])("captions and the in-app event are written with AI, edited within their limits and saved (%o, %s)", async (size, scheme) => {
+    const name = `${scheme}-${size.width}x${size.height}`;
+    const page = await openStudio(size, scheme);
+    await main(page).getByRole("tab", { name: "Copy" }).click();
+    // A promotional text draft gives the copy phrases to be measured against.
+    const promo = main(page).getByRole("textbox", { name: "Draft promotional text" });
+    await promo.fill("Sleep better tonight with rain sounds.");
+    await promo.blur();
+    const card = main(page).getByRole("region", { name: "Screenshots and in-app event" });
+    await card.waitFor();
+    const captions = card.getByRole("list", { name: "Screenshot captions" });
+    const save = card.getByRole("button", { name: "Save captions" });
+    await expect.poll(() => captions.getByRole("textbox").count()).toBe(0);
+    await expect.poll(() => save.isDisabled()).toBe(true);
+
+    await card.getByRole("button", { name: "Write with AI" }).click();
+    await expect.poll(() => page.locator(".toaster").textContent()).toContain("Writing captions and event copy\u2026");
+    await expect.poll(() => captions.getByRole("textbox").count(), { timeout: 30_000 }).toBe(5);
+    await expect.poll(() => card.getByText(/^AI: /).count()).toBe(1);
+    const event = card.getByRole("group", { name: "In-app event" });
+    await expect.poll(() => event.getByRole("textbox", { name: "Event name" }).inputValue()).not.toBe("");
+    await card.getByRole("list", { name: "Phrase coverage in captions and event" }).waitFor();
+    await card.scrollIntoViewIfNeeded();
+    await shot(page, `studio-creative-${name}`);
+
+    // An edit stays on the page, over the AI's draft, until it is saved.
+    const first = card.getByRole("textbox", { name: "Screenshot 1 caption" });
+    await first.fill("Fall asleep to rain sounds");
+    await expect.poll(() => card.getByText(/^AI: /).count()).toBe(0);
+    await expect.poll(() => save.isDisabled()).toBe(false);
+    await card.getByRole("textbox", { name: "Screenshot 2 caption" }).fill("x".repeat(64));
+    await expect.poll(() => card.getByRole("list", { name: "Problems" }).textContent()).toBe("Caption 2 is 4 characters over.");
+    await expect.poll(() => save.isDisabled()).toBe(true);
+    await card.getByRole("button", { name: "Remove screenshot 2 caption" }).click();
+    await expect.poll(() => captions.getByRole("textbox").count()).toBe(4);
+    await card.getByRole("list", { name: "Problems" }).waitFor({ state: "detached" });
+    await save.click();
+    await expect.poll(() => page.locator(".toaster").textContent()).toContain("Captions and event copy saved");
+    await expect.poll(() => save.isDisabled()).toBe(true);
+
+    // Back on the card later, the saved draft is there.
+    await main(page).getByRole("tab", { name: "Listing" }).click();
+    await main(page).getByRole("tab", { name: "Copy" }).click();
+    await expect.poll(() => card.getByRole("textbox", { name: "Screenshot 1 caption" }).inputValue()).toBe("Fall asleep to rain sounds");
+    await expect.poll(() => captions.getByRole("textbox").count()).toBe(4);
+    await page.close();
+  }, 150_000);
+
   test("a failed drafting run shows its reason and Retry drafts the options", async () => {
     const page = await openStudio();
     await draftOptions(page, "lead with babies [FAIL]");
@@ -266,6 +319,12 @@ describe("the listing studio", () => {
     const rewrite = main(page).getByRole("region", { name: "Rewrite with AI" });
     await expect.poll(() => rewrite.getByRole("checkbox").count()).toBe(0);
     await expect.poll(() => main(page).getByRole("region", { name: "Full description" }).getByText("Indexed", { exact: true }).count()).toBe(1);
+    const promotion = main(page).getByRole("region", { name: "Screenshots and promotional content" }).getByRole("group", { name: "Promotional content" });
+    await expect.poll(() => promotion.getByRole("textbox").evaluateAll((boxes) => boxes.map((b) => (b as HTMLInputElement).labels?.[0]?.textContent ?? null))).toEqual([
+      "Event title",
+      "Tagline",
+      "Event details",
+    ]);
     await rewrite.getByRole("button", { name: "Rewrite with AI" }).click();
     const description = main(page).getByRole("textbox", { name: "Draft full description" });
     await expect.poll(() => description.inputValue(), { timeout: 30_000 }).toContain("Trailmark brings");

@@ -12,6 +12,7 @@ import { CharCounter } from "../../ui/CharCounter";
 import { TextArea } from "../../ui/Field";
 import { Switch } from "../../ui/Switch";
 import { copyPublishPatch, densityInfo, densityPhrases, densityStatus, DIRECTIONS_LIMIT, draftOf, indexedText, measuredAgainst, publishFlagOf } from "./copy";
+import { CreativeCard } from "./CreativeCard";
 import { copyFields, fieldLabel, readField } from "./fields";
 import { findJob } from "../jobs/findJob";
 import { useCopyDraft } from "./useCopyDraft";
@@ -41,6 +42,7 @@ export function CopyStep({ project, state }: { project: ProjectSummary; state: O
       {copyFields[project.store].map((field) => (
         <CopyEditor key={field} project={project} state={state} field={field} />
       ))}
+      <CreativeCard project={project} phrases={measured.phrases} />
     </section>
   );
 }

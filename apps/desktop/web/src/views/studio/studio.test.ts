@@ -1,6 +1,7 @@
 import { describe, expect, test } from "vitest";
 import type { Listing, ListingOption, LocaleDraft, OptionPhrase, ProjectSummary } from "../../api/types";
 import { densityStatus, validVersion } from "./copy";
+import { captionsToWrite, coverageForm, coveredPhrases, creativeProblems, type CreativeTexts } from "./creative";
 import { checkListing } from "./fields";
 import { localeChoices } from "./ListingStep";
 import { groupFailures, rowStatus, savedBesides, sortLocales, unwrittenText } from "./locales";
@@ -252,5 +253,38 @@ describe("copy, versions and locales", () => {
     ] as unknown as Parameters<typeof localeChoices>[1];
     expect(localeChoices(project, table)).toEqual(["de-DE", "en-US", "es-MX", "fr-FR"]);
     expect(localeChoices(project, undefined)).toEqual(["en-US"]);
+  });
+});
+
+describe("captions and event", () => {
+  const apple = { captions: 10, caption: 60, eventName: 30, eventShort: 50, eventLong: 120 };
+  const texts = (captions: string[], event: Partial<CreativeTexts["event"]> = {}): CreativeTexts => ({
+    captions,
+    event: { name: "", shortDescription: "", longDescription: "", ...event },
+  });
+
+  test.each<[string, CreativeTexts, string[]]>([
+    ["nothing over", texts(["x".repeat(60)], { name: "x".repeat(30), shortDescription: "x".repeat(50), longDescription: "x".repeat(120) }), []],
+    ["a caption over by its excess", texts(["ok", "x".repeat(63)]), ["Caption 2 is 3 characters over."]],
+    // Characters as the user sees them: one flag is one character here.
+    ["code points, not UTF-16 units", texts(["\u{1F1EB}\u{1F1F7}".repeat(30)]), []],
+    [
+      "too many captions, then each caption, then the event",
+      texts([...Array<string>(10).fill("a"), "x".repeat(61)], { name: "x".repeat(31), shortDescription: "x".repeat(51), longDescription: "x".repeat(121) }),
+      ["Up to 10 screenshots.", "Caption 11 is 1 characters over.", "Event name is too long.", "Event short description is too long.", "Event long description is too long."],
+    ],
+  ])("%s", (_, edited, problems) => {
+    expect(creativeProblems(edited, apple)).toEqual(problems);
+  });
+
+  test("a phrase counts as used as a whole word, in the plural and without accents", () => {
+    expect(coverageForm("  Sleep-Sounds, café! ")).toBe(" sleep sound cafe ");
+    const written = texts(["Fall asleep to sleep sounds", "Relax"], { name: "Café week", longDescription: "Breathe" });
+    expect([...coveredPhrases(written, ["sleep sound", "cafe", "relax", "breath", "sleep timer", "  "])]).toEqual(["sleep sound", "cafe", "relax"]);
+  });
+
+  test("writing with AI asks for at least five captions", () => {
+    expect(captionsToWrite(texts([]))).toBe(5);
+    expect(captionsToWrite(texts(Array<string>(7).fill("a")))).toBe(7);
   });
 });
