@@ -76,7 +76,8 @@ StartupEnv StartupEnv::from_process(bool automation) {
           .xdg_data_home = env_text("XDG_DATA_HOME"),
           .home = env_text("HOME"),
           .test_store_host = automation ? env_text("VANTORIUM_TEST_STORE_HOST") : std::nullopt,
-          .test_slack_host = automation ? env_text("VANTORIUM_TEST_SLACK_HOST") : std::nullopt};
+          .test_slack_host = automation ? env_text("VANTORIUM_TEST_SLACK_HOST") : std::nullopt,
+          .server_url = automation ? env_text("VANTORIUM_SERVER_URL") : std::nullopt};
 }
 
 bool is_development_build() {
@@ -118,13 +119,16 @@ std::expected<FileConfig, ConfigError> read_file_config(const std::filesystem::p
   return *config;
 }
 
-std::expected<std::string, ConfigError> settle_server_url(const FileConfig& file,
-                                                          bool development) {
+std::expected<std::string, ConfigError> settle_server_url(
+    const FileConfig& file, bool development, const std::optional<std::string>& automation_url) {
   std::string text(kServiceBaseUrl);
   if (file.server_url && !development) {
     quor_core::log::warn(kConfigLog, "serverUrl in config.json is ignored in release builds");
-  } else if (file.server_url) {
-    text = quor_core::utf8::trim_white_space(*file.server_url);
+  }
+  const std::optional<std::string>& chosen =
+      automation_url ? automation_url : (development ? file.server_url : std::nullopt);
+  if (chosen) {
+    text = quor_core::utf8::trim_white_space(*chosen);
     if (!text.ends_with('/')) text += '/';
   }
   const auto invalid = [&](std::string reason) {
@@ -153,7 +157,7 @@ std::expected<StartupConfig, StartupError> load_startup_config(const StartupEnv&
   auto data_dir = TRY(app_data_dir(env));
   auto file = read_file_config(data_dir);
   if (!file) return std::unexpected(StartupError{std::move(file.error())});
-  auto server_url = settle_server_url(*file, development);
+  auto server_url = settle_server_url(*file, development, env.server_url);
   if (!server_url) return std::unexpected(StartupError{std::move(server_url.error())});
   auto stores = test_store_endpoints(env.test_store_host);
   if (!stores) return std::unexpected(StartupError{std::move(stores.error())});

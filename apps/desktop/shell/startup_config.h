@@ -40,8 +40,10 @@ struct StartupEnv {
   std::optional<std::string> home;
   std::optional<std::string> test_store_host = std::nullopt;  // VANTORIUM_TEST_STORE_HOST
   std::optional<std::string> test_slack_host = std::nullopt;  // VANTORIUM_TEST_SLACK_HOST
+  std::optional<std::string> server_url = std::nullopt;       // VANTORIUM_SERVER_URL
 
-  // The test hosts are read only for a launch under `automation`.
+  // The test hosts and the service URL are read only for a launch under
+  // `automation`, in every build.
   static StartupEnv from_process(bool automation);
 };
 
@@ -59,10 +61,14 @@ std::expected<std::filesystem::path, StartupError> app_data_dir(const StartupEnv
 // config.json of `data_dir`: empty when the file does not exist.
 std::expected<FileConfig, ConfigError> read_file_config(const std::filesystem::path& data_dir);
 
-// The service base URL: the built-in one, or config.json's in a
-// development build; https, or http for localhost, 127.0.0.1 and [::1],
-// with no credentials, query or fragment.
-std::expected<std::string, ConfigError> settle_server_url(const FileConfig& file, bool development);
+// The service base URL: VANTORIUM_SERVER_URL of a launch under automation
+// (`automation_url`, honoured in every build so that the window tests keep
+// the program away from the vendor's service), else config.json's in a
+// development build, else the built-in one; https, or http for localhost,
+// 127.0.0.1 and [::1], with no credentials, query or fragment.
+std::expected<std::string, ConfigError> settle_server_url(
+    const FileConfig& file, bool development,
+    const std::optional<std::string>& automation_url = std::nullopt);
 
 // VANTORIUM_PROXY (even empty) over config.json's proxy; System without
 // either.

@@ -49,6 +49,22 @@ TEST(StartupConfig, ServerUrlRules) {
   // A release build neither uses nor checks config.json's URL.
   EXPECT_EQ(settle_server_url({.server_url = "ftp://x", .proxy = std::nullopt}, false),
             "https://api.vantorium.com/");
+  // The URL of a launch under automation is used in every build, over
+  // config.json's, by the same rules.
+  for (const bool development : {true, false}) {
+    EXPECT_EQ(settle_server_url({.server_url = "https://file.example/", .proxy = std::nullopt},
+                                development, "http://127.0.0.1:4569"),
+              "http://127.0.0.1:4569/");
+    EXPECT_EQ(settle_server_url({}, development, "http://example.com/").error().message(),
+              "invalid VANTORIUM_SERVER_URL / serverUrl `http://example.com/`: " + bad_scheme);
+  }
+}
+
+TEST(StartupConfig, TheServerUrlVariableIsReadOnlyUnderAutomation) {
+  fakes::ScopedEnv env;
+  env.set("VANTORIUM_SERVER_URL", "http://127.0.0.1:4569/");
+  EXPECT_EQ(StartupEnv::from_process(false).server_url, std::nullopt);
+  EXPECT_EQ(StartupEnv::from_process(true).server_url, "http://127.0.0.1:4569/");
 }
 
 TEST(StartupConfig, ReadsConfigJsonStrictly) {

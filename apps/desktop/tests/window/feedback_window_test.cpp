@@ -24,11 +24,13 @@ constexpr unsigned char kPixel[] = {
 
 class FeedbackWindow : public DesktopWindow {
  protected:
-  // The development configuration points the vendor's service at the fake.
   FeedbackWindow() {
     vendor_.on("POST", "/v1/feedback", {{204}});
-    fakes::write_file(data_dir() / "config.json", json{{"serverUrl", vendor_.base_url()}}.dump());
     fakes::write_file(picture(), std::string(reinterpret_cast<const char*>(kPixel), sizeof kPixel));
+  }
+  // The vendor's service is the fake, in every build.
+  std::vector<std::string> more_env() const override {
+    return {"VANTORIUM_SERVER_URL=" + vendor_.base_url()};
   }
   std::filesystem::path picture() const { return files_.path() / "shot.png"; }
 

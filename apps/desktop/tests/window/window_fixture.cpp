@@ -115,11 +115,6 @@ void DesktopWindow::SetUp() {
   std::filesystem::create_directories(runtime_dir());
   std::filesystem::create_directories(dir_.path() / "home" / "cache");
   std::filesystem::permissions(runtime_dir(), std::filesystem::perms::owner_all);
-  // The vendor's service (the automatic update check among its callers) is
-  // kept off the internet: a test that needs it points it at its own fake.
-  if (const auto config = data_dir() / "config.json"; !std::filesystem::exists(config)) {
-    fakes::write_file(config, R"({"serverUrl": "http://127.0.0.1:9/"})");
-  }
   env_ = {"VANTORIUM_DATA_DIR=" + data_dir().string(),
           "XDG_RUNTIME_DIR=" + runtime_dir().string(),
           "HOME=" + (dir_.path() / "home").string(),
@@ -129,6 +124,14 @@ void DesktopWindow::SetUp() {
           "VANTORIUM_PROXY=direct",
           "NO_COLOR=1"};
   std::ranges::copy(more_env(), std::back_inserter(env_));
+  // The vendor's service (the automatic update check among its callers) is
+  // kept off the internet in every build: a test that needs it points it at
+  // its own fake.
+  if (std::ranges::none_of(env_, [](const std::string& variable) {
+        return variable.starts_with("VANTORIUM_SERVER_URL=");
+      })) {
+    env_.push_back("VANTORIUM_SERVER_URL=http://127.0.0.1:9/");
+  }
   const int port = free_port();
   // Found on the test's own PATH: a test may give the program a PATH of
   // its own (fake agents only).
