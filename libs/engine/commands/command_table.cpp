@@ -71,7 +71,7 @@ constexpr ArgSpec kImportArgs[] = {trimmed_arg("fileName", 255),
 constexpr ArgSpec kExportArgs[] = {kProjectId,
                                    trimmed_arg("what", 16, R"("board" | "history" | "optimizer")"),
                                    {"format", ArgKind::ExportFormat, "ExportFormat"}};
-// The period is checked before the project, as the page reads them.
+// The project is checked before the period, in the order they are declared.
 constexpr ArgSpec kAnalyticsArgs[] = {kProjectId, {"days", ArgKind::Count, "number"}};
 constexpr ArgSpec kCheckEstimateArgs[] = {kProjectId,
                                           {.name = "markets",
