@@ -195,7 +195,9 @@ TEST_F(ImportWindow, AKeywordListIsPreviewedAndImportedIntoTheApp) {
       wait_until("document.body.innerText.includes('Focus Timer') && "
                  "document.querySelector('.jobStatus') === null"));
   ASSERT_TRUE(click(button("Import keywords")));
-  ASSERT_TRUE(click("//div[@role='dialog']" + button("Choose file…")));
+  // A click on the drop zone asks the program's picker, whose file comes
+  // with its path: no second pick before the import.
+  ASSERT_TRUE(click("//div[@role='dialog']//label[contains(@class, 'drop')]"));
   // The engine's preview: four rows, every phrase of the file.
   ASSERT_TRUE(wait_until(shown(".importPreview")))
       << run_in_page("return document.querySelector('[role=\"dialog\"]')?.innerText ?? null;");

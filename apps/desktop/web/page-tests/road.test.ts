@@ -143,7 +143,7 @@ describe("keyword import", () => {
   test.each<[Scheme, Size]>([
     ["light", LARGE],
     ["dark", SMALL],
-  ])("a dropped file is previewed from its content and imported only through the file picker (%s at %o)", async (scheme, size) => {
+  ])("a dropped file is previewed from its content, imported only through the file picker, and another picked file is previewed first (%s at %o)", async (scheme, size) => {
     const page = await h.open("?demo=ready", size, scheme);
     await nav(page, "Keywords").click();
     await page.getByRole("button", { name: "Import keywords" }).click();
@@ -155,7 +155,13 @@ describe("keyword import", () => {
     });
     await dialog.getByText("2 rows · 2 keywords").waitFor();
     await shot(page, `import-dropped-${scheme}-${size.width}x${size.height}`);
+    // The picker answers another file than the dropped one: it is previewed
+    // in its place and imported only by the next press.
     await dialog.getByRole("button", { name: "Import 2 keywords" }).click();
+    await dialog.getByText("4 rows · 4 keywords").waitFor();
+    expect(await dialog.getByText("keywords.csv", { exact: true }).count()).toBe(1);
+    expect(await page.getByText(/^Importing /).count()).toBe(0);
+    await dialog.getByRole("button", { name: "Import 4 keywords" }).click();
     await page.getByText("Importing keywords.csv into Tidepool: Sleep Sounds").waitFor();
     await expect.poll(() => page.getByText(/Importing mine\.csv/).count()).toBe(0);
     await page.close();

@@ -10,6 +10,7 @@ export function FileDrop({
   title,
   hint,
   testId,
+  onPick,
 }: {
   accept: string;
   onFile: (file: ReadFile) => void;
@@ -18,6 +19,9 @@ export function FileDrop({
   title: string;
   hint?: ReactNode;
   testId?: string;
+  // Where the owner has a better picker (the program's native one, which
+  // names the file's path), a click asks it instead of the page's own.
+  onPick?: () => void;
 }) {
   const [active, setActive] = useState(false);
   const take = (file: File | undefined) => {
@@ -27,6 +31,14 @@ export function FileDrop({
   return (
     <label
       className={cx("drop", active && "dropActive")}
+      onClick={
+        onPick
+          ? (event) => {
+              event.preventDefault();
+              onPick();
+            }
+          : undefined
+      }
       onDragOver={(event) => {
         event.preventDefault();
         setActive(true);

@@ -1,6 +1,7 @@
 import { useQuery } from "@tanstack/react-query";
 import { FileUp } from "lucide-react";
 import { useState } from "react";
+import { insideShell } from "../../api/backend";
 import { commandClient } from "../../api/commandClient";
 import { normalizeError, type ApiError } from "../../api/errors";
 import type { ImportFormat, ImportPreview } from "../../api/types";
@@ -17,7 +18,8 @@ type Props = { onImport: (request: ImportRequest) => void; busy: boolean };
 // Drop, pick or read a keyword file, preview it, then hand it to the owner.
 // A dropped file has no path on disk: it is previewed from its content and
 // imported only once the file picker names it, so the engine never opens a
-// bare file name.
+// bare file name. Inside the program a click on the drop zone opens the
+// native picker, whose file comes with its path and needs no second pick.
 export function ImportPanel({ onImport, busy }: Props) {
   const info = useQuery(reads.appInfo());
   const [file, setFile] = useState<ChosenFile | null>(null);
@@ -48,7 +50,12 @@ export function ImportPanel({ onImport, busy }: Props) {
     if (!file) return;
     if (file.path !== null) return onImport({ path: file.path, fileName: file.fileName, format: formatOf(file) });
     const picked = await commandClient.pickImportFile().catch((e: unknown) => setError(normalizeError(e)));
-    if (picked) onImport({ path: picked.path, fileName: picked.fileName, format: formatOf(picked) });
+    if (!picked) return;
+    // Another file than the one previewed is shown before anything imports.
+    if (picked.fileName !== file.fileName || picked.content !== file.content) {
+      return choose({ fileName: picked.fileName, content: picked.content, path: picked.path });
+    }
+    onImport({ path: picked.path, fileName: picked.fileName, format: formatOf(picked) });
   };
 
   const astro = file !== null && isAstroDatabase(file);
@@ -65,6 +72,7 @@ export function ImportPanel({ onImport, busy }: Props) {
         hint="Needs a keyword column and a popularity or search volume column. A country column is read when present."
         onFile={(read) => choose({ fileName: read.name, content: read.text, path: null })}
         onError={setError}
+        onPick={insideShell() ? () => void pick() : undefined}
       />
       <div className="importButtons">
         <Button onClick={() => void pick()}>Choose file…</Button>
