@@ -67,7 +67,7 @@ describe("toasts, charts and panels", () => {
     await side(page, "Settings").click();
     await main(page).getByRole("button", { name: "Checks and alerts", exact: true }).click();
     const delivery = page.getByRole("region", { name: "Deliver alerts" });
-    await delivery.getByRole("textbox", { name: "Slack webhook URL" }).fill("https://example.com/hook");
+    await delivery.getByRole("textbox", { name: "Slack webhook URL" }).fill("https://hooks.slack.com/services/T0/B0/secret");
     const save = delivery.getByRole("button", { name: "Save delivery" });
     await save.scrollIntoViewIfNeeded();
     // The Save button brought to where the toasts stand.
