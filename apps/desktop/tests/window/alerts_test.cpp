@@ -64,9 +64,11 @@ TEST_F(AlertsWindow, TheAlertsViewShowsARankMoveAndSettingsSendsToSlack) {
   ASSERT_FALSE(check_focus_timer().empty());
 
   ASSERT_TRUE(click("//button[@title='Rank alerts']"));
+  // The row is named by its text, with the market and the kind in words
+  // only a screen reader hears.
   const std::string row =
-      "//button[starts-with(@aria-label, 'focus timer in US: 8 to 2, entered "
-      "the top 3, unread')]";
+      "//button[contains(@class, 'alertRow')][starts-with(normalize-space(), 'focus timer in "
+      "US:')][contains(., '8 to 2, entered the top 3, unread')]";
   ASSERT_TRUE(wait_until("document.evaluate(\"" + row +
                          "\", document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null)"
                          ".singleNodeValue !== null"))

@@ -32,3 +32,35 @@ export async function seriousViolations(page: Page): Promise<Violation[]> {
       }));
   });
 }
+
+export type TextContrast = { text: string; ratio: number; expected: number };
+
+// The contrast of the text of every element of `selector` against what is
+// painted behind it, as axe-core measures it from the computed colours
+// (opacity and layered backgrounds included), with the ratio its size
+// needs. Elements axe cannot decide (text over a gradient, say) are left out.
+export async function textContrasts(page: Page, selector: string): Promise<TextContrast[]> {
+  if (!(await page.evaluate(() => "axe" in window))) await page.evaluate(AXE);
+  return page.evaluate(async (selector) => {
+    type Node = { target: unknown[]; html: string; any: { data?: { contrastRatio?: number; expectedContrastRatio?: string } }[] };
+    type Axe = { run: (context: object, options: object) => Promise<{ passes: { nodes: Node[] }[]; violations: { nodes: Node[] }[] }> };
+    const axe = (window as unknown as { axe: Axe }).axe;
+    const elements = document.querySelectorAll(selector);
+    if (elements.length === 0) return [];
+    const found = await axe.run(
+      elements,
+      { runOnly: { type: "rule", values: ["color-contrast"] }, resultTypes: ["passes", "violations"] },
+    );
+    return [...found.passes, ...found.violations]
+      .flatMap((rule) => rule.nodes)
+      .map((node) => {
+        const data = node.any[0]?.data ?? {};
+        const element = document.querySelector(String(node.target[0]));
+        return {
+          text: (element?.textContent ?? node.html).trim(),
+          ratio: data.contrastRatio ?? 0,
+          expected: Number.parseFloat(data.expectedContrastRatio ?? "4.5"),
+        };
+      });
+  }, selector);
+}

@@ -1,6 +1,7 @@
 import { execFileSync } from "node:child_process";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { textContrasts, type TextContrast } from "./axe";
 import { frame, LARGE, SMALL, shot, startHarness, type Harness, type Scheme, type Size } from "./browser";
 
 let h: Harness;
@@ -78,7 +79,69 @@ describe("marks in both schemes", () => {
   });
 });
 
+// Small text needs 4.5:1 against what is drawn behind it.
+const tooFaint = (found: TextContrast[]) => found.filter((t) => t.ratio < t.expected || t.expected < 4.5);
+
+describe("small text in both schemes", () => {
+  test.each<Scheme>(["light", "dark"])(
+    "rank-change marks, read alerts and the comparison's unchanged fields hold 4.5:1 (%s)",
+    async (scheme) => {
+      const page = await frame(await h.open("?demo=ready", LARGE, scheme));
+      await grid(page).locator(".delta").first().waitFor();
+      const marks = await textContrasts(page, ".heatCell .delta, .heatCell.faded .zone");
+      // "new" and "out" are drawn as the moves up and down are.
+      expect(marks.length).toBeGreaterThan(2);
+      expect(tooFaint(marks)).toEqual([]);
+      await shot(page, `rank-marks-${scheme}-1360x860`);
+
+      await page.locator(".sidebar").getByRole("button", { name: /^Rank alerts/ }).click();
+      await page.getByRole("button", { name: "Mark all read" }).click();
+      await expect.poll(() => page.locator('.alertRow[data-read="false"]').count()).toBe(0);
+      const rows = await textContrasts(page, '.alertRow[data-read="true"], .alertRow[data-read="true"] *');
+      expect(rows.length).toBeGreaterThan(4);
+      expect(tooFaint(rows)).toEqual([]);
+      await shot(page, `alerts-read-${scheme}-1360x860`);
+
+      await page.locator(".sidebar").getByRole("button", { name: /^Listing studio/ }).click();
+      await page.getByRole("region", { name: "Draft new options" }).getByRole("button", { name: "Draft options" }).click();
+      await page.getByRole("region", { name: "Listing options" }).getByRole("radio", { name: "Compare" }).click();
+      const same = page.getByRole("table", { name: "Field differences" }).locator(".fieldDiffSame");
+      await same.first().waitFor();
+      const fields = await textContrasts(page, ".fieldDiffSame, .fieldDiffSame *");
+      expect(fields.map((f) => f.text)).toContain("same");
+      expect(tooFaint(fields)).toEqual([]);
+      await same.first().scrollIntoViewIfNeeded();
+      await shot(page, `compare-same-${scheme}-1360x860`);
+      await page.close();
+    },
+    120_000,
+  );
+});
+
 describe("the theme", () => {
+  // The saved theme is the other one than the system's, so only the saved
+  // one can have painted the page.
+  test.each<[Scheme, string]>([
+    ["light", "rgb(252, 252, 252)"],
+    ["dark", "rgb(32, 33, 36)"],
+  ])("until its scripts have loaded the window says it is starting, in the saved theme (%s)", async (saved, background) => {
+    const page = await h.open(
+      "?demo=ready",
+      LARGE,
+      saved === "dark" ? "light" : "dark",
+      saved === "dark" ? () => localStorage.setItem("vantorium.theme", "dark") : () => localStorage.setItem("vantorium.theme", "light"),
+      // The page's scripts do nothing: what shows is the page shell alone.
+      async (page) => {
+        await page.route(/\/assets\/.*\.js$/, (route) => route.fulfill({ contentType: "text/javascript", body: "" }));
+      },
+    );
+    await page.getByRole("status", { name: "Starting Vantorium" }).waitFor();
+    await page.getByRole("img", { name: "Vantorium" }).waitFor();
+    expect(await page.evaluate(() => getComputedStyle(document.body).backgroundColor)).toBe(background);
+    await shot(page, `starting-${saved}-1360x860`);
+    await page.close();
+  });
+
   test("a dark theme chosen before is there from the first frame of the next start", async () => {
     const page = await frame(await h.open("?demo=ready", LARGE, "light"));
     await page.keyboard.press("Control+k");

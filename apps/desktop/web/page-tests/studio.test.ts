@@ -33,7 +33,7 @@ const options = (page: Page) => main(page).getByRole("region", { name: "Listing 
 const languages = (page: Page) => main(page).getByRole("region", { name: "Localization" });
 
 async function chooseRecommended(page: Page): Promise<void> {
-  await options(page).getByRole("button", { name: "Choose Option A" }).click();
+  await options(page).getByRole("button", { name: "Use this option (Option A)" }).click();
   const dialog = page.getByRole("dialog", { name: "Use Option A" });
   await expect.poll(() => dialog.getByText(/^\d of 4 picked$/).textContent()).toBe("2 of 4 picked");
   await dialog.getByRole("button", { name: "Use these phrases" }).click();
@@ -60,7 +60,7 @@ describe("the listing studio", () => {
     await options(page).waitFor();
     const strip = options(page).getByRole("tablist", { name: "Listing options to view" });
     await expect.poll(() => strip.getByRole("tab").count()).toBe(4);
-    await expect.poll(() => strip.getByRole("tab", { selected: true }).getAttribute("aria-label")).toMatch(/^Option A: .*, recommended$/);
+    await expect.poll(() => strip.getByRole("tab", { selected: true, name: /^Option A: .*, recommended$/ }).count()).toBe(1);
     await expect.poll(() => progress.locator('[aria-current="step"]').textContent()).toContain("Choose one");
     await options(page).getByRole("group", { name: "Scorecard" }).waitFor();
     expect(await fits(page)).toBe(true);
@@ -196,21 +196,22 @@ describe("the listing studio", () => {
     await draftOptions(page);
     const strip = options(page).getByRole("tablist", { name: "Listing options to view" });
     await expect.poll(() => strip.getByRole("tab").count()).toBe(4);
-    const selected = () => strip.getByRole("tab", { selected: true }).getAttribute("aria-label");
+    // The selected tab's name, as a screen reader hears it.
+    const selected = (name: string | RegExp) => strip.getByRole("tab", { selected: true, name }).count();
     await strip.getByRole("tab", { selected: true }).focus();
     await page.keyboard.press("Home");
-    await expect.poll(selected).toBe("Current");
+    await expect.poll(() => selected("Current")).toBe(1);
     await page.keyboard.press("ArrowLeft");
-    await expect.poll(selected).toBe("Current");
+    await expect.poll(() => selected("Current")).toBe(1);
     await page.keyboard.press("End");
-    await expect.poll(selected).toMatch(/^Option C: /);
+    await expect.poll(() => selected(/^Option C: /)).toBe(1);
     await page.keyboard.press("ArrowRight");
-    await expect.poll(selected).toMatch(/^Option C: /);
+    await expect.poll(() => selected(/^Option C: /)).toBe(1);
     await page.keyboard.press("ArrowLeft");
-    await expect.poll(selected).toMatch(/^Option B: /);
-    await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute("aria-label"))).toMatch(/^Option B: /);
+    await expect.poll(() => selected(/^Option B: /)).toBe(1);
+    await expect.poll(() => strip.getByRole("tab", { name: /^Option B: / }).evaluate((tab) => tab === document.activeElement)).toBe(true);
 
-    await options(page).getByRole("button", { name: "Choose Option B" }).click();
+    await options(page).getByRole("button", { name: "Use this option (Option B)" }).click();
     const dialog = page.getByRole("dialog", { name: "Use Option B" });
     const boxes = dialog.getByRole("group", { name: "Core phrases" }).getByRole("checkbox");
     const count = await boxes.count();
@@ -302,7 +303,7 @@ describe("the listing studio", () => {
     await dialog.waitFor({ state: "detached" });
     const strip = options(page).getByRole("tablist", { name: "Listing options to view" });
     await expect.poll(() => strip.getByRole("tab").count()).toBe(5);
-    await strip.getByRole("tab", { name: /^Your option: Your option, reach / }).click();
+    await strip.getByRole("tab", { name: /^Your option: Your option .* reach/ }).click();
     await options(page).getByRole("article", { name: "Your option" }).getByText("Your edit").waitFor();
     await page.close();
   });

@@ -21,14 +21,17 @@ export function RankDelta({ now, before }: { now: number | null | undefined; bef
   const change = before - now;
   if (change === 0) return null;
   const size = Math.abs(change);
+  // The direction is drawn as an arrow; a screen reader hears it in words.
   return change > 0 ? (
-    <span className="delta up" aria-label={`Up ${size}`}>
+    <span className="delta up" title={`Up ${size} since the last check`}>
       <ChevronUp size={12} aria-hidden="true" />
+      <span className="visually-hidden">up </span>
       {size}
     </span>
   ) : (
-    <span className="delta down" aria-label={`Down ${size}`}>
+    <span className="delta down" title={`Down ${size} since the last check`}>
       <ChevronDown size={12} aria-hidden="true" />
+      <span className="visually-hidden">down </span>
       {size}
     </span>
   );

@@ -12,7 +12,8 @@ import { suggestHint } from "./keywords/SuggestDialog";
 import { listedMarkets, toggleCode, usersText } from "./markets/marketPicker";
 import { moveFocus } from "./rankings/gridKeys";
 import { marketSummary, weekAgoRank } from "./rankings/marketSummary";
-import { columnWidth, readMetrics, toggleMetric, toneOf, METRICS } from "./rankings/metrics";
+import { cellLabel } from "./rankings/cellText";
+import { cellFlags, columnWidth, readMetrics, toggleMetric, toneOf, METRICS } from "./rankings/metrics";
 import { chartDescription, rankY } from "./rankings/rankChart";
 import { estimateText } from "./rankings/estimateText";
 import { topByPotential } from "./rankings/shownMarkets";
@@ -65,6 +66,19 @@ describe("grid metrics", () => {
     [[...METRICS], 198],
     [["rank"], 78],
   ] as const)("column width for %j is %i", (shown, width) => expect(columnWidth(shown)).toBe(width));
+
+  // The figures as the cell shows them (a voice command can repeat them),
+  // then each in words, the rank's move with its direction.
+  test.each([
+    [{ rank: 2, prevRank: 6 }, "sleep in US: rank 2, top 3. Shown: 2 4 50 (rank 2, up 4, volume 50)"],
+    [{ rank: 9, prevRank: 6 }, "sleep in US: rank 9. Shown: 9 3 50 (rank 9, down 3, volume 50)"],
+    [{ rank: 9, prevRank: null }, "sleep in US: rank 9. Shown: 9 new 50 (rank 9, newly ranked, volume 50)"],
+    [{ rank: null, prevRank: 9 }, "sleep in US: not ranked. Shown: – out 50 (rank –, dropped out, volume 50)"],
+    [{ rank: 5, prevRank: 5 }, "sleep in US: rank 5. Shown: 5 50 (rank 5, volume 50)"],
+  ])("a cell of %j is named %s", (over, name) => {
+    const c = cell(over);
+    expect(cellLabel("sleep", "us", c, ["rank", "volume"], cellFlags(c, "estimate"))).toBe(name);
+  });
 
   test("an unchecked opportunity has no tone", () => {
     expect(toneOf(cell({ checked: false, verdict: "opportunity" }))).toBe("none");

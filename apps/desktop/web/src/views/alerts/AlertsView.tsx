@@ -14,7 +14,7 @@ import { Tag } from "../../ui/atoms";
 import { Button } from "../../ui/Button";
 import { EmptyState } from "../../ui/EmptyState";
 import { Segmented } from "../../ui/Segmented";
-import { ALERT_FILTERS, alertRowLabel, alertsLead, filterAlerts, groupByDay, isGain, moveText, type AlertFilter } from "./alerts";
+import { ALERT_FILTERS, alertRowWords, alertsLead, filterAlerts, groupByDay, isGain, moveText, type AlertFilter } from "./alerts";
 import "./alerts.css";
 
 export function AlertsView() {
@@ -111,15 +111,17 @@ function AlertRow({ alert, project, event, onOpen }: RowProps) {
   const gain = isGain(alert);
   const Arrow = gain ? ArrowUp : ArrowDown;
   const appName = event?.projectName ?? project?.name ?? "Removed app";
+  const words = alertRowWords(alert, kind);
   return (
-    <button type="button" className="alertRow" data-read={alert.read} aria-label={alertRowLabel(alert, kind)} onClick={onOpen}>
+    <button type="button" className="alertRow" data-read={alert.read} onClick={onOpen}>
       <span className="alertDot" aria-hidden="true" />
       <span className="alertIcon blur-sensitive">
         <AppIcon name={project?.name ?? "?"} size={28} imageUrl={project?.iconUrl} />
       </span>
       <span className="alertText">
         <span className="alertKeyword">
-          <strong className="truncate">{alert.keyword}</strong> <span aria-hidden="true">{flagEmoji(alert.market)}</span>
+          <strong className="truncate">{alert.keyword}</strong>
+          <span className="visually-hidden">{words.market}</span> <span aria-hidden="true">{flagEmoji(alert.market)}</span>
         </span>
         <span className="muted alertApp truncate blur-sensitive">{appName}</span>
         {event ? <span className="faint alertBody truncate">{event.body}</span> : null}
@@ -130,6 +132,7 @@ function AlertRow({ alert, project, event, onOpen }: RowProps) {
       <span className={gain ? "alertMove up num" : "alertMove down num"}>
         <Arrow size={14} aria-hidden="true" />
         {moveText(alert)}
+        <span className="visually-hidden">{words.tail}</span>
       </span>
       <span className="faint alertTime">{timeAgo(alert.at)}</span>
     </button>

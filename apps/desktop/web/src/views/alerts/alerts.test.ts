@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
 import { alertKind } from "../../alerts/alertKind";
 import type { RankAlert } from "../../api/types";
-import { alertRowLabel, alertsLead, dayLabel, filterAlerts, groupByDay, isGain, moveText } from "./alerts";
+import { alertRowWords, alertsLead, dayLabel, filterAlerts, groupByDay, isGain, moveText } from "./alerts";
 
 const alert = (over: Partial<RankAlert>): RankAlert => ({
   id: "1",
@@ -62,7 +62,7 @@ describe("rank alerts", () => {
   test("the lead and a row's label", () => {
     expect(alertsLead(2)).toBe("2 unread. Alerts fire when a phrase moves past your threshold after a check.");
     expect(alertsLead(0)).toBe("Alerts fire when a phrase moves past your threshold after a check.");
-    expect(alertRowLabel(alert({}), "entered_top3")).toBe("sleep sounds in US: 12 to 3, entered the top 3, unread");
-    expect(alertRowLabel(alert({ read: true, from: null }), "up")).toBe("sleep sounds in US: \u2013 to 3, moved up");
+    expect(alertRowWords(alert({}), "entered_top3")).toEqual({ market: " in US:", tail: ", entered the top 3, unread" });
+    expect(alertRowWords(alert({ read: true, from: null }), "up")).toEqual({ market: " in US:", tail: ", moved up" });
   });
 });

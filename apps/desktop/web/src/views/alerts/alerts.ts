@@ -66,8 +66,13 @@ export function groupByDay(alerts: RankAlert[], now: Date = new Date()): AlertDa
 
 export const moveText = (a: Pick<RankAlert, "from" | "to">): string => `${rankText(a.from)} to ${rankText(a.to)}`;
 
-// What a screen reader hears for a row.
-export function alertRowLabel(a: RankAlert, kind: RankAlertKind): string {
-  const label = `${a.keyword} in ${a.market.toUpperCase()}: ${moveText(a)}, ${alertKinds[kind].text.toLowerCase()}`;
-  return a.read ? label : `${label}, unread`;
+// A row is named by what it shows, with words only a screen reader hears:
+// the market after the keyword, the kind and the read state after the move
+// ("white noise in US: Tidepool Top 10 14 to 6, entered the top 10, unread
+// 2 hours ago").
+export function alertRowWords(a: RankAlert, kind: RankAlertKind): { market: string; tail: string } {
+  return {
+    market: ` in ${a.market.toUpperCase()}:`,
+    tail: `, ${alertKinds[kind].text.toLowerCase()}${a.read ? "" : ", unread"}`,
+  };
 }

@@ -1,3 +1,4 @@
+import { Fragment } from "react";
 import type { Cell, MetricDriver } from "../../api/types";
 import { cx } from "../../ui/classes";
 import { RankDelta } from "../../ui/RankDelta";
@@ -31,6 +32,19 @@ function Zone({ metric, value, prefix, missing }: { metric: Metric; value: numbe
 export function HeatCell({ label, country, cell, metrics, driver, r, c, tabbable, open }: Props) {
   const flags = cellFlags(cell, driver);
   const medal = medalOf(cell);
+  const zoneOf = (metric: Metric) => {
+    if (metric === "rank") {
+      return (
+        <span className={cx("zone", "zone-rank", medal && `medal-${medal}`)}>
+          <span className="rankNum num">{cell.rank ?? "–"}</span>{" "}
+          <RankDelta now={cell.rank} before={cell.prevRank} />
+        </span>
+      );
+    }
+    if (metric === "difficulty") return <Zone metric={metric} value={cell.estimate.difficulty} prefix={flags.uncalibrated ? "≈" : ""} />;
+    if (metric === "volume") return <Zone metric={metric} value={cell.estimate.volume} />;
+    return <Zone metric={metric} value={cell.popularity?.score ?? null} missing={!cell.popularity} />;
+  };
   return (
     <button
       type="button"
@@ -60,21 +74,14 @@ export function HeatCell({ label, country, cell, metrics, driver, r, c, tabbable
       {!cell.checked ? (
         <span className="zone zoneWide faint">–</span>
       ) : (
-        metrics.map((metric) => {
-          if (metric === "rank") {
-            return (
-              <span key={metric} className={cx("zone", "zone-rank", medal && `medal-${medal}`)}>
-                <span className="rankNum num">{cell.rank ?? "–"}</span>
-                <RankDelta now={cell.rank} before={cell.prevRank} />
-              </span>
-            );
-          }
-          if (metric === "difficulty") {
-            return <Zone key={metric} metric={metric} value={cell.estimate.difficulty} prefix={flags.uncalibrated ? "≈" : ""} />;
-          }
-          if (metric === "volume") return <Zone key={metric} metric={metric} value={cell.estimate.volume} />;
-          return <Zone key={metric} metric={metric} value={cell.popularity?.score ?? null} missing={!cell.popularity} />;
-        })
+        // Spaces between the zones keep the figures apart in the cell's
+        // text, as its name says them; a flex row does not draw them.
+        metrics.map((metric, i) => (
+          <Fragment key={metric}>
+            {i > 0 ? " " : null}
+            {zoneOf(metric)}
+          </Fragment>
+        ))
       )}
     </button>
   );

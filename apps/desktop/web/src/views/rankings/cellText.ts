@@ -39,6 +39,15 @@ export function deltaText(now: number | null | undefined, before: number | null 
   return now === before ? "" : String(Math.abs(before - now));
 }
 
+// The same mark in words: which way the rank moved since the last check.
+function deltaWords(now: number | null | undefined, before: number | null | undefined): string {
+  const mark = deltaText(now, before);
+  if (mark === "new") return "newly ranked";
+  if (mark === "out") return "dropped out";
+  if (!mark) return "";
+  return `${(now ?? 0) < (before ?? 0) ? "up" : "down"} ${mark}`;
+}
+
 const metricWords: Record<Metric, string> = { rank: "rank", difficulty: "difficulty", volume: "volume", popularity: "popularity" };
 
 function metricValue(cell: Cell, metric: Metric): number | null | undefined {
@@ -59,6 +68,10 @@ export function cellLabel(label: string, country: string, cell: Cell, metrics: r
     if (metric !== "rank") return `${metric === "difficulty" && flags.uncalibrated && value !== "–" ? "≈" : ""}${value}`;
     return [value, deltaText(cell.rank, cell.prevRank)].filter(Boolean).join(" ");
   });
-  const words = metrics.map((metric) => `${metricWords[metric]} ${shown(metricValue(cell, metric))}`);
+  const words = metrics.map((metric) => {
+    const said = `${metricWords[metric]} ${shown(metricValue(cell, metric))}`;
+    const moved = metric === "rank" ? deltaWords(cell.rank, cell.prevRank) : "";
+    return moved ? `${said}, ${moved}` : said;
+  });
   return `${name}. Shown: ${figures.join(" ")} (${words.join(", ")})`;
 }

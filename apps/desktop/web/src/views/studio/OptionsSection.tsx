@@ -106,9 +106,6 @@ function OptionStrip({ state, candidates, selected, onSelect }: { state: Optimiz
         const isSelected = c.id === selected;
         const chosen = option !== null && option.id === state.chosenOptionId;
         const title = option ? optionTitle(option, state.options) : "Current";
-        const label = option
-          ? `${c.label}: ${title}, reach ${formatSigned(option.reachDelta)}${option.recommended ? ", recommended" : ""}${chosen ? ", chosen" : ""}`
-          : "Current";
         return (
           <button
             key={c.id}
@@ -118,19 +115,26 @@ function OptionStrip({ state, candidates, selected, onSelect }: { state: Optimiz
             type="button"
             role="tab"
             aria-selected={isSelected}
-            aria-label={label}
             tabIndex={isSelected ? 0 : -1}
             className="optionTab"
             onClick={() => onSelect(c.id)}
           >
+            {/* Named by its own words: "Option A: {title} +12 reach,
+                recommended", what it shows with the rest in hidden text. */}
             {option ? (
               <>
                 <span className="optionNum" aria-hidden="true">
                   {chosen ? <CheckCircle2 size={14} /> : i}
                 </span>
-                <span className="optionTabTitle truncate">{title}</span>
+                <span className="visually-hidden">{c.label}: </span>
+                <span className="optionTabTitle truncate">{title}</span>{" "}
                 {option.recommended ? <Star size={12} className="optionStar" aria-hidden="true" /> : null}
                 <span className={cx("num", option.reachDelta >= 0 ? "change-good" : "change-bad")}>{formatSigned(option.reachDelta)}</span>
+                <span className="visually-hidden">
+                  {" reach"}
+                  {option.recommended ? ", recommended" : ""}
+                  {chosen ? ", chosen" : ""}
+                </span>
               </>
             ) : (
               <span className="optionTabTitle">Current</span>
@@ -230,10 +234,10 @@ function OptionCard({ store, state, candidate, market, onChoose }: { store: Stor
                   <Button
                     variant={chosen ? "secondary" : "primary"}
                     icon={chosen ? undefined : <Check size={16} />}
-                    aria-label={`Choose ${option.label}`}
                     onClick={() => onChoose(option)}
                   >
                     {chosen ? "Change phrases" : "Use this option"}
+                    <span className="visually-hidden"> ({option.label})</span>
                   </Button>
                   <Button icon={<Pencil size={14} />} onClick={() => setEditing({ ...option.listing })}>
                     Edit
