@@ -43,7 +43,10 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DVANTORIUM_TESTS=OFF -DVANTORIUM_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
-	for b in $(BENCH_DIR)/bench/*_bench; do "$$b"; done
+	# The launch benchmark starts the window: it runs in a virtual X server.
+	for b in $(BENCH_DIR)/bench/*_bench; do \
+	  case $$b in *launch_bench) xvfb-run -a -s "-screen 0 1600x1000x24" "$$b";; *) "$$b";; esac; \
+	done
 
 # Each fuzz target under libFuzzer for FUZZ_SECONDS, from its seed corpus;
 # faults are saved into fuzz/findings/<target>/. libFuzzer comes with clang,

@@ -1,9 +1,6 @@
 #include "tests/window/window_fixture.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,24 +16,13 @@
 #include "libs/engine/tests/app_store_answers.h"
 #include "libs/engine/tests/bridge_client.h"
 #include "tests/fakes/end_with_test.h"
+#include "tests/fakes/helper_process.h"
 
 namespace desktop_window {
 namespace {
 
 using namespace std::chrono_literals;
 using nlohmann::json;
-
-int free_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 // The program's full path on the test's PATH, or the bare name when it is
 // not there (the spawn then fails visibly).
@@ -51,27 +37,6 @@ std::string program_on_path(std::string_view name) {
     dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
   }
   return std::string(name);
-}
-
-// A child process with the test's environment plus `env`, leading a
-// process group of its own (with the program it starts), which ends with
-// the test program if that dies first.
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-  const pid_t pid = ::fork();
-  if (pid != 0) {
-    if (pid > 0) {
-      ::setpgid(pid, pid);
-      fakes::end_with_test(pid, /*whole_group=*/true);
-    }
-    return pid;
-  }
-  ::setpgid(0, 0);
-  for (const std::string& entry : env) ::putenv(const_cast<char*>(entry.c_str()));
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  ::execvp(args[0], args.data());
-  ::_exit(127);
 }
 
 // The exit status, or nullopt when the process has not ended by `limit`.
@@ -132,10 +97,10 @@ void DesktopWindow::SetUp() {
       })) {
     env_.push_back("VANTORIUM_SERVER_URL=http://127.0.0.1:9/");
   }
-  const int port = free_port();
+  const int port = fakes::free_port();
   // Found on the test's own PATH: a test may give the program a PATH of
   // its own (fake agents only).
-  driver_pid_ = spawn(
+  driver_pid_ = fakes::spawn_helper(
       {program_on_path("WebKitWebDriver"), "--host=127.0.0.1", "--port=" + std::to_string(port)},
       env_);
   driver_ = std::make_unique<httplib::Client>("127.0.0.1", port);
@@ -323,7 +288,7 @@ json DesktopWindow::send_through_bridge(std::string_view tag, const json& fields
 }
 
 std::optional<int> DesktopWindow::launch_again() {
-  const pid_t pid = spawn({VANTORIUM_PROGRAM}, env_);
+  const pid_t pid = fakes::spawn_helper({VANTORIUM_PROGRAM}, env_);
   const auto status = wait_exit(pid, 60s);
   if (status) fakes::forget_helper(pid);
   return status;
