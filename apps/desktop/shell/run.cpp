@@ -52,8 +52,10 @@ std::unique_ptr<webview::SingleInstance> claim_instance(int argc, char** argv) {
                          {{"error", runtime.error().message()}});
     return nullptr;
   }
+  // A working folder removed under the program reads as none, not a throw.
+  std::error_code no_cwd;
   webview::Launch launch{.args = {argv + 1, argv + argc},
-                         .cwd = std::filesystem::current_path().string()};
+                         .cwd = std::filesystem::current_path(no_cwd).string()};
   auto claim =
       webview::SingleInstance::claim(*runtime, manifest::kIdentifier, launch, &on_second_instance);
   if (!claim) {

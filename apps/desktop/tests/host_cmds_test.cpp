@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -79,6 +81,9 @@ TEST_F(HostCommands, ReadsKeyFilesOnlyDirectlyInsideTheSearchFolders) {
   fakes::write_file(home() / "Downloads/AuthKey_MAX.p8",
                     std::string(kKeyText) + std::string(kMaxAscKeyBytes - kKeyText.size(), ' '));
   fakes::write_file(home() / "Downloads/AuthKey_PUB.p8", "-----BEGIN PUBLIC KEY-----\n");
+  // Neither a folder nor a pipe under a key's name is read (nor waited on).
+  fs::create_directories(home() / "Downloads/AuthKey_DIR.p8");
+  ASSERT_EQ(::mkfifo((home() / "Downloads/AuthKey_FIFO.p8").c_str(), 0600), 0);
 
   const nlohmann::json read = result_of(
       "read_asc_key", {{"path", "  " + (home() / "Downloads/../Desktop/AuthKey_B1.p8").string()}});
@@ -97,6 +102,8 @@ TEST_F(HostCommands, ReadsKeyFilesOnlyDirectlyInsideTheSearchFolders) {
       {"Downloads/AuthKey_NONE.p8", std::string(kOutside)},
       {"Downloads/AuthKey_BIG.p8", "that file is too large to be an App Store Connect key"},
       {"Downloads/AuthKey_PUB.p8", "that file isn't a private key"},
+      {"Downloads/AuthKey_DIR.p8", std::string(kOutside)},
+      {"Downloads/AuthKey_FIFO.p8", std::string(kOutside)},
   };
   for (const auto& [path, message] : refused) {
     EXPECT_EQ(error_of("read_asc_key", {{"path", (home() / path).string()}}),

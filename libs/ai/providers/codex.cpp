@@ -3,12 +3,13 @@
 #include <fmt/format.h>
 
 #include <cstdint>
-#include <fstream>
+#include <variant>
 
 #include "ai/classify.h"
 #include "ai/cli/request_text.h"
 #include "ai/providers/codex_reading.h"
 #include "ai/run_dir.h"
+#include "platform/bounded_read.h"
 #include "platform/private_file.h"
 #include "quor-core/text/utf8.h"
 #include "quor-core/try.h"
@@ -17,24 +18,20 @@ namespace ai::providers {
 namespace {
 
 // The agent's last message, when it wrote a readable, non-blank one. A file
-// past `max_bytes` is refused before it is read; one that grows meanwhile is
-// read only as far as it reached then.
+// past `max_bytes` is refused, whether it was that large from the start or
+// grew while it was read; anything but a regular file (the agent may leave
+// a folder or a pipe there) reads as no message.
 std::expected<std::optional<std::string>, AiError> read_last_message(
     const std::filesystem::path& path, std::size_t max_bytes) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  if (size < 0) return std::nullopt;
-  if (static_cast<std::uintmax_t>(size) > max_bytes) {
+  auto text = platform::read_file_bounded(path, max_bytes);
+  if (!text) {
+    if (std::holds_alternative<platform::OsError>(text.error())) return std::nullopt;
     return std::unexpected(AiError(fmt::format("answer file larger than {} bytes", max_bytes),
                                    AiProviderId::Codex, AiErrorKind::Failed));
   }
-  std::string text(static_cast<std::size_t>(size), '\0');
-  in.seekg(0);
-  in.read(text.data(), size);
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (in.bad() || !quor_core::utf8::is_valid(text)) return std::nullopt;
-  if (quor_core::utf8::trim_white_space(text).empty()) return std::nullopt;
-  return text;
+  if (!quor_core::utf8::is_valid(*text)) return std::nullopt;
+  if (quor_core::utf8::trim_white_space(*text).empty()) return std::nullopt;
+  return *std::move(text);
 }
 
 }  // namespace

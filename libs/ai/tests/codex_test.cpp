@@ -189,6 +189,18 @@ TEST_F(CodexProviderTest, ALastMessageFilePastTheCapIsRefusedUnread) {
   }
 }
 
+TEST_F(CodexProviderTest, AFolderInPlaceOfTheLastMessageGivesTheStandardOutput) {
+  install(R"sh(while [ $# -gt 0 ]; do
+  case "$1" in -o) out="$2" ;; esac
+  shift
+done
+/bin/mkdir "$out"
+echo 'progress on standard output')sh");
+  auto answer = provider().complete(testing::answer_request(), {});
+  ASSERT_TRUE(answer) << answer.error().detail();
+  EXPECT_EQ(answer->text, "progress on standard output\n");
+}
+
 TEST_F(CodexProviderTest, AFailedRunIsSortedAndTheSignInIsCheckedAgain) {
   auto fake = install("echo 'You have hit your usage limit' >&2; exit 1");
   auto frame = provider();

@@ -1,12 +1,13 @@
 #include "shell/commands/asc_keys.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 #include <system_error>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/bounded_read.h"
 #include "quor-core/env.h"
 #include "quor-core/text/utf8.h"
 #include "quor-core/try.h"
@@ -76,27 +77,19 @@ std::expected<AscKeyFile, ApiError> read_asc_key_file(
     return !folder_error && canonical == file.parent_path();
   });
   if (!in_folder) return std::unexpected(outside_folders());
-  if (!std::filesystem::is_regular_file(file, error)) return std::unexpected(outside_folders());
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (error)
-    return std::unexpected(ApiError::invalid_input("cannot read the key: " + error.message()));
-  if (size > kMaxAscKeyBytes) {
-    return std::unexpected(
-        ApiError::invalid_input("that file is too large to be an App Store Connect key"));
+  auto bytes = platform::read_file_bounded(file, kMaxAscKeyBytes);
+  if (!bytes) {
+    if (std::holds_alternative<platform::TooLarge>(bytes.error())) {
+      return std::unexpected(
+          ApiError::invalid_input("that file is too large to be an App Store Connect key"));
+    }
+    const auto& os = std::get<platform::OsError>(bytes.error());
+    // A folder or a device named like a key is outside what may be read.
+    if (os.code == EISDIR || os.code == EINVAL) return std::unexpected(outside_folders());
+    return std::unexpected(ApiError::invalid_input(
+        "cannot read the key: " + std::error_code(os.code, std::generic_category()).message()));
   }
-  std::ifstream in(file, std::ios::binary);
-  std::string text;
-  // Read no more than the limit, should the file grow after its size was taken.
-  text.resize(kMaxAscKeyBytes + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad() || (!in && !in.eof())) {
-    return std::unexpected(ApiError::invalid_input("cannot read the key: input/output error"));
-  }
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kMaxAscKeyBytes) {
-    return std::unexpected(
-        ApiError::invalid_input("that file is too large to be an App Store Connect key"));
-  }
+  const std::string text = *std::move(bytes);
   if (!quor_core::utf8::is_valid(text)) {
     return std::unexpected(
         ApiError::invalid_input("cannot read the key: stream did not contain valid UTF-8"));
@@ -111,9 +104,10 @@ std::vector<FoundAscKey> find_asc_key_files(const std::vector<std::filesystem::p
   std::vector<FoundAscKey> found;
   for (const std::filesystem::path& folder : folders) {
     std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
-    if (error) continue;
-    for (const auto& entry : entries) {
+    // increment(error): the range form throws when a folder cannot be read.
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+      const auto& entry = *it;
       std::error_code type_error;
       const auto status = entry.symlink_status(type_error);
       if (type_error || std::filesystem::is_directory(status) ||

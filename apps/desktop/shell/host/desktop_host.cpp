@@ -2,14 +2,13 @@
 
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/bounded_read.h"
 #include "quor-core/log.h"
 #include "shell/host/alert_mail.h"
 #include "shell/host/feedback.h"
@@ -20,6 +19,8 @@ namespace vantorium_desktop_lib {
 namespace {
 
 constexpr std::string_view kHostLog = "vantorium_desktop_lib::host";
+// The kernel's own bound on a command line's arguments.
+constexpr std::uint64_t kMaxCommandLineBytes = 2u << 20;
 
 // The program's own file, taken at the start: once an update has replaced
 // it, /proc/self/exe names the old, deleted one.
@@ -49,8 +50,9 @@ UpdaterFactory linux_updater(const ServiceClient& service) {
 void restart_program() {
   const auto install = installed_program();
   if (!install) return;
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto cmdline = platform::read_file_bounded("/proc/self/cmdline", kMaxCommandLineBytes);
+  if (!cmdline) return;
+  std::string& line = *cmdline;
   std::vector<char*> argv;
   for (std::size_t at = 0; at < line.size(); at = line.find('\0', at) + 1) {
     argv.push_back(line.data() + at);
