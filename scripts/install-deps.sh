@@ -8,7 +8,9 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config make clang-format lld
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev
+  nlohmann-json3-dev
+  libtomlplusplus-dev  # Codex's config.toml, read and written as TOML rather than as lines
+  libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libre2-dev libicu-dev libhowardhinnant-date-dev libssl-dev
   libgcrypt20-dev  # ES256 with RFC 6979 nonces (Apple Ads, App Store Connect tokens)
   libspdlog-dev libfmt-dev libsecret-1-dev libxlsxwriter-dev

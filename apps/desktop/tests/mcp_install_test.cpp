@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -65,11 +67,11 @@ TEST_F(McpInstall, WritesEachClientsEntryAndBacksUpTheOldFile) {
        "model = \"o3\"\n[mcp_servers.vantorium] # old\ncommand = "
        "\"x\"\n[mcp_servers.vantorium.env]\n"
        "A = \"1\"\n[mcp_servers.other]\ncommand = \"o\"\n\n",
-       "model = \"o3\"\n[mcp_servers.other]\ncommand = \"o\"\n\n[mcp_servers.vantorium]\n"
-       "command = \"/opt/v/vantorium-mcp\"\nargs = []\n\n[mcp_servers.vantorium.env]\n"
+       "model = \"o3\"\n\n[mcp_servers.other]\ncommand = \"o\"\n\n[mcp_servers.vantorium]\n"
+       "args = []\ncommand = \"/opt/v/vantorium-mcp\"\n\n[mcp_servers.vantorium.env]\n"
        "VANTORIUM_DATA_DIR = \"/d/data\"\n"},
       {McpClientId::Codex, "",
-       "[mcp_servers.vantorium]\ncommand = \"/opt/v/vantorium-mcp\"\nargs = []\n\n"
+       "[mcp_servers.vantorium]\nargs = []\ncommand = \"/opt/v/vantorium-mcp\"\n\n"
        "[mcp_servers.vantorium.env]\nVANTORIUM_DATA_DIR = \"/d/data\"\n"},
   };
   for (const Case& c : cases) {
@@ -102,6 +104,35 @@ TEST_F(McpInstall, AMalformedFileIsLeftUntouchedWithoutABackup) {
     EXPECT_EQ(written.error(), engine::ApiError::invalid_input(message)) << written.error().message;
     EXPECT_EQ(fakes::read_file(config(McpClientId::Windsurf)), text);
     EXPECT_EQ(files_beside(config(McpClientId::Windsurf), ".vantorium-backup-"), 0);
+  }
+}
+
+TEST_F(McpInstall, AFolderWhereTheFileBelongsFailsWithoutAThrow) {
+  fs::create_directories(config(McpClientId::Cursor));
+  const auto written = write(McpClientId::Cursor);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error(),
+            engine::ApiError(engine::ErrorCode::Internal, "cannot read " +
+                                                              config(McpClientId::Cursor).string() +
+                                                              ": " + std::strerror(EISDIR)));
+  EXPECT_TRUE(fs::is_empty(config(McpClientId::Cursor)));
+  EXPECT_EQ(files_beside(config(McpClientId::Cursor), ".vantorium-backup-"), 0);
+}
+
+TEST_F(McpInstall, ACodexFileThatIsNotTomlIsLeftUntouchedWithoutABackup) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"[mcp_servers\n",
+       "the client config is not valid TOML (Error while parsing table header: expected ']', "
+       "saw '\\n' at line 1 column 13); fix it and retry"},
+      {"mcp_servers = \"x\"\n", "\"mcp_servers\" in the client config is not a table"},
+  };
+  for (const auto& [text, message] : cases) {
+    fakes::write_file(config(McpClientId::Codex), text);
+    const auto written = write(McpClientId::Codex);
+    ASSERT_FALSE(written) << text;
+    EXPECT_EQ(written.error(), engine::ApiError::invalid_input(message)) << written.error().message;
+    EXPECT_EQ(fakes::read_file(config(McpClientId::Codex)), text);
+    EXPECT_EQ(files_beside(config(McpClientId::Codex), ".vantorium-backup-"), 0);
   }
 }
 

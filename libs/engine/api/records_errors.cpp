@@ -16,6 +16,11 @@ constexpr Field kMcpClientStatus[] = {
      kRequired,
      {" Installed, but pointing at a moved / reinstalled / missing bridge:",
       " `mcp.install` again to update it."}},
+    {"problem",
+     "string",
+     kOptional,
+     {" Why the bridge cannot be added here: the configuration path is a",
+      " folder or cannot be read."}},
 };
 
 constexpr Field kFeedback[] = {

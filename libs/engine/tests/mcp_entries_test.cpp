@@ -1,8 +1,13 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include <gtest/gtest.h>
 
+#include "engine/workflows/codex_config.h"
 #include "engine/workflows/mcp_clients.h"
 #include "engine/workflows/mcp_config.h"
 #include "engine/workflows/mcp_entries.h"
@@ -57,24 +62,104 @@ TEST_F(McpEntries, OpenCodeEntryHasACommandList) {
 })");
 }
 
-TEST_F(McpEntries, CodexInstallReplacesTheServerTablesOnly) {
-  fakes::write_file(
-      file(McpClientId::Codex),
-      "[mcp_servers.a]\r\ncommand = \"a\"\n\n[mcp_servers.vantorium]\ncommand = \"old\"\n"
-      "# note\n[mcp_servers.vantorium.env]\nX = \"1\"\n[mcp_servers.b]\ncommand = \"b\"\n");
-  ASSERT_TRUE(install_mcp_client_entry(home_.path(), McpClientId::Codex, "/a\\b\"c"));
-  EXPECT_EQ(fakes::read_file(file(McpClientId::Codex)),
-            "[mcp_servers.a]\ncommand = \"a\"\n\n[mcp_servers.b]\ncommand = \"b\"\n"
-            "[mcp_servers.vantorium]\ncommand = \"/a\\\\b\\\"c\"\nargs = []\n");
-  ASSERT_TRUE(uninstall_mcp_client_entry(home_.path(), McpClientId::Codex));
-  EXPECT_EQ(fakes::read_file(file(McpClientId::Codex)),
-            "[mcp_servers.a]\ncommand = \"a\"\n\n[mcp_servers.b]\ncommand = \"b\"\n");
+// Codex's file goes through a TOML parser and writer: whatever form the
+// user's file has, the result parses, holds the one server table, and
+// keeps every other value; uninstalling takes the server out of any form.
+TEST_F(McpEntries, CodexFilesOfEveryTomlFormKeepTheirValues) {
+  struct Case {
+    std::string_view name;
+    std::string before;
+    std::string installed;    // the whole file afterwards
+    std::string uninstalled;  // after uninstalling from `installed`
+  };
+  const std::string server =
+      "[mcp_servers.vantorium]\nargs = []\ncommand = \"/opt/vantorium/vantorium-mcp\"\n";
+  const Case cases[] = {
+      {"no file yet", "", server, "[mcp_servers]\n"},
+      {"other tables and a comment",
+       "model = \"o3\" # the default\n\n[mcp_servers.other]\r\ncommand = \"o\"\n",
+       "model = \"o3\"\n\n[mcp_servers.other]\ncommand = \"o\"\n\n" + server,
+       "model = \"o3\"\n\n[mcp_servers.other]\ncommand = \"o\"\n"},
+      {"an inline table", "mcp_servers = { other = { command = \"x\" } }\n",
+       "mcp_servers = { other = { command = \"x\" }, vantorium = { args = [], command = "
+       "\"/opt/vantorium/vantorium-mcp\" } }\n",
+       "mcp_servers = { other = { command = \"x\" } }\n"},
+      {"a quoted header with a sub-table",
+       "[mcp_servers.\"vantorium\"]\ncommand = \"old\"\n[mcp_servers.\"vantorium\".env]\nA = "
+       "\"1\"\n",
+       server, "[mcp_servers]\n"},
+      {"dotted keys under [mcp_servers]",
+       "[mcp_servers]\nvantorium.command = \"old\"\nother.command = \"o\"\n",
+       "[mcp_servers.other]\ncommand = \"o\"\n\n" + server,
+       "[mcp_servers.other]\ncommand = \"o\"\n"},
+      {"a multi-line string holding the header line",
+       "notes = '''\n[mcp_servers.vantorium]\ncommand = \"x\"\n'''\n",
+       "notes = \"\"\"[mcp_servers.vantorium]\ncommand = \\\"x\\\"\n\"\"\"\n\n" + server,
+       "notes = \"\"\"[mcp_servers.vantorium]\ncommand = \\\"x\\\"\n\"\"\"\n\n[mcp_servers]\n"},
+      {"numbers, dates and arrays of tables",
+       "a = 0.1\nb = 1979-05-27T07:32:00Z\nc = 0x1F\n[[profiles]]\nname = \"x\"\n",
+       "a = 0.1\nb = 1979-05-27T07:32:00Z\nc = 0x1F\n\n" + server +
+           "\n[[profiles]]\nname = \"x\"\n",
+       "a = 0.1\nb = 1979-05-27T07:32:00Z\nc = 0x1F\n\n[mcp_servers]\n\n[[profiles]]\nname = "
+       "\"x\"\n"},
+  };
+  const auto backups = [&] {
+    int count = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(file(McpClientId::Codex).parent_path())) {
+      count += entry.path().filename().string().starts_with("config.toml.vantorium-backup-");
+    }
+    return count;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(home_.path() / ".codex");
+    if (!c.before.empty()) fakes::write_file(file(McpClientId::Codex), c.before);
+    ASSERT_TRUE(install_mcp_client_entry(home_.path(), McpClientId::Codex, bridge_));
+    EXPECT_EQ(fakes::read_file(file(McpClientId::Codex)), c.installed);
+    EXPECT_EQ(codex_registration(c.installed).command, bridge_.string());
+    EXPECT_TRUE(mcp_clients(home_.path(), bridge_)[1].installed);
+
+    ASSERT_TRUE(uninstall_mcp_client_entry(home_.path(), McpClientId::Codex));
+    EXPECT_EQ(fakes::read_file(file(McpClientId::Codex)), c.uninstalled);
+    EXPECT_FALSE(codex_registration(c.uninstalled).installed);
+    // Every write over an existing file kept the text it replaced.
+    EXPECT_EQ(backups(), c.before.empty() ? 1 : 2);
+  }
 }
 
-TEST_F(McpEntries, CodexInstallIntoANewFileStartsWithAnEmptyLine) {
-  ASSERT_TRUE(install_mcp_client_entry(home_.path(), McpClientId::Codex, bridge_));
-  EXPECT_EQ(fakes::read_file(file(McpClientId::Codex)),
-            "\n[mcp_servers.vantorium]\ncommand = \"/opt/vantorium/vantorium-mcp\"\nargs = []\n");
+TEST_F(McpEntries, ACodexFileThatDoesNotReadIsLeftUntouched) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"[mcp_servers\n", "cannot read " + file(McpClientId::Codex).string() +
+                             ": Error while parsing table header: expected ']', saw '\\n' at "
+                             "line 1 column 13"},
+      {"mcp_servers = 1\n", "\"mcp_servers\" in client config is not a table"},
+  };
+  for (const auto& [text, message] : cases) {
+    fakes::write_file(file(McpClientId::Codex), text);
+    const auto installed = install_mcp_client_entry(home_.path(), McpClientId::Codex, bridge_);
+    ASSERT_FALSE(installed) << text;
+    EXPECT_EQ(installed.error(), ApiError::invalid_input(message));
+    EXPECT_EQ(fakes::read_file(file(McpClientId::Codex)), text);
+  }
+  // Uninstalling cannot find the entry in text that does not parse: the
+  // file stays as it is.
+  fakes::write_file(file(McpClientId::Codex), "[mcp_servers.vantorium]\ncommand = \n");
+  EXPECT_TRUE(uninstall_mcp_client_entry(home_.path(), McpClientId::Codex));
+  EXPECT_EQ(fakes::read_file(file(McpClientId::Codex)), "[mcp_servers.vantorium]\ncommand = \n");
+  EXPECT_FALSE(mcp_clients(home_.path(), bridge_)[1].installed);
+}
+
+TEST_F(McpEntries, NewFilesAreTheOwnersAloneAndOldOnesKeepTheirMode) {
+  const mode_t umask_before = ::umask(022);
+  ASSERT_TRUE(install_mcp_client_entry(home_.path(), McpClientId::Cursor, bridge_));
+  EXPECT_EQ(std::filesystem::status(file(McpClientId::Cursor)).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::permissions(file(McpClientId::Cursor), std::filesystem::perms(0640));
+  ASSERT_TRUE(uninstall_mcp_client_entry(home_.path(), McpClientId::Cursor));
+  EXPECT_EQ(std::filesystem::status(file(McpClientId::Cursor)).permissions(),
+            std::filesystem::perms(0640));
+  ::umask(umask_before);
 }
 
 TEST_F(McpEntries, MalformedFilesAreLeftUntouched) {
@@ -146,11 +231,46 @@ TEST_F(McpEntries, ClientsReadReportsDetectedInstalledAndStale) {
       R"([{"id":"claude_code","name":"Claude Code","detected":true,"installed":false,"stale":false}])");
 }
 
-TEST(CodexRegisteredCommand, UndoesQuotesAndDoubledBackslashes) {
-  EXPECT_EQ(codex_registered_command("[mcp_servers.vantorium]\ncommands = 1\n"
-                                     "  command = \"C:\\\\Apps\\\\b\"\n"),
-            "C:\\Apps\\b");
-  EXPECT_EQ(codex_registered_command("[mcp_servers.vantorium]\nargs = []\n"), std::nullopt);
+// A folder where a client's configuration file belongs, or a file that
+// cannot be read, must neither throw out of the reader nor be touched.
+TEST_F(McpEntries, AnUnreadableConfigurationIsAProblemNotACrash) {
+  for (const McpClientId client : {McpClientId::Cursor, McpClientId::Codex}) {
+    SCOPED_TRACE(static_cast<int>(client));
+    std::filesystem::create_directories(file(client));
+    const auto read = read_config_text(file(client));
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().code, EISDIR);
+
+    const auto status = mcp_clients(home_.path(), bridge_)[static_cast<std::size_t>(client)];
+    EXPECT_TRUE(status.detected);
+    EXPECT_FALSE(status.installed);
+    EXPECT_EQ(status.problem, file(client).string() +
+                                  " is a folder where a settings file belongs. Move it aside to "
+                                  "add Vantorium here.");
+
+    const auto installed = install_mcp_client_entry(home_.path(), client, bridge_);
+    ASSERT_FALSE(installed);
+    EXPECT_EQ(installed.error().code, ErrorCode::Internal);
+    EXPECT_EQ(installed.error().message,
+              "cannot read " + file(client).string() + ": " + std::strerror(EISDIR));
+    EXPECT_TRUE(uninstall_mcp_client_entry(home_.path(), client));
+    EXPECT_TRUE(std::filesystem::is_directory(file(client)));
+    EXPECT_TRUE(std::filesystem::is_empty(file(client)));
+  }
+  // The list's JSON carries the problem only where there is one.
+  const std::string json = mcp_clients_json(mcp_clients(home_.path(), bridge_));
+  EXPECT_NE(json.find(R"("stale":false,"problem":")" + file(McpClientId::Codex).string()),
+            std::string::npos);
+  EXPECT_NE(json.find(R"({"id":"claude_code","name":"Claude Code","detected":false,)"
+                      R"("installed":false,"stale":false})"),
+            std::string::npos);
+
+  // A file that is not UTF-8 is a problem too, with the reader's words.
+  fakes::write_file(file(McpClientId::Windsurf), "{\"a\": \"\xff\"}");
+  EXPECT_EQ(mcp_clients(home_.path(), bridge_)[5].problem,
+            file(McpClientId::Windsurf).string() +
+                " cannot be read (stream did not contain valid UTF-8). Fix or move it to add "
+                "Vantorium here.");
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/workflows/codex_config.h"
 #include "engine/workflows/mcp_config.h"
-#include "quor-core/text/utf8.h"
 
 namespace engine::workflows {
 namespace {
@@ -36,13 +36,18 @@ McpClientStatus client_status(const std::filesystem::path& home, const McpClient
   McpClientStatus status{.id = info.id};
   status.detected = path_exists(location.client_folder) || path_exists(location.config_file);
   auto read = read_config_text(location.config_file);
-  if (!read || !*read) return status;
+  if (!read) {
+    status.problem = unreadable_config_problem(location.config_file, read.error());
+    return status;
+  }
+  if (!*read) return status;
   const std::string& text = **read;
 
   std::optional<std::string> command;
   if (location.format == McpConfigFormat::CodexToml) {
-    status.installed = text.find("[mcp_servers.vantorium]") != std::string::npos;
-    if (status.installed) command = codex_registered_command(remove_toml_mcp_section(text).removed);
+    CodexRegistration registration = codex_registration(text);
+    status.installed = registration.installed;
+    command = std::move(registration.command);
   } else {
     // Text that does not parse counts as an empty object.
     const nlohmann::json root = parse_config_json(text).value_or(nlohmann::json::object());
@@ -62,27 +67,6 @@ McpClientStatus client_status(const std::filesystem::path& home, const McpClient
 
 }  // namespace
 
-std::optional<std::string> codex_registered_command(std::string_view removed_tables) {
-  for (const std::string_view line : config_lines(removed_tables)) {
-    std::string_view rest = quor_core::utf8::trim_white_space(line);
-    if (!rest.starts_with("command")) continue;
-    rest.remove_prefix(7);
-    rest = quor_core::utf8::trim_white_space(rest);
-    if (!rest.starts_with('=')) continue;
-    rest.remove_prefix(1);
-    rest = quor_core::utf8::trim_white_space(rest);
-    while (rest.starts_with('"')) rest.remove_prefix(1);
-    while (rest.ends_with('"')) rest.remove_suffix(1);
-    std::string value;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-      value += rest[i];
-      if (rest[i] == '\\' && i + 1 < rest.size() && rest[i + 1] == '\\') ++i;
-    }
-    return value;
-  }
-  return std::nullopt;
-}
-
 std::vector<McpClientStatus> mcp_clients(const std::optional<std::filesystem::path>& home,
                                          const std::optional<std::filesystem::path>& bridge) {
   std::vector<McpClientStatus> clients;
@@ -101,6 +85,7 @@ std::string mcp_clients_json(const std::vector<McpClientStatus>& clients) {
                     {"detected", client.detected},
                     {"installed", client.installed},
                     {"stale", client.stale}});
+    if (client.problem) list.back()["problem"] = *client.problem;
   }
   return list.dump();
 }

@@ -17,18 +17,19 @@ struct McpClientStatus {
   bool detected = false;
   bool installed = false;
   bool stale = false;
+  // Why the bridge cannot be added to this client as things stand (its
+  // configuration path is a folder, or the file cannot be read).
+  std::optional<std::string> problem = std::nullopt;
 };
 
 // One entry per client in wire order; none without a home folder. Never
-// fails: unreadable or malformed files only mean false.
+// fails: an unreadable file is a problem of its client, a malformed one
+// means false.
 std::vector<McpClientStatus> mcp_clients(const std::optional<std::filesystem::path>& home,
                                          const std::optional<std::filesystem::path>& bridge);
 
-// The command registered in a Codex configuration's server table: the
-// value of its first "command =" line, quotes and doubled backslashes undone.
-std::optional<std::string> codex_registered_command(std::string_view removed_tables);
-
-// The reply: an array of {id, name, detected, installed, stale}, in that key order.
+// The reply: an array of {id, name, detected, installed, stale, problem?},
+// in that key order.
 std::string mcp_clients_json(const std::vector<McpClientStatus>& clients);
 
 }  // namespace engine::workflows

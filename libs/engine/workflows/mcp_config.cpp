@@ -8,14 +8,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+#include <variant>
 
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/bounded_read.h"
 #include "platform/unique_fd.h"
 #include "platform/write_all.h"
 #include "quor-core/json/parse.h"
@@ -44,8 +44,9 @@ constexpr std::array<McpClientInfo, 6> kClients = {{
      ".codeium/windsurf/mcp_config.json", McpConfigFormat::McpServersJson},
 }};
 
-constexpr std::string_view kServerHeader = "[mcp_servers.vantorium]";
-constexpr std::string_view kServerSubHeader = "[mcp_servers.vantorium.";
+// Far above any client's real configuration; a file past it is refused
+// rather than read into memory.
+constexpr std::uint64_t kMaxConfigBytes = 64ull << 20;
 
 std::string system_text(int error) {
   return std::error_code(error, std::generic_category()).message();
@@ -93,65 +94,33 @@ std::expected<nlohmann::json, std::string> parse_config_json(std::string_view te
   return quor_core::json::to_parsed(document->root());
 }
 
-std::string toml_quote(std::string_view text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '\\' || c == '"') quoted += '\\';
-    quoted += c;
-  }
-  quoted += '"';
-  return quoted;
-}
-
-std::vector<std::string_view> config_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
-
-std::string_view trim_end(std::string_view text) {
-  const std::string_view trimmed = quor_core::utf8::trim_white_space(text);
-  if (trimmed.empty()) return {};
-  return text.substr(0, static_cast<std::size_t>(trimmed.data() - text.data()) + trimmed.size());
-}
-
-TomlSections remove_toml_mcp_section(std::string_view text) {
-  TomlSections sections;
-  bool in_server = false;
-  for (const std::string_view line : config_lines(text)) {
-    const std::string_view trimmed = quor_core::utf8::trim_white_space(line);
-    if (trimmed.starts_with('[')) {
-      in_server = trimmed == kServerHeader || trimmed.starts_with(kServerSubHeader);
-    }
-    std::string& out = in_server ? sections.removed : sections.kept;
-    out.append(line);
-    out += '\n';
-  }
-  return sections;
-}
-
-std::expected<std::optional<std::string>, std::string> read_config_text(
+std::expected<std::optional<std::string>, ConfigReadError> read_config_text(
     const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int error = errno;
-    std::error_code status_error;
-    if (!std::filesystem::exists(path, status_error) && !status_error) return std::nullopt;
-    return std::unexpected(system_text(error == 0 ? EIO : error));
+  auto bytes = platform::read_file_bounded(path, kMaxConfigBytes);
+  if (!bytes) {
+    if (const auto* os = std::get_if<platform::OsError>(&bytes.error())) {
+      if (os->code == ENOENT) return std::nullopt;
+      return std::unexpected(ConfigReadError{os->code, system_text(os->code)});
+    }
+    return std::unexpected(
+        ConfigReadError{0, fmt::format("the file is larger than {} bytes", kMaxConfigBytes)});
   }
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::unexpected(system_text(EIO));
-  if (!quor_core::utf8::is_valid(text)) {
-    return std::unexpected(std::string("stream did not contain valid UTF-8"));
+  if (!quor_core::utf8::is_valid(*bytes)) {
+    return std::unexpected(ConfigReadError{0, "stream did not contain valid UTF-8"});
   }
-  return text;
+  return *std::move(bytes);
+}
+
+std::string unreadable_config_problem(const std::filesystem::path& path,
+                                      const ConfigReadError& error) {
+  if (error.code == EISDIR) {
+    return fmt::format(
+        "{} is a folder where a settings file belongs. Move it aside to add "
+        "Vantorium here.",
+        path_text(path));
+  }
+  return fmt::format("{} cannot be read ({}). Fix or move it to add Vantorium here.",
+                     path_text(path), error.text);
 }
 
 std::expected<std::filesystem::path, ApiError> resolve_config_path(
@@ -169,15 +138,37 @@ std::expected<std::filesystem::path, ApiError> resolve_config_path(
   return folder / target;
 }
 
+std::expected<void, std::string> back_up_config_file(const std::filesystem::path& file,
+                                                     std::string_view text) {
+  const std::string name = quor_core::utf8::to_lossy(file.filename().string());
+  const std::int64_t nanos = nanos_since_epoch();
+  auto backup =
+      file.parent_path() / fmt::format("{}.vantorium-backup-{}", name, nanos / 1'000'000'000);
+  std::error_code ignored;
+  if (std::filesystem::exists(backup, ignored)) {
+    backup += fmt::format("-{}-{}", ::getpid(), nanos);
+  }
+  platform::UniqueFd fd(
+      ::open(backup.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd) return std::unexpected(system_text(errno));
+  if (auto written = platform::write_all(fd.get(), text); !written) {
+    return std::unexpected(system_text(written.error().code));
+  }
+  if (::fsync(fd.get()) != 0) return std::unexpected(system_text(errno));
+  return {};
+}
+
 std::expected<void, std::string> replace_config_file(const std::filesystem::path& target,
                                                      std::string_view content) {
   const auto temp =
       target.parent_path() / fmt::format(".{}.vantorium-tmp-{}-{}",
                                          quor_core::utf8::to_lossy(target.filename().string()),
                                          ::getpid(), nanos_since_epoch());
-  // The user's file keeps its permissions; a new file gets the usual ones.
+  // The user's file keeps its permissions. A new one may hold paths and,
+  // for some clients, keys: readable by its owner alone, which no umask
+  // widens.
   struct stat old {};
-  const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
   auto fail = [&temp](int error) {
     std::error_code ignored;
     std::filesystem::remove(temp, ignored);

@@ -1,8 +1,9 @@
 #pragma once
 
-// Where each AI client keeps its MCP configuration, and the text rules both
-// writers of the bridge's entry share: the JSON layout, the Codex tables and
-// the one-step replacement of another program's file.
+// Where each AI client keeps its MCP configuration, and the rules both
+// writers of the bridge's entry share: the JSON layout, the reading of
+// another program's file, its backup and its one-step replacement (Codex's
+// TOML is codex_config.h's).
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -10,7 +11,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -65,30 +65,23 @@ std::string mcp_json_text(const nlohmann::json& root);
 // value at line 1 column 1"); blank text is an empty object.
 std::expected<nlohmann::json, std::string> parse_config_json(std::string_view text);
 
-// A TOML basic string: backslashes doubled, quotes escaped, in quotes.
-std::string toml_quote(std::string_view text);
-
-// The lines of `text`: split at line feeds, a carriage return before one
-// dropped; a last piece counts only when it is not empty.
-std::vector<std::string_view> config_lines(std::string_view text);
-
-// `text` without Unicode white space at its end.
-std::string_view trim_end(std::string_view text);
-
-struct TomlSections {
-  std::string kept;     // every other table, each line ended by a line feed
-  std::string removed;  // the server's table and its sub-tables
+// Why a configuration file could not be read: the system's error number
+// (0 when the bytes themselves were refused) and its text.
+struct ConfigReadError {
+  int code = 0;
+  std::string text;
 };
 
-// A header is a line that, trimmed, begins with "["; the server's tables
-// run from "[mcp_servers.vantorium]" or "[mcp_servers.vantorium.…" to the
-// next other header.
-TomlSections remove_toml_mcp_section(std::string_view text);
-
-// The file's text; nullopt when it does not exist. Other failures, and
-// bytes that are not UTF-8, give the system's (or the reader's) text.
-std::expected<std::optional<std::string>, std::string> read_config_text(
+// The file's text; nullopt when it does not exist. Never throws: a folder,
+// a device, a file past the size bound, a read failure or bytes that are
+// not UTF-8 give the error instead.
+std::expected<std::optional<std::string>, ConfigReadError> read_config_text(
     const std::filesystem::path& path);
+
+// The sentence the MCP clients list shows for a configuration it cannot
+// use: a folder where the file belongs, or a file that cannot be read.
+std::string unreadable_config_problem(const std::filesystem::path& path,
+                                      const ConfigReadError& error);
 
 // Where a configuration path leads: a symbolic link's target (fully
 // resolved when possible, else its stored target), else the path itself.
@@ -96,10 +89,19 @@ std::expected<std::optional<std::string>, std::string> read_config_text(
 std::expected<std::filesystem::path, ApiError> resolve_config_path(
     const std::filesystem::path& path);
 
+// Writes `text`, the file's content before a change, to a new file beside
+// `file`: its name followed by ".vantorium-backup-" and the time in
+// seconds (when taken, further "-", the process id, "-" and the time in
+// nanoseconds), mode 0600, flushed to the disk. The error is the system's
+// text.
+std::expected<void, std::string> back_up_config_file(const std::filesystem::path& file,
+                                                     std::string_view text);
+
 // Writes `content` to a temporary file beside `target`, flushes it to the
 // disk and renames it onto `target`, so the file is replaced in one step and
-// a crash never leaves it cut short. The temporary file is removed when
-// anything fails; the error is the system's text.
+// a crash never leaves it cut short. The user's file keeps its mode; a new
+// one is made 0600, as the user's umask would at most allow. The temporary
+// file is removed when anything fails; the error is the system's text.
 std::expected<void, std::string> replace_config_file(const std::filesystem::path& target,
                                                      std::string_view content);
 

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/workflows/codex_config.h"
 #include "engine/workflows/mcp_config.h"
 #include "quor-core/text/utf8.h"
 #include "quor-core/try.h"
@@ -18,21 +19,36 @@ ApiError internal(std::string message) {
 }
 
 // The engine writes through links, as an in-place write would, but still
-// replaces the file in one step.
+// replaces the file in one step, after a backup of the text it had (an
+// absent `old_text`: there was no file).
 std::expected<void, ApiError> write_config(const std::filesystem::path& file,
+                                           const std::optional<std::string>& old_text,
                                            std::string_view text) {
   const std::filesystem::path target = TRY(resolve_config_path(file));
+  if (old_text) {
+    if (auto saved = back_up_config_file(target, *old_text); !saved) {
+      return std::unexpected(
+          internal(fmt::format("cannot back up {}: {}", path_text(target), saved.error())));
+    }
+  }
   if (auto written = replace_config_file(target, text); !written) {
     return std::unexpected(internal(written.error()));
   }
   return {};
 }
 
-std::string codex_install_text(std::string_view old_text, const std::filesystem::path& bridge) {
-  std::string text(trim_end(remove_toml_mcp_section(old_text).kept));
-  text += fmt::format("\n[mcp_servers.vantorium]\ncommand = {}\nargs = []\n",
-                      toml_quote(path_text(bridge)));
-  return text;
+std::expected<std::string, ApiError> codex_install(const std::filesystem::path& file,
+                                                   std::string_view old_text,
+                                                   const std::filesystem::path& bridge) {
+  auto text = codex_install_text(old_text, {.command = path_text(bridge), .env = {}});
+  if (text) return *std::move(text);
+  const CodexConfigError& error = text.error();
+  if (error.kind == CodexConfigError::Kind::NotATable) {
+    return std::unexpected(ApiError::invalid_input(
+        fmt::format("\"{}\" in client config is not a table", error.message)));
+  }
+  return std::unexpected(
+      ApiError::invalid_input(fmt::format("cannot read {}: {}", path_text(file), error.message)));
 }
 
 nlohmann::json engine_entry(McpConfigFormat format, const std::filesystem::path& bridge) {
@@ -92,11 +108,11 @@ std::expected<void, ApiError> install_mcp_client_entry(const std::filesystem::pa
   auto read = read_config_text(file);
   if (!read) {
     return std::unexpected(
-        internal(fmt::format("cannot read {}: {}", path_text(file), read.error())));
+        internal(fmt::format("cannot read {}: {}", path_text(file), read.error().text)));
   }
   const std::string old_text = read->value_or("");
   if (location.format == McpConfigFormat::CodexToml) {
-    return write_config(file, codex_install_text(old_text, bridge));
+    return write_config(file, *read, TRY(codex_install(file, old_text, bridge)));
   }
   auto root = parse_config_json(old_text);
   if (!root) {
@@ -106,7 +122,7 @@ std::expected<void, ApiError> install_mcp_client_entry(const std::filesystem::pa
   const nlohmann::json updated =
       TRY(upsert_json_mcp_entry(*std::move(root), mcp_servers_key(location.format),
                                 engine_entry(location.format, bridge), "client config"));
-  return write_config(file, mcp_json_text(updated));
+  return write_config(file, *read, mcp_json_text(updated));
 }
 
 std::expected<void, ApiError> uninstall_mcp_client_entry(const std::filesystem::path& home,
@@ -116,7 +132,10 @@ std::expected<void, ApiError> uninstall_mcp_client_entry(const std::filesystem::
   if (!read || !*read) return {};
   const std::string& old_text = **read;
   if (location.format == McpConfigFormat::CodexToml) {
-    return write_config(location.config_file, remove_toml_mcp_section(old_text).kept);
+    // A file that does not parse is left as it is, as a JSON one is.
+    auto kept = codex_uninstall_text(old_text);
+    if (!kept) return {};
+    return write_config(location.config_file, *read, *kept);
   }
   auto parsed = parse_config_json(old_text);
   if (!parsed) return {};
@@ -125,7 +144,7 @@ std::expected<void, ApiError> uninstall_mcp_client_entry(const std::filesystem::
     const auto servers = root.find(std::string(mcp_servers_key(location.format)));
     if (servers != root.end() && servers->is_object()) servers->erase(kMcpServerName);
   }
-  return write_config(location.config_file, mcp_json_text(root));
+  return write_config(location.config_file, *read, mcp_json_text(root));
 }
 
 }  // namespace engine::workflows

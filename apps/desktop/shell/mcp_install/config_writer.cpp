@@ -1,19 +1,14 @@
 #include "shell/mcp_install/config_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <system_error>
 
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/workflows/codex_config.h"
 #include "engine/workflows/mcp_config.h"
 #include "engine/workflows/mcp_entries.h"
-#include "platform/unique_fd.h"
-#include "platform/write_all.h"
 #include "quor-core/text/utf8.h"
 #include "quor-core/try.h"
 
@@ -28,20 +23,19 @@ ApiError internal(std::string message) {
   return ApiError(ErrorCode::Internal, std::move(message));
 }
 
-std::string codex_text(std::string_view old_text, const McpInstallRequest& request) {
-  std::string kept;
-  for (const std::string_view line : filter_toml_mcp_tables(old_text)) {
-    if (!kept.empty()) kept += '\n';
-    kept.append(line);
+std::expected<std::string, ApiError> codex_text(std::string_view old_text,
+                                                const McpInstallRequest& request) {
+  auto text = engine::workflows::codex_install_text(
+      old_text, {.command = engine::workflows::path_text(request.bridge),
+                 .env = {{"VANTORIUM_DATA_DIR", engine::workflows::path_text(request.data_dir)}}});
+  if (text) return *std::move(text);
+  const engine::workflows::CodexConfigError& error = text.error();
+  if (error.kind == engine::workflows::CodexConfigError::Kind::NotATable) {
+    return std::unexpected(ApiError::invalid_input(
+        fmt::format("\"{}\" in the client config is not a table", error.message)));
   }
-  std::string text(engine::workflows::trim_end(kept));
-  if (!quor_core::utf8::trim_white_space(text).empty()) text += "\n\n";
-  text += fmt::format(
-      "[mcp_servers.vantorium]\ncommand = {}\nargs = []\n\n[mcp_servers.vantorium.env]\n"
-      "VANTORIUM_DATA_DIR = {}\n",
-      engine::workflows::toml_quote(engine::workflows::path_text(request.bridge)),
-      engine::workflows::toml_quote(engine::workflows::path_text(request.data_dir)));
-  return text;
+  return std::unexpected(ApiError::invalid_input(
+      fmt::format("the client config is not valid TOML ({}); fix it and retry", error.message)));
 }
 
 nlohmann::json shell_entry(const McpInstallRequest& request, McpConfigFormat format) {
@@ -74,52 +68,11 @@ std::expected<std::string, ApiError> json_text(std::string_view old_text,
   return engine::workflows::mcp_json_text(updated) + "\n";
 }
 
-std::int64_t now_in(auto unit) {
-  return std::chrono::duration_cast<decltype(unit)>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
-// Written in full and flushed before the configuration is touched.
-std::expected<void, std::string> write_backup(const std::filesystem::path& file,
-                                              std::string_view text) {
-  const std::string name = quor_core::utf8::to_lossy(file.filename().string());
-  auto backup = file.parent_path() /
-                fmt::format("{}.vantorium-backup-{}", name, now_in(std::chrono::seconds{}));
-  std::error_code ignored;
-  if (std::filesystem::exists(backup, ignored)) {
-    backup += fmt::format("-{}-{}", ::getpid(), now_in(std::chrono::nanoseconds{}));
-  }
-  platform::UniqueFd fd(::open(backup.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-  if (!fd) return std::unexpected(std::error_code(errno, std::generic_category()).message());
-  if (auto written = platform::write_all(fd.get(), text); !written) {
-    return std::unexpected(written.error().message());
-  }
-  if (::fsync(fd.get()) != 0) {
-    return std::unexpected(std::error_code(errno, std::generic_category()).message());
-  }
-  return {};
-}
-
 }  // namespace
 
 std::filesystem::path mcp_client_config_path(const std::filesystem::path& home,
                                              engine::api::McpClientId client) {
   return engine::workflows::mcp_client_config_location(home, client).config_file;
-}
-
-std::vector<std::string_view> filter_toml_mcp_tables(std::string_view text) {
-  std::vector<std::string_view> kept;
-  bool in_server = false;
-  for (const std::string_view line : engine::workflows::config_lines(text)) {
-    const std::string_view from_first = quor_core::utf8::trim_white_space(line);
-    if (from_first.starts_with('[')) {
-      in_server = from_first.starts_with("[mcp_servers.vantorium]") ||
-                  from_first.starts_with("[mcp_servers.vantorium.");
-    }
-    if (!in_server) kept.push_back(line);
-  }
-  return kept;
 }
 
 std::expected<void, ApiError> write_mcp_client_config(const McpInstallRequest& request,
@@ -128,16 +81,16 @@ std::expected<void, ApiError> write_mcp_client_config(const McpInstallRequest& r
   auto read = engine::workflows::read_config_text(file);
   if (!read) {
     return std::unexpected(internal(
-        fmt::format("cannot read {}: {}", engine::workflows::path_text(file), read.error())));
+        fmt::format("cannot read {}: {}", engine::workflows::path_text(file), read.error().text)));
   }
   const std::string old_text = read->value_or("");
   const McpConfigFormat format =
       engine::workflows::mcp_client_config_location(request.home, request.client).format;
   const std::string text = format == McpConfigFormat::CodexToml
-                               ? codex_text(old_text, request)
+                               ? TRY(codex_text(old_text, request))
                                : TRY(json_text(old_text, request, format));
   if (*read) {
-    if (auto saved = write_backup(file, old_text); !saved) {
+    if (auto saved = engine::workflows::back_up_config_file(file, old_text); !saved) {
       return std::unexpected(internal(
           fmt::format("cannot back up {}: {}", engine::workflows::path_text(file), saved.error())));
     }

@@ -8,8 +8,6 @@
 #include <expected>
 #include <filesystem>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "engine/api/action_enums.h"
 #include "engine/base/api_error.h"
@@ -25,10 +23,6 @@ struct McpInstallRequest {
 
 std::filesystem::path mcp_client_config_path(const std::filesystem::path& home,
                                              engine::api::McpClientId client);
-
-// The lines of a Codex configuration outside the bridge's tables. A header
-// is recognised by its beginning, so one followed by a comment counts.
-std::vector<std::string_view> filter_toml_mcp_tables(std::string_view text);
 
 std::expected<void, engine::ApiError> write_mcp_client_config(const McpInstallRequest& request,
                                                               const std::filesystem::path& config);

@@ -35,7 +35,12 @@ export type McpClientStatus = { id: McpClientId, name: string, detected: boolean
  * Installed, but pointing at a moved / reinstalled / missing bridge:
  * `mcp.install` again to update it.
  */
-stale: boolean, };
+stale: boolean, 
+/**
+ * Why the bridge cannot be added here: the configuration path is a
+ * folder or cannot be read.
+ */
+problem?: string, };
 
 export type FeedbackKind = "bug" | "idea";
 

@@ -80,7 +80,7 @@ function ClientRow({ client, bridge }: { client: McpClientStatus; bridge: string
             Remove
           </Button>
         ) : bridge ? (
-          <Button size="sm" aria-label={`Install in ${client.name}`} loading={busy} disabled={!client.detected} onClick={install}>
+          <Button size="sm" aria-label={`Install in ${client.name}`} loading={busy} disabled={!client.detected || client.problem !== undefined} onClick={install}>
             Install
           </Button>
         ) : null}

@@ -4,6 +4,7 @@ const cursorInstallPage = "https://cursor.com/install-mcp";
 
 // `bundled`: this build carries the bridge program, so an entry can be updated.
 export function clientHelp(client: McpClientStatus, bundled = true): string {
+  if (client.problem) return client.problem;
   if (!client.detected) return "Not found on this computer";
   if (client.stale) return bundled ? "Points at a moved or older copy of Vantorium. Update to fix it." : "Points at a bridge this build doesn't have.";
   if (client.installed) return "Installed";

@@ -42,6 +42,7 @@ describe("settings", () => {
     [{ installed: true, stale: true }, "Points at a moved or older copy of Vantorium. Update to fix it.", "Needs update"],
     [{ installed: true }, "Installed", "Installed"],
     [{}, "Found on this computer", null],
+    [{ problem: "/home/a/.cursor/mcp.json is a folder" }, "/home/a/.cursor/mcp.json is a folder", null],
   ])("a client %o reads %j", (over, help, tag) => {
     expect(clientHelp(client(over))).toBe(help);
     expect(clientTag(client(over))?.text ?? null).toBe(tag);
