@@ -29,6 +29,9 @@ constexpr std::string_view kServicesPath = "/services/";
 constexpr auto kSlackTimeout = std::chrono::seconds(15);
 // A Slack error body longer than this is no message for a person.
 constexpr std::size_t kMaxSlackReasonBytes = 79;
+// A reply sharing this many bytes in a row with the webhook's secret is
+// taken to quote it.
+constexpr std::size_t kSecretRun = 8;
 
 ApiError not_a_webhook() {
   return ApiError::invalid_input(fmt::format(
@@ -43,8 +46,20 @@ bool is_webhook_path_char(char c) {
   return quor_core::is_ascii_alnum(c) || c == '-' || c == '_' || c == '/';
 }
 
-// Slack's reason is shown and stored; one that quotes the webhook's secret
-// (its last path segment) is left out.
+// Whether `text` holds any run of `kSecretRun` bytes of `secret` (the
+// whole secret when it is shorter): a reply that echoes part of the secret
+// would show and store that part.
+bool quotes_part_of(std::string_view text, std::string_view secret) {
+  if (secret.empty()) return false;
+  if (secret.size() < kSecretRun) return text.find(secret) != std::string_view::npos;
+  for (std::size_t at = 0; at + kSecretRun <= secret.size(); ++at) {
+    if (text.find(secret.substr(at, kSecretRun)) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// Slack's reason is shown and stored; one that quotes any part of the
+// webhook's secret (its last path segment) is left out.
 ApiError slack_status_error(std::uint16_t status, std::string_view body,
                             const SlackWebhook& webhook) {
   if (status == 403 || status == 404 || status == 410) {
@@ -54,8 +69,7 @@ ApiError slack_status_error(std::uint16_t status, std::string_view body,
   const std::string_view reason = quor_core::utf8::trim_white_space(body);
   const std::string_view secret =
       std::string_view(webhook.path).substr(webhook.path.find_last_of('/') + 1);
-  const bool quotes_secret = !secret.empty() && reason.find(secret) != std::string_view::npos;
-  if (!reason.empty() && reason.size() <= kMaxSlackReasonBytes && !quotes_secret) {
+  if (!reason.empty() && reason.size() <= kMaxSlackReasonBytes && !quotes_part_of(reason, secret)) {
     return ApiError(ErrorCode::DeliveryFailed,
                     fmt::format("Slack answered {}: {}", netkit::status_text(status), reason));
   }

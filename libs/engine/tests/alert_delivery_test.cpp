@@ -22,8 +22,9 @@ namespace {
 
 namespace repos = storage::repos;
 
-constexpr std::string_view kHookPath = "/services/T0001/B0001/s3cr3t";
-constexpr std::string_view kHook = "https://hooks.slack.com/services/T0001/B0001/s3cr3t";
+constexpr std::string_view kHookPath = "/services/T0001/B0001/SECRETWEBHOOKTOKEN";
+constexpr std::string_view kHook =
+    "https://hooks.slack.com/services/T0001/B0001/SECRETWEBHOOKTOKEN";
 
 TEST(AlertSummaryTextTest, EscapesAndWritesOneBulletPerAlert) {
   const std::vector<AlertLine> alerts{{"A&B <beta>", "notes", "us", 4, 2},
@@ -197,9 +198,13 @@ TEST_F(AlertDeliveryTest, SlackAnswersBecomePlainFailures) {
       {{500, long_body}, "Slack answered 500 Internal Server Error"},
       {{400, ""}, "Slack answered 400 Bad Request"},
       {{599, "odd"}, "Slack answered 599 <unknown status code>: odd"},
-      // A reason that quotes the webhook's secret is left out.
+      // A reason that quotes the webhook's secret, or any 8 bytes of it in
+      // a row, is left out; 7 in a row are no quote.
       {{400, "invalid_token " + std::string(kHookPath)}, "Slack answered 400 Bad Request"},
-      {{400, "no such hook: s3cr3t"}, "Slack answered 400 Bad Request"},
+      {{400, "no such hook: SECRETWEBHOOKTOKEN"}, "Slack answered 400 Bad Request"},
+      {{400, "invalid_token SECRETWEBHOOKTOKE"}, "Slack answered 400 Bad Request"},
+      {{400, "bad token ...HOOKTOKEN"}, "Slack answered 400 Bad Request"},
+      {{400, "bad WEBHOOK"}, "Slack answered 400 Bad Request: bad WEBHOOK"},
       // The post is not carried to wherever a redirect points.
       {{302, "", {{"Location", slack_.url("/elsewhere")}}}, "Slack answered 302 Found"},
   };
