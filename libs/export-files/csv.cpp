@@ -58,10 +58,15 @@ bool reads_as_number(std::string_view text) {
   return pos == text.size();
 }
 
-std::string csv_cell(std::string_view text) {
+std::string formula_guarded(std::string_view text) {
   std::string cell;
   if (needs_guard(text)) cell += '\'';
   cell += text;
+  return cell;
+}
+
+std::string csv_cell(std::string_view text) {
+  std::string cell = formula_guarded(text);
   if (cell.find_first_of("\",\n\r") == std::string::npos) return cell;
   return quoted_cell(cell);
 }

@@ -17,6 +17,11 @@ inline constexpr std::string_view kCsvLineEnd = "\r\n";
 // an optional exponent, or "inf", "infinity" or "nan" in any letter case.
 bool reads_as_number(std::string_view text);
 
+// `text` with "'" in front when it starts with TAB, CR, "+", "=" or "@",
+// or with "-" but is not a number: a spreadsheet then shows it as text
+// rather than running it as a formula, quoted or not.
+std::string formula_guarded(std::string_view text);
+
 // The cell of `text`: "'" in front when it starts with TAB, CR, "+", "="
 // or "@", or with "-" but is not a number; then quoted when it holds a
 // double quote, ",", LF or CR.

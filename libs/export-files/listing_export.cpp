@@ -24,7 +24,7 @@ std::string listing_csv(std::span<const ListingLine> lines) {
     csv += ',';
     csv += line.field;
     csv += ',';
-    csv += quoted_cell(line.value);
+    csv += quoted_cell(formula_guarded(line.value));
     csv += '\n';
   }
   return csv;

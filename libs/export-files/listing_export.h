@@ -27,7 +27,10 @@ std::vector<ListingLine> listing_lines(std::span<const quor_core::Listing> listi
 
 // "locale,field,value", then one line per listing line: locale and field
 // bare, the value always in double quotes with its quotes doubled. Every
-// line ends with LF alone; no formula guard, since the value is quoted.
+// line ends with LF alone. Quotes do not stop a spreadsheet from running a
+// formula, and a listing may carry a competitor's or an agent's words, so
+// the value gets the exports' formula guard; the sheet and the JSON keep
+// the raw text for copying.
 std::string listing_csv(std::span<const ListingLine> lines);
 
 // The sheet "Listing": "Locale" (11), "Field" (24), "Value" (80), one row

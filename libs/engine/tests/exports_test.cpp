@@ -453,7 +453,7 @@ TEST_F(ExportsTest, TheListingIsWhatAPublishWouldSend) {
   EXPECT_EQ(csv["fileName"], "sleep-app-2023-11-14-listing.csv");
   EXPECT_EQ(csv["content"],
             "locale,field,value\n"
-            "en-US,title,\"=Sleep, \"\"deep\"\"\"\n"
+            "en-US,title,\"'=Sleep, \"\"deep\"\"\"\n"
             "en-US,keywords,\"\"\n");
   const json book = workbook(ExportWhat::Optimizer);
   ASSERT_EQ(book.size(), 1u);

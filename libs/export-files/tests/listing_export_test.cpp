@@ -38,7 +38,7 @@ TEST(ListingExport, LinesFollowTheFieldOrderAndSkipAbsentTexts) {
                                             "de-DE promotional_text"}));
 }
 
-TEST(ListingExport, CsvQuotesEveryValueAndGuardsNothing) {
+TEST(ListingExport, CsvQuotesEveryValueAndGuardsFormulas) {
   const auto source = listings();
   EXPECT_EQ(listing_csv(listing_lines(source)),
             "locale,field,value\n"
@@ -47,8 +47,25 @@ TEST(ListingExport, CsvQuotesEveryValueAndGuardsNothing) {
             "en-US,keywords,\"focus,timer\"\n"
             "en-US,description,\"Line one\nline \"\"two\"\", with =SUM(A1)\"\n"
             "de-DE,title,\"Fokus-Timer\"\n"
-            "de-DE,promotional_text,\"+40% schneller\"\n");
+            "de-DE,promotional_text,\"'+40% schneller\"\n");
   EXPECT_EQ(listing_csv({}), "locale,field,value\n");
+
+  // A value a spreadsheet would run gets the apostrophe inside its quotes,
+  // as every other export's cells do; a negative number stays a number.
+  const std::pair<std::string_view, std::string_view> values[] = {
+      {"=HYPERLINK(\"http://x\",\"Open\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"Open\"\")\""},
+      {"+cmd|' /C calc'!A0", "\"'+cmd|' /C calc'!A0\""},
+      {"@SUM(1+1)", "\"'@SUM(1+1)\""},
+      {"-2+3", "\"'-2+3\""},
+      {"-12.5", "\"-12.5\""},
+      {"\tTab", "\"'\tTab\""},
+  };
+  for (const auto& [value, cell] : values) {
+    const ListingLine line{"en-US", "title", value};
+    EXPECT_EQ(listing_csv({&line, 1}),
+              "locale,field,value\nen-US,title," + std::string(cell) + "\n")
+        << value;
+  }
 }
 
 TEST(ListingExport, TheSheetHoldsOneRowPerLine) {
