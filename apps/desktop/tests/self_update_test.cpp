@@ -15,6 +15,7 @@
 #include "shell/host/linux_updater.h"
 #include "shell/host/self_update.h"
 #include "shell/host/update_signature.h"
+#include "shell/host/update_version.h"
 #include "tests/fakes/closed_port.h"
 #include "tests/fakes/fake_server.h"
 #include "tests/fakes/temp_dir.h"
@@ -209,6 +210,48 @@ TEST_F(SelfUpdateTest, NothingFoundMeansNothingToInstall) {
 
 // The Linux updater against a fake update service on 127.0.0.1, installing
 // into a temporary install folder.
+TEST_F(SelfUpdateTest, AnOfferThatIsNotNewerOrNoVersionIsRefused) {
+  auto& update = make();
+  const std::pair<std::string, std::string> cases[] = {
+      {"0.0.1",
+       "the update service offered version 0.0.1, which is not newer than this one (0.1.2)"},
+      {"0.1.2",
+       "the update service offered version 0.1.2, which is not newer than this one (0.1.2)"},
+      {"0.1", "the update service offered version 0.1, which is not newer than this one (0.1.2)"},
+      {"x/../../evil", "the update service offered no valid version number"},
+  };
+  for (const auto& [version, why] : cases) {
+    script.check_answer = offer(version);
+    const auto checked = update.check({});
+    ASSERT_FALSE(checked) << version;
+    EXPECT_EQ(checked.error().message, "update check failed: " + why);
+    EXPECT_EQ(update.read_status().state, UpdateState::Error);
+  }
+  // Nothing refused is kept to install.
+  script.check_answer = std::nullopt;
+  EXPECT_EQ(update.download_and_install({}).error().message, "no update is available");
+  EXPECT_EQ(script.downloads, 0);
+  script.check_answer = offer("0.1.10");
+  ASSERT_TRUE(update.check({}));
+  EXPECT_EQ(update.read_status().latest, "0.1.10");
+}
+
+TEST(UpdateVersion, ReadsOnlyPlainVersionNumbers) {
+  for (const std::string_view good : {"0", "0.1.2", "10.20.30.40", "999999999.0"}) {
+    EXPECT_TRUE(UpdateVersion::parse(good)) << good;
+  }
+  for (const std::string_view bad : {"", "1.", ".1", "1..2", "1.2.3.4.5", "1.2-beta", "a/b",
+                                     "x/../../evil", "1 .2", "1234567890", "+1", "0x1"}) {
+    EXPECT_FALSE(UpdateVersion::parse(bad)) << bad;
+  }
+  EXPECT_LT(*UpdateVersion::parse("0.1.9"), *UpdateVersion::parse("0.1.10"));
+  EXPECT_EQ(*UpdateVersion::parse("1.2"), *UpdateVersion::parse("1.2.0"));
+  EXPECT_GT(*UpdateVersion::parse("2"), *UpdateVersion::parse("1.99.99"));
+  EXPECT_EQ(trusted_comment_version("timestamp:1\tfile:v\tversion:0.2.0"), "0.2.0");
+  EXPECT_EQ(trusted_comment_version("version:1.0 file:v"), "1.0");
+  EXPECT_EQ(trusted_comment_version("timestamp:1\tfile:version:2"), std::nullopt);
+}
+
 struct LinuxUpdaterTest : ::testing::Test {
   LinuxUpdaterTest() {
     std::ofstream(install(), std::ios::binary) << "old program";
@@ -288,6 +331,50 @@ TEST_F(LinuxUpdaterTest, ATamperedOrForeignPackageIsRefused) {
     EXPECT_EQ(downloaded.error(), message);
   }
   EXPECT_EQ(fakes::read_file(install()), "old program");
+}
+
+TEST_F(LinuxUpdaterTest, AManifestVersionThatIsNoVersionNumberIsRefused) {
+  for (const std::string version : {"x/../../evil", "a/b", "0.2.0 ", ""}) {
+    nlohmann::json body = nlohmann::json::parse(manifest(key.signature_base64("p")));
+    body["version"] = version;
+    server.on("GET", "/v1/updates/linux/x86_64/0.1.2", {{200, body.dump()}});
+    const auto found = updater().check({});
+    ASSERT_FALSE(found) << version;
+    EXPECT_EQ(found.error().message, version.empty()
+                                         ? "the update manifest has no \"version\""
+                                         : "the update manifest's version is not a version number");
+  }
+}
+
+TEST_F(LinuxUpdaterTest, TheSignedCommentMustNameTheOfferedVersion) {
+  const std::string package = "old but signed";
+  server.on("GET", "/packages/vantorium-0.2.0", {{200, package}});
+  const std::pair<std::string, std::string> cases[] = {
+      {key.signature_base64(package, "0.0.1"), "the signed package is version 0.0.1, not 0.2.0"},
+      {key.signature_base64(package, ""), "the signature does not name the package's version"},
+  };
+  for (const auto& [signature, message] : cases) {
+    server.on("GET", "/v1/updates/linux/x86_64/0.1.2", {{200, manifest(signature)}});
+    LinuxUpdater linux = updater();
+    const auto found = linux.check({});
+    ASSERT_TRUE(found && *found);
+    const auto downloaded = linux.download(**found, [](std::size_t, auto) {}, {});
+    ASSERT_FALSE(downloaded);
+    EXPECT_EQ(downloaded.error(), message);
+  }
+  EXPECT_EQ(fakes::read_file(install()), "old program");
+}
+
+TEST_F(LinuxUpdaterTest, TheNewProgramIsWrittenToAFreshFileOnly) {
+  LinuxUpdater linux = updater();
+  ASSERT_TRUE(linux.install(offer("0.2.0"), "new program"));
+  EXPECT_EQ(fakes::read_file(install()), "new program");
+  // Nothing is left beside the program.
+  int beside = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    beside += entry.path() != install();
+  }
+  EXPECT_EQ(beside, 0);
 }
 
 TEST_F(LinuxUpdaterTest, AnswersWithoutAnUpdateOrWithAFailure) {

@@ -40,9 +40,12 @@ class UpdateSigningKey {
     return base64("untrusted comment: test key\n" + line + "\n");
   }
 
-  std::string signature_base64(std::string_view package) const {
+  // The trusted comment names the package's version, as the vendor's
+  // signing does; `version` empty leaves it out.
+  std::string signature_base64(std::string_view package, std::string_view version = "0.2.0") const {
     const std::string sig = sign(package);
-    const std::string trusted = "timestamp:1\tfile:vantorium";
+    std::string trusted = "timestamp:1\tfile:vantorium";
+    if (!version.empty()) trusted += "\tversion:" + std::string(version);
     return base64("untrusted comment: signature\n" + base64("Ed" + key_id_ + sig) +
                   "\ntrusted comment: " + trusted + "\n" + base64(sign(sig + trusted)) + "\n");
   }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -17,6 +18,7 @@
 #include "platform/unique_fd.h"
 #include "platform/write_all.h"
 #include "shell/host/update_signature.h"
+#include "shell/host/update_version.h"
 
 namespace vantorium_desktop_lib {
 namespace {
@@ -55,6 +57,9 @@ std::expected<UpdateOffer, std::string> read_offer(const std::string& body) {
       return std::unexpected(fmt::format("the update manifest has no \"{}\"", key));
     }
     *field = *std::move(text);
+  }
+  if (!UpdateVersion::parse(offer.version)) {
+    return std::unexpected(std::string("the update manifest's version is not a version number"));
   }
   offer.notes = optional_text(manifest, "notes");
   offer.sha256 = optional_text(manifest, "sha256");
@@ -109,27 +114,43 @@ std::expected<std::string, std::string> LinuxUpdater::download(const UpdateOffer
   if (offer.sha256 && sha256_hex(package) != *offer.sha256) {
     return std::unexpected(std::string("the package does not match its checksum"));
   }
-  if (auto verified = verify_update_signature(config_.public_key, offer.signature, package);
-      !verified) {
-    return std::unexpected(verified.error());
+  auto comment = verify_update_signature(config_.public_key, offer.signature, package);
+  if (!comment) return std::unexpected(comment.error());
+  // The manifest is not signed: only the signed comment tells which
+  // version these bytes are, so an older signed package offered under a
+  // newer number is refused here.
+  const auto signed_version = trusted_comment_version(*comment);
+  if (!signed_version) {
+    return std::unexpected(std::string("the signature does not name the package's version"));
+  }
+  const auto named = UpdateVersion::parse(*signed_version);
+  if (!named || *named != *UpdateVersion::parse(offer.version)) {
+    return std::unexpected(
+        fmt::format("the signed package is version {}, not {}", *signed_version, offer.version));
   }
   return package;
 }
 
-std::expected<void, std::string> LinuxUpdater::install(const UpdateOffer& offer,
+std::expected<void, std::string> LinuxUpdater::install(const UpdateOffer&,
                                                        const std::string& package) {
   const std::filesystem::path& target = config_.install_path;
-  const auto temp =
-      target.parent_path() /
-      fmt::format(".{}.update-{}-{}", target.filename().string(), offer.version, ::getpid());
-  auto fail = [&temp](std::string text) {
+  // The name holds nothing of the service's answer; the file is new
+  // (O_EXCL) and no link (O_NOFOLLOW), so nothing planted beside the
+  // program under that name is written through.
+  const auto temp = target.parent_path() /
+                    fmt::format(".{}.update-{}-{}", target.filename().string(), ::getpid(),
+                                std::chrono::system_clock::now().time_since_epoch().count());
+  bool created = false;
+  auto fail = [&temp, &created](std::string text) {
     std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
+    if (created) std::filesystem::remove(temp, ignored);
     return std::unexpected(std::move(text));
   };
   {
-    platform::UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755));
+    platform::UniqueFd fd(
+        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700));
     if (!fd) return fail(fmt::format("cannot write {}: {}", temp.string(), system_text(errno)));
+    created = true;
     if (auto written = platform::write_all(fd.get(), package); !written) {
       return fail(fmt::format("cannot write {}: {}", temp.string(), written.error().message()));
     }

@@ -5,9 +5,11 @@
 // URL with 204 (no newer version) or 200 and a JSON manifest:
 //   {"version": "0.2.0", "notes": "…", "url": "https://…/vantorium",
 //    "signature": "<base64 of the minisign signature file>", "sha256": "…"}
-// The package is downloaded (capped), hashed, checked against the
-// signature with the manifest's public key, and only then written beside
-// the installed file and renamed onto it.
+// The version must be a plain version number (see update_version.h). The
+// package is downloaded (capped), hashed, checked against the signature
+// with the manifest's public key, whose signed trusted comment must name
+// the same version, and only then written to a new file beside the
+// installed one and renamed onto it.
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "quor-core/log.h"
+#include "shell/host/update_version.h"
 
 namespace vantorium_desktop_lib {
 namespace {
@@ -50,6 +53,19 @@ engine::ApiError SelfUpdate::set_error(std::string message) {
   return engine::ApiError(engine::ErrorCode::UpdateFailed, std::move(message));
 }
 
+std::string SelfUpdate::refuse_older(std::string_view offered) const {
+  const auto offer = UpdateVersion::parse(offered);
+  if (!offer) return "the update service offered no valid version number";
+  const auto running = UpdateVersion::parse(version_);
+  if (running && *offer <= *running) {
+    return fmt::format(
+        "the update service offered version {}, which is not newer than this one "
+        "({})",
+        offered, version_);
+  }
+  return {};
+}
+
 std::expected<UpdateStatus, engine::ApiError> SelfUpdate::check(std::stop_token stop) {
   UpdateStatus status = read_status();
   if (status.state == UpdateState::Downloading || status.state == UpdateState::Ready) {
@@ -74,6 +90,11 @@ std::expected<UpdateStatus, engine::ApiError> SelfUpdate::check(std::stop_token 
                                             "update check failed: " + found.error().message));
   }
   if (!found) return std::unexpected(set_error("update check failed: " + found.error().message));
+  if (*found) {
+    if (auto refused = refuse_older((*found)->version); !refused.empty()) {
+      return std::unexpected(set_error("update check failed: " + refused));
+    }
+  }
 
   UpdateStatus next = UpdateStatus::idle(version_);
   if (*found) {

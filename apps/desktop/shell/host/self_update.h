@@ -48,6 +48,9 @@ class SelfUpdate {
  private:
   const engine::UpdateStatus& emit(const engine::UpdateStatus& status);
   engine::ApiError set_error(std::string message);
+  // Why an offered version may not be installed over this one (not a
+  // version number, or not newer); empty when it may.
+  std::string refuse_older(std::string_view offered) const;
   void restart_after_update();
 
   const std::string version_;

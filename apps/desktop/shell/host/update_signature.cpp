@@ -63,9 +63,9 @@ bool ed25519_verifies(std::string_view public_key, std::string_view signature,
 
 }  // namespace
 
-std::expected<void, std::string> verify_update_signature(std::string_view public_key_base64,
-                                                         std::string_view signature_base64,
-                                                         std::string_view package) {
+std::expected<std::string, std::string> verify_update_signature(std::string_view public_key_base64,
+                                                                std::string_view signature_base64,
+                                                                std::string_view package) {
   const auto key = decoded_line(public_key_base64, 1, "the update key");
   if (!key) return std::unexpected(key.error());
   if (key->size() != 2 + kKeyIdBytes + kPublicKeyBytes || !key->starts_with("Ed")) {
@@ -97,7 +97,7 @@ std::expected<void, std::string> verify_update_signature(std::string_view public
   if (!global || !ed25519_verifies(public_key, *global, signed_comment)) {
     return std::unexpected(std::string("the signature's trusted comment does not verify"));
   }
-  return {};
+  return std::string(lines[2].substr(kTrusted.size()));
 }
 
 }  // namespace vantorium_desktop_lib
