@@ -19,6 +19,7 @@
 #include "shell/permissions.h"
 #include "shell/setup.h"
 #include "webview/app.h"
+#include "webview/message_box.h"
 #include "webview/single_instance.h"
 
 namespace vantorium_desktop_lib {
@@ -42,9 +43,11 @@ void on_second_instance(const webview::Launch&) {
 }
 
 // Claims the single instance; ends the process with 0 after handing this
-// launch over. Without a runtime folder or lock, or when the running
-// instance does not take the launch, the program runs alone (its engine's
-// start then tells the user when the other one still holds the data folder).
+// launch over. When another instance runs but cannot be reached, a second
+// one would only fail on its data folder: the user is told plainly and the
+// process ends with 1. Without a runtime folder or lock the program runs
+// alone (its engine's start then tells the user when another one still
+// holds the data folder).
 std::unique_ptr<webview::SingleInstance> claim_instance(int argc, char** argv) {
   auto runtime = platform::runtime_dir();
   if (!runtime) {
@@ -65,6 +68,17 @@ std::unique_ptr<webview::SingleInstance> claim_instance(int argc, char** argv) {
   if (std::holds_alternative<webview::HandedOver>(*claim)) {
     std::fflush(stdout);
     std::_Exit(0);
+  }
+  if (const auto* unreachable = std::get_if<webview::Unreachable>(&*claim)) {
+    quor_core::log::error(kLog, "the running instance could not be reached",
+                          {{"error", unreachable->reason}});
+    webview::show_message_box(
+        manifest::kProductName,
+        "Vantorium is already running, but this launch could not reach it.\n\nSwitch to the "
+        "open Vantorium window. If none is on screen, quit Vantorium (or restart your "
+        "computer), then start it again.");
+    std::fflush(stdout);
+    std::_Exit(1);
   }
   return std::get<std::unique_ptr<webview::SingleInstance>>(*std::move(claim));
 }

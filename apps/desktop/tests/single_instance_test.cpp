@@ -5,6 +5,7 @@
 #include <sys/file.h>
 
 #include <mutex>
+#include <optional>
 
 #include "platform/unix_listener.h"
 #include "platform/unix_stream.h"
@@ -80,19 +81,32 @@ TEST(SingleInstance, AClientThatSendsNothingIsDroppedAndTheNextLaunchStillHandsO
   EXPECT_EQ(silent->read({&byte, 1}), 0u);  // closed by the running instance
 }
 
-TEST(SingleInstance, ALaunchThatIsNeverAcknowledgedGivesUpWithAnError) {
+TEST(SingleInstance, ALaunchThatIsNeverAcknowledgedFindsTheInstanceUnreachable) {
   fakes::TempDir dir;
   // A running instance that holds the lock and its socket but never answers.
   const auto lock_path = dir.path() / "com.example.app.lock";
   platform::UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
   ASSERT_EQ(::flock(lock.get(), LOCK_EX | LOCK_NB), 0);
-  auto listener = platform::UnixListener::bind(dir.path() / "com.example.app.sock");
-  ASSERT_TRUE(listener);
+  auto bound = platform::UnixListener::bind(dir.path() / "com.example.app.sock");
+  ASSERT_TRUE(bound);
+  std::optional<platform::UnixListener> listener(*std::move(bound));
 
   const auto claim = SingleInstance::claim(dir.path(), kAppId, {.args = {}, .cwd = "/"}, nullptr,
                                            {.acknowledgement = std::chrono::milliseconds(200)});
-  ASSERT_FALSE(claim);
-  EXPECT_EQ(claim.error(), "the running instance did not acknowledge the launch within 200 ms");
+  ASSERT_TRUE(claim) << claim.error();
+  ASSERT_TRUE(std::holds_alternative<Unreachable>(*claim));
+  EXPECT_EQ(std::get<Unreachable>(*claim).reason,
+            "the running instance did not acknowledge the launch within 200 ms");
+
+  // Its socket gone, the holder of the lock is unreachable too.
+  listener.reset();
+  std::error_code ignored;
+  std::filesystem::remove(dir.path() / "com.example.app.sock", ignored);
+  const auto gone = SingleInstance::claim(dir.path(), kAppId, {.args = {}, .cwd = "/"}, nullptr,
+                                          {.acknowledgement = std::chrono::milliseconds(200)});
+  ASSERT_TRUE(gone) << gone.error();
+  ASSERT_TRUE(std::holds_alternative<Unreachable>(*gone));
+  EXPECT_TRUE(std::get<Unreachable>(*gone).reason.starts_with("cannot reach the running instance"));
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "platform/os_error.h"
 #include "platform/unix_stream.h"
 #include "quor-core/threads/start_thread.h"
-#include "quor-core/try.h"
 
 namespace webview {
 namespace {
@@ -102,15 +101,17 @@ std::expected<InstanceClaim, std::string> SingleInstance::claim(
     if (errno != EWOULDBLOCK)
       return std::unexpected("cannot lock " + lock_path.string() + ": " +
                              platform::OsError::last().message());
-    TRY(hand_over(socket, launch, waits.acknowledgement));
+    if (auto handed = hand_over(socket, launch, waits.acknowledgement); !handed) {
+      return Unreachable{std::move(handed).error()};
+    }
     return HandedOver{};
   }
   auto listener = platform::UnixListener::bind(socket);
   if (!listener)
     return std::unexpected("cannot listen on " + socket.string() + ": " +
                            listener.error().message());
-  std::unique_ptr<SingleInstance> instance(new SingleInstance(
-      std::move(lock), *std::move(listener), std::move(on_launch), waits.launch));
+  std::unique_ptr<SingleInstance> instance(new SingleInstance(std::move(lock), *std::move(listener),
+                                                              std::move(on_launch), waits.launch));
   auto loop = quor_core::start_thread(
       [raw = instance.get()](std::stop_token stop) { raw->accept_launches(stop); });
   if (!loop) return std::unexpected("cannot wait for later launches: " + loop.error().message());

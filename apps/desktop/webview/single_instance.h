@@ -41,14 +41,20 @@ struct HandOverWaits {
 
 class SingleInstance;
 struct HandedOver {};
-using InstanceClaim = std::variant<std::unique_ptr<SingleInstance>, HandedOver>;
+// Another process holds the instance, but the launch could not be handed
+// to it (it did not answer in time, or its socket is gone): `reason` says
+// which. The launch must not run a second instance beside it.
+struct Unreachable {
+  std::string reason;
+};
+using InstanceClaim = std::variant<std::unique_ptr<SingleInstance>, HandedOver, Unreachable>;
 
 class SingleInstance {
  public:
   // Claims the instance for this process, or hands `launch` over to the
-  // running one. `on_launch` gets every later launch, on a thread of its
-  // own. Fails when the lock or the socket cannot be set up, or when the
-  // running instance has not acknowledged the launch in time.
+  // running one (Unreachable when it has not acknowledged the launch in
+  // time). `on_launch` gets every later launch, on a thread of its own.
+  // Fails when the lock or the socket cannot be set up.
   static std::expected<InstanceClaim, std::string> claim(const std::filesystem::path& runtime_dir,
                                                          std::string_view app_id,
                                                          const Launch& launch,

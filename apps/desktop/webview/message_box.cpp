@@ -1,0 +1,24 @@
+#include "webview/message_box.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <string>
+
+namespace webview {
+
+void show_message_box(std::string_view title, std::string_view text) {
+  const std::string message(text);
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return;
+  }
+  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                          GTK_BUTTONS_OK, "%s", message.c_str());
+  gtk_window_set_title(GTK_WINDOW(box), std::string(title).c_str());
+  gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
+  while (gtk_events_pending()) gtk_main_iteration();
+}
+
+}  // namespace webview
