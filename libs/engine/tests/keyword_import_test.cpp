@@ -14,6 +14,7 @@
 #include "engine/jobs/job_ctx.h"
 #include "engine/workflows/run_job_task.h"
 #include "libs/engine/tests/import_fixture.h"
+#include "popularity/import/popularity_csv.h"
 #include "storage/repos/imports.h"
 #include "storage/repos/jobs.h"
 #include "storage/repos/keywords.h"
@@ -21,6 +22,7 @@
 #include "storage/repos/project_markets.h"
 #include "storage/repos/projects.h"
 #include "storage/repos/terms.h"
+#include "storage/transaction.h"
 
 namespace engine::testing {
 namespace {
@@ -168,6 +170,82 @@ TEST_F(KeywordImport, TheJobRefusesFilesItCannotReadBeforeRecordingAnything) {
     EXPECT_EQ(run.error().message, c.message);
   }
   EXPECT_TRUE(imports().empty());
+}
+
+TEST_F(KeywordImport, ImportsPastTheirBoundsAreRefusedBeforeAnythingIsStored) {
+  const std::int64_t project = add_project(Store::Apple, "1", {"us"});
+  // More rows than one import may hold: refused as the file is read.
+  std::string rows = "keyword,country,popularity\n";
+  for (std::size_t i = 0; i <= popularity::kMaxImportRows; ++i) {
+    rows += "k" + std::to_string(i) + ",us,1\n";
+  }
+  const fs::path many = write(home() / "Downloads" / "many.csv", rows);
+  const auto too_many = run_job({.path = many.string(),
+                                 .format = quor_core::ImportFormat::Csv,
+                                 .project_id = project,
+                                 .store = std::nullopt});
+  ASSERT_FALSE(too_many);
+  EXPECT_EQ(too_many.error().message,
+            "invalid input: this file has more than 100000 rows; split it into files of at most "
+            "100000 rows and import them one by one");
+  EXPECT_TRUE(scores().empty());
+  EXPECT_TRUE(terms(project).empty());
+  EXPECT_EQ(imports().front().state, repos::ImportState::Failed);
+
+  // A list that would take the project past its keywords: refused before a
+  // score is stored. Phrases it has already, and other countries', count
+  // for nothing.
+  {
+    auto lock = engine_->db().lock().value();
+    auto transaction = storage::Transaction::begin(*lock).value();
+    for (std::size_t i = 1; i < workflows::kMaxProjectKeywords; ++i) {
+      ASSERT_TRUE(repos::insert_keyword(*lock, project, "Kept " + std::to_string(i),
+                                        repos::KeywordSource::Manual,
+                                        quor_core::KeywordSection::Idea, clock_->now()));
+    }
+    ASSERT_TRUE(transaction.commit());
+  }
+  const fs::path over = write(home() / "Downloads" / "over.csv",
+                              "keyword,country,popularity\nkept 1,us,5\nnew one,us,5\n"
+                              "elsewhere,de,5\nnew two,us,5\n");
+  const auto refused = run_job({.path = over.string(),
+                                .format = quor_core::ImportFormat::Csv,
+                                .project_id = project,
+                                .store = std::nullopt});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(),
+            ApiError::invalid_input(
+                "this import would bring \"App\" to 10001 keywords, more than the 10000 a "
+                "project can hold; import a shorter list or remove keywords first"));
+  EXPECT_TRUE(scores().empty());
+
+  // One keyword less fits.
+  write(over, "keyword,country,popularity\nkept 1,us,5\nnew one,us,5\nelsewhere,de,5\n");
+  ASSERT_TRUE(run_job({.path = over.string(),
+                       .format = quor_core::ImportFormat::Csv,
+                       .project_id = project,
+                       .store = std::nullopt}));
+  EXPECT_EQ(scores().size(), 3u);
+  auto lock = engine_->db().lock().value();
+  EXPECT_EQ(repos::list_keywords(*lock, project).value().size(), workflows::kMaxProjectKeywords);
+}
+
+// Many more pairs than one write takes: every keyword arrives, written in
+// steps.
+TEST_F(KeywordImport, ALongListArrivesWholeInSteps) {
+  const std::int64_t project = add_project(Store::Apple, "1", {"us", "de"});
+  std::string rows = "keyword,country,popularity\n";
+  for (int i = 0; i < 1'300; ++i) {
+    rows += "phrase " + std::to_string(i) + "," + (i % 2 == 0 ? "us" : "de") + ",7\n";
+  }
+  const fs::path list = write(home() / "Downloads" / "long.csv", rows);
+  ASSERT_TRUE(run_job({.path = list.string(),
+                       .format = quor_core::ImportFormat::Csv,
+                       .project_id = project,
+                       .store = std::nullopt}));
+  EXPECT_EQ(scores().size(), 1'300u);
+  EXPECT_EQ(terms(project).size(), 1'300u);
+  EXPECT_EQ(imports().front().summary, R"({"rows":1300,"skipped":0,"stored":1300})");
 }
 
 TEST_F(KeywordImport, AgentsNameOnlyKeywordListsInTheirFoldersThePageAnyWholePath) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/base/db_call.h"
@@ -11,6 +12,7 @@
 #include "engine/workflows/popularity_sources.h"
 #include "popularity/import/popularity_csv.h"
 #include "quor-core/log.h"
+#include "quor-core/text/ascii.h"
 #include "quor-core/text/phrase.h"
 #include "storage/repos/imports.h"
 #include "storage/repos/keywords.h"
@@ -27,16 +29,54 @@ using storage::Connection;
 using storage::StorageError;
 
 constexpr std::string_view kTransferLog = "engine::workflows::transfer";
+// Rows written per hold of the database: a long list goes in steps, and
+// every other reader and writer gets its turn between them.
+constexpr std::size_t kImportBatch = 500;
 
 }  // namespace
+
+std::expected<std::vector<std::string>, ApiError> check_imported_keyword_room(
+    const Engine& engine, const repos::Project& project, std::span<const PhrasePair> pairs) {
+  std::vector<std::string> countries;
+  std::size_t keywords = 0;
+  std::unordered_set<std::string> labels;  // in ASCII lower case, as labels compare
+  TRY(with_db(engine.db(), [&](Connection& conn) -> std::expected<void, StorageError> {
+    countries = TRY(repos::list_project_markets(conn, project.id));
+    for (const repos::Keyword& keyword : TRY(repos::list_keywords(conn, project.id))) {
+      labels.insert(quor_core::ascii_lower(keyword.label));
+    }
+    return {};
+  }));
+  keywords = labels.size();
+  for (const PhrasePair& pair : pairs) {
+    if (std::ranges::find(countries, pair.country) == countries.end()) continue;
+    if (labels.insert(quor_core::ascii_lower(quor_core::normalize_phrase(pair.phrase))).second) {
+      ++keywords;
+    }
+  }
+  if (keywords > kMaxProjectKeywords) {
+    return std::unexpected(ApiError::invalid_input(fmt::format(
+        "this import would bring \"{}\" to {} keywords, more than the {} a project can hold; "
+        "import a shorter list or remove keywords first",
+        project.name, keywords, kMaxProjectKeywords)));
+  }
+  return countries;
+}
 
 std::expected<std::size_t, ApiError> store_imported_scores(
     const Engine& engine, std::vector<quor_core::PopularityScore> scores) {
   for (quor_core::PopularityScore& score : scores) {
     score.phrase = quor_core::normalize_phrase(score.phrase);
   }
-  return with_db(engine.db(),
-                 [&](Connection& conn) { return repos::upsert_popularity_scores(conn, scores); });
+  std::size_t stored = 0;
+  for (std::size_t at = 0; at < scores.size(); at += kImportBatch) {
+    const std::span<const quor_core::PopularityScore> batch =
+        std::span(scores).subspan(at, std::min(kImportBatch, scores.size() - at));
+    stored += TRY(with_db(engine.db(), [&](Connection& conn) {
+      return repos::upsert_popularity_scores(conn, batch);
+    }));
+  }
+  return stored;
 }
 
 std::vector<PhrasePair> imported_phrase_pairs(std::span<const quor_core::PopularityScore> scores) {
@@ -85,30 +125,35 @@ ApiError RecordedImport::fail(ApiError failure) const {
 std::expected<void, ApiError> add_imported_keywords(const Engine& engine,
                                                     const repos::Project& project,
                                                     std::span<const PhrasePair> pairs) {
+  const std::vector<std::string> countries =
+      TRY(check_imported_keyword_room(engine, project, pairs));
   const quor_core::TimePoint now = engine.clock().now();
-  const auto added =
-      TRY(with_db(engine.db(), [&](Connection& conn) -> std::expected<std::size_t, StorageError> {
-        const auto countries = TRY(repos::list_project_markets(conn, project.id));
-        auto transaction = TRY(storage::Transaction::begin(conn));
-        std::size_t created = 0;
-        for (const PhrasePair& pair : pairs) {
-          if (std::ranges::find(countries, pair.country) == countries.end()) continue;
-          const std::string label = quor_core::normalize_phrase(pair.phrase);
-          auto keyword = TRY(repos::find_keyword_by_label(conn, project.id, label));
-          if (!keyword) {
-            keyword =
-                TRY(repos::insert_keyword(conn, project.id, label, repos::KeywordSource::Import,
-                                          quor_core::KeywordSection::Idea, now));
-            ++created;
+  std::size_t added = 0;
+  for (std::size_t at = 0; at < pairs.size(); at += kImportBatch) {
+    const auto batch = pairs.subspan(at, std::min(kImportBatch, pairs.size() - at));
+    added +=
+        TRY(with_db(engine.db(), [&](Connection& conn) -> std::expected<std::size_t, StorageError> {
+          auto transaction = TRY(storage::Transaction::begin(conn));
+          std::size_t created = 0;
+          for (const PhrasePair& pair : batch) {
+            if (std::ranges::find(countries, pair.country) == countries.end()) continue;
+            const std::string label = quor_core::normalize_phrase(pair.phrase);
+            auto keyword = TRY(repos::find_keyword_by_label(conn, project.id, label));
+            if (!keyword) {
+              keyword =
+                  TRY(repos::insert_keyword(conn, project.id, label, repos::KeywordSource::Import,
+                                            quor_core::KeywordSection::Idea, now));
+              ++created;
+            }
+            if (!TRY(repos::get_keyword_term(conn, keyword->id, pair.country))) {
+              TRY(repos::upsert_term(conn, keyword->id, pair.country, label,
+                                     repos::TermSource::Import, now));
+            }
           }
-          if (!TRY(repos::get_keyword_term(conn, keyword->id, pair.country))) {
-            TRY(repos::upsert_term(conn, keyword->id, pair.country, label,
-                                   repos::TermSource::Import, now));
-          }
-        }
-        TRY(transaction.commit());
-        return created;
-      }));
+          TRY(transaction.commit());
+          return created;
+        }));
+  }
   quor_core::log::info(kTransferLog, "import created keywords",
                        {{"added", std::to_string(added)}, {"project", std::to_string(project.id)}});
   emit_project_changed(engine, project.id);
@@ -134,10 +179,12 @@ std::expected<std::size_t, ApiError> import_csv_file(const Engine& engine, std::
     TRY(refuse_key_text(content));
     auto parsed = popularity::parse_popularity_csv(engine.clock(), content, store, default_country);
     if (!parsed) return std::unexpected(ApiError::from_popularity(parsed.error()));
+    const std::vector<PhrasePair> pairs = imported_phrase_pairs(parsed->scores);
+    // Refused before any score is stored, when the keywords would not fit.
+    if (project) TRY(check_imported_keyword_room(engine, *project, pairs));
     stored = TRY(store_imported_scores(engine, parsed->scores));
     TRY(reload_popularity_registry(engine));
-    if (project)
-      TRY(add_imported_keywords(engine, *project, imported_phrase_pairs(parsed->scores)));
+    if (project) TRY(add_imported_keywords(engine, *project, pairs));
     // Keys in byte order, as the summary is kept.
     return nlohmann::json{
         {"rows", parsed->scores.size()}, {"skipped", parsed->problems.size()}, {"stored", stored}};

@@ -56,11 +56,22 @@ std::expected<std::size_t, ApiError> import_csv_file(const Engine& engine, std::
                                                      quor_core::Store store,
                                                      std::optional<std::int64_t> project_id);
 
-// In one transaction: for each pair of one of the project's market
-// countries, the keyword of the normalised phrase (created with the source
-// "import" in the ideas when missing) and its term in that country (only
-// when it has none). Then logs how many keywords were created and
-// announces the project.
+// Keywords a project may reach through an import.
+inline constexpr std::size_t kMaxProjectKeywords = 10'000;
+
+// The project's market countries, once the keywords that the pairs of
+// those countries would add fit beside its own within
+// kMaxProjectKeywords; else invalid_input, and nothing is written.
+std::expected<std::vector<std::string>, ApiError> check_imported_keyword_room(
+    const Engine& engine, const storage::repos::Project& project,
+    std::span<const PhrasePair> pairs);
+
+// Refused as check_imported_keyword_room says; else, for each pair of one
+// of the project's market countries, the keyword of the normalised phrase
+// (created with the source "import" in the ideas when missing) and its
+// term in that country (only when it has none), written in transactions
+// of a few hundred pairs so that other work reads and writes between them.
+// Then logs how many keywords were created and announces the project.
 std::expected<void, ApiError> add_imported_keywords(const Engine& engine,
                                                     const storage::repos::Project& project,
                                                     std::span<const PhrasePair> pairs);

@@ -78,6 +78,12 @@ std::expected<ParsedPopularityCsv, PopularityError> parse_popularity_csv(
   ParsedPopularityCsv parsed;
   std::vector<PopularityImportRow> rows;
   for (std::uint64_t row = 2; auto record = records.next(); ++row) {
+    if (row - 1 > kMaxImportRows) {
+      return std::unexpected(
+          invalid_import("this file has more than " + std::to_string(kMaxImportRows) +
+                         " rows; split it into files of at most " + std::to_string(kMaxImportRows) +
+                         " rows and import them one by one"));
+    }
     if (!*record) {
       parsed.problems.push_back({row, "malformed row: " + record->error()});
       continue;

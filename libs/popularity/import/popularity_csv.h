@@ -22,6 +22,11 @@
 namespace popularity {
 
 inline constexpr std::size_t kMaxImportBytes = 50 * 1024 * 1024;
+// Rows one import may hold, read or skipped: a keyword list far longer
+// than any tool's export would be read into memory and written under the
+// database's lock whole. A file with more is refused before anything of it
+// is kept.
+inline constexpr std::size_t kMaxImportRows = 100'000;
 
 struct ImportRowProblem {
   std::uint64_t row = 0;
@@ -36,7 +41,8 @@ struct ParsedPopularityCsv {
 };
 
 // `default_country` serves rows without a country of their own. Fails with
-// InvalidInput for a file that cannot be read as a whole. Every score
+// InvalidInput for a file that cannot be read as a whole, or that holds
+// more than kMaxImportRows rows after its header. Every score
 // carries the clock's time of this call.
 std::expected<ParsedPopularityCsv, PopularityError> parse_popularity_csv(
     const quor_core::Clock& clock, std::string_view text, quor_core::Store store,
