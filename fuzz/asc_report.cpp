@@ -1,22 +1,21 @@
-// App Store Connect report segments on any bytes: unpacked (gzip or plain),
-// then read as the engagement and download tables.
+// App Store Connect report segments on any bytes: unpacked (gzip or plain)
+// line by line and folded as the engagement and download tables.
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "console-apple/report_segment.h"
 #include "console-apple/report_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto text = console_apple::unpack_report_segment(
-      std::string(reinterpret_cast<const char*>(data), size), std::size_t{4} << 20);
-  if (!text) return 0;
-  for (const auto& row : console_apple::read_asc_report_table(*text)) {
-    (void)console_apple::read_asc_report_fields(row);
-  }
-  console_apple::AnalyticsAccumulator sums;
-  console_apple::add_asc_engagement_rows(sums, *text);
-  console_apple::add_asc_download_rows(sums, *text);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  console_apple::AnalyticsAccumulator sums(1000);
+  console_apple::ReportFold engagement(sums, console_apple::ReportKind::Engagement);
+  console_apple::ReportFold downloads(sums, console_apple::ReportKind::Downloads);
+  (void)console_apple::read_report_segment(bytes, std::size_t{4} << 20, [&](std::string_view line) {
+    engagement.add_line(line);
+    downloads.add_line(line);
+  });
   (void)sums.rows();
   return 0;
 }

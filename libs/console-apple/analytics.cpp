@@ -21,12 +21,12 @@ namespace {
 struct ReportCategory {
   std::string_view category;
   std::string_view name_part;
-  void (*fold)(AnalyticsAccumulator&, std::string_view);
+  ReportKind kind;
 };
 
 constexpr std::array<ReportCategory, 2> kReportCategories = {{
-    {"APP_STORE_ENGAGEMENT", "discovery and engagement", &add_asc_engagement_rows},
-    {"COMMERCE", "download", &add_asc_download_rows},
+    {"APP_STORE_ENGAGEMENT", "discovery and engagement", ReportKind::Engagement},
+    {"COMMERCE", "download", ReportKind::Downloads},
 }};
 
 struct ReportInstance {
@@ -123,7 +123,7 @@ std::expected<std::vector<ReportInstance>, AppleConsoleError> daily_instances(
   return instances;
 }
 
-// Downloads every segment of the instance and folds it in.
+// Downloads every segment of the instance and folds it in as it unpacks.
 std::expected<void, AppleConsoleError> fold_instance(const AscClient& client,
                                                      const ReportInstance& instance,
                                                      const ReportCategory& category,
@@ -134,8 +134,13 @@ std::expected<void, AppleConsoleError> fold_instance(const AscClient& client,
   for (const nlohmann::json& segment : segments) {
     const auto url = asc_attribute(segment, "url");
     if (!url) continue;
-    const std::string text = TRY(download_report_segment(client, *url, stop));
-    category.fold(sums, text);
+    ReportFold fold(sums, category.kind);
+    TRY(download_report_segment(client, *url, fold, stop));
+    if (sums.full()) {
+      return std::unexpected(AppleConsoleError::UnexpectedResponse{
+          "the analytics reports hold more than " + std::to_string(kMaxAnalyticsSums) +
+          " rows of days, sources and territories"});
+    }
   }
   return {};
 }

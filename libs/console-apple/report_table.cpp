@@ -13,20 +13,18 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::vector<std::string_view> report_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-  }
-  return lines;
-}
-
 std::string trimmed(std::string_view text) {
   return std::string(quor_core::utf8::trim_white_space(text));
+}
+
+// The first `max_chars` characters of UTF-8 text.
+std::string_view first_chars(std::string_view text, std::size_t max_chars) {
+  std::size_t chars = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const bool starts_char = (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+    if (starts_char && chars++ == max_chars) return text.substr(0, at);
+  }
+  return text;
 }
 
 // Three numbers joined by `separator`, each of one or two digits, or of
@@ -57,31 +55,27 @@ std::optional<AnalyticsSourceId> source_of(std::string_view text) {
   return std::nullopt;
 }
 
-const std::string* cell(const ReportRow& row, const std::string& column) {
-  const auto found = row.find(column);
-  return found == row.end() ? nullptr : &found->second;
-}
-
 void add_saturating(std::uint64_t& sum, std::uint64_t count) {
   sum = count > std::numeric_limits<std::uint64_t>::max() - sum
             ? std::numeric_limits<std::uint64_t>::max()
             : sum + count;
 }
 
-// Adds each row's count where `target` points it (nowhere: not added).
-template <class Target>
-void add_rows(AnalyticsAccumulator& sums, std::string_view text, const std::string& column,
-              Target target) {
-  for (const ReportRow& row : read_asc_report_table(text)) {
-    const auto fields = read_asc_report_fields(row);
-    if (!fields) continue;
-    AscAnalyticsRow& sum = sums.row(*fields);
-    const std::string* kind = cell(row, column);
-    if (kind == nullptr) continue;
-    if (std::uint64_t AscAnalyticsRow::*counter = target(quor_core::ascii_lower(*kind))) {
-      add_saturating(sum.*counter, fields->count);
-    }
+// The column that says what a row counts, and the counter it adds to
+// (none: the row is left out).
+std::string_view kind_column(ReportKind kind) {
+  return kind == ReportKind::Engagement ? "event" : "download type";
+}
+
+std::uint64_t AscAnalyticsRow::*counter_of(ReportKind kind, const std::string& cell) {
+  const std::string value = quor_core::ascii_lower(cell);
+  if (kind == ReportKind::Engagement) {
+    if (value == "impression") return &AscAnalyticsRow::impressions;
+    if (value == "page view") return &AscAnalyticsRow::page_views;
+    return nullptr;
   }
+  if (value == "first-time download" || value == "redownload") return &AscAnalyticsRow::downloads;
+  return nullptr;
 }
 
 }  // namespace
@@ -102,25 +96,30 @@ std::string_view to_text(AnalyticsSourceId source) {
   return "other";
 }
 
-std::vector<ReportRow> read_asc_report_table(std::string_view text) {
-  const std::vector<std::string_view> lines = report_lines(text);
-  if (lines.empty()) return {};
-  std::string_view header = lines.front();
+ReportColumns::ReportColumns(std::string_view header) {
   while (header.starts_with(kByteOrderMark)) header.remove_prefix(kByteOrderMark.size());
-  const char delimiter = header.find('\t') != std::string_view::npos ? '\t' : ',';
-  std::vector<std::string> columns = quor_core::split_csv_line(header, delimiter);
-  for (std::string& column : columns) column = quor_core::ascii_lower(trimmed(column));
-
-  std::vector<ReportRow> rows;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::vector<std::string> cells = quor_core::split_csv_line(lines[i], delimiter);
-    ReportRow row;
-    for (std::size_t c = 0; c < std::min(columns.size(), cells.size()); ++c) {
-      row[columns[c]] = trimmed(cells[c]);
-    }
-    rows.push_back(std::move(row));
+  delimiter_ = header.find('\t') != std::string_view::npos ? '\t' : ',';
+  const std::vector<std::string> names = quor_core::split_csv_line(header, delimiter_);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    positions_.insert_or_assign(quor_core::ascii_lower(trimmed(names[i])), i);
   }
-  return rows;
+}
+
+std::optional<std::size_t> ReportColumns::find(std::string_view name) const {
+  const auto found = positions_.find(name);
+  if (found == positions_.end()) return std::nullopt;
+  return found->second;
+}
+
+ReportRow::ReportRow(const ReportColumns& columns, std::string_view line)
+    : columns_(columns), cells_(quor_core::split_csv_line(line, columns.delimiter())) {
+  for (std::string& cell : cells_) cell = trimmed(cell);
+}
+
+const std::string* ReportRow::cell(std::string_view column) const {
+  const auto position = columns_.find(column);
+  if (!position || *position >= cells_.size()) return nullptr;
+  return &cells_[*position];
 }
 
 std::optional<std::chrono::year_month_day> read_report_date(std::string_view text) {
@@ -137,8 +136,8 @@ std::optional<std::chrono::year_month_day> read_report_date(std::string_view tex
 }
 
 std::optional<ReportFields> read_asc_report_fields(const ReportRow& row) {
-  const std::string* date_text = cell(row, "date");
-  const std::string* counts_text = cell(row, "counts");
+  const std::string* date_text = row.cell("date");
+  const std::string* counts_text = row.cell("counts");
   if (date_text == nullptr || counts_text == nullptr) return std::nullopt;
   const auto day = read_report_date(*date_text);
   std::string digits = *counts_text;
@@ -147,25 +146,30 @@ std::optional<ReportFields> read_asc_report_fields(const ReportRow& row) {
   if (!day || !count) return std::nullopt;
 
   ReportFields fields{*day, AnalyticsSourceId::Other, {}, *count};
-  if (const std::string* source = cell(row, "source type")) {
+  if (const std::string* source = row.cell("source type")) {
     fields.source = source_of(*source).value_or(AnalyticsSourceId::Other);
   }
-  if (const std::string* territory = cell(row, "territory")) {
+  if (const std::string* territory = row.cell("territory")) {
     const bool code =
         territory->size() == 2 && std::ranges::all_of(*territory, quor_core::is_ascii_letter);
-    fields.territory = code ? quor_core::ascii_lower(*territory) : *territory;
+    fields.territory = code ? quor_core::ascii_lower(*territory)
+                            : std::string(first_chars(*territory, kMaxTerritoryChars));
   }
   return fields;
 }
 
-AscAnalyticsRow& AnalyticsAccumulator::row(const ReportFields& fields) {
-  auto [entry, added] = rows_.try_emplace(Key{fields.day, fields.source, fields.territory});
-  if (added) {
-    entry->second.territory = fields.territory;
-    entry->second.day = fields.day;
-    entry->second.source = fields.source;
+AscAnalyticsRow* AnalyticsAccumulator::row(const ReportFields& fields) {
+  Key key{fields.day, fields.source, fields.territory};
+  if (const auto found = rows_.find(key); found != rows_.end()) return &found->second;
+  if (rows_.size() >= max_sums_) {
+    full_ = true;
+    return nullptr;
   }
-  return entry->second;
+  AscAnalyticsRow& sum = rows_[std::move(key)];
+  sum.territory = fields.territory;
+  sum.day = fields.day;
+  sum.source = fields.source;
+  return &sum;
 }
 
 std::vector<AscAnalyticsRow> AnalyticsAccumulator::rows() const {
@@ -175,22 +179,35 @@ std::vector<AscAnalyticsRow> AnalyticsAccumulator::rows() const {
   return out;
 }
 
-void add_asc_engagement_rows(AnalyticsAccumulator& sums, std::string_view text) {
-  add_rows(sums, text, "event", [](const std::string& event) -> std::uint64_t AscAnalyticsRow::* {
-    if (event == "impression") return &AscAnalyticsRow::impressions;
-    if (event == "page view") return &AscAnalyticsRow::page_views;
-    return nullptr;
-  });
+void ReportFold::add_line(std::string_view line) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  if (line.size() > kMaxReportLineBytes) {
+    if (!columns_) columns_.emplace("");
+    return;
+  }
+  if (!columns_) {
+    columns_.emplace(line);
+    return;
+  }
+  const ReportRow row(*columns_, line);
+  const auto fields = read_asc_report_fields(row);
+  if (!fields) return;
+  AscAnalyticsRow* sum = sums_.row(*fields);
+  if (sum == nullptr) return;
+  const std::string* kind = row.cell(kind_column(kind_));
+  if (kind == nullptr) return;
+  if (std::uint64_t AscAnalyticsRow::*counter = counter_of(kind_, *kind)) {
+    add_saturating(sum->*counter, fields->count);
+  }
 }
 
-void add_asc_download_rows(AnalyticsAccumulator& sums, std::string_view text) {
-  add_rows(sums, text, "download type",
-           [](const std::string& type) -> std::uint64_t AscAnalyticsRow::* {
-             if (type == "first-time download" || type == "redownload") {
-               return &AscAnalyticsRow::downloads;
-             }
-             return nullptr;
-           });
+void add_asc_report_rows(AnalyticsAccumulator& sums, ReportKind kind, std::string_view text) {
+  ReportFold fold(sums, kind);
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    fold.add_line(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
 }
 
 }  // namespace console_apple

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <utility>
 
 #include "auth/redact.h"
 #include "console-google/edits.h"
@@ -136,6 +138,12 @@ std::uint64_t parse_report_count(std::string_view cell) {
   return static_cast<std::uint64_t>(rounded);
 }
 
+void add_saturating(std::uint64_t& sum, std::uint64_t count) {
+  sum = count > std::numeric_limits<std::uint64_t>::max() - sum
+            ? std::numeric_limits<std::uint64_t>::max()
+            : sum + count;
+}
+
 // The first cell, from the left, that `qualifies`.
 template <typename Qualifies>
 std::optional<std::size_t> find_column(const std::vector<std::string>& header,
@@ -244,47 +252,67 @@ std::expected<std::string, GoogleConsoleError> decode_report_text(std::string_vi
   return std::string(bytes);
 }
 
-std::vector<StorePerformanceRow> parse_store_performance_csv(std::string_view text) {
-  std::vector<std::vector<std::string>> lines;
+std::vector<StorePerformanceRow> parse_store_performance_csv(std::string_view text,
+                                                             std::chrono::year_month_day first,
+                                                             std::chrono::year_month_day last) {
+  struct Columns {
+    std::size_t date, visitors, acquisitions;
+    std::optional<std::size_t> country;
+  };
+  std::optional<Columns> columns;
+  bool header_seen = false;
+  using Key = std::pair<std::chrono::year_month_day, std::string>;
+  std::map<Key, StorePerformanceRow> sums;
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
     std::string_view line = text.substr(0, end);
     text.remove_prefix(std::min(end + 1, text.size()));
     while (line.ends_with('\r')) line.remove_suffix(1);
     if (quor_core::utf8::trim_white_space(line).empty()) continue;
-    lines.push_back(report_cells(line));
-  }
-  if (lines.empty()) return {};
-  std::vector<std::string> header = lines.front();
-  for (std::string& cell : header) cell = quor_core::ascii_lower(cell);
-  const auto date = find_column(header, [](const std::string& c) { return c == "date"; });
-  const auto visitors =
-      find_column(header, [](const std::string& c) { return c.contains("visitors"); });
-  const auto acquisitions =
-      find_column(header, [](const std::string& c) { return c.contains("acquisitions"); });
-  const auto country = find_column(
-      header, [](const std::string& c) { return c.size() >= 7 && c.starts_with("country"); });
-  if (!date || !visitors || !acquisitions) return {};
-
-  std::vector<StorePerformanceRow> rows;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::vector<std::string>& cells = lines[i];
-    if (*date >= cells.size()) continue;
-    const auto day = quor_core::parse_day(cells[*date]);
+    // No line of a real report is this long; it is passed over unsplit
+    // (as a header, it leaves the file without rows).
+    const bool too_long = line.size() > kMaxReportLineBytes;
+    if (!header_seen) {
+      header_seen = true;
+      if (too_long) return {};
+      std::vector<std::string> header = report_cells(line);
+      for (std::string& cell : header) cell = quor_core::ascii_lower(cell);
+      const auto date = find_column(header, [](const std::string& c) { return c == "date"; });
+      const auto visitors =
+          find_column(header, [](const std::string& c) { return c.contains("visitors"); });
+      const auto acquisitions =
+          find_column(header, [](const std::string& c) { return c.contains("acquisitions"); });
+      if (!date || !visitors || !acquisitions) return {};
+      columns =
+          Columns{*date, *visitors, *acquisitions, find_column(header, [](const std::string& c) {
+                    return c.size() >= 7 && c.starts_with("country");
+                  })};
+      continue;
+    }
+    if (too_long) continue;
+    const std::vector<std::string> cells = report_cells(line);
+    if (columns->date >= cells.size()) continue;
+    const auto day = quor_core::parse_day(cells[columns->date]);
     if (!day) continue;
-    StorePerformanceRow row;
-    row.day = quor_core::utc_day(*day);
-    if (country && *country < cells.size()) {
-      std::string code = quor_core::ascii_lower(cells[*country]);
+    const std::chrono::year_month_day row_day = quor_core::utc_day(*day);
+    if (row_day < first || row_day > last) continue;
+    std::string country;
+    if (columns->country && *columns->country < cells.size()) {
+      std::string code = quor_core::ascii_lower(cells[*columns->country]);
       if (code.size() == 2 && std::ranges::all_of(code, quor_core::is_ascii_letter)) {
-        row.country = std::move(code);
+        country = std::move(code);
       }
     }
-    if (*visitors >= cells.size() || *acquisitions >= cells.size()) continue;
-    row.visitors = parse_report_count(cells[*visitors]);
-    row.acquisitions = parse_report_count(cells[*acquisitions]);
-    rows.push_back(std::move(row));
+    if (columns->visitors >= cells.size() || columns->acquisitions >= cells.size()) continue;
+    StorePerformanceRow& sum = sums[Key{row_day, country}];
+    sum.day = row_day;
+    sum.country = std::move(country);
+    add_saturating(sum.visitors, parse_report_count(cells[columns->visitors]));
+    add_saturating(sum.acquisitions, parse_report_count(cells[columns->acquisitions]));
   }
+  std::vector<StorePerformanceRow> rows;
+  rows.reserve(sums.size());
+  for (auto& [key, row] : sums) rows.push_back(std::move(row));
   return rows;
 }
 

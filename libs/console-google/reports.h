@@ -55,9 +55,19 @@ std::expected<std::optional<std::string>, GoogleConsoleError> download_play_repo
 // byte-order marks dropped) as UTF-8 text.
 std::expected<std::string, GoogleConsoleError> decode_report_text(std::string_view bytes);
 
-// The rows of a store-performance CSV, in file order. Never fails: a file
+// A line longer than this is no line of a real report: it is passed over
+// unsplit (a header that long leaves the file without rows).
+inline constexpr std::size_t kMaxReportLineBytes = 64 * 1024;
+
+// The rows of a store-performance CSV whose day lies from `first` to
+// `last` (a month's file holds that month; rows of other days would be
+// added to other months' counts at every refresh), summed per day and
+// country, in order of day, then country. Read one line at a time: what it
+// holds is the sums, at most one per day and country. Never fails: a file
 // without date, visitors and acquisitions columns gives no rows, a row
 // without a date is skipped, a count that is no number counts 0.
-std::vector<StorePerformanceRow> parse_store_performance_csv(std::string_view text);
+std::vector<StorePerformanceRow> parse_store_performance_csv(std::string_view text,
+                                                             std::chrono::year_month_day first,
+                                                             std::chrono::year_month_day last);
 
 }  // namespace console_google

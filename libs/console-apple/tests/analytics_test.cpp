@@ -230,10 +230,10 @@ TEST(AscReportSegment, FetchesOnlyOverHttpsOrFromThisMachineWithoutCredentials) 
     std::string url;
     std::string result;
   } kCases[] = {
-      {base + "/files/a.gz", "Date\n"},
-      {"http://localhost:" + port + "/files/a.gz", "Date\n"},
-      {base + "/files/moved", "Date\n"},
-      {base + "/files/exact", std::string(1000, 'x')},
+      {base + "/files/a.gz", "read"},
+      {"http://localhost:" + port + "/files/a.gz", "read"},
+      {base + "/files/moved", "read"},
+      {base + "/files/exact", "read"},
       {"http://reports.example.com/a.gz",
        "refusing to send credentials to host 'reports.example.com'"},
       {"http://user@127.0.0.1:" + port + "/files/a.gz",
@@ -244,8 +244,11 @@ TEST(AscReportSegment, FetchesOnlyOverHttpsOrFromThisMachineWithoutCredentials) 
       {"/files/a.gz", "invalid input: bad segment url: "},
   };
   for (const auto& c : kCases) {
-    const auto text = download_report_segment(*client, c.url);
-    EXPECT_TRUE((text ? *text : text.error().message()).starts_with(c.result)) << c.url;
+    AnalyticsAccumulator sums;
+    ReportFold fold(sums, ReportKind::Engagement);
+    const auto read = download_report_segment(*client, c.url, fold);
+    EXPECT_TRUE((read ? std::string("read") : read.error().message()).starts_with(c.result))
+        << c.url;
   }
   // Nothing reached the server for the refused ones.
   EXPECT_EQ(fake.server.requests().size(), 5u);

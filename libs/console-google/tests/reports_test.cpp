@@ -160,22 +160,54 @@ TEST(PlayReports, ReadsTheStorePerformanceRows) {
       "us,1,,2025-03-06\n"
       "us,+3,,2025-03-07,0,x\r\r\n";
   using std::chrono::March;
+  const auto first = 2025y / March / 1;
+  const auto last = 2025y / March / 31;
   const std::vector<StorePerformanceRow> expected = {
       {"us", 12345, 1200, 2025y / March / 1}, {"de", 0, 8, 2025y / March / 2},
       {"", 3, 0, 2025y / March / 3},          {"", 18446744073709551615u, 1000, 2025y / March / 4},
       {"us", 0, 3, 2025y / March / 7},
   };
-  EXPECT_EQ(parse_store_performance_csv(csv), expected);
-  EXPECT_EQ(parse_store_performance_csv(utf16(u"", true)), std::vector<StorePerformanceRow>{});
+  EXPECT_EQ(parse_store_performance_csv(csv, first, last), expected);
+  EXPECT_EQ(parse_store_performance_csv(utf16(u"", true), first, last),
+            std::vector<StorePerformanceRow>{});
   // The same file in UTF-16, with and without its mark dropped by decoding.
   std::u16string wide;
   for (const char c : csv) wide += static_cast<char16_t>(c);
-  EXPECT_EQ(parse_store_performance_csv(decode_report_text(utf16(wide, true)).value()), expected);
-  EXPECT_EQ(parse_store_performance_csv(decode_report_text("\xEF\xBB\xBF" + csv).value()),
+  EXPECT_EQ(parse_store_performance_csv(decode_report_text(utf16(wide, true)).value(), first, last),
             expected);
+  EXPECT_EQ(
+      parse_store_performance_csv(decode_report_text("\xEF\xBB\xBF" + csv).value(), first, last),
+      expected);
   // Without a cell equal to "date" there are no rows.
-  EXPECT_TRUE(parse_store_performance_csv("Dates,visitors,acquisitions\n2025-03-01,1,1\n").empty());
-  EXPECT_TRUE(parse_store_performance_csv("").empty());
+  EXPECT_TRUE(
+      parse_store_performance_csv("Dates,visitors,acquisitions\n2025-03-01,1,1\n", first, last)
+          .empty());
+  EXPECT_TRUE(parse_store_performance_csv("", first, last).empty());
+}
+
+TEST(PlayReports, RowsAreSummedPerDayAndCountryWithinTheMonthOnly) {
+  using std::chrono::March;
+  const std::string header = "Date,Country,Store listing visitors,Store listing acquisitions\n";
+  const std::string csv = header +
+                          "2025-03-02,US,1,2\n"
+                          "2025-03-01,DE,5,5\n"
+                          "2025-03-02,us,10,20\n"
+                          "2025-02-28,US,100,100\n"  // another month's day
+                          "2025-04-01,US,100,100\n"
+                          "2025-03-02,US,18446744073709551615,0\n";
+  EXPECT_EQ(
+      parse_store_performance_csv(csv, 2025y / March / 1, 2025y / March / 31),
+      (std::vector<StorePerformanceRow>{{"de", 5, 5, 2025y / March / 1},
+                                        {"us", 18446744073709551615u, 22, 2025y / March / 2}}));
+  // 32 MiB of separators is one line past the bound, passed over unsplit;
+  // a header that long leaves no rows.
+  const std::string commas(std::size_t{32} << 20, ',');
+  EXPECT_EQ(parse_store_performance_csv(header + commas + "\n2025-03-05,FR,1,1\n",
+                                        2025y / March / 1, 2025y / March / 31),
+            (std::vector<StorePerformanceRow>{{"fr", 1, 1, 2025y / March / 5}}));
+  EXPECT_TRUE(parse_store_performance_csv(commas + "\n2025-03-05,FR,1,1\n", 2025y / March / 1,
+                                          2025y / March / 31)
+                  .empty());
 }
 
 }  // namespace

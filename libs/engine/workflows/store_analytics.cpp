@@ -150,7 +150,7 @@ std::expected<void, ApiError> refresh_google_play(const Engine& engine,
     if (!text) return google_error(text.error());
     std::vector<repos::AnalyticsRow> rows;
     for (const console_google::StorePerformanceRow& row :
-         console_google::parse_store_performance_csv(*text)) {
+         console_google::parse_store_performance_csv(*text, first, last)) {
       rows.push_back({.day = row.day,
                       .source = "all",
                       .country = row.country,
