@@ -37,11 +37,22 @@ class AnsweringHost final : public engine::HostServices {
   }
   engine::PublishAnswer confirm_publish(const engine::PublishSummary& summary,
                                         std::stop_token stop) override {
+    (void)summary;
+    return answer(std::move(stop));
+  }
+  // An agent's update or feedback is answered as its publish is.
+  engine::PublishAnswer confirm_agent_request(const engine::AgentRequestQuestion&,
+                                              std::stop_token stop) override {
+    return answer(std::move(stop));
+  }
+
+ private:
+  engine::PublishAnswer answer(std::stop_token stop) const {
     switch (mode_) {
       case PublishAnswerMode::Approve:
         return engine::PublishAnswer::Approved;
       case PublishAnswerMode::Refuse:
-        return base_.confirm_publish(summary, std::move(stop));
+        return engine::PublishAnswer::Refused;
       case PublishAnswerMode::None:
         break;
     }
@@ -53,7 +64,6 @@ class AnsweringHost final : public engine::HostServices {
     return engine::PublishAnswer::TimedOut;
   }
 
- private:
   const PublishAnswerMode mode_;
   engine::DefaultHost base_;
 };

@@ -25,9 +25,20 @@ namespace engine {
 struct AlertEmailRequest;
 struct PublishSummary;
 
-// The user's answer to an agent's publish. TimedOut: the question was
-// withdrawn before the user answered (the engine stopped waiting).
+// The user's answer to an agent's publish or other request. TimedOut: the
+// question was withdrawn before the user answered (the engine stopped
+// waiting).
 enum class PublishAnswer : std::uint8_t { Approved, Refused, TimedOut };
+
+// What an agent asks that restarts the program or sends the user's data
+// away (installing an update, sending feedback), put to the user first:
+// the question's title and text and its two answers.
+struct AgentRequestQuestion {
+  std::string title;
+  std::string text;
+  std::string accept;
+  std::string decline;
+};
 
 class HostServices {
  public:
@@ -48,6 +59,14 @@ class HostServices {
   // question and answers TimedOut. Anything but the user's yes or no (a
   // question that cannot be shown) is Refused.
   virtual PublishAnswer confirm_publish(const PublishSummary& summary, std::stop_token stop) = 0;
+  // Asks the user whether an agent may go on with a request, with the same
+  // time-out rule as confirm_publish. A host that cannot ask refuses.
+  virtual PublishAnswer confirm_agent_request(const AgentRequestQuestion& question,
+                                              std::stop_token stop) {
+    (void)question;
+    (void)stop;
+    return PublishAnswer::Refused;
+  }
 };
 
 }  // namespace engine

@@ -47,25 +47,29 @@ namespace optimizer = workflows::optimizer;
 
 constexpr std::string_view kLogTarget = "engine::dispatch";
 
-Result run_system(const Engine& engine, const api::UpdatesCheck&, std::stop_token stop) {
+// `from_agent`: an agent asked over the bridge; what restarts the program
+// or sends the user's data away waits for the user's yes.
+Result run_system(const Engine& engine, const api::UpdatesCheck&, bool, std::stop_token stop) {
   return workflows::check_updates(engine, std::move(stop));
 }
 
-Result run_system(const Engine& engine, const api::UpdatesInstall&, std::stop_token stop) {
-  return workflows::install_update(engine, std::move(stop));
+Result run_system(const Engine& engine, const api::UpdatesInstall&, bool from_agent,
+                  std::stop_token stop) {
+  return workflows::install_update(engine, from_agent, std::move(stop));
 }
 
-Result run_system(const Engine& engine, api::FeedbackSend send, std::stop_token stop) {
+Result run_system(const Engine& engine, api::FeedbackSend send, bool from_agent,
+                  std::stop_token stop) {
   Feedback feedback{.kind = send.kind,
                     .message = std::move(send.message),
                     .email = std::move(send.email),
                     .screenshot = std::move(send.screenshot)};
-  return workflows::send_feedback(engine, std::move(feedback), std::move(stop));
+  return workflows::send_feedback(engine, std::move(feedback), from_agent, std::move(stop));
 }
 
 template <typename Kind>
 concept SystemKind = requires(const Engine& engine, Kind kind, std::stop_token stop) {
-  run_system(engine, std::move(kind), std::move(stop));
+  run_system(engine, std::move(kind), false, std::move(stop));
 };
 
 template <typename Kind, typename... Kinds>
@@ -439,7 +443,7 @@ class CommandArms {
   // The host answers these; the dispatcher announces nothing for them.
   template <SystemKind Kind>
   Result operator()(Kind& kind) const {
-    return run_system(engine_, std::move(kind), stop_);
+    return run_system(engine_, std::move(kind), from_agent_, stop_);
   }
 
   template <NotBuiltYet Kind>
@@ -480,7 +484,7 @@ std::expected<void, ApiError> dispatch_action(const Engine& engine, api::Action 
                                               bool from_agent, std::stop_token stop,
                                               std::filesystem::path* written) {
   if (is_system_action(action)) {
-    return dispatch_system_command(engine, std::move(action), std::move(stop));
+    return dispatch_system_command(engine, std::move(action), from_agent, std::move(stop));
   }
   return dispatch_command(engine, enter_with_bundle(engine), std::move(action), from_agent,
                           std::move(stop), written);
@@ -513,11 +517,11 @@ bool is_system_action(const api::Action& action) {
 }
 
 std::expected<void, ApiError> dispatch_system_command(const Engine& engine, api::Action action,
-                                                      std::stop_token stop) {
+                                                      bool from_agent, std::stop_token stop) {
   return std::visit(
       [&]<typename Kind>(Kind& kind) -> Result {
         if constexpr (SystemKind<Kind>) {
-          return run_system(engine, std::move(kind), std::move(stop));
+          return run_system(engine, std::move(kind), from_agent, std::move(stop));
         } else {
           return std::unexpected(unsupported_action(Kind::kTag));
         }

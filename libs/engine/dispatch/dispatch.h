@@ -46,8 +46,9 @@ bool is_system_action(const api::Action& action);
 std::span<const std::string_view> not_built_action_tags();
 
 // Answers a system kind through the host services (any other kind is
-// "unsupported" here). Announces no state change.
+// "unsupported" here); an agent's update or feedback waits for the user's
+// yes first. Announces no state change.
 std::expected<void, ApiError> dispatch_system_command(const Engine& engine, api::Action action,
-                                                      std::stop_token stop);
+                                                      bool from_agent, std::stop_token stop);
 
 }  // namespace engine

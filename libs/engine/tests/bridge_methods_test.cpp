@@ -253,9 +253,12 @@ TEST_F(BridgeMethods, EngineFailuresComeBackUnchanged) {
       {"get_term",
        {{"projectId", "x"}, {"keywordId", "1"}, {"market", "us"}},
        method_error(1, "invalid_input", "invalid project id \"x\"")},
+      // An agent's feedback waits for the user's yes, which a host without
+      // a window cannot give.
       {"feedback.send",
        {{"kind", "bug"}, {"message", "it broke"}},
-       method_error(1, "unsupported", "feedback is sent by the desktop app")},
+       method_error(1, "not_approved",
+                    "the user did not allow sending this feedback in the app; nothing was sent")},
   };
   auto client = connect_authenticated();
   for (const Case& c : cases) EXPECT_EQ(client->call(c.method, c.params), c.reply) << c.method;

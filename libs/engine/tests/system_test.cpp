@@ -54,14 +54,14 @@ TEST_F(SystemCommandTest, AnUpdateCheckBroadcastsTheStatusOnlyWhenItSucceeds) {
 TEST_F(SystemCommandTest, FeedbackMustHoldTextAndReachesTheHostUntrimmed) {
   Feedback blank;
   blank.message = " \n\t ";
-  EXPECT_EQ(workflows::send_feedback(*engine_, blank, {}).error(),
+  EXPECT_EQ(workflows::send_feedback(*engine_, blank, /*from_agent=*/false, {}).error(),
             ApiError::invalid_input("write a message first"));
   EXPECT_TRUE(host_->sent.empty());
 
   Feedback idea;
   idea.kind = api::FeedbackKind::Idea;
   idea.message = "  dark mode please  ";
-  ASSERT_TRUE(workflows::send_feedback(*engine_, idea, {}));
+  ASSERT_TRUE(workflows::send_feedback(*engine_, idea, /*from_agent=*/false, {}));
   ASSERT_EQ(host_->sent.size(), 1u);
   EXPECT_EQ(host_->sent[0].message, "  dark mode please  ");
   EXPECT_TRUE(drain_events().empty());
@@ -70,11 +70,12 @@ TEST_F(SystemCommandTest, FeedbackMustHoldTextAndReachesTheHostUntrimmed) {
 TEST_F(EngineTest, WithTheDefaultHostUpdatesAreIdleAndInstallsUnsupported) {
   ASSERT_TRUE(workflows::check_updates(*engine_, {}));
   EXPECT_EQ(drain_events(), std::vector<EngineEvent>{UpdateStatus::idle("0.1.2")});
-  EXPECT_EQ(workflows::install_update(*engine_, {}).error(),
+  EXPECT_EQ(workflows::install_update(*engine_, /*from_agent=*/false, {}).error(),
             ApiError(ErrorCode::Unsupported, "updates are handled by the desktop app"));
   Feedback bug;
   bug.message = "crash";
-  EXPECT_EQ(workflows::send_feedback(*engine_, bug, {}).error().code, ErrorCode::Unsupported);
+  EXPECT_EQ(workflows::send_feedback(*engine_, bug, /*from_agent=*/false, {}).error().code,
+            ErrorCode::Unsupported);
 }
 
 }  // namespace

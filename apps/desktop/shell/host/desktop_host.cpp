@@ -116,4 +116,9 @@ engine::PublishAnswer DesktopHost::confirm_publish(const engine::PublishSummary&
   return confirmation_.ask(summary, std::move(stop));
 }
 
+engine::PublishAnswer DesktopHost::confirm_agent_request(
+    const engine::AgentRequestQuestion& question, std::stop_token stop) {
+  return confirmation_.ask(question, std::move(stop));
+}
+
 }  // namespace vantorium_desktop_lib

@@ -31,6 +31,8 @@ class DesktopHost final : public engine::HostServices {
                                                          std::stop_token stop) override;
   engine::PublishAnswer confirm_publish(const engine::PublishSummary& summary,
                                         std::stop_token stop) override;
+  engine::PublishAnswer confirm_agent_request(const engine::AgentRequestQuestion& question,
+                                              std::stop_token stop) override;
 
  private:
   webview::AppHandle& app_;

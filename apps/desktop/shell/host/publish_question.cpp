@@ -52,6 +52,29 @@ webview::Question publish_question(const engine::PublishSummary& summary) {
 
 engine::PublishAnswer PublishConfirmation::ask(const engine::PublishSummary& summary,
                                                std::stop_token stop) {
+  const engine::PublishAnswer answer = ask_in_turn(publish_question(summary), std::move(stop));
+  quor_core::log::info(kConfirmLog, "agent publish confirmation",
+                       {{"approved", answer == engine::PublishAnswer::Approved ? "yes" : "no"},
+                        {"app", summary.app_id},
+                        {"locales", std::to_string(summary.locales.size())}});
+  return answer;
+}
+
+engine::PublishAnswer PublishConfirmation::ask(const engine::AgentRequestQuestion& request,
+                                               std::stop_token stop) {
+  const engine::PublishAnswer answer = ask_in_turn({.title = request.title,
+                                                    .text = request.text,
+                                                    .accept = request.accept,
+                                                    .decline = request.decline},
+                                                   std::move(stop));
+  quor_core::log::info(kConfirmLog, "agent request confirmation",
+                       {{"approved", answer == engine::PublishAnswer::Approved ? "yes" : "no"},
+                        {"request", request.title}});
+  return answer;
+}
+
+engine::PublishAnswer PublishConfirmation::ask_in_turn(webview::Question question,
+                                                       std::stop_token stop) {
   std::unique_lock lock(mutex_);
   const auto me = waiting_.insert(waiting_.end(), next_++);
   const bool my_turn = turn_changed_.wait(lock, stop, [&] { return waiting_.begin() == me; });
@@ -60,7 +83,7 @@ engine::PublishAnswer PublishConfirmation::ask(const engine::PublishSummary& sum
   if (my_turn) {
     app_.focus_window(manifest::kMainWindow);
     auto reply = std::make_shared<Reply>();
-    const webview::QuestionId id = app_.ask(publish_question(summary), [reply](bool accepted) {
+    const webview::QuestionId id = app_.ask(std::move(question), [reply](bool accepted) {
       std::lock_guard answered(reply->mutex);
       reply->accepted = accepted;
       reply->arrived.notify_all();
@@ -74,10 +97,6 @@ engine::PublishAnswer PublishConfirmation::ask(const engine::PublishSummary& sum
       app_.withdraw(id);
     }
   }
-  quor_core::log::info(kConfirmLog, "agent publish confirmation",
-                       {{"approved", answer == engine::PublishAnswer::Approved ? "yes" : "no"},
-                        {"app", summary.app_id},
-                        {"locales", std::to_string(summary.locales.size())}});
   lock.lock();
   waiting_.erase(me);
   turn_changed_.notify_all();

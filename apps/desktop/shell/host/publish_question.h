@@ -27,7 +27,13 @@ class PublishConfirmation {
   // question is withdrawn, its dialog closed, and the answer is TimedOut.
   engine::PublishAnswer ask(const engine::PublishSummary& summary, std::stop_token stop);
 
+  // Any other question about an agent's request, asked the same way and in
+  // the same line.
+  engine::PublishAnswer ask(const engine::AgentRequestQuestion& request, std::stop_token stop);
+
  private:
+  engine::PublishAnswer ask_in_turn(webview::Question question, std::stop_token stop);
+
   webview::AppHandle& app_;
   std::mutex mutex_;
   std::condition_variable_any turn_changed_;
