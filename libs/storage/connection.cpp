@@ -33,6 +33,13 @@ std::expected<Connection, StorageError> Connection::open_with(const std::filesys
   return Connection(db);
 }
 
+std::expected<Connection, StorageError> Connection::open_read_only(
+    const std::filesystem::path& file) {
+  Connection reader = TRY(open_with(file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX));
+  TRY(reader.set_busy_timeout(kBusyTimeout));
+  return reader;
+}
+
 Connection::Connection(sqlite3* db) : db_(db), cache_(std::make_unique<StatementCache>()) {}
 
 Connection::Connection(Connection&& other) noexcept
@@ -86,12 +93,16 @@ std::int64_t Connection::last_insert_rowid() const {
   return sqlite3_last_insert_rowid(db_);
 }
 
-std::expected<std::span<Connection>, StorageError> Connection::readers(std::size_t count) {
+std::filesystem::path Connection::file() const {
   const char* file = sqlite3_db_filename(db_, "main");
-  if (file == nullptr || *file == '\0') return std::span<Connection>();
+  return file == nullptr ? std::filesystem::path() : std::filesystem::path(file);
+}
+
+std::expected<std::span<Connection>, StorageError> Connection::readers(std::size_t count) {
+  const std::filesystem::path path = file();
+  if (path.empty()) return std::span<Connection>();
   while (readers_.size() < count) {
-    Connection reader = TRY(open_with(file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX));
-    TRY(reader.set_busy_timeout(kBusyTimeout));
+    Connection reader = TRY(open_read_only(path));
     // A reader walks its part of an index once and seldom comes back to a
     // page; eight of the default 2 MB caches cost a board read about 13 MB
     // of peak memory.

@@ -29,6 +29,9 @@ class Connection {
  public:
   // Opens (creating when missing) the file read-write, without URI names.
   static std::expected<Connection, StorageError> open(const std::filesystem::path& file);
+  // Opens the file read-only, with the busy time-out: a reader beside the
+  // writer, which in WAL mode neither waits for it nor holds it up.
+  static std::expected<Connection, StorageError> open_read_only(const std::filesystem::path& file);
 
   Connection(Connection&& other) noexcept;
   Connection& operator=(Connection&&) = delete;
@@ -66,6 +69,8 @@ class Connection {
 
   std::expected<void, StorageError> set_busy_timeout(std::chrono::milliseconds timeout);
   std::int64_t last_insert_rowid() const;
+  // The database's file; empty for a database without one (":memory:").
+  std::filesystem::path file() const;
   // Up to `count` read-only connections to this one's file, for reads
   // spread over threads (one thread per reader at a time). Opened on first
   // use, with the busy time-out, and closed with this connection; none for

@@ -2,13 +2,39 @@
 
 namespace storage {
 
-SharedConnection::SharedConnection(Connection conn)
-    : state_(std::make_shared<State>(std::move(conn))) {}
+SharedConnection::SharedConnection(Connection conn, std::size_t max_readers)
+    : state_(std::make_shared<State>(std::move(conn), max_readers)) {
+  state_->file = state_->conn.file();
+}
 
 std::expected<SharedConnection::Lock, StorageError> SharedConnection::lock() const {
   std::unique_lock held(state_->mutex);
   if (state_->poisoned) return std::unexpected(StorageError::LockPoisoned{});
   return Lock(state_, std::move(held));
+}
+
+std::expected<SharedConnection::Reader, StorageError> SharedConnection::read() const {
+  State& state = *state_;
+  if (state.file.empty() || state.max_readers == 0) return Reader(TRY(lock()));
+  std::unique_lock held(state.readers_mutex);
+  state.reader_back.wait(
+      held, [&] { return !state.idle_readers.empty() || state.open_readers < state.max_readers; });
+  if (!state.idle_readers.empty()) {
+    std::unique_ptr<Connection> conn = std::move(state.idle_readers.back());
+    state.idle_readers.pop_back();
+    return Reader(state_, std::move(conn));
+  }
+  // Opened outside the pool's lock; the count keeps its place meanwhile.
+  ++state.open_readers;
+  held.unlock();
+  auto opened = Connection::open_read_only(state.file);
+  if (!opened) {
+    held.lock();
+    --state.open_readers;
+    state.reader_back.notify_one();
+    return std::unexpected(std::move(opened).error());
+  }
+  return Reader(state_, std::make_unique<Connection>(*std::move(opened)));
 }
 
 SharedConnection::Lock::~Lock() {
@@ -17,6 +43,19 @@ SharedConnection::Lock::~Lock() {
   if (held_.owns_lock() && std::uncaught_exceptions() > exceptions_at_lock_) {
     state_->poisoned = true;
   }
+}
+
+SharedConnection::Reader::~Reader() {
+  if (!conn_) return;
+  // A read left unfinished (an exception) must not hand its transaction on.
+  if (conn_->in_transaction() && !conn_->execute_batch("ROLLBACK")) conn_.reset();
+  std::lock_guard held(state_->readers_mutex);
+  if (conn_) {
+    state_->idle_readers.push_back(std::move(conn_));
+  } else {
+    --state_->open_readers;
+  }
+  state_->reader_back.notify_one();
 }
 
 }  // namespace storage

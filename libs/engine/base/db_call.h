@@ -46,10 +46,12 @@ std::expected<DbStepValue<Fn>, ApiError> with_db(const storage::SharedConnection
   return from_storage(std::move(result));
 }
 
-// A read command's reads in one state: takes the lock once and runs `fn`
-// inside one read transaction, so no write falls between its queries.
-// `fn` returns std::expected<T, ApiError> (its storage steps through
-// from_storage); it only reads, and nothing in it waits on anything else.
+// The one way to read: a reader connection of its own (never the writer's
+// lock, so no write holds it up) and `fn` inside one read transaction, so
+// every query of it sees the same committed state. `fn` returns
+// std::expected<T, ApiError> (its storage steps through from_storage); it
+// only reads (the connection is read-only), and nothing in it waits on
+// anything else.
 //
 //   auto rows = TRY(read_db(engine.db(), [&](storage::Connection& conn) {
 //     return from_storage(read_board(conn, engine, id));
@@ -57,11 +59,32 @@ std::expected<DbStepValue<Fn>, ApiError> with_db(const storage::SharedConnection
 template <typename Fn>
 std::invoke_result_t<Fn&, storage::Connection&> read_db(const storage::SharedConnection& db,
                                                         Fn&& fn) {
-  auto lock = TRY(from_storage(db.lock()));
-  auto transaction = TRY(from_storage(storage::Transaction::begin(*lock)));
-  auto read = fn(*lock);
+  auto reader = TRY(from_storage(db.read()));
+  auto transaction = TRY(from_storage(storage::Transaction::begin(*reader)));
+  auto read = fn(*reader);
   if (read) TRY(from_storage(transaction.commit()));
   return read;
+}
+
+// A write's unit of work: takes the writer's lock once and runs `fn` inside
+// one transaction that holds the database's write lock from its start
+// (BEGIN IMMEDIATE), so what `fn` reads still holds when it writes. Commits
+// when `fn` succeeds; rolls everything back when it fails. `fn` returns
+// std::expected<T, ApiError>; nothing in it waits on anything else (a long
+// import writes batch by batch, one write_db each, so reads and other
+// writes get their turn between them).
+//
+//   auto id = TRY(write_db(engine.db(), [&](storage::Connection& conn) {
+//     return from_storage(repos::insert_keyword(conn, ...));
+//   }));
+template <typename Fn>
+std::invoke_result_t<Fn&, storage::Connection&> write_db(const storage::SharedConnection& db,
+                                                         Fn&& fn) {
+  auto lock = TRY(from_storage(db.lock()));
+  auto transaction = TRY(from_storage(storage::Transaction::begin_immediate(*lock)));
+  auto written = fn(*lock);
+  if (written) TRY(from_storage(transaction.commit()));
+  return written;
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "libs/engine/tests/bridge_fixture.h"
+#include "storage/shared_connection.h"
 
 namespace engine::testing {
 namespace {
@@ -19,14 +20,21 @@ std::set<int> reply_ids(const std::vector<json>& replies) {
   return ids;
 }
 
-// With the database held, `wait` (in the idle waits) and get_snapshot (on a
-// worker) stay running at the same time while later requests of the same
-// connection, on a worker or answered at once, get their replies.
+// With the database held (its writer and every reader), `wait` (in the idle
+// waits) and get_snapshot (on a worker) stay running at the same time while
+// later requests of the same connection, on a worker or answered at once,
+// get their replies.
 TEST_F(BridgeRequests, SlowRequestsHoldUpNeitherEachOtherNorLaterOnesOfTheirConnection) {
   auto client = connect_authenticated();
   {
     auto held = engine_->db().lock();
     ASSERT_TRUE(held);
+    std::vector<storage::SharedConnection::Reader> readers;
+    for (std::size_t i = 0; i < storage::SharedConnection::kMaxReaders; ++i) {
+      auto reader = engine_->db().read();
+      ASSERT_TRUE(reader);
+      readers.push_back(*std::move(reader));
+    }
     client->send({{"id", 1}, {"method", "wait"}, {"params", {{"timeoutMs", 0}}}});
     client->send({{"id", 2}, {"method", "get_snapshot"}});
     client->send({{"id", 3}, {"method", "no_such_method"}});

@@ -1,16 +1,22 @@
-// A read command's reads in one read transaction: a write committed between
-// two of its queries is not seen by the second, and the transaction ends
-// with the read whatever it returns.
+// A read command's reads in one read transaction on a reader of its own: a
+// write committed between two of its queries is not seen by the second,
+// the transaction ends with the read whatever it returns, and the writer's
+// lock is never waited for. A write's unit of work commits or rolls back
+// whole.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
+#include <future>
 #include <utility>
 
 #include "engine/base/db_call.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "storage/db.h"
 #include "storage/repos/projects.h"
+#include "storage/row.h"
 
 namespace engine {
 namespace {
@@ -63,9 +69,41 @@ TEST_F(ReadDbTest, AFailedReadReturnsItsErrorAndLeavesTheTransaction) {
         return std::unexpected(ApiError::invalid_input("bad"));
       });
   EXPECT_EQ(failed, std::unexpected(ApiError::invalid_input("bad")));
-  const auto lock = engine_->db().lock();
-  ASSERT_TRUE(lock);
-  EXPECT_FALSE((*lock)->in_transaction());
+  const auto reader = engine_->db().read();
+  ASSERT_TRUE(reader);
+  EXPECT_FALSE((*reader)->in_transaction());
+}
+
+TEST_F(ReadDbTest, AReadNeverWaitsForTheWritersLock) {
+  write_elsewhere("1");
+  const auto writer = engine_->db().lock();
+  ASSERT_TRUE(writer);
+  // On a thread of its own, so that a read that waited fails the test
+  // instead of hanging it.
+  auto read = std::async(std::launch::async, [&] {
+    return read_db(engine_->db(),
+                   [&](storage::Connection& conn) { return from_storage(count_projects(conn)); });
+  });
+  ASSERT_EQ(read.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_EQ(read.get(), 1u);
+}
+
+TEST_F(ReadDbTest, AWriteIsOneTransactionUnderOneHoldOfTheLock) {
+  const auto failed =
+      write_db(engine_->db(), [&](storage::Connection& conn) -> std::expected<int, ApiError> {
+        EXPECT_TRUE(conn.in_transaction());
+        EXPECT_TRUE(conn.execute_batch(
+            "INSERT INTO settings (key, value, updated_at) VALUES ('a', '1', 0)"));
+        return std::unexpected(ApiError::invalid_input("bad"));
+      });
+  EXPECT_EQ(failed, std::unexpected(ApiError::invalid_input("bad")));
+  const auto kept = read_db(engine_->db(), [](storage::Connection& conn) {
+    return from_storage(
+        conn.query_one("SELECT count(*) FROM settings WHERE key = 'a'",
+                       [](const storage::Row& row) { return row.get<std::int64_t>(0); }));
+  });
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(*kept, 0) << "the failed write was not rolled back";
 }
 
 }  // namespace
