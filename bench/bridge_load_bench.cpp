@@ -1,11 +1,12 @@
 // The bridge under many ordinary clients: 50 connections, each sending a
 // request and reading its reply, over and over, all at once. "reads" turns
 // through get_snapshot, list_markets and get_board on a project of 50
-// keywords; "mixed" makes every fourth request a keyword.add through
-// dispatch, into a second project so that the board read stays the same.
-// The counters give the rate of the whole, the median and 99th percentile
-// of one round trip, and the most threads the process had while the
-// clients ran (sampled every millisecond).
+// keywords; "mixed" makes every fourth request a write through dispatch,
+// keyword.add and term.set (a phrase edit) in turns, into a second project
+// so that the board read stays the same. The counters give the rate of the
+// whole, the median and 99th percentile of one round trip (of all requests,
+// and of the reads and the writes alone), and the most threads the process
+// had while the clients ran (sampled every millisecond).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -56,6 +57,7 @@ struct Server {
   bench::BridgeServer bridge;
   std::string read_project;   // the board read
   std::string write_project;  // where keywords are added
+  std::string write_keyword;  // whose phrase is edited
 };
 
 std::int64_t add_project(storage::Connection& conn, const char* name, quor_core::TimePoint now) {
@@ -82,7 +84,13 @@ void seed(engine::Engine& engine, Server& s) {
         repos::upsert_term(conn, keyword.id, "us", label, repos::TermSource::Verbatim, now));
   }
   s.read_project = std::to_string(read_project);
-  s.write_project = std::to_string(add_project(conn, "Focus App", now));
+  const std::int64_t write_project = add_project(conn, "Focus App", now);
+  s.write_project = std::to_string(write_project);
+  s.write_keyword =
+      std::to_string(bench::must_ok(repos::insert_keyword(conn, write_project, "focus",
+                                                          repos::KeywordSource::Manual,
+                                                          quor_core::KeywordSection::Listing, now))
+                         .id);
 }
 
 Server& server() {
@@ -94,8 +102,18 @@ Server& server() {
   return built;
 }
 
+bool is_write(int n, bool mixed) {
+  return mixed && n % 4 == 3;
+}
+
 std::string request_line(int client, int n, bool mixed, const Server& s) {
-  if (mixed && n % 4 == 3) {
+  if (is_write(n, mixed) && (n / 4) % 2 == 1) {
+    static std::atomic<int> edited = 0;
+    return R"({"id":1,"method":"dispatch","params":{"action":{"type":"term.set","keywordId":")" +
+           s.write_keyword + R"(","market":"us","phrase":"focus )" + std::to_string(edited++) +
+           R"("}}})" + "\n";
+  }
+  if (is_write(n, mixed)) {
     static std::atomic<int> added = 0;
     return R"({"id":1,"method":"dispatch","params":{"action":{"type":"keyword.add","projectId":")" +
            s.write_project + R"(","label":"added )" + std::to_string(added++) +
@@ -113,7 +131,7 @@ std::string request_line(int client, int n, bool mixed, const Server& s) {
 
 void run_clients(benchmark::State& state, bool mixed) {
   Server& s = server();
-  std::vector<double> latencies;
+  std::vector<double> latencies, reads, writes;
   double seconds = 0;
   int peak_threads = 0;
   for (auto _ : state) {
@@ -130,7 +148,8 @@ void run_clients(benchmark::State& state, bool mixed) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
-    std::vector<std::vector<double>> per_client(kClients);
+    std::vector<std::vector<double>> per_client(kClients), client_reads(kClients),
+        client_writes(kClients);
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> clients;
     for (int c = 0; c < kClients; ++c) {
@@ -140,9 +159,11 @@ void run_clients(benchmark::State& state, bool mixed) {
           const std::string line = request_line(c, n, mixed, s);
           const auto sent = std::chrono::steady_clock::now();
           answered(fds[c], line, reply);
-          per_client[c].push_back(
+          const double ms =
               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent)
-                  .count());
+                  .count();
+          per_client[c].push_back(ms);
+          (is_write(n, mixed) ? client_writes : client_reads)[c].push_back(ms);
         }
       });
     }
@@ -151,15 +172,20 @@ void run_clients(benchmark::State& state, bool mixed) {
     running = false;
     sampler.join();
     for (auto& got : per_client) latencies.insert(latencies.end(), got.begin(), got.end());
+    for (auto& got : client_reads) reads.insert(reads.end(), got.begin(), got.end());
+    for (auto& got : client_writes) writes.insert(writes.end(), got.begin(), got.end());
     for (int fd : fds) ::close(fd);
   }
-  std::sort(latencies.begin(), latencies.end());
-  const auto at = [&](double share) {
-    return latencies[static_cast<std::size_t>(share * static_cast<double>(latencies.size() - 1))];
+  const auto at = [](std::vector<double>& sorted, double share) {
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted.empty()) return 0.0;
+    return sorted[static_cast<std::size_t>(share * static_cast<double>(sorted.size() - 1))];
   };
   state.counters["requests_per_s"] = static_cast<double>(latencies.size()) / seconds;
-  state.counters["p50_ms"] = at(0.5);
-  state.counters["p99_ms"] = at(0.99);
+  state.counters["p50_ms"] = at(latencies, 0.5);
+  state.counters["p99_ms"] = at(latencies, 0.99);
+  state.counters["read_p99_ms"] = at(reads, 0.99);
+  if (mixed) state.counters["write_p99_ms"] = at(writes, 0.99);
   state.counters["peak_threads"] = peak_threads;
 }
 

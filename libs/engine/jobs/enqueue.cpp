@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/db_call.h"
-#include "engine/core/db_reads.h"
 #include "engine/jobs/job_events.h"
 #include "engine/jobs/job_task_json.h"
+#include "storage/repos/terms.h"
 #include "storage/sql.h"
 
 namespace engine::jobs {
@@ -22,18 +22,20 @@ bool counts_phrases(const JobTask& task) {
          std::holds_alternative<task::Popularity>(task);
 }
 
-std::expected<std::uint32_t, ApiError> work_units(const Engine& engine, const JobTask& task) {
+std::expected<std::uint32_t, storage::StorageError> work_units(storage::Connection& conn,
+                                                               const JobTask& task) {
   if (!counts_phrases(task)) return 1;
-  const auto pairs = TRY(list_project_market_phrases(engine, *job_project_id(task)));
+  const auto pairs = TRY(storage::repos::list_project_market_phrases(conn, *job_project_id(task)));
   constexpr std::size_t kMax = std::numeric_limits<std::uint32_t>::max();
   return static_cast<std::uint32_t>(std::clamp<std::size_t>(pairs.size(), 1, kMax));
 }
 
 }  // namespace
 
-std::expected<storage::repos::JobRow, ApiError> enqueue_job(const Engine& engine, JobTask task,
-                                                            bool manual) {
-  const std::uint32_t units = TRY(work_units(engine, task));
+std::expected<storage::repos::JobRow, ApiError> insert_job(storage::Connection& conn,
+                                                           const JobTask& task, bool manual,
+                                                           quor_core::TimePoint now) {
+  const std::uint32_t units = TRY(from_storage(work_units(conn, task)));
   const nlohmann::json payload = job_task_to_value(task);
   const storage::repos::NewJob job{
       .kind = std::string(to_text(job_kind(task))),
@@ -43,12 +45,21 @@ std::expected<storage::repos::JobRow, ApiError> enqueue_job(const Engine& engine
       .payload = &payload,
       .total_units = units,
   };
-  const auto created_at = engine.clock().now();
-  auto row = TRY(with_db(engine.db(), [&](storage::Connection& conn) {
-    return storage::repos::insert_job(conn, job, created_at);
-  }));
+  return from_storage(storage::repos::insert_job(conn, job, now));
+}
+
+void announce_job(const Engine& engine, const storage::repos::JobRow& row) {
   publish_job(engine, row);
   engine.pump_wake().notify();
+}
+
+std::expected<storage::repos::JobRow, ApiError> enqueue_job(const Engine& engine, JobTask task,
+                                                            bool manual) {
+  const auto created_at = engine.clock().now();
+  auto row = TRY(write_db(engine.db(), [&](storage::Connection& conn) {
+    return insert_job(conn, task, manual, created_at);
+  }));
+  announce_job(engine, row);
   return row;
 }
 

@@ -34,6 +34,15 @@ std::expected<storage::repos::JobRow, ApiError> enqueue_job(const Engine& engine
 std::expected<storage::repos::JobRow, ApiError> record_stopped_job(const Engine& engine,
                                                                    JobTask task, std::string error);
 
+// enqueue_job in two halves, for a command that queues its job within its
+// own hold of the writer's lock: insert_job writes the row on the writer's
+// connection, and announce_job, called once the lock is released, sends
+// the job's view and wakes the pump.
+std::expected<storage::repos::JobRow, ApiError> insert_job(storage::Connection& conn,
+                                                           const JobTask& task, bool manual,
+                                                           quor_core::TimePoint now);
+void announce_job(const Engine& engine, const storage::repos::JobRow& row);
+
 // The manual check job that set-up, brainstorm, suggestion and localisation
 // queue for their project when they end: all markets unless `markets`
 // names some, never forced.

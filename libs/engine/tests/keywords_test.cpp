@@ -8,7 +8,6 @@
 #include "engine/workflows/keywords.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "storage/repos/keywords.h"
-#include "storage/repos/project_markets.h"
 #include "storage/repos/terms.h"
 
 namespace engine {
@@ -102,8 +101,11 @@ TEST_F(KeywordCommandsTest, InsertKeywordsSkipsBlanksAndRepeatsAndIsAllOrNothing
 
 TEST_F(KeywordCommandsTest, AManualKeywordIsNormalisedAndAnExistingOneIsAConflict) {
   auto [project, keyword] = add_project_with_keyword("1", "sleep sounds");
-  auto added = workflows::insert_manual_keyword(*engine_, std::to_string(project),
-                                                " Rain   SOUNDS ", KeywordSection::Idea);
+  auto add = [&](const std::string& project_id, const std::string& label) {
+    return workflows::add_keyword(*engine_, project_id, label, /*localize=*/true,
+                                  KeywordSection::Idea);
+  };
+  auto added = add(std::to_string(project), " Rain   SOUNDS ");
   ASSERT_TRUE(added);
   EXPECT_EQ(added->project_id, project);
   EXPECT_EQ(label(added->keyword_id), "rain sounds");
@@ -121,25 +123,12 @@ TEST_F(KeywordCommandsTest, AManualKeywordIsNormalisedAndAnExistingOneIsAConflic
       {"-1", "x", ApiError::invalid_input("invalid project id \"-1\"")},
   };
   for (const auto& c : cases) {
-    auto result =
-        workflows::insert_manual_keyword(*engine_, c.project_id, c.label, KeywordSection::Listing);
+    auto result = add(c.project_id, c.label);
     EXPECT_EQ(result.error(), c.error) << c.label;
   }
-  auto too_long = workflows::insert_manual_keyword(*engine_, std::to_string(project),
-                                                   std::string(201, 'x'), KeywordSection::Listing);
+  auto too_long = add(std::to_string(project), std::string(201, 'x'));
   EXPECT_EQ(too_long.error().code, ErrorCode::InvalidInput);
   EXPECT_EQ(keywords(project).size(), 2u);
-}
-
-TEST_F(KeywordCommandsTest, EnglishSearchMarketsKeepTheProjectOrder) {
-  auto [project, keyword] = add_project_with_keyword("1", "k");
-  {
-    auto lock = engine_->db().lock();
-    std::vector<std::string> markets = {"de", "gb", "jp", "us"};
-    ASSERT_TRUE(repos::replace_project_markets(**lock, project, markets));
-  }
-  EXPECT_EQ(*workflows::english_search_markets(*engine_, project),
-            (std::vector<std::string>{"gb", "us"}));
 }
 
 }  // namespace

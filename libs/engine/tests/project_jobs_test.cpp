@@ -151,7 +151,7 @@ TEST_F(ProjectJobsTest, ResyncQueuesTheSetUpWithoutNewKeywords) {
 }
 
 TEST_F(ProjectJobsTest, AnAddedKeywordIsLocalisedWhereAskedOrSearchedAsTypedInEnglish) {
-  const std::int64_t project = add_project({"de", "gb", "us"});
+  const std::int64_t project = add_project({"de", "gb", "jp", "us"});
   const std::int64_t german = add_project({"de"});
   auto add = [&](std::int64_t to, std::string label, bool localize) {
     return dispatch(api::KeywordAdd{.project_id = std::to_string(to),
@@ -175,10 +175,11 @@ TEST_F(ProjectJobsTest, AnAddedKeywordIsLocalisedWhereAskedOrSearchedAsTypedInEn
             stored({task::Localize{project, rain, std::vector<std::string>{"gb", "us"}, true},
                     task::Localize{project, sleep, std::nullopt, true},
                     task::Localize{german, german_sleep, std::vector<std::string>{}, true}}));
+  // Each add announces its job and, once, the project's change.
   auto seen = events();
-  ASSERT_EQ(seen.size(), 9u);
-  EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 3),
-            (std::vector<std::string>{"job localize queued", changed(project), changed(project)}));
+  ASSERT_EQ(seen.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 2),
+            (std::vector<std::string>{"job localize queued", changed(project)}));
 
   EXPECT_EQ(add(project, "rain sounds", true),
             std::unexpected(ApiError(ErrorCode::Conflict, "\"rain sounds\" is already tracked")));

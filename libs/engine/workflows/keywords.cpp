@@ -48,49 +48,63 @@ std::expected<std::vector<std::int64_t>, ApiError> insert_keywords(
       });
 }
 
-std::expected<AddedKeyword, ApiError> insert_manual_keyword(const Engine& engine,
-                                                            std::string_view project_id,
-                                                            std::string_view label,
-                                                            quor_core::KeywordSection section) {
-  auto project = TRY(load_project_arg(engine, project_id));
-  std::string normalized = TRY(label_arg(label));
-  auto ids = TRY(insert_keywords(engine, project.id,
-                                 {NewKeyword{normalized, section, repos::KeywordSource::Manual}}));
-  if (ids.empty()) {
+namespace {
+
+// The markets a keyword added without localisation is searched in as
+// typed: those of `countries` where the store is searched in English.
+std::vector<std::string> english_search_markets(quor_core::Store store,
+                                                std::vector<std::string> countries) {
+  std::vector<std::string> english;
+  for (std::string& country : countries) {
+    const quor_core::MarketInfo* market = quor_core::find_market(store, country);
+    if (market && market->english_search) english.push_back(std::move(country));
+  }
+  return english;
+}
+
+struct QueuedKeyword {
+  AddedKeyword added;
+  storage::repos::JobRow job;
+};
+
+// keyword.add's storage steps, on the writer's connection under one lock.
+// The keyword is written on its own, so a failed queueing leaves it stored.
+std::expected<QueuedKeyword, ApiError> insert_and_queue(Connection& conn, std::int64_t project_id,
+                                                        std::string_view label, bool localize,
+                                                        quor_core::KeywordSection section,
+                                                        quor_core::TimePoint now) {
+  const repos::Project project = TRY(from_storage(repos::get_project(conn, project_id)));
+  const std::string normalized = TRY(label_arg(label));
+  if (TRY(from_storage(repos::find_keyword_by_label(conn, project_id, normalized)))) {
     return std::unexpected(
         ApiError(ErrorCode::Conflict, fmt::format("\"{}\" is already tracked", normalized)));
   }
-  return AddedKeyword{.project_id = project.id, .keyword_id = ids.front()};
+  const repos::Keyword keyword = TRY(from_storage(repos::insert_keyword(
+      conn, project_id, normalized, repos::KeywordSource::Manual, section, now)));
+  std::optional<std::vector<std::string>> markets;
+  if (!localize) {
+    markets = english_search_markets(
+        project.store, TRY(from_storage(repos::list_project_markets(conn, project_id))));
+  }
+  const jobs::JobTask task = jobs::task::Localize{project_id, std::vector<std::int64_t>{keyword.id},
+                                                  std::move(markets), /*check_after=*/true};
+  return QueuedKeyword{.added = {.project_id = project_id, .keyword_id = keyword.id},
+                       .job = TRY(jobs::insert_job(conn, task, /*manual=*/true, now))};
 }
+
+}  // namespace
 
 std::expected<AddedKeyword, ApiError> add_keyword(const Engine& engine, std::string_view project_id,
                                                   std::string_view label, bool localize,
                                                   quor_core::KeywordSection section) {
-  AddedKeyword added = TRY(insert_manual_keyword(engine, project_id, label, section));
-  std::optional<std::vector<std::string>> markets;
-  if (!localize) markets = TRY(english_search_markets(engine, added.project_id));
-  TRY(jobs::enqueue_job(
-      engine,
-      jobs::task::Localize{added.project_id, std::vector<std::int64_t>{added.keyword_id},
-                           std::move(markets), /*check_after=*/true},
-      /*manual=*/true));
-  std::int64_t changed[] = {added.project_id};
-  emit_projects_changed(engine, changed);
-  return added;
-}
-
-std::expected<std::vector<std::string>, ApiError> english_search_markets(const Engine& engine,
-                                                                         std::int64_t project_id) {
-  auto project = TRY(load_project(engine, project_id));
-  auto countries = TRY(with_db(engine.db(), [&](Connection& conn) {
-    return repos::list_project_markets(conn, project_id);
-  }));
-  std::vector<std::string> english;
-  for (std::string& country : countries) {
-    const quor_core::MarketInfo* market = quor_core::find_market(project.store, country);
-    if (market && market->english_search) english.push_back(std::move(country));
-  }
-  return english;
+  const std::int64_t id = TRY(parse_id_arg("project", project_id));
+  const auto now = engine.clock().now();
+  const QueuedKeyword queued = TRY([&]() -> std::expected<QueuedKeyword, ApiError> {
+    auto db = TRY(from_storage(engine.db().lock()));
+    return insert_and_queue(*db, id, label, localize, section, now);
+  }());
+  jobs::announce_job(engine, queued.job);
+  return queued.added;
 }
 
 std::expected<std::int64_t, ApiError> rename_keyword_label(const Engine& engine,

@@ -35,28 +35,17 @@ struct AddedKeyword {
   std::int64_t keyword_id = 0;
 };
 
-// The storage part of "keyword.add": the project must exist, the label must
-// not normalise to nothing ("keyword label is empty"), and a label the
-// project has already gives conflict '"<label>" is already tracked'.
-std::expected<AddedKeyword, ApiError> insert_manual_keyword(const Engine& engine,
-                                                            std::string_view project_id,
-                                                            std::string_view label,
-                                                            quor_core::KeywordSection section);
-
-// "keyword.add": insert_manual_keyword, then the localisation of the new
-// keyword, followed by a check, is queued: into every market when
+// "keyword.add": the project must exist, the label must not normalise to
+// nothing ("keyword label is empty"), and a label the project has already
+// gives conflict '"<label>" is already tracked'. The new keyword's
+// localisation, followed by a check, is queued: into every market when
 // `localize`, else only where the store is searched in English (the label
-// itself is the phrase there). A failed queueing is returned; the keyword
-// stays stored.
+// itself is the phrase there). Every step runs under one hold of the
+// writer's lock; a failed queueing is returned and the keyword stays
+// stored. The dispatcher announces the state change.
 std::expected<AddedKeyword, ApiError> add_keyword(const Engine& engine, std::string_view project_id,
                                                   std::string_view label, bool localize,
                                                   quor_core::KeywordSection section);
-
-// The markets a keyword added without localisation is searched in as
-// typed: the project's markets where the store is searched in English, in
-// the project's order.
-std::expected<std::vector<std::string>, ApiError> english_search_markets(const Engine& engine,
-                                                                         std::int64_t project_id);
 
 // "keyword.update": the label normalised; blank gives "keyword label is
 // empty" once the keyword is known to exist. Returns its project.
