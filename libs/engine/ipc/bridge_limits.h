@@ -18,8 +18,9 @@ struct BridgeLimits {
   // not read until one has been answered, so a client that sends without
   // waiting for replies waits in its own socket buffer.
   std::size_t max_requests_in_flight = 16;
-  // Reply bytes queued for one client. Past them the connection is not
-  // read; a client that stays past them without reading anything for
+  // Bytes queued for one client, replies and event notifications alike.
+  // Past them the connection is not read and its events are dropped; a
+  // client that stays past them without reading anything for
   // `slow_reader_grace` is let go.
   std::size_t max_queued_reply_bytes = 8 * 1024 * 1024;
   std::chrono::milliseconds slow_reader_grace{30'000};

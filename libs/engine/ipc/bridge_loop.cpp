@@ -138,7 +138,7 @@ BridgeLoop::BridgeLoop(platform::UnixListener listener, std::shared_ptr<Engine> 
       listener_(std::move(listener)),
       next_id_(kFirstClientId),
       next_check_(Clock::now()),
-      fanout_(engine_->events(), limits_.start_thread),
+      fanout_(engine_->events(), limits_.start_thread, limits_.max_queued_reply_bytes),
       waits_(*engine_, limits_.start_thread),
       workers_(limits_.workers, limits_.start_thread) {}
 

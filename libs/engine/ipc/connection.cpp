@@ -51,7 +51,7 @@ std::optional<Input> ClientConnection::read_line(const std::string& bytes) {
 ClientConnection::Clock::duration ClientConnection::stalled_for(std::size_t bound,
                                                                 Clock::time_point now) {
   const std::uint64_t written = shared_->replies().written_bytes();
-  if (written != written_seen_ || shared_->replies().queued_bytes() <= bound) {
+  if (written != written_seen_ || !shared_->replies().over(bound)) {
     written_seen_ = written;
     stalled_since_ = now;
   }

@@ -49,7 +49,8 @@ class ClientConnection {
   void end_reading() { reading_ = false; }
 
   // How long the client has read none of its replies while they were over
-  // `bound` bytes; zero while it reads or they are under it.
+  // `bound` bytes (or an event was dropped for that bound); zero while it
+  // reads or they are under it.
   Clock::duration stalled_for(std::size_t bound, Clock::time_point now);
 
  private:

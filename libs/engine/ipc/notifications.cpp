@@ -67,7 +67,9 @@ void EventFanout::deliver(std::uint64_t number, const std::string& line) {
     }
   }
   for (const auto& receiver : receivers) {
-    if (receiver->replies().push(line)) continue;
+    if (receiver->replies().push_within(line, max_queued_bytes_) != ReplyQueue::Pushed::Closed) {
+      continue;
+    }
     remove(*receiver);
     receiver->wake_loop();
   }

@@ -4,6 +4,7 @@
 // {"jsonrpc": "2.0", "method": "event", "params": {channel, payload}}.
 // One thread follows the engine's events for every subscribed connection:
 // it writes each event's line once and queues it on each of them.
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -25,8 +26,14 @@ std::string event_notification(const EngineEvent& event);
 
 class EventFanout {
  public:
-  EventFanout(const BroadcastSender<EngineEvent>& events, quor_core::ThreadStarter start_thread)
-      : events_(events), start_thread_(std::move(start_thread)) {}
+  // A connection holding `max_queued_bytes` unwritten bytes gets no more
+  // events until its client reads (it has fallen behind, as a lagging
+  // receiver does, and loses them without notice).
+  EventFanout(const BroadcastSender<EngineEvent>& events, quor_core::ThreadStarter start_thread,
+              std::size_t max_queued_bytes)
+      : events_(events),
+        start_thread_(std::move(start_thread)),
+        max_queued_bytes_(max_queued_bytes) {}
   EventFanout(const EventFanout&) = delete;
   EventFanout& operator=(const EventFanout&) = delete;
   ~EventFanout();
@@ -47,6 +54,7 @@ class EventFanout {
 
   const BroadcastSender<EngineEvent>& events_;
   const quor_core::ThreadStarter start_thread_;
+  const std::size_t max_queued_bytes_;
   struct Subscriber {
     std::shared_ptr<BridgeConnection> connection;
     std::uint64_t first_event;  // the number of the first event it gets

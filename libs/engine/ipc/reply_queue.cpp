@@ -14,6 +14,20 @@ bool ReplyQueue::push(std::string text) {
   return open_;
 }
 
+ReplyQueue::Pushed ReplyQueue::push_within(std::string text, std::size_t bound) {
+  text.push_back('\n');
+  std::lock_guard lock(mutex_);
+  if (!open_) return Pushed::Closed;
+  if (queued_bytes_ + text.size() > bound) {
+    dropped_for_bound_ = true;
+    return Pushed::OverBound;
+  }
+  queued_bytes_ += text.size();
+  texts_.push_back(std::move(text));
+  if (texts_.size() == 1) write_queued();
+  return open_ ? Pushed::Queued : Pushed::Closed;
+}
+
 bool ReplyQueue::flush() {
   std::lock_guard lock(mutex_);
   if (open_) write_queued();
@@ -28,6 +42,7 @@ void ReplyQueue::write_queued() {
     front_written_ += *wrote;
     queued_bytes_ -= *wrote;
     written_bytes_ += *wrote;
+    if (*wrote > 0) dropped_for_bound_ = false;
     if (*wrote < rest.size()) return;  // the socket is full
     texts_.pop_front();
     front_written_ = 0;
@@ -44,6 +59,11 @@ void ReplyQueue::fail() {
 std::size_t ReplyQueue::queued_bytes() const {
   std::lock_guard lock(mutex_);
   return queued_bytes_;
+}
+
+bool ReplyQueue::over(std::size_t bound) const {
+  std::lock_guard lock(mutex_);
+  return queued_bytes_ > bound || dropped_for_bound_;
 }
 
 std::uint64_t ReplyQueue::written_bytes() const {

@@ -32,12 +32,22 @@ class ReplyQueue {
   // False when the text was dropped: the queue is closed, or a write failed.
   bool push(std::string text);
 
+  enum class Pushed { Queued, OverBound, Closed };
+  // As push, for what the client did not ask for (event notifications):
+  // when the bytes queued would pass `bound`, the text is dropped instead
+  // and the queue counts as over its bound (over) until the client reads
+  // again.
+  Pushed push_within(std::string text, std::size_t bound);
+
   // Writes queued lines until the socket takes no more; false once the
   // queue is closed (a write failed now or earlier).
   bool flush();
 
   // Bytes queued and not yet written.
   std::size_t queued_bytes() const;
+  // More than `bound` bytes queued, or a text dropped for the bound since
+  // the socket last took anything.
+  bool over(std::size_t bound) const;
   // Bytes written since the start.
   std::uint64_t written_bytes() const;
   // False once closed, or once a write has failed.
@@ -58,6 +68,7 @@ class ReplyQueue {
   std::size_t front_written_ = 0;  // bytes of texts_.front() already sent
   std::size_t queued_bytes_ = 0;
   std::uint64_t written_bytes_ = 0;
+  bool dropped_for_bound_ = false;
   bool open_ = true;
 };
 

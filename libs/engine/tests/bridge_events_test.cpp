@@ -2,9 +2,11 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <latch>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,6 +21,8 @@ namespace {
 using nlohmann::json;
 
 using BridgeEvents = BridgeTest;
+
+constexpr std::size_t kUnbounded = std::numeric_limits<std::size_t>::max();
 
 EngineEvent job_event(int done) {
   return JobProgress{std::make_shared<const json>(json{{"id", "7"}, {"done", done}})};
@@ -122,7 +126,7 @@ TEST_F(BridgeEvents, ALaggingFollowerGoesOnFromTheOldestEventStillHeld) {
   };
   PairedConnection paired(engine_);
   {
-    ipc::EventFanout fanout(sender, held_back);
+    ipc::EventFanout fanout(sender, held_back, kUnbounded);
     ASSERT_TRUE(fanout.add(paired.connection));
     for (int i = 0; i < 600; ++i) sender.send(job_event(i));
     go.count_down();
@@ -133,11 +137,64 @@ TEST_F(BridgeEvents, ALaggingFollowerGoesOnFromTheOldestEventStillHeld) {
   }
 }
 
+TEST_F(BridgeEvents, EventsForAClientThatReadsNothingStopAtTheBoundOfItsQueuedBytes) {
+  constexpr std::size_t kBound = 64 * 1024;
+  constexpr int kEvents = 500;  // of about 2 KiB each: some 1 MiB in all
+  auto sender = std::make_unique<BroadcastSender<EngineEvent>>(kEventSlots);
+  std::latch go(1);
+  std::latch ended(1);
+  // The follower starts once every event has been sent, and says when it
+  // has taken the last.
+  auto followed = [&](quor_core::ThreadBody body) {
+    return quor_core::start_thread(
+        [&go, &ended, body = std::move(body)](std::stop_token stop) mutable {
+          go.wait();
+          body(stop);
+          ended.count_down();
+        });
+  };
+  PairedConnection silent(engine_);
+  ipc::EventFanout fanout(*sender, followed, kBound);
+  ASSERT_TRUE(fanout.add(silent.connection));
+  const std::string pad(2048, 'x');
+  for (int i = 0; i < kEvents; ++i) {
+    sender->send(JobProgress{std::make_shared<const json>(json{{"done", i}, {"pad", pad}})});
+  }
+  sender.reset();  // the follower ends once it has taken every event
+  go.count_down();
+  ended.wait();
+
+  ipc::ReplyQueue& queue = silent.connection->replies();
+  EXPECT_LE(queue.queued_bytes(), kBound);
+  EXPECT_TRUE(queue.over(kBound));
+  EXPECT_TRUE(queue.open()) << "a client that falls behind loses events, not its connection";
+  EXPECT_FALSE(silent.woken);
+  // Once its client reads, the connection is under its bound again.
+  std::string received;
+  char chunk[4096];
+  while (true) {
+    queue.flush();
+    const auto got = silent.peer->read_now(chunk);
+    ASSERT_TRUE(got);
+    if (*got && **got > 0) {
+      received.append(chunk, **got);
+    } else if (queue.queued_bytes() == 0) {
+      break;
+    }
+  }
+  const auto lines = std::ranges::count(received, '\n');
+  EXPECT_GT(lines, 0);
+  EXPECT_LT(lines, kEvents);
+  EXPECT_TRUE(received.starts_with(R"({"jsonrpc":"2.0","method":"event","params":)"
+                                   R"({"channel":"jobs://progress","payload":{"done":0,)"));
+  EXPECT_FALSE(queue.over(kBound));
+}
+
 TEST_F(BridgeEvents, AConnectionWhoseLinesCanNoLongerBeQueuedIsDroppedAndItsLoopTold) {
   BroadcastSender<EngineEvent> sender(kEventSlots);
   PairedConnection paired(engine_);
   paired.connection->replies().close();  // its client has gone
-  ipc::EventFanout fanout(sender, quor_core::start_thread);
+  ipc::EventFanout fanout(sender, quor_core::start_thread, kUnbounded);
   ASSERT_TRUE(fanout.add(paired.connection));
   sender.send(job_event(1));
   for (int i = 0; i < 1000 && !paired.woken; ++i) {
@@ -149,10 +206,13 @@ TEST_F(BridgeEvents, AConnectionWhoseLinesCanNoLongerBeQueuedIsDroppedAndItsLoop
 TEST_F(BridgeEvents, AFollowerThatCannotStartRefusesTheSubscription) {
   BroadcastSender<EngineEvent> sender(kEventSlots);
   PairedConnection paired(engine_);
-  ipc::EventFanout fanout(sender, [](quor_core::ThreadBody) {
-    return std::expected<std::jthread, quor_core::ThreadStartError>(
-        std::unexpected(quor_core::ThreadStartError{EAGAIN}));
-  });
+  ipc::EventFanout fanout(
+      sender,
+      [](quor_core::ThreadBody) {
+        return std::expected<std::jthread, quor_core::ThreadStartError>(
+            std::unexpected(quor_core::ThreadStartError{EAGAIN}));
+      },
+      kUnbounded);
   const auto added = fanout.add(paired.connection);
   ASSERT_FALSE(added);
   EXPECT_EQ(added.error().message(), "cannot start a thread: Resource temporarily unavailable");
