@@ -26,8 +26,12 @@ struct BridgeLimits {
   std::chrono::milliseconds slow_reader_grace{30'000};
   // A client that has not shown the token by then is let go.
   std::chrono::milliseconds login_grace{30'000};
-  // The threads that run requests, shared by every connection.
+  // The threads that run requests, shared by every connection: `workers`
+  // for the methods that read or write the engine's own state, and
+  // `outside_workers` for those that may wait on a store, a console, an
+  // agent or the user, so that slow outside calls never hold up a read.
   std::size_t workers = 8;
+  std::size_t outside_workers = 8;
   // How the server's threads start (tests hand in one that refuses).
   quor_core::ThreadStarter start_thread = quor_core::start_thread;
 };

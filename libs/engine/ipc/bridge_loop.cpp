@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ipc/command_methods.h"
 #include "engine/ipc/envelope.h"
 #include "engine/ipc/request_handler.h"
 #include "platform/os_error.h"
@@ -140,7 +141,8 @@ BridgeLoop::BridgeLoop(platform::UnixListener listener, std::shared_ptr<Engine> 
       next_check_(Clock::now()),
       fanout_(engine_->events(), limits_.start_thread, limits_.max_queued_reply_bytes),
       waits_(*engine_, limits_.start_thread),
-      workers_(limits_.workers, limits_.start_thread) {}
+      workers_(limits_.workers, limits_.start_thread),
+      outside_workers_(limits_.outside_workers, limits_.start_thread) {}
 
 BridgeLoop::~BridgeLoop() {
   if (thread_.joinable()) {
@@ -287,6 +289,7 @@ void BridgeLoop::answer(ClientConnection& client, Request request) {
 
 void BridgeLoop::run_on_worker(ClientConnection& client, Request request) {
   const api::JsonValue id = request.id;
+  const bool local = stays_local(request.method);
   quor_core::TaskPool::Task task = [scope = RequestScope(client.shared_ptr()),
                                     request = std::move(request)] {
     BridgeConnection& connection = scope.connection();
@@ -294,7 +297,8 @@ void BridgeLoop::run_on_worker(ClientConnection& client, Request request) {
     if (stop.stop_requested()) return;  // let go, or the server is closing
     handle_bridge_request(connection, request, stop);
   };
-  if (auto queued = workers_.run(std::move(task)); !queued) {
+  quor_core::TaskPool& pool = local ? workers_ : outside_workers_;
+  if (auto queued = pool.run(std::move(task)); !queued) {
     reply_failure(client.shared(), id.get(), no_worker(queued.error()));
   }
 }

@@ -3,10 +3,11 @@
 // The bridge server's one I/O thread. It waits on every client socket at
 // once (epoll): it accepts clients, reads their requests, answers the
 // helpers, hands the other requests to a fixed pool of workers (or to the
-// idle waits), and writes what a reply queue could not write at once. The
-// event fan-out and the idle waits have one thread each. So the server's
-// threads do not grow with its clients, an idle client costs no thread,
-// and every bound of BridgeLimits is kept here.
+// idle waits), and writes what a reply queue could not write at once.
+// Methods that stay local and those that may wait on the outside have
+// workers of their own. The event fan-out and the idle waits have one
+// thread each. So the server's threads do not grow with its clients, an
+// idle client costs no thread, and every bound of BridgeLimits is kept here.
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -83,7 +84,8 @@ class BridgeLoop {
   // Declared after what their threads use, so they end before it goes.
   EventFanout fanout_;
   IdleWaits waits_;
-  quor_core::TaskPool workers_;
+  quor_core::TaskPool workers_;          // methods that stay local
+  quor_core::TaskPool outside_workers_;  // methods that may wait on the outside
   std::jthread thread_;
 };
 

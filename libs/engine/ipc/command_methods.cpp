@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/api/action_reader.h"
@@ -67,6 +70,14 @@ MethodResult run_bridge_method(const Engine& engine, std::string_view method,
   }
   return std::unexpected(
       ApiError(ErrorCode::NotFound, fmt::format("unknown method \"{}\"", method)));
+}
+
+bool stays_local(std::string_view method) {
+  static constexpr std::array<std::string_view, 13> kLocal = {
+      "methods",        "get_snapshot", "get_board",     "get_term",      "get_optimizer",
+      "list_markets",   "list_alerts",  "get_assistant", "update_status", "console_accounts",
+      "import_preview", "export_data",  "mcp_clients"};
+  return std::ranges::find(kLocal, method) != kLocal.end();
 }
 
 }  // namespace engine::ipc

@@ -28,4 +28,9 @@ std::expected<MethodReply, ApiError> run_bridge_method(const Engine& engine,
                                                        const nlohmann::json& params,
                                                        std::stop_token stop);
 
+// True for the methods that only read or write the engine's own state (its
+// database and data folder): they never wait on the network, an agent or
+// the user. Every other method, dispatch and action methods included, may.
+bool stays_local(std::string_view method);
+
 }  // namespace engine::ipc

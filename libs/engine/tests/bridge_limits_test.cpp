@@ -194,10 +194,11 @@ TEST_F(BridgeLimits, FiftyOrdinaryClientsAreServedWithAFixedNumberOfThreads) {
     }
   }
   EXPECT_EQ(answered, kClients * kRequests);
-  // The clients, the bridge's workers, the board's history workers and the
-  // sampler.
-  EXPECT_LE(peak.peak(),
-            baseline + kClients + static_cast<int>(ipc::BridgeLimits{}.workers) + 8 + 1);
+  // The clients, the bridge's workers of both kinds, the board's history
+  // workers and the sampler.
+  const ipc::BridgeLimits limits;
+  EXPECT_LE(peak.peak(), baseline + kClients + static_cast<int>(limits.workers) +
+                             static_cast<int>(limits.outside_workers) + 8 + 1);
 }
 
 TEST_F(BridgeLimits, ARefusedThreadStartIsAnsweredAsAnErrorAndTheEngineGoesOn) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -167,6 +170,29 @@ TEST_F(BridgeStoreSearch, AnswersWithAppCardsOrTheFailure) {
   EXPECT_EQ(
       client->call("search_store", {{"store", "apple"}, {"term", "photo"}, {"country", " u s "}}),
       method_error(1, "invalid_input", "invalid input: invalid country code ' u s '"));
+}
+
+TEST_F(BridgeStoreSearch, ReadsOfLocalStateAreAnsweredWhileEveryWorkerForOutsideCallsWaits) {
+  server_.reset();
+  server_ = *start_server({.workers = 2, .outside_workers = 2});
+  // A store that takes a minute to answer a search.
+  server.on("GET", "/play/store/search",
+            {{200, store_google::testing::search_page({}), {}, std::chrono::minutes(1)}});
+  const json search = {{"store", "google"}, {"term", "photo"}, {"country", "us"}};
+  std::vector<std::unique_ptr<BridgeClient>> searchers;
+  for (int i = 0; i < 4; ++i) {
+    searchers.push_back(connect_authenticated());
+    searchers.back()->send({{"id", 1}, {"method", "search_store"}, {"params", search}});
+    // Answered by the server's loop after it has taken the search.
+    ASSERT_EQ(searchers.back()->call("ping", nullptr, 2)["id"], 2);
+  }
+  auto reader = connect_authenticated();
+  // On a thread of its own, so that a read stuck behind the searches fails
+  // the test instead of holding it for their minute.
+  auto snapshot = std::async(std::launch::async, [&] { return reader->call("get_snapshot"); });
+  ASSERT_EQ(snapshot.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+      << "the read waited behind the store searches";
+  EXPECT_TRUE(snapshot.get().contains("result"));
 }
 
 }  // namespace
