@@ -12,7 +12,9 @@
 namespace engine::ipc {
 
 struct BridgeLimits {
-  // Connections served at once; a client past them is closed at its connect.
+  // Connections served at once. At the cap a new client takes the place of
+  // the oldest one that has not authenticated; when every one has, the new
+  // client is closed at its connect.
   std::size_t max_connections = 64;
   // Requests of one connection running at once. Past them the connection is
   // not read until one has been answered, so a client that sends without

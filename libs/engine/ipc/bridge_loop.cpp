@@ -213,8 +213,21 @@ void BridgeLoop::accept_clients() {
   }
 }
 
+bool BridgeLoop::make_room() {
+  auto oldest = clients_.end();
+  for (auto it = clients_.begin(); it != clients_.end(); ++it) {
+    if (it->second.shared().authenticated()) continue;
+    if (oldest == clients_.end() || it->second.connected_at() < oldest->second.connected_at()) {
+      oldest = it;
+    }
+  }
+  if (oldest == clients_.end()) return false;
+  let_go(oldest->first, "a new client took the place it held without authenticating");
+  return true;
+}
+
 void BridgeLoop::add_client(platform::UnixStream stream) {
-  if (clients_.size() >= limits_.max_connections) {
+  if (clients_.size() >= limits_.max_connections && !make_room()) {
     if (!refusing_) {
       quor_core::log::warn(kLoopLog, "bridge client refused: too many connections",
                            {{"connections", std::to_string(clients_.size())}});

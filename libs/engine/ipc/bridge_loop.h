@@ -58,6 +58,9 @@ class BridgeLoop {
   void run(std::stop_token stop);
   void accept_clients();
   void add_client(platform::UnixStream stream);
+  // Lets the oldest client that has not authenticated go to make room for
+  // a new one; false when every client has authenticated.
+  bool make_room();
   // Reads and answers what the client has sent, as far as its bounds let
   // it; closes the connection once it has ended and everything is out.
   void serve(std::uint64_t id);

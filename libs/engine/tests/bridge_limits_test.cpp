@@ -124,7 +124,7 @@ TEST_F(BridgeLimits, IdleConnectionsCostNoThreadAndPastTheCapAClientIsTurnedAway
   const int baseline = thread_count();
   std::vector<std::unique_ptr<BridgeClient>> idle;
   for (std::size_t i = 0; i < kCap; ++i) {
-    idle.push_back(connect());
+    idle.push_back(connect_authenticated());
     ASSERT_EQ(idle.back()->call("ping")["result"]["ok"], true);  // served, and counted
   }
   EXPECT_EQ(thread_count(), baseline);
@@ -139,6 +139,30 @@ TEST_F(BridgeLimits, IdleConnectionsCostNoThreadAndPastTheCapAClientIsTurnedAway
     auto client = connect();
     return client->call("ping").contains("result");
   }));
+}
+
+TEST_F(BridgeLimits, AtTheCapANewClientTakesThePlaceOfTheOldestThatHasNotAuthenticated) {
+  constexpr std::size_t kCap = 4;
+  server_.reset();
+  server_ = *start_server({.max_connections = kCap});
+  std::vector<std::unique_ptr<BridgeClient>> strangers;
+  for (std::size_t i = 0; i < kCap; ++i) {
+    strangers.push_back(connect());
+    ASSERT_EQ(strangers.back()->call("ping")["result"]["ok"], true);  // served, and counted
+  }
+  // The cap is full of clients that never showed the token: a real one is
+  // served all the same, in the place of the oldest of them.
+  auto member = connect_authenticated();
+  EXPECT_TRUE(member->call("get_snapshot").contains("result"));
+  EXPECT_TRUE(strangers.front()->closed_without_reply());
+  EXPECT_EQ(strangers.back()->call("ping")["result"]["ok"], true);
+
+  // Strangers that come back again and again never push it out.
+  for (std::size_t i = 0; i < 2 * kCap; ++i) {
+    strangers.push_back(connect());
+    ASSERT_EQ(strangers.back()->call("ping")["result"]["ok"], true);
+  }
+  EXPECT_TRUE(member->call("get_snapshot", nullptr, 2).contains("result"));
 }
 
 TEST_F(BridgeLimits, AClientThatDoesNotAuthenticateInTimeIsLetGo) {
