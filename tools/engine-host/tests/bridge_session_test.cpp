@@ -87,10 +87,11 @@ TEST(EngineHostSession, AnAddedAppIsSetUpCheckedAndRankedThroughTheBridge) {
   const fakes::TempDir data;
   const fakes::TempDir runtime;
   const std::string base = store.base_url();
-  testing::HostProcess host({"--data-dir", data.path().string(), "--apple-search-base",
-                             base + "/search-service", "--apple-lookup-base", base,
-                             "--apple-web-base", base + "/web", "--throttle-pause-scale", "0"},
-                            runtime.path());
+  testing::HostProcess host(
+      {"--data-dir", data.path().string(), "--apple-search-base", base + "/search-service",
+       "--apple-lookup-base", base, "--apple-web-base", base + "/web", "--throttle-pause-scale",
+       "0", "--pace-scale", "0"},
+      runtime.path());
   const auto line = host.read_line();
   ASSERT_TRUE(line) << "no endpoint line";
   const json endpoint = json::parse(*line);

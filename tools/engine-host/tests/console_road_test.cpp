@@ -105,7 +105,7 @@ class ConsoleRoad : public ::testing::Test {
         {"--data-dir", (data ? *data : data_).path().string(), "--asc-base", asc_.server.url("/"),
          "--apple-lookup-base", store_.base_url(), "--apple-search-base",
          store_.url("/search-service"), "--apple-web-base", store_.url("/web"), "--publish-answer",
-         answer, "--publish-confirm-timeout-ms", timeout_ms},
+         answer, "--publish-confirm-timeout-ms", timeout_ms, "--pace-scale", "0"},
         runtime_.path());
   }
 
@@ -248,7 +248,7 @@ class PlayConsoleRoad : public ::testing::Test {
     return testing::HostProcess(
         {"--data-dir", data_.path().string(), "--play-base", store_.url("/play"), "--play-api-base",
          google_.server.url(console_google::testing::kApiPath), "--oauth-token-url",
-         google_.server.url("/token"), "--publish-answer", "approve"},
+         google_.server.url("/token"), "--publish-answer", "approve", "--pace-scale", "0"},
         runtime_.path());
   }
 

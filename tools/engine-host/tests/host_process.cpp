@@ -117,7 +117,8 @@ void with_host_bridge(const std::filesystem::path& data_dir,
                       const std::filesystem::path& runtime_dir, const std::string& stores,
                       std::vector<std::string> env,
                       const std::function<void(engine::testing::BridgeClient&)>& body) {
-  std::vector<std::string> args = {"--data-dir", data_dir.string()};
+  // The stores are fakes on this machine: no spacing between requests.
+  std::vector<std::string> args = {"--data-dir", data_dir.string(), "--pace-scale", "0"};
   for (const char* store :
        {"--apple-search-base", "--apple-lookup-base", "--apple-web-base", "--play-base"}) {
     args.insert(args.end(), {store, stores});
@@ -177,28 +178,27 @@ std::vector<std::int64_t> seed_tracked_project(const std::filesystem::path& data
   }
   auto conn = db->lock().value();
   const auto now = quor_core::SystemClock::instance().now();
-  const auto project = repos::insert_project(
-      *conn,
-      repos::NewProject(quor_core::Store::Apple, repos::ProjectKind::Mine, std::string(name),
-                        std::string(main_market))
-          .with_store_app_id(std::string(app_id)),
-      now);
+  const auto project =
+      repos::insert_project(*conn,
+                            repos::NewProject(quor_core::Store::Apple, repos::ProjectKind::Mine,
+                                              std::string(name), std::string(main_market))
+                                .with_store_app_id(std::string(app_id)),
+                            now);
   if (!project || !repos::replace_project_markets(*conn, project->id, markets)) {
     ADD_FAILURE() << "the project could not be written";
     return {};
   }
   std::vector<std::int64_t> ids;
   for (const std::string& phrase : phrases) {
-    const auto keyword = repos::insert_keyword(*conn, project->id, phrase,
-                                               repos::KeywordSource::Manual,
-                                               quor_core::KeywordSection::Listing, now);
+    const auto keyword =
+        repos::insert_keyword(*conn, project->id, phrase, repos::KeywordSource::Manual,
+                              quor_core::KeywordSection::Listing, now);
     if (!keyword) {
       ADD_FAILURE() << "the keyword " << phrase << " could not be written";
       return {};
     }
     for (const std::string& market : markets) {
-      if (!repos::upsert_term(*conn, keyword->id, market, phrase, repos::TermSource::Manual,
-                              now)) {
+      if (!repos::upsert_term(*conn, keyword->id, market, phrase, repos::TermSource::Manual, now)) {
         ADD_FAILURE() << "the term of " << phrase << " in " << market << " could not be written";
         return {};
       }
