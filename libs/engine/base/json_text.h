@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -9,5 +10,10 @@ namespace engine {
 struct JsonText {
   std::string text;
 };
+
+// What a large text's writer reserves beyond the text, so that the
+// bridge's reply envelope (its id, key names, closing brace and line feed)
+// fits around it in the same buffer.
+inline constexpr std::size_t kEnvelopeRoom = 256;
 
 }  // namespace engine

@@ -37,12 +37,15 @@ std::string encode_response(const nlohmann::json& id,
   }
 }
 
-std::string encode_response(const nlohmann::json& id, const JsonText& result) {
+std::string encode_response(const nlohmann::json& id, JsonText result) {
   try {
-    std::string out = R"({"jsonrpc":"2.0","id":)" + dump(id);
-    out.reserve(out.size() + result.text.size() + 12);
-    out += R"(,"result":)";
-    out += result.text;
+    const std::string head = R"({"jsonrpc":"2.0","id":)" + dump(id) + R"(,"result":)";
+    // The envelope goes around the text in its own buffer: a board's reply
+    // is tens of megabytes, and a second copy of it would double the
+    // reply's memory. The closing brace and the line's feed fit too.
+    std::string out = std::move(result.text);
+    out.reserve(head.size() + out.size() + 2);
+    out.insert(0, head);
     out += '}';
     return out;
   } catch (const nlohmann::json::exception&) {

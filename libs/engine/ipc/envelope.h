@@ -35,7 +35,9 @@ struct RpcError {
 std::string encode_response(const nlohmann::json& id,
                             const std::expected<nlohmann::json, RpcError>& outcome);
 
-std::string encode_response(const nlohmann::json& id, const JsonText& result);
+// The text's buffer becomes the line's; a writer that leaves room for the
+// envelope (kEnvelopeRoom) spares the text a copy.
+std::string encode_response(const nlohmann::json& id, JsonText result);
 
 // Compact JSON on one line: control characters are escaped, so no line
 // feed can reach the stream but the writer's own; "{}" should the value

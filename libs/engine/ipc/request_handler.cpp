@@ -52,8 +52,8 @@ void reply(BridgeConnection& connection, const nlohmann::json& id, Outcome outco
   if (!outcome) {
     line =
         encode_response(id, std::unexpected(RpcError::method_failed(std::move(outcome).error())));
-  } else if (const JsonText* text = std::get_if<JsonText>(&*outcome)) {
-    line = encode_response(id, *text);
+  } else if (JsonText* text = std::get_if<JsonText>(&*outcome)) {
+    line = encode_response(id, std::move(*text));
   } else {
     line = encode_response(id, std::get<nlohmann::json>(*std::move(outcome)));
   }

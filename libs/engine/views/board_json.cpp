@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/json_text.h"
 #include "engine/base/json_writers.h"
 #include "engine/settings/settings.h"
 #include "quor-core/json/writer.h"
@@ -128,6 +129,28 @@ void append_section(std::string& out, const BoardSection& section) {
   o.close();
 }
 
+// A little more than the text of a board usually takes: the buffer is
+// allocated once instead of growing by doubling, where each step holds the
+// old buffer and one twice its size at once (a large board's text is tens
+// of megabytes). Pages of it never written are never touched.
+std::size_t text_size_estimate(const Board& board) {
+  constexpr std::size_t kPoint = 72, kCell = 400, kRow = 400, kCompetitor = 1024;
+  constexpr std::size_t kRest = 64 * 1024;
+  std::size_t size = kRest + kCompetitor * board.competitors.size();
+  for (const auto& [country, rows] : board.competitors_by_market) {
+    size += kCompetitor * rows.size();
+  }
+  for (const BoardSection& section : board.sections) {
+    for (const BoardRow& row : section.rows) {
+      size += kRow + 2 * row.label.size();
+      for (const auto& [country, cell] : row.cells) {
+        size += kCell + 2 * cell.phrase.size() + kPoint * cell.history.size();
+      }
+    }
+  }
+  return size;
+}
+
 }  // namespace
 
 void append_cell_json(std::string& out, const Cell& cell) {
@@ -152,7 +175,7 @@ void append_cell_json(std::string& out, const Cell& cell) {
 
 std::string board_json_text(const Board& board) {
   std::string out;
-  out.reserve(128);
+  out.reserve(text_size_estimate(board) + kEnvelopeRoom);
   ObjectText o(out);
   if (board.checked_at) {
     append_string(o.key("checkedAt"), quor_core::rfc3339_seconds(*board.checked_at));
