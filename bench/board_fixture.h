@@ -9,11 +9,17 @@
 // it, opened as that release opened it: `before()`), then copied and
 // migrated to the current schema (`db()`); the migration's time and the
 // file sizes are printed.
+//
+// Generating the 60-day fixture takes minutes on a busy machine. With
+// VANTORIUM_BENCH_FIXTURES naming a folder, the files are kept there
+// (board-60/, board-365/) and reused by later runs, which then print no
+// migration time. Delete the folder when the schema changes.
 #include <stdlib.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -138,11 +144,29 @@ class Fixture {
   enum class Current { Migrated, Written };
 
   Fixture(int days, Current current) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "board-bench-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
+    const char* kept = std::getenv("VANTORIUM_BENCH_FIXTURES");
+    keep_ = kept != nullptr && *kept != '\0';
+    if (keep_) {
+      dir_ = std::filesystem::path(kept) / ("board-" + std::to_string(days));
+    } else {
+      std::string pattern =
+          (std::filesystem::temp_directory_path() / "board-bench-XXXXXX").string();
+      dir_ = mkdtemp(pattern.data());
+    }
     const auto old_file = dir_ / "version-4.db";
-    write_fixture(old_file, days, 4);
     const auto file = storage::database_file(dir_);
+    // A kept fixture is complete once its ready mark is there.
+    const auto ready = dir_ / "ready";
+    if (keep_ && std::filesystem::exists(ready)) {
+      db_.emplace(must(storage::open_database(file)));
+      open_before(old_file);
+      return;
+    }
+    if (keep_) {
+      std::filesystem::remove_all(dir_);
+      std::filesystem::create_directories(dir_);
+    }
+    write_fixture(old_file, days, 4);
     if (current == Current::Written) {
       write_fixture(file, days, storage::kSchemaVersion);
       db_.emplace(must(storage::open_database(file)));
@@ -156,15 +180,13 @@ class Fixture {
                 << " MB, migrated in " << migration.count() << " s to " << megabytes(file)
                 << " MB\n";
     }
-    // The earlier release's connection: no memory map.
-    before_.emplace(must(storage::Connection::open(old_file)));
-    must(
-        before_->execute_batch("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
-                               "PRAGMA foreign_keys = ON"));
+    open_before(old_file);
+    if (keep_) std::ofstream(ready) << "complete\n";
   }
   ~Fixture() {
     before_.reset();
     db_.reset();
+    if (keep_) return;
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }
@@ -172,7 +194,16 @@ class Fixture {
   storage::Connection& before() { return *before_; }
 
  private:
+  // The earlier release's connection: no memory map.
+  void open_before(const std::filesystem::path& old_file) {
+    before_.emplace(must(storage::Connection::open(old_file)));
+    must(
+        before_->execute_batch("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
+                               "PRAGMA foreign_keys = ON"));
+  }
+
   std::filesystem::path dir_;
+  bool keep_ = false;
   std::optional<storage::SharedConnection> db_;
   std::optional<storage::Connection> before_;
 };

@@ -3,7 +3,8 @@
 // then its reply text, written straight from the record (as the bridge
 // does) and, for comparison, through a nlohmann value tree (as it did).
 // BM_PeakMemory gives the process's peak resident memory during one
-// get_board and its reply. board_load_bench times the storage read alone.
+// get_board and its reply line (the text in the bridge's envelope). board_load_bench times the
+// storage read alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "bench/must.h"
 #include "bench/proc_status.h"
 #include "engine/core/engine.h"
+#include "engine/ipc/envelope.h"
 #include "engine/views/board.h"
 #include "engine/views/board_json.h"
 #include "libs/engine/tests/board_tree_writer.h"
@@ -83,14 +85,19 @@ void BM_BoardReplyTextVsTree(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-// What the bridge's get_board does: the record and its text.
+// The reply line of a get_board as the bridge writes it.
+std::string reply_line(const engine::views::Board& b) {
+  return engine::ipc::encode_response(1, engine::JsonText{engine::views::board_json_text(b)});
+}
+
+// What the bridge's get_board does: the record and its reply line.
 void BM_GetBoardReply(benchmark::State& state) {
   const auto engine = bench_engine();
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string text = engine::views::board_json_text(board(*engine));
-    bytes = text.size();
-    benchmark::DoNotOptimize(text);
+    const std::string line = reply_line(board(*engine));
+    bytes = line.size();
+    benchmark::DoNotOptimize(line);
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
@@ -105,8 +112,8 @@ void BM_PeakMemory(benchmark::State& state) {
     before = bench::status_mb("VmRSS");
     const engine::views::Board b = board(*engine);
     record = bench::status_mb("VmHWM");
-    const std::string text = engine::views::board_json_text(b);
-    benchmark::DoNotOptimize(text);
+    const std::string line = reply_line(b);
+    benchmark::DoNotOptimize(line);
   }
   state.counters["rss_before_mb"] = before;
   state.counters["peak_record_mb"] = record;
