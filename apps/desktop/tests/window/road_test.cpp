@@ -363,7 +363,7 @@ TEST_F(StudioRoadWindow, GoesFromTheLiveListingToAChosenLocalisedListingWithLong
 
   // Choose the recommended option with "sleep" alone as its core phrase,
   // the one the agent has local candidates for.
-  ASSERT_TRUE(click("//article//button[starts-with(@aria-label, 'Choose ')]"));
+  ASSERT_TRUE(click("//article//button[starts-with(normalize-space(), 'Use this option')]"));
   ASSERT_TRUE(wait_until(shown("[role=\"dialog\"] fieldset input")));
   run_in_page(
       "for (const row of document.querySelectorAll('[role=\"dialog\"] fieldset label')) {"
