@@ -225,7 +225,7 @@ describe("team sync", () => {
     await content(page).getByRole("button", { name: "Sync now" }).click();
     await page.getByText("Synced", { exact: true }).waitFor();
     await content(page).getByRole("button", { name: "Turn off sync" }).click();
-    await page.getByText("Team sync is off. Your data stays on this Mac.").waitFor();
+    await page.getByText("Team sync is off. Your data stays on this computer.").waitFor();
     await content(page).getByRole("button", { name: "Turn on sync" }).waitFor();
     await page.close();
   });

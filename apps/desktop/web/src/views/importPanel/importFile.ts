@@ -17,7 +17,7 @@ export const PREVIEW_CHIPS = 18;
 // Astro's database read: where it is missing the page says so in Astro's
 // terms; any other failure is shown as every other.
 export function astroError(error: ApiError): string | ApiError {
-  if (error.code === "not_found") return "Astro isn't installed on this Mac, or it hasn't saved any keywords yet.";
+  if (error.code === "not_found") return "Astro isn't installed on this computer, or it hasn't saved any keywords yet.";
   if (error.code === "invalid_input") return `Couldn't read Astro's data: ${error.message}`;
   return error;
 }

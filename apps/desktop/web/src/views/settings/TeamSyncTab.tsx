@@ -49,7 +49,7 @@ function SyncOff() {
   return (
     <SettingsSection
       title="Team sync"
-      description="Vantorium keeps everything on this Mac by default. Turn on sync to share apps, keywords and rank history with teammates or clients."
+      description="Vantorium keeps everything on this computer by default. Turn on sync to share apps, keywords and rank history with teammates or clients."
     >
       <SettingsRow label="Workspace name">
         <div className="settingsButtons">
@@ -71,7 +71,7 @@ function SyncOff() {
 
 function SyncOn({ status }: { status: SyncStatus }) {
   const now = useSyncCommand(() => commandClient.ext.syncNow(), () => "Synced");
-  const off = useSyncCommand(() => commandClient.ext.syncDisable(), () => "Team sync is off. Your data stays on this Mac.");
+  const off = useSyncCommand(() => commandClient.ext.syncDisable(), () => "Team sync is off. Your data stays on this computer.");
   const tag = syncTag(status);
   return (
     <>
@@ -89,7 +89,7 @@ function SyncOn({ status }: { status: SyncStatus }) {
         </SettingsRow>
       </SettingsSection>
       <SettingsSection title="Members">
-        <ul className="syncMembers" aria-label="Workspace members">
+        <ul className="stackList syncMembers" aria-label="Workspace members">
           {status.members.map((member) => (
             <li key={member.email}>
               <span className="truncate">{member.email}</span>
