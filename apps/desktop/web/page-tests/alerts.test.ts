@@ -114,7 +114,8 @@ describe("alert delivery in Settings", () => {
     await save.click();
     const refused = delivery(page).getByRole("alert");
     await expect.poll(() => refused.textContent()).toBe("That isn't a Slack incoming-webhook URL (https://hooks.slack.com/services/\u2026).");
-    expect(await webhook(page).getAttribute("aria-describedby")).toBe(await refused.getAttribute("id"));
+    const refusedId = await refused.getAttribute("id");
+    await expect.poll(() => webhook(page).getAttribute("aria-describedby")).toBe(refusedId);
     await expect.poll(() => webhook(page).inputValue()).toBe("https://example.com/hook");
     await shot(page, "settings-delivery-refused");
 

@@ -189,7 +189,8 @@ describe("dialogs", () => {
     await field.fill("https://apps.apple.com/us/app/id6447120031");
     await box.getByRole("button", { name: "Add app" }).click();
     await expect.poll(() => note.textContent()).toBe("That app is already in your list.");
-    expect(await field.getAttribute("aria-describedby")).toBe(await note.getAttribute("id"));
+    const noteId = await note.getAttribute("id");
+    await expect.poll(() => field.getAttribute("aria-describedby")).toBe(noteId);
     await field.fill("tidepool sleep");
     await box.getByRole("button", { name: "Add app" }).click();
     await expect.poll(() => note.textContent()).toBe("Paste an App Store link (apps.apple.com/\u2026/id123) or a numeric app id.");

@@ -137,7 +137,7 @@ describe("the theme", () => {
     );
     await page.getByRole("status", { name: "Starting Vantorium" }).waitFor();
     await page.getByRole("img", { name: "Vantorium" }).waitFor();
-    expect(await page.evaluate(() => getComputedStyle(document.body).backgroundColor)).toBe(background);
+    await expect.poll(() => page.evaluate(() => getComputedStyle(document.body).backgroundColor)).toBe(background);
     await shot(page, `starting-${saved}-1360x860`);
     await page.close();
   });
