@@ -59,7 +59,7 @@ function OpenInTerminal({ provider, step }: { provider: AiProviderStatus; step: 
 
 function SetupSteps({ provider }: { provider: AiProviderStatus }) {
   return (
-    <ol className="aiSteps">
+    <ol className="stackList">
       {provider.steps.map((step) => (
         <li key={step.id} className={step.done ? "stepDone" : "stepTodo"}>
           <span className="aiStepHead">

@@ -113,7 +113,7 @@ function CreativeEditor({ project, draft, phrases }: { project: ProjectSummary; 
       </div>
       <p className="muted">{labels.hint}</p>
       {draft.rationale && edits === null ? <p className="muted">AI: {draft.rationale}</p> : null}
-      <ol className="captionList" aria-label="Screenshot captions">
+      <ol className="stackList" aria-label="Screenshot captions">
         {texts.captions.map((caption, i) => (
           <li key={i} className="captionRow">
             <TextInput
