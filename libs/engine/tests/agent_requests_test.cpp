@@ -13,21 +13,19 @@
 #include "engine/dispatch/dispatch.h"
 #include "engine/workflows/system.h"
 #include "libs/engine/tests/engine_fixture.h"
+#include "libs/engine/tests/quiet_host.h"
 
 namespace engine::testing {
 namespace {
 
 // Answers agents' requests as told (TimedOut: never, until withdrawn) and
 // keeps what reached it.
-class AskingHost final : public HostServices {
+class AskingHost final : public QuietHost {
  public:
   UpdateStatus update_status() override {
     UpdateStatus status = UpdateStatus::idle("0.1.2");
     status.latest = "0.2.0";
     return status;
-  }
-  std::expected<UpdateStatus, ApiError> check_updates(std::stop_token) override {
-    return update_status();
   }
   std::expected<void, ApiError> install_update(std::stop_token) override {
     ++installs;
@@ -36,14 +34,6 @@ class AskingHost final : public HostServices {
   std::expected<void, ApiError> send_feedback(Feedback feedback, std::stop_token) override {
     sent.push_back(feedback.message);
     return {};
-  }
-  void notify(std::string_view, std::string_view) override {}
-  std::expected<void, ApiError> send_alert_email(const AlertEmailRequest&,
-                                                 std::stop_token) override {
-    return {};
-  }
-  PublishAnswer confirm_publish(const PublishSummary&, std::stop_token) override {
-    return PublishAnswer::Refused;
   }
   PublishAnswer confirm_agent_request(const AgentRequestQuestion& question,
                                       std::stop_token stop) override {

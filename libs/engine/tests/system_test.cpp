@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "libs/engine/tests/engine_fixture.h"
+#include "libs/engine/tests/quiet_host.h"
 
 namespace engine {
 namespace {
@@ -10,24 +11,14 @@ namespace {
 using testing::EngineTest;
 
 // A host that records feedback and answers update checks as told.
-class RecordingHost final : public HostServices {
+class RecordingHost final : public testing::QuietHost {
  public:
-  UpdateStatus update_status() override { return UpdateStatus::idle("9.9.9"); }
   std::expected<UpdateStatus, ApiError> check_updates(std::stop_token) override {
     return check_answer;
   }
-  std::expected<void, ApiError> install_update(std::stop_token) override { return {}; }
   std::expected<void, ApiError> send_feedback(Feedback feedback, std::stop_token) override {
     sent.push_back(std::move(feedback));
     return {};
-  }
-  void notify(std::string_view, std::string_view) override {}
-  std::expected<void, ApiError> send_alert_email(const AlertEmailRequest&,
-                                                 std::stop_token) override {
-    return {};
-  }
-  PublishAnswer confirm_publish(const PublishSummary&, std::stop_token) override {
-    return PublishAnswer::Refused;
   }
 
   std::expected<UpdateStatus, ApiError> check_answer = UpdateStatus::idle("9.9.9");
