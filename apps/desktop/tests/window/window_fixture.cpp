@@ -104,13 +104,15 @@ void DesktopWindow::SetUp() {
       {program_on_path("WebKitWebDriver"), "--host=127.0.0.1", "--port=" + std::to_string(port)},
       env_);
   driver_ = std::make_unique<httplib::Client>("127.0.0.1", port);
-  driver_->set_read_timeout(60, 0);
+  // Starting a session starts the program and its web process: minutes on
+  // a machine loaded by parallel builds.
+  driver_->set_read_timeout(180, 0);
   const json capabilities = {{"capabilities",
                               {{"alwaysMatch",
                                 {{"webkitgtk:browserOptions",
                                   {{"binary", VANTORIUM_PROGRAM}, {"args", {"--automation"}}}}}}}}};
   // The driver answers once it listens, which a busy machine may delay.
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  const auto deadline = std::chrono::steady_clock::now() + 180s;
   while (session_.empty() && std::chrono::steady_clock::now() < deadline) {
     auto answer = driver_->Post("/session", capabilities.dump(), "application/json");
     if (!answer) {
