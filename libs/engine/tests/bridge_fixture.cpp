@@ -7,7 +7,10 @@ namespace engine::testing {
 
 BridgeTest::BridgeTest(EngineConfig config) : EngineTest(nullptr, std::move(config)) {
   env_.set("XDG_RUNTIME_DIR", runtime_.path().string());
-  auto server = start_server();
+  // A loaded machine may take minutes over a test's exchange: only the
+  // tests of the deadlines themselves set them short.
+  auto server = start_server(
+      {.slow_reader_grace = std::chrono::minutes(10), .login_grace = std::chrono::minutes(10)});
   if (!server) {
     ADD_FAILURE() << server.error().message;
     return;
