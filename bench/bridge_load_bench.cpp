@@ -6,11 +6,13 @@
 // so that the board read stays the same. The counters give the rate of the
 // whole, the median and 99th percentile of one round trip (of all requests,
 // and of the reads and the writes alone), and the most threads the process
-// had while the clients ran (sampled every millisecond).
+// had while the clients ran (sampled every millisecond). The reads' p99 is
+// also given per method, to show which read waits.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -106,6 +108,13 @@ bool is_write(int n, bool mixed) {
   return mixed && n % 4 == 3;
 }
 
+// The reads' methods, in the order request_line turns through them.
+constexpr std::array<const char*, 3> kReadMethods = {"snapshot", "markets", "board"};
+
+int read_method(int client, int n) {
+  return (client + n) % 3;
+}
+
 std::string request_line(int client, int n, bool mixed, const Server& s) {
   if (is_write(n, mixed) && (n / 4) % 2 == 1) {
     static std::atomic<int> edited = 0;
@@ -119,7 +128,7 @@ std::string request_line(int client, int n, bool mixed, const Server& s) {
            s.write_project + R"(","label":"added )" + std::to_string(added++) +
            R"(","localize":false,"section":"listing"}}})" + "\n";
   }
-  switch ((client + n) % 3) {
+  switch (read_method(client, n)) {
     case 0:
       return "{\"id\":1,\"method\":\"get_snapshot\"}\n";
     case 1:
@@ -132,6 +141,7 @@ std::string request_line(int client, int n, bool mixed, const Server& s) {
 void run_clients(benchmark::State& state, bool mixed) {
   Server& s = server();
   std::vector<double> latencies, reads, writes;
+  std::array<std::vector<double>, kReadMethods.size()> by_method;
   double seconds = 0;
   int peak_threads = 0;
   for (auto _ : state) {
@@ -150,6 +160,7 @@ void run_clients(benchmark::State& state, bool mixed) {
     });
     std::vector<std::vector<double>> per_client(kClients), client_reads(kClients),
         client_writes(kClients);
+    std::vector<std::array<std::vector<double>, kReadMethods.size()>> client_methods(kClients);
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> clients;
     for (int c = 0; c < kClients; ++c) {
@@ -164,6 +175,7 @@ void run_clients(benchmark::State& state, bool mixed) {
                   .count();
           per_client[c].push_back(ms);
           (is_write(n, mixed) ? client_writes : client_reads)[c].push_back(ms);
+          if (!is_write(n, mixed)) client_methods[c][read_method(c, n)].push_back(ms);
         }
       });
     }
@@ -174,6 +186,11 @@ void run_clients(benchmark::State& state, bool mixed) {
     for (auto& got : per_client) latencies.insert(latencies.end(), got.begin(), got.end());
     for (auto& got : client_reads) reads.insert(reads.end(), got.begin(), got.end());
     for (auto& got : client_writes) writes.insert(writes.end(), got.begin(), got.end());
+    for (auto& methods : client_methods) {
+      for (std::size_t m = 0; m < methods.size(); ++m) {
+        by_method[m].insert(by_method[m].end(), methods[m].begin(), methods[m].end());
+      }
+    }
     for (int fd : fds) ::close(fd);
   }
   const auto at = [](std::vector<double>& sorted, double share) {
@@ -186,6 +203,9 @@ void run_clients(benchmark::State& state, bool mixed) {
   state.counters["p99_ms"] = at(latencies, 0.99);
   state.counters["read_p99_ms"] = at(reads, 0.99);
   if (mixed) state.counters["write_p99_ms"] = at(writes, 0.99);
+  for (std::size_t m = 0; m < kReadMethods.size(); ++m) {
+    state.counters[std::string(kReadMethods[m]) + "_p99_ms"] = at(by_method[m], 0.99);
+  }
   state.counters["peak_threads"] = peak_threads;
 }
 
