@@ -6,7 +6,8 @@
 // so that the board read stays the same. The counters give the rate of the
 // whole, the median and 99th percentile of one round trip (of all requests,
 // and of the reads and the writes alone), and the most threads the process
-// had while the clients ran (sampled every millisecond). The reads' p99 is
+// had while the clients ran (sampled every millisecond). A stand-in for
+// the job runner ends the jobs the writes queue. The reads' p99 is
 // also given per method, to show which read waits.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "bench/bridge_server.h"
+#include "storage/repos/jobs.h"
 #include "storage/repos/keywords.h"
 #include "storage/repos/project_markets.h"
 #include "storage/repos/projects.h"
@@ -138,8 +140,37 @@ std::string request_line(int client, int n, bool mixed, const Server& s) {
   }
 }
 
+// Nothing runs the jobs that keyword.add queues here (their checks would
+// reach the real stores): this stand-in for the job runner takes each one
+// as it comes and ends it, one hold of the writer's lock each, so the
+// queue, which the snapshot lists whole, stays the size it has in use
+// instead of growing with every write of the run.
+class JobRunnerStandIn {
+ public:
+  explicit JobRunnerStandIn(engine::Engine& engine)
+      : thread_([&engine](std::stop_token stop) {
+          namespace repos = storage::repos;
+          while (!stop.stop_requested()) {
+            const auto now = engine.clock().now();
+            const bool ended = [&] {
+              auto db = bench::must_ok(engine.db().lock());
+              const auto next = bench::must_ok(repos::next_queued_job(*db, {}));
+              if (!next) return false;
+              bench::must_ok(repos::claim_job(*db, next->id, now));
+              bench::must_ok(repos::finish_job(*db, next->id, repos::JobState::Done, {}, now));
+              return true;
+            }();
+            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        }) {}
+
+ private:
+  std::jthread thread_;
+};
+
 void run_clients(benchmark::State& state, bool mixed) {
   Server& s = server();
+  const JobRunnerStandIn runner(*s.bridge.engine);
   std::vector<double> latencies, reads, writes;
   std::array<std::vector<double>, kReadMethods.size()> by_method;
   double seconds = 0;
