@@ -3,9 +3,7 @@
 // text; `markets.json`, the market tables as list_markets answers them
 // ({"apple": [...], "google": [...]}); `page-commands.json`, the names of
 // the registry's page commands, which the page's tests hold its command
-// lists against; `link-hosts.json`, the sites a link may open; and
-// `unavailable.json`, what this build cannot do yet ({"commands": [...],
-// "actions": [...]}), which the page leaves out of the window.
+// lists against; and `link-hosts.json`, the sites a link may open.
 // Generated at build time so none is ever typed twice.
 #include <cstdio>
 #include <filesystem>
@@ -19,7 +17,6 @@
 #include "engine/commands/api_declaration.h"
 #include "engine/commands/command_table.h"
 #include "engine/commands/link_hosts.h"
-#include "engine/dispatch/dispatch.h"
 #include "engine/views/markets.h"
 
 namespace {
@@ -56,16 +53,6 @@ std::string link_hosts() {
   return nlohmann::json(std::vector<std::string_view>(hosts.begin(), hosts.end())).dump(1) + "\n";
 }
 
-// The page commands without an engine operation and the action kinds the
-// dispatcher answers "unsupported".
-std::string unavailable() {
-  const auto actions = engine::not_built_action_tags();
-  const nlohmann::json lists = {
-      {"commands", engine::commands::unbuilt_page_commands()},
-      {"actions", std::vector<std::string_view>(actions.begin(), actions.end())}};
-  return lists.dump(1) + "\n";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,7 +71,6 @@ int main(int argc, char** argv) {
   const bool ok = write_file(dir / "api.d.ts", engine::commands::api_declaration_text()) &&
                   write_file(dir / "markets.json", market_tables()) &&
                   write_file(dir / "page-commands.json", page_commands()) &&
-                  write_file(dir / "link-hosts.json", link_hosts()) &&
-                  write_file(dir / "unavailable.json", unavailable());
+                  write_file(dir / "link-hosts.json", link_hosts());
   return ok ? 0 : 1;
 }

@@ -74,7 +74,7 @@ TEST(CommandTable, MatchesNamesByteForByte) {
   }
 }
 
-TEST(CommandTable, AnswersWithTheErrorObjectBeforeTheStartAndForCommandsNotBuiltYet) {
+TEST(CommandTable, AnswersWithTheErrorObjectBeforeTheStart) {
   const auto before_start = call_page(nullptr, "get_snapshot");
   ASSERT_TRUE(before_start && !*before_start);
   EXPECT_EQ(before_start->error(),
@@ -83,16 +83,6 @@ TEST(CommandTable, AnswersWithTheErrorObjectBeforeTheStartAndForCommandsNotBuilt
   fakes::TempDir dir;
   const auto state = started_state(dir);
   ASSERT_TRUE(state);
-
-  // Before its arguments are read: the page learns what is still to come.
-  for (const std::string_view unbuilt : engine::commands::unbuilt_page_commands()) {
-    const std::string name(unbuilt);
-    const auto outcome = call_page(state, name, {{"projectId", 1}});
-    ASSERT_TRUE(outcome && !*outcome) << name;
-    EXPECT_EQ(outcome->error(),
-              (nlohmann::json{{"code", "unsupported"},
-                              {"message", "\"" + name + "\" is not supported in this build yet"}}));
-  }
 
   const auto snapshot = call_page(state, "get_snapshot", {{"ignored", true}});
   ASSERT_TRUE(snapshot && *snapshot);

@@ -289,6 +289,8 @@ constexpr Command kCommands[] = {
     host_command("read_asc_key", kPathArgs),
     host_command("find_asc_keys"),
 };
+static_assert(std::ranges::all_of(kCommands, [](const Command& c) { return c.host || c.call; }),
+              "an engine command without its operation");
 
 constexpr std::size_t kBridgeMethodCount = std::ranges::count_if(
     kCommands, [](const Command& c) { return c.transports.bridge_place > 0; });
@@ -325,14 +327,6 @@ const Command* find_bridge_command(std::string_view name) {
   return find_by_name(name, [](const Command& c) { return c.transports.bridge_place > 0; });
 }
 
-std::vector<std::string_view> unbuilt_page_commands() {
-  std::vector<std::string_view> names;
-  for (const Command& command : kCommands) {
-    if (command.transports.page && !command.host && !command.call) names.push_back(command.name);
-  }
-  return names;
-}
-
 std::span<const std::string_view> bridge_method_names() {
   return kBridgeMethodNames;
 }
@@ -343,7 +337,6 @@ CommandReply run_command(const Engine& engine, const Command& command, const Com
     return std::unexpected(ApiError(
         ErrorCode::Internal, fmt::format("\"{}\" was called without its arguments", command.name)));
   }
-  if (!command.call) return std::unexpected(unsupported_action(command.name));
   return command.call(engine, args, caller);
 }
 

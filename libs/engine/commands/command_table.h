@@ -54,7 +54,7 @@ struct Command {
   Transports transports;
   std::span<const ArgSpec> args;  // in the order the declaration lists them
   std::string_view result;        // the result's type in the declaration text
-  CommandCall call = nullptr;     // null while the engine operation is still to come
+  CommandCall call = nullptr;     // every command but the host's has one
   // Answered by the desktop shell (files, links, dialogs, the window): no
   // engine operation, called by the page only and left out of the
   // declaration's CommandMap.
@@ -70,11 +70,6 @@ const Command* find_page_command(std::string_view name);
 
 // The command the bridge serves as the method `name`, or null.
 const Command* find_bridge_command(std::string_view name);
-
-// The engine's page commands whose operation is still to come (each answers
-// "unsupported"), in the table's order. Host commands are the shell's to
-// answer and are not among them.
-std::vector<std::string_view> unbuilt_page_commands();
 
 // The bridge's command methods in the order of its `methods` reply.
 std::span<const std::string_view> bridge_method_names();

@@ -72,31 +72,6 @@ concept SystemKind = requires(const Engine& engine, Kind kind, std::stop_token s
   run_system(engine, std::move(kind), false, std::move(stop));
 };
 
-template <typename Kind, typename... Kinds>
-constexpr bool kOneOf = (std::is_same_v<Kind, Kinds> || ...);
-
-// The kinds whose subsystem this build does not have yet. Every kind needs
-// an arm or a place here, or dispatch_command does not compile.
-template <typename Kind>
-concept NotBuiltYet = kOneOf<Kind>;
-
-// The tags of the NotBuiltYet kinds, found by walking the action's kinds.
-template <std::size_t... I>
-constexpr auto not_built_tags(std::index_sequence<I...>) {
-  constexpr std::size_t count =
-      (std::size_t{NotBuiltYet<std::variant_alternative_t<I, api::Action>>} + ...);
-  std::array<std::string_view, count> tags{};
-  std::size_t next = 0;
-  ((NotBuiltYet<std::variant_alternative_t<I, api::Action>>
-        ? void(tags[next++] = std::variant_alternative_t<I, api::Action>::kTag)
-        : void()),
-   ...);
-  return tags;
-}
-
-constexpr auto kNotBuiltTags =
-    not_built_tags(std::make_index_sequence<std::variant_size_v<api::Action>>());
-
 // The arms of dispatch_command, one per kind. The bundle goes to the arms
 // that check the AI set-up; `from_agent` to the publish and import arms.
 class CommandArms {
@@ -446,11 +421,6 @@ class CommandArms {
     return run_system(engine_, std::move(kind), from_agent_, stop_);
   }
 
-  template <NotBuiltYet Kind>
-  Result operator()(const Kind&) const {
-    return finish_arm(engine_, std::unexpected(unsupported_action(Kind::kTag)));
-  }
-
  private:
   std::expected<void, ApiError> install_mcp(api::McpClientId client) const {
     const auto home = TRY(workflows::require_home_dir(engine_.config().home_dir));
@@ -506,10 +476,6 @@ std::expected<void, ApiError> dispatch_command(const Engine& engine,
         {{"action", std::string(tag)}, {"code", std::string(to_text(result.error().code))}});
   }
   return result;
-}
-
-std::span<const std::string_view> not_built_action_tags() {
-  return kNotBuiltTags;
 }
 
 bool is_system_action(const api::Action& action) {

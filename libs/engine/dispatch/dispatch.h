@@ -40,11 +40,6 @@ std::expected<void, ApiError> dispatch_command(const Engine& engine,
 // "updates.check", "updates.install" and "feedback.send".
 bool is_system_action(const api::Action& action);
 
-// The tags of the kinds this build does not have yet, in kind order: each
-// answers "unsupported". Taken from the same set the dispatcher's arms use,
-// so the page can leave out what the engine would refuse.
-std::span<const std::string_view> not_built_action_tags();
-
 // Answers a system kind through the host services (any other kind is
 // "unsupported" here); an agent's update or feedback waits for the user's
 // yes first. Announces no state change.

@@ -133,21 +133,6 @@ TEST_F(CommandTable, HostCommandsAreThePagesOnlyAndLeftOutOfTheCommandMap) {
   EXPECT_EQ(commands::command_table().size(), 31u);
 }
 
-// The page hides what these serve: commands still without their operation,
-// never a built one nor one the shell answers.
-TEST(UnbuiltPageCommands, AreTheEngineCommandsWithoutAnOperation) {
-  const std::vector<std::string_view> unbuilt = commands::unbuilt_page_commands();
-  for (const auto& row : commands::command_table()) {
-    if (std::ranges::find(unbuilt, row.name) != unbuilt.end()) {
-      EXPECT_TRUE(row.call == nullptr && !row.host) << row.name;
-    }
-  }
-  for (std::string_view name :
-       {"get_board", "export_data", "get_optimizer", "dispatch", "open_external", "run_ai_setup"}) {
-    EXPECT_EQ(std::ranges::find(unbuilt, name), unbuilt.end()) << name;
-  }
-}
-
 TEST_F(CommandTable, CommandsOnlyThePageCallsAreNoBridgeMethods) {
   for (const std::string method :
        {"get_analytics", "alert_channels", "get_creative", "check_estimate", "localize_estimate"}) {

@@ -58,36 +58,6 @@ TEST_F(EngineTest, AFailedActionAnnouncesNothingAndLogsOnlyItsTagAndCode) {
   EXPECT_EQ(field(failed[1], "action"), "keyword.hide");
 }
 
-// Every kind the page is told is still to come answers "unsupported" and
-// changes nothing; walking the kinds keeps this true as kinds get built.
-TEST_F(EngineTest, AKindNotBuiltYetAnswersUnsupported) {
-  const auto tags = not_built_action_tags();
-  std::size_t answered = 0;
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (
-        [&] {
-          api::Action action{std::variant_alternative_t<I, api::Action>{}};
-          if (std::ranges::find(tags, api::action_tag(action)) == tags.end()) return;
-          EXPECT_EQ(dispatch(action).error(), unsupported_action(api::action_tag(action)));
-          ++answered;
-        }(),
-        ...);
-  }
-  (std::make_index_sequence<std::variant_size_v<api::Action>>());
-  EXPECT_EQ(answered, tags.size());
-  EXPECT_TRUE(drain_events().empty());
-}
-
-// The list the page hides controls by never holds a built kind nor a kind
-// the host answers.
-TEST(NotBuiltActionTags, ListNoBuiltKind) {
-  const auto tags = not_built_action_tags();
-  for (std::string_view tag : {"project.add", "popularity.connect", "export.board", "job.stop",
-                               "updates.check", "optimizer.choose", "alerts.read"}) {
-    EXPECT_EQ(std::ranges::find(tags, tag), tags.end()) << tag;
-  }
-}
-
 TEST_F(EngineTest, SystemKindsReachTheHostWithoutAStateChange) {
   ASSERT_TRUE(dispatch(api::UpdatesCheck{}));
   ASSERT_TRUE(dispatch_command(*engine_, engine_->asset_bundle(), api::UpdatesCheck{}, false, {}));

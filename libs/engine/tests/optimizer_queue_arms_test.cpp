@@ -109,15 +109,5 @@ TEST_F(OptimizerQueueArms, RewritingCopyChecksTheFieldsAgainstTheStoreAndQueuesT
                                       std::to_string(apple)}));
 }
 
-// No optimizer kind is listed for the page as not built any more.
-TEST(OptimizerKindsNotBuilt, NoneIsStillToCome) {
-  const auto tags = not_built_action_tags();
-  std::vector<std::string_view> optimizer;
-  for (std::string_view tag : tags) {
-    if (tag.starts_with("optimizer.")) optimizer.push_back(tag);
-  }
-  EXPECT_EQ(optimizer, std::vector<std::string_view>{});
-}
-
 }  // namespace
 }  // namespace engine

@@ -34,14 +34,6 @@ struct JobRun {
   std::optional<storage::repos::Project> project;
 };
 
-// The workflow of a task kind this build does not have yet. A workflow
-// arrives as an overload of run_workflow for its task type, declared
-// before run_job_task below, and replaces this one for its kind.
-template <typename Task>
-std::expected<void, ApiError> run_workflow(const JobRun&, const Task&) {
-  return std::unexpected(unsupported_action(Task::kTag));
-}
-
 std::expected<void, ApiError> run_workflow(const JobRun& run, const task::SetupProject& task) {
   const auto console = console_listing_reader(run.ctx.engine());
   return setup_project_job(run.ctx, run.bundle, *run.project, task, console.get());

@@ -49,7 +49,7 @@ CommandResult run_page_command(const Command& command, const DesktopState* state
     return std::unexpected(
         engine::ApiError(engine::ErrorCode::Internal, "Vantorium did not start"));
   const CommandBody host = command.host ? host_body(command.name) : nullptr;
-  if (command.host ? !host : !command.call) {
+  if (command.host && !host) {
     return std::unexpected(engine::unsupported_action(command.name));
   }
   const engine::commands::CommandArgs args = TRY(read_page_args(command.args, call_args));

@@ -2,33 +2,13 @@
 // shell's bridge inside the window, the demo backend in a plain browser.
 // Chosen and created once per page load, on first use.
 
-export type Unlisten = () => void;
+import { insideShell, type Unlisten } from "./shell/bridge";
+
+export { insideShell, type Unlisten };
 
 export interface Backend {
   invoke(command: string, args: object): Promise<unknown>;
   listen(event: string, handler: (payload: unknown) => void): Promise<Unlisten>;
-}
-
-// What the program injects into the web view before the page's code runs
-// (apps/desktop/webview/page_api.js); its presence tells the page that it
-// runs inside the program. Its `listen` hands the handler an envelope; the
-// page passes on the payload.
-export interface ShellBridge {
-  invoke(command: string, args: object): Promise<unknown>;
-  listen(event: string, handler: (event: { event: string; payload: unknown }) => void): Promise<Unlisten>;
-}
-
-export const SHELL_BRIDGE_KEY = "__VANTORIUM__";
-
-declare global {
-  interface Window {
-    __VANTORIUM__?: ShellBridge;
-    __vantoriumCalls?: string[];
-  }
-}
-
-export function insideShell(): boolean {
-  return typeof window !== "undefined" && window[SHELL_BRIDGE_KEY] !== undefined;
 }
 
 // One entry of the call log: the action's type for dispatch, else the name.

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, test, vi } from "vitest";
-import type { ShellBridge } from "./backend";
+import type { ShellBridge } from "./shell/bridge";
 
 type Client = typeof import("./commandClient");
 

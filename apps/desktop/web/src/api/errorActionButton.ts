@@ -1,4 +1,4 @@
-import { uiStore } from "../frame/uiStore";
+import { uiStore } from "../state/uiStore";
 import { aiFixKind, aiFixLabels, type ApiError } from "./errors";
 
 export type ErrorButton = { label: string; run: () => void };

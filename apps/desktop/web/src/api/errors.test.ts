@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, test } from "vitest";
-import { initialUi, uiStore } from "../frame/uiStore";
+import { initialUi, uiStore } from "../state/uiStore";
 import { errorActionButton } from "./errorActionButton";
 import { errorDetail, friendlyMessage, newerEngineText, normalizeError } from "./errors";
 import { isAllowedLink } from "./links";

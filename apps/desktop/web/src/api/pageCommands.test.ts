@@ -1,7 +1,7 @@
 import pageCommands from "@generated/page-commands.json";
 import { afterEach, describe, expect, test, vi } from "vitest";
 import { commands as demoCommands } from "../demo/commands";
-import type { ShellBridge } from "./backend";
+import type { ShellBridge } from "./shell/bridge";
 
 // The page's lists of command names held against the program's command
 // registry (engine/commands/command_table.cpp), whose page commands the

@@ -7,7 +7,7 @@ import { asSentence } from "../api/errors";
 import type { AiProviderStatus, AssistantChange, AssistantChangeStatus, AssistantMessage, AssistantScope } from "../api/types";
 import { reads } from "../cache/reads";
 import { useCurrentProject } from "../frame/currentProject";
-import { uiStore } from "../frame/uiStore";
+import { uiStore } from "../state/uiStore";
 import { Button } from "../ui/Button";
 import { Drawer } from "../ui/Drawer";
 import { EmptyState } from "../ui/EmptyState";

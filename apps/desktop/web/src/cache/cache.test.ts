@@ -1,7 +1,7 @@
 import { MutationObserver, QueryClient, QueryObserver } from "@tanstack/react-query";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { Job, RankAlertEvent, Snapshot } from "../api/types";
-import { uiStore } from "../frame/uiStore";
+import { uiStore } from "../state/uiStore";
 import { toastStore } from "../ui/toast";
 import { alertStore } from "./alertStore";
 import { patchJob, receiveRankAlert } from "./events";

@@ -2,8 +2,7 @@ import type { QueryClient } from "@tanstack/react-query";
 import { listenEvent } from "../api/commandClient";
 import type { Unlisten } from "../api/backend";
 import type { Job, RankAlertEvent, Snapshot, StateChanged, UpdateStatus } from "../api/types";
-import { offersView } from "../frame/offered";
-import { uiStore } from "../frame/uiStore";
+import { uiStore } from "../state/uiStore";
 import { toast, toastStore } from "../ui/toast";
 import { alertStore } from "./alertStore";
 import { projectOfKey, queryKeys } from "./queryKeys";
@@ -49,7 +48,7 @@ export function receiveRankAlert(client: QueryClient, alert: RankAlertEvent): vo
   alertsShown.set(key, count);
   toast.show("info", rankAlertToastText(alert, count), {
     key,
-    action: offersView("alerts") ? { label: "View", run: () => uiStore.getState().go("alerts") } : undefined,
+    action: { label: "View", run: () => uiStore.getState().go("alerts") },
   });
 }
 

@@ -1,4 +1,3 @@
-import type { AnalyticsMemory } from "./sim/analytics";
 import type { Action, Job, JobKind } from "../api/types";
 import type { DemoState } from "./state";
 
@@ -41,6 +40,9 @@ export type Memory = {
   // Connected reports buckets and refresh times of store analytics.
   analytics: AnalyticsMemory;
 };
+
+// Connected reports buckets, and refresh times by project.
+export type AnalyticsMemory = { buckets: Set<string>; refreshedAt: Map<string, number> };
 
 export type SyncRecord = {
   state: "off" | "synced";

@@ -8,7 +8,7 @@ import { Toaster } from "../ui/Toaster";
 import { AppShell } from "./AppShell";
 import { useDocumentAttributes } from "./documentAttributes";
 import { announceReload } from "./reloadNotice";
-import { uiStore } from "./uiStore";
+import { uiStore } from "../state/uiStore";
 import { FirstRunSetup } from "../views/setup/FirstRunSetup";
 
 export const LOAD_FAILED_TEXT =

@@ -5,7 +5,7 @@ import { PendingPanels } from "./PendingPanels";
 import { useGlobalShortcuts } from "./shortcuts";
 import { Sidebar } from "./Sidebar";
 import { TopBar } from "./TopBar";
-import { uiStore } from "./uiStore";
+import { uiStore } from "../state/uiStore";
 import { ViewOutlet } from "./ViewOutlet";
 
 // The first stop of the keyboard: past the navigation and the top bar

@@ -9,7 +9,7 @@ import { Button } from "../ui/Button";
 import { Popover } from "../ui/Popover";
 import { Spinner } from "../ui/Spinner";
 import { useCurrentProject } from "./currentProject";
-import { uiStore } from "./uiStore";
+import { uiStore } from "../state/uiStore";
 import { countOf } from "../format/text";
 
 type Group = { id: string; name: string; projects: ProjectSummary[] };

@@ -3,7 +3,7 @@ import { storeNames } from "../format/labels";
 import { AppIcon } from "../ui/AppIcon";
 import { Spinner } from "../ui/Spinner";
 import { useCurrentProject } from "./currentProject";
-import { uiStore } from "./uiStore";
+import { uiStore } from "../state/uiStore";
 import { projectViews } from "./views";
 
 export function AppsList() {

@@ -8,8 +8,7 @@ import { AppIcon } from "../ui/AppIcon";
 import { useFocusTrap } from "../ui/focusTrap";
 import { useCurrentProject } from "./currentProject";
 import { paletteEntries, type PaletteHandlers } from "./paletteEntries";
-import { offersAssistant } from "./offered";
-import { uiStore } from "./uiStore";
+import { uiStore } from "../state/uiStore";
 
 export function CommandPalette() {
   const ui = uiStore();
@@ -75,7 +74,7 @@ export function CommandPalette() {
             aria-label="Command"
             aria-controls="palette-list"
             aria-activedescendant={entries[highlight] ? `palette-${entries[highlight].id}` : undefined}
-            placeholder={offersAssistant() ? "Jump to a screen, run an action, or type / for the assistant" : "Jump to a screen or run an action"}
+            placeholder="Jump to a screen, run an action, or type / for the assistant"
             value={input}
             onChange={(event) => {
               setInput(event.target.value);
@@ -86,7 +85,7 @@ export function CommandPalette() {
         </div>
         <div className="paletteList" id="palette-list" role="listbox" aria-label="Entries" tabIndex={0} onKeyDown={walk}>
           {entries.length === 0 ? (
-            <p className="paletteEmpty muted">{offersAssistant() ? "Nothing matches. Try / for assistant commands." : "Nothing matches."}</p>
+            <p className="paletteEmpty muted">Nothing matches. Try / for assistant commands.</p>
           ) : (
             entries.map((entry, index) => (
               <div

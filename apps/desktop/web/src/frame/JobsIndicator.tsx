@@ -9,7 +9,7 @@ import { Popover } from "../ui/Popover";
 import { ProgressBar } from "../ui/ProgressBar";
 import { Spinner } from "../ui/Spinner";
 import { activeJobs } from "./badges";
-import { uiStore } from "./uiStore";
+import { uiStore } from "../state/uiStore";
 
 const LISTED = 5;
 

@@ -6,8 +6,7 @@ import { AppsList } from "./AppsList";
 import { activeJobs } from "./badges";
 import { NavButton } from "./NavButton";
 import { UpdateButton } from "./UpdateButton";
-import { uiStore } from "./uiStore";
-import { offersAssistant, offersView } from "./offered";
+import { uiStore } from "../state/uiStore";
 import { mainViews, viewInfo } from "./views";
 
 export function Sidebar() {
@@ -28,7 +27,7 @@ export function Sidebar() {
       </div>
       <nav className="nav" aria-label="Main">
         <div className="navGroup">
-          {mainViews.slice(0, 5).filter((v) => offersView(v.view)).map((v) => (
+          {mainViews.slice(0, 5).map((v) => (
             <NavButton key={v.view} icon={v.icon} label={v.label} shortcut={v.key} current={view === v.view} onClick={() => go(v.view)} />
           ))}
         </div>
@@ -36,16 +35,14 @@ export function Sidebar() {
       <AppsList />
       <div className="nav navFoot">
         <div className="navGroup">
-          {offersAssistant() ? (
-            <NavButton
-              icon={Sparkles}
-              label="Assistant"
-              shortcut="J"
-              tooltip="Assistant (\u2318J)"
-              onClick={() => uiStore.getState().setAssistant(true)}
-            />
-          ) : null}
-          {offersView("alerts") ? nav("alerts", unread) : null}
+          <NavButton
+            icon={Sparkles}
+            label="Assistant"
+            shortcut="J"
+            tooltip="Assistant (\u2318J)"
+            onClick={() => uiStore.getState().setAssistant(true)}
+          />
+          {nav("alerts", unread)}
           {nav("jobs", running)}
           {nav("settings")}
           <UpdateButton />

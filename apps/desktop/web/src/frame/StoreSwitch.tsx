@@ -3,7 +3,7 @@ import { stores } from "../api/pageTypes";
 import { storeNames } from "../format/labels";
 import { Segmented } from "../ui/Segmented";
 import { StoreLogo } from "./StoreLogo";
-import { uiStore } from "./uiStore";
+import { uiStore } from "../state/uiStore";
 
 const options = stores.map((store) => ({ value: store, label: storeNames[store], icon: <StoreLogo store={store} /> }));
 

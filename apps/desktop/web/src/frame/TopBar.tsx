@@ -3,9 +3,8 @@ import { Button } from "../ui/Button";
 import { Kbd } from "../ui/atoms";
 import { AppSwitcher } from "./AppSwitcher";
 import { JobsIndicator } from "./JobsIndicator";
-import { offersAssistant } from "./offered";
 import { StoreSwitch } from "./StoreSwitch";
-import { uiStore } from "./uiStore";
+import { uiStore } from "../state/uiStore";
 import { shortcutText } from "./views";
 
 export function TopBar() {
@@ -18,7 +17,7 @@ export function TopBar() {
       <button type="button" className="paletteBtn" onClick={() => ui.setPalette(true)}>
         <Search size={14} aria-hidden="true" />
         <span className="visually-hidden">Open command palette: </span>
-        <span className="paletteHint truncate">{offersAssistant() ? "Jump, run or ask…" : "Jump or run…"}</span>
+        <span className="paletteHint truncate">Jump, run or ask…</span>
         <Kbd>{shortcutText("K")}</Kbd>
       </button>
       <JobsIndicator />

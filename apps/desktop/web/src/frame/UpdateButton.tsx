@@ -4,7 +4,7 @@ import { useDispatchAction } from "../api/dispatchAction";
 import { reads } from "../cache/reads";
 import { cx } from "../ui/classes";
 import { Spinner } from "../ui/Spinner";
-import { uiStore } from "./uiStore";
+import { uiStore } from "../state/uiStore";
 import { updateLook } from "./updateLook";
 
 export function UpdateButton() {

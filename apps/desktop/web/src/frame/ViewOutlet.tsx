@@ -1,11 +1,6 @@
-import { Plus } from "lucide-react";
 import { lazy, Suspense } from "react";
 import "../views/shared/views.css";
-import { Button } from "../ui/Button";
-import { EmptyState } from "../ui/EmptyState";
-import { useCurrentProject } from "./currentProject";
-import { PageHead, PageSection } from "./PageSection";
-import { uiStore, type ViewId } from "./uiStore";
+import { uiStore, type ViewId } from "../state/uiStore";
 import { AlertsView } from "../views/alerts/AlertsView";
 import { AppsView } from "../views/apps/AppsView";
 import { JobsView } from "../views/jobs/JobsView";
@@ -13,8 +8,6 @@ import { KeywordsView } from "../views/keywords/KeywordsView";
 import { RankingsView } from "../views/rankings/RankingsView";
 import { SettingsView } from "../views/settings/SettingsView";
 import { Spinner } from "../ui/Spinner";
-import { projectViews, shortcutText, viewInfo } from "./views";
-import type { LandedView } from "./offered";
 
 // The heaviest views come as chunks of their own, fetched when first shown.
 const StudioView = lazy(() => import("../views/studio/StudioView"));
@@ -36,8 +29,7 @@ function LazyAnalytics() {
   );
 }
 
-// The views this version has; the others say plainly that it lacks them.
-const landed: Record<LandedView, () => JSX.Element> = {
+const views: Record<ViewId, () => JSX.Element> = {
   projects: AppsView,
   rankings: RankingsView,
   keywords: KeywordsView,
@@ -49,40 +41,6 @@ const landed: Record<LandedView, () => JSX.Element> = {
 };
 
 export function ViewOutlet() {
-  const view = uiStore((ui) => ui.view);
-  const View = (landed as Partial<Record<ViewId, () => JSX.Element>>)[view];
-  return View ? <View /> : <PendingView view={view} />;
-}
-
-function PendingView({ view }: { view: ViewId }) {
-  const { project } = useCurrentProject();
-  const info = viewInfo(view);
-  const Icon = info.icon;
-  const needsApp = projectViews.includes(view) && !project;
-  return (
-    <PageSection label={info.label}>
-      <PageHead
-        title={info.label}
-        subtitle={projectViews.includes(view) && project ? <span className="blur-sensitive">{project.name}</span> : undefined}
-      />
-      {needsApp ? (
-        <EmptyState
-          icon={<Icon size={28} />}
-          heading="No app in this store yet"
-          text="Add an app you publish, a competitor or an app idea to start tracking keywords and ranks."
-          actions={
-            <Button variant="primary" icon={<Plus size={16} />} onClick={() => uiStore.getState().setAddProject(true)}>
-              Add app
-            </Button>
-          }
-        />
-      ) : (
-        <EmptyState
-          icon={<Icon size={28} />}
-          heading="Not available in this version yet"
-          text={`This part of Vantorium isn't in this version. Meanwhile, switch apps and stores from the sidebar and top bar, or press ${shortcutText("K")} to jump anywhere.`}
-        />
-      )}
-    </PageSection>
-  );
+  const View = views[uiStore((ui) => ui.view)];
+  return <View />;
 }

@@ -2,7 +2,7 @@ import { useQuery } from "@tanstack/react-query";
 import { useEffect } from "react";
 import type { ProjectSummary, Snapshot, Store } from "../api/types";
 import { reads } from "../cache/reads";
-import { uiStore } from "./uiStore";
+import { uiStore } from "../state/uiStore";
 
 export type Current = { project: ProjectSummary | null; projects: ProjectSummary[] };
 

@@ -1,8 +1,7 @@
 import type { ProjectSummary, Store, Theme } from "../api/types";
 import { slashCommands } from "../assistant/slashCommands";
 import { storeNames } from "../format/labels";
-import type { ViewId } from "./uiStore";
-import { offersAssistant, offersView } from "./offered";
+import type { ViewId } from "../state/uiStore";
 import { mainViews, shortcutText } from "./views";
 
 export type PaletteEntry = {
@@ -55,9 +54,9 @@ function standardEntries(ctx: PaletteContext, on: PaletteHandlers): PaletteEntry
       : []),
     { id: "store", label: `Switch to ${storeNames[other]}`, run: () => on.switchStore(other) },
     { id: "theme", label: `Use ${theme} theme`, run: () => on.setTheme(theme) },
-    ...(offersAssistant() ? [{ id: "assistant", label: "Open the assistant", hint: shortcutText("J"), run: () => on.openAssistant("") }] : []),
+    { id: "assistant", label: "Open the assistant", hint: shortcutText("J"), run: () => on.openAssistant("") },
   ];
-  const jumps = mainViews.filter((v) => offersView(v.view)).map((v) => ({
+  const jumps = mainViews.map((v) => ({
     id: `go-${v.view}`,
     label: jumpLabel(v.view, v.label),
     hint: v.key ? shortcutText(v.key) : undefined,
@@ -77,9 +76,9 @@ function standardEntries(ctx: PaletteContext, on: PaletteHandlers): PaletteEntry
 export function paletteEntries(input: string, ctx: PaletteContext, on: PaletteHandlers): PaletteEntry[] {
   const typed = input.trim();
   const query = typed.toLowerCase();
-  if (query.startsWith("/")) return offersAssistant() ? slashEntries(typed, query, on) : [];
+  if (query.startsWith("/")) return slashEntries(typed, query, on);
   const entries = standardEntries(ctx, on).filter((e) => e.label.toLowerCase().includes(query));
-  if (query.length > 2 && offersAssistant()) {
+  if (query.length > 2) {
     entries.push({ id: "ask", label: `Ask the assistant: \u201c${typed}\u201d`, run: () => on.openAssistant(typed) });
   }
   return entries;

@@ -1,7 +1,6 @@
 import { useEffect } from "react";
-import { offersAssistant, offersView } from "./offered";
 import { mainViews } from "./views";
-import { uiStore, type ViewId } from "./uiStore";
+import { uiStore, type ViewId } from "../state/uiStore";
 
 export type ShortcutKey = Pick<KeyboardEvent, "key" | "ctrlKey" | "metaKey" | "shiftKey" | "altKey">;
 export type Shortcut = { kind: "palette" } | { kind: "assistant" } | { kind: "view"; view: ViewId };
@@ -11,9 +10,9 @@ export function matchShortcut(event: ShortcutKey): Shortcut | null {
   if (!event.ctrlKey && !event.metaKey) return null;
   const key = event.key.toLowerCase();
   if (key === "k") return { kind: "palette" };
-  if (key === "j") return offersAssistant() ? { kind: "assistant" } : null;
+  if (key === "j") return { kind: "assistant" };
   if (event.shiftKey || event.altKey) return null;
-  const view = mainViews.find((v) => v.key === key && offersView(v.view));
+  const view = mainViews.find((v) => v.key === key);
   return view ? { kind: "view", view: view.view } : null;
 }
 

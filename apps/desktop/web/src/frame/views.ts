@@ -1,5 +1,5 @@
 import { Activity, Bell, LayoutGrid, PenLine, Settings, Table, TextSearch, TrendingUp, type LucideIcon } from "lucide-react";
-import type { ViewId } from "./uiStore";
+import type { ViewId } from "../state/uiStore";
 
 export type MainView = { view: ViewId; label: string; key: string | null; icon: LucideIcon };
 

@@ -1,5 +1,4 @@
-import type { ShellBridge, Unlisten } from "../backend";
-import { bridge } from "./invoke";
+import { bridge, type ShellBridge, type Unlisten } from "./bridge";
 
 // Subscribes to one engine event forwarded by the shell.
 export function shellListen(

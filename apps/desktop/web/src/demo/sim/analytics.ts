@@ -1,4 +1,5 @@
 import type { AnalyticsCountry, AnalyticsKeyword, AnalyticsSource, AnalyticsSourceId, AnalyticsTotals, StoreAnalytics } from "../../api/types";
+import type { AnalyticsMemory } from "../context";
 import type { DemoProject, DemoState } from "../state";
 import { boardOf } from "./board";
 import { stream } from "./random";
@@ -23,8 +24,7 @@ const countryShares: [string, number][] = [
 export const BUCKET_TEXT = "Add the Cloud Storage bucket of your Play Console reports (Download reports › Copy Cloud Storage URI).";
 
 // The page's figures for a stored project; the analytics state the demo
-// keeps (connected buckets, refresh times) lives in memory.
-export type AnalyticsMemory = { buckets: Set<string>; refreshedAt: Map<string, number> };
+// keeps (connected buckets, refresh times) lives in memory (AnalyticsMemory).
 
 const oneDecimal = (value: number) => Math.round(value * 10) / 10;
 const conversion = (pageViews: number, downloads: number) =>

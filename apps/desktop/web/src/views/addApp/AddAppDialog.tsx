@@ -6,14 +6,13 @@ import type { ApiError } from "../../api/errors";
 import type { AddKind, Store } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { storeNames } from "../../format/labels";
-import { uiStore } from "../../frame/uiStore";
+import { uiStore } from "../../state/uiStore";
 import { Button } from "../../ui/Button";
 import { Dialog } from "../../ui/Dialog";
 import { FormError } from "../../ui/ErrorNote";
 import { TextArea, TextInput } from "../../ui/Field";
 import { Tabs } from "../../ui/Tabs";
 import { ImportPanel } from "../importPanel/ImportPanel";
-import { canRun } from "../integrations/availability";
 import { KindControl } from "./KindControl";
 import { linkRefusal } from "./linkRefusal";
 import { MarketsBlock } from "./MarketsBlock";
@@ -29,8 +28,6 @@ const TABS: { value: Tab; label: string }[] = [
   { value: "import", label: "Import file" },
 ];
 
-// The tabs whose way of adding this build has.
-const offeredTabs = () => TABS.filter((t) => t.value !== "import" || canRun("import.file"));
 const MIN_BRIEF = 8;
 const EXAMPLE_LINK: Record<Store, string> = {
   apple: "https://apps.apple.com/us/app/tidepool-sleep-sounds/id6447120031",
@@ -80,7 +77,7 @@ function AddAppBox() {
     <Dialog open wide onClose={close} title={`Add to ${storeNames[store]}`} description="Track your own app, watch a rival, or explore a niche before you build.">
       <Tabs
         label="How to add"
-        tabs={offeredTabs()}
+        tabs={TABS}
         value={tab}
         onChange={(next) => {
           setTab(next);

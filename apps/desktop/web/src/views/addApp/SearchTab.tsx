@@ -11,7 +11,6 @@ import { AppIcon } from "../../ui/AppIcon";
 import { Button } from "../../ui/Button";
 import { ErrorNote } from "../../ui/ErrorNote";
 import { Spinner } from "../../ui/Spinner";
-import { canRun } from "../integrations/availability";
 import { OwnApps } from "./OwnApps";
 import { useDebounced } from "./useDebounced";
 
@@ -75,7 +74,7 @@ export function SearchTab({ store, busy, onAdd, onAddAll, onConnect }: Props) {
           </select>
         </label>
       </div>
-      {touched && canRun("console_accounts") ? <OwnApps store={store} filter={text} busy={busy} onAdd={(id) => onAdd(id, false)} onAddAll={onAddAll} onConnect={onConnect} /> : null}
+      {touched ? <OwnApps store={store} filter={text} busy={busy} onAdd={(id) => onAdd(id, false)} onAddAll={onAddAll} onConnect={onConnect} /> : null}
       {term.length < MIN_TERM ? null : search.isFetching && !search.data ? (
         <p className="faint">
           <Spinner /> Searching

@@ -6,7 +6,7 @@ import { toastFailure } from "../../api/errorToast";
 import { normalizeError, type ApiError } from "../../api/errors";
 import type { Action, Snapshot, Store } from "../../api/types";
 import { queryKeys } from "../../cache/queryKeys";
-import { uiStore } from "../../frame/uiStore";
+import { uiStore } from "../../state/uiStore";
 import { toast } from "../../ui/toast";
 
 // `reword`: the page's own words for a refusal it knows better how to say.

@@ -8,7 +8,7 @@ import { alertStore } from "../../cache/alertStore";
 import { reads } from "../../cache/reads";
 import { flagEmoji, timeAgo } from "../../format/time";
 import { PageHead, PageSection } from "../../frame/PageSection";
-import { uiStore } from "../../frame/uiStore";
+import { uiStore } from "../../state/uiStore";
 import { AppIcon } from "../../ui/AppIcon";
 import { Tag } from "../../ui/atoms";
 import { Button } from "../../ui/Button";

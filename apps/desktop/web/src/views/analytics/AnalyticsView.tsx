@@ -8,7 +8,7 @@ import type { AnalyticsDay, AnalyticsTotals, Store, StoreAnalytics } from "../..
 import { reads } from "../../cache/reads";
 import { useCurrentProject } from "../../frame/currentProject";
 import { PageHead, PageSection } from "../../frame/PageSection";
-import { uiStore } from "../../frame/uiStore";
+import { uiStore } from "../../state/uiStore";
 import { formatCompact, formatNumber, formatPercent, formatSignedPercent, MISSING } from "../../format/numbers";
 import { timeAgo } from "../../format/time";
 import { Button } from "../../ui/Button";

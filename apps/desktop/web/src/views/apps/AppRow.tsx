@@ -3,7 +3,7 @@ import { useRef, useState, type DragEvent, type ReactNode } from "react";
 import type { Folder, OptimizerStep, ProjectSummary } from "../../api/types";
 import { kindLabels } from "../../format/labels";
 import { flagEmoji, timeAgo } from "../../format/time";
-import { uiStore } from "../../frame/uiStore";
+import { uiStore } from "../../state/uiStore";
 import { AppIcon } from "../../ui/AppIcon";
 import { Button } from "../../ui/Button";
 import { cx } from "../../ui/classes";

@@ -7,11 +7,10 @@ import type { ProjectSummary } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { storeNames } from "../../format/labels";
 import { PageHead, PageSection } from "../../frame/PageSection";
-import { uiStore } from "../../frame/uiStore";
+import { uiStore } from "../../state/uiStore";
 import { Button } from "../../ui/Button";
 import { cx } from "../../ui/classes";
 import { EmptyState } from "../../ui/EmptyState";
-import { canRun } from "../integrations/availability";
 import { AppRow } from "./AppRow";
 import { ConsoleSection } from "./ConsoleSection";
 import { EditProjectDialog } from "./EditProjectDialog";
@@ -126,7 +125,7 @@ export function AppsView() {
           </section>
         );
       })}
-      {canRun("console_apps") ? <ConsoleSection store={store} /> : null}
+      <ConsoleSection store={store} />
       {editing ? <EditProjectDialog project={editing} onClose={() => setEditing(null)} /> : null}
     </PageSection>
   );

@@ -4,7 +4,7 @@ import type { Store } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { consoleNames } from "../../format/labels";
 import { countOf } from "../../format/text";
-import { uiStore } from "../../frame/uiStore";
+import { uiStore } from "../../state/uiStore";
 import { Button } from "../../ui/Button";
 import { toast } from "../../ui/toast";
 import { ConsoleAppItem, UNRELEASED_TEXT } from "./ConsoleAppItem";

@@ -4,7 +4,7 @@ import { toastFailure } from "../../api/errorToast";
 import type { ExportFormat } from "../../api/types";
 import { Button } from "../../ui/Button";
 import { Popover } from "../../ui/Popover";
-import { canExport, exportFile, type ExportWhat } from "./exportFile";
+import { exportFile, type ExportWhat } from "./exportFile";
 
 export type ExportItem = { what: ExportWhat; caption: string; noun: string };
 
@@ -13,14 +13,8 @@ const FORMATS: { format: ExportFormat; label: string; name: string }[] = [
   { format: "xlsx", label: "Excel workbook", name: "Excel workbook" },
 ];
 
-// "Export" with one group of format buttons per item this build can make;
-// nothing when it can make none.
+// "Export" with one group of format buttons per item.
 export function ExportMenu({ projectId, items }: { projectId: string; items: readonly ExportItem[] }) {
-  const offered = items.filter((item) => canExport(item.what));
-  return offered.length > 0 ? <ExportButton projectId={projectId} items={offered} /> : null;
-}
-
-function ExportButton({ projectId, items }: { projectId: string; items: readonly ExportItem[] }) {
   const anchor = useRef<HTMLButtonElement>(null);
   const [open, setOpen] = useState(false);
   const [running, setRunning] = useState<string | null>(null);

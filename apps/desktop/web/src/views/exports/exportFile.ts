@@ -2,7 +2,6 @@ import { insideShell } from "../../api/backend";
 import { commandClient } from "../../api/commandClient";
 import type { Action, ExportFile, ExportFormat } from "../../api/types";
 import { toast } from "../../ui/toast";
-import { canRun } from "../integrations/availability";
 import { downloadBody, exportPath, revealLabel } from "./exportPath";
 import { revealFailed } from "./revealFailed";
 
@@ -20,9 +19,6 @@ const exportActions = {
 function exportAction({ projectId, what, format }: ExportRequest): Action {
   return { type: exportActions[what], projectId, format };
 }
-
-// Whether this build makes the file: it needs both the command and the action.
-export const canExport = (what: ExportWhat): boolean => canRun("export_data") && canRun(exportActions[what]);
 
 function download(file: ExportFile): void {
   const { body, type } = downloadBody(file.content, file.mime, file.encoding);

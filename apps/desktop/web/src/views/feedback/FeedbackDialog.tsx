@@ -6,7 +6,7 @@ import { commandClient } from "../../api/commandClient";
 import { actionMutation } from "../../api/dispatchAction";
 import { normalizeError } from "../../api/errors";
 import { toastFailure } from "../../api/errorToast";
-import { uiStore } from "../../frame/uiStore";
+import { uiStore } from "../../state/uiStore";
 import { Button } from "../../ui/Button";
 import { Dialog } from "../../ui/Dialog";
 import { TextArea, TextInput } from "../../ui/Field";

@@ -8,7 +8,7 @@ import { friendlyMessage, normalizeError, type ApiError } from "../../api/errors
 import { isTerminalStep } from "../../api/pageTypes";
 import type { AiInstallSource, AiProviderStatus, AiSetupStep } from "../../api/types";
 import { reads } from "../../cache/reads";
-import { uiStore, type AiFocus } from "../../frame/uiStore";
+import { uiStore, type AiFocus } from "../../state/uiStore";
 import { Tag } from "../../ui/atoms";
 import { Button } from "../../ui/Button";
 import { ErrorNote } from "../../ui/ErrorNote";

@@ -1,10 +1,8 @@
-import unavailable from "@generated/unavailable.json";
-import { afterEach, describe, expect, test, vi } from "vitest";
+import { describe, expect, test } from "vitest";
 import { errorDetail } from "../../api/errors";
 import { isTerminalStep } from "../../api/pageTypes";
 import type { AiProviderStatus, ApiError } from "../../api/types";
 import { fixHint, readyText } from "./AiSetupPanel";
-import { canRun } from "./availability";
 import { checkAppleAds, checkGoogleAds, connectFailureText, holdsPrivateKey, readPopularityCsv, type GoogleAdsFields } from "./popularityForms";
 import { unservedText } from "./unservedMarkets";
 
@@ -84,25 +82,6 @@ describe("an engine failure of a popularity connect", () => {
     const text = connectFailureText(error, "Apple Ads");
     expect(text).toBe("Apple Ads org id must be a number.");
     expect(errorDetail(error, text)).toBeNull();
-  });
-});
-
-describe("what the window offers", () => {
-  afterEach(() => vi.unstubAllGlobals());
-  type Name = Parameters<typeof canRun>[0];
-  const listed = [...unavailable.commands, ...unavailable.actions] as Name[];
-  const built: Name[] = ["project.add", "popularity.connect", "check.run", "get_board", "dispatch", "export_data", "export.board", "get_optimizer", "optimizer.choose", "optimizer.export", "import_preview", "import.file", "console.connect", "console_apps", "next_version", "project.addAll"];
-
-  test("the program's build lists nothing it has", () => {
-    expect(listed.filter((name) => built.includes(name))).toEqual([]);
-  });
-
-  test.each<[string, object, Name[]]>([
-    ["the demo runs everything", {}, [...listed, ...built]],
-    ["the program runs all but what its build lists", { __VANTORIUM__: {} }, built],
-  ])("%s", (_, window, runs) => {
-    vi.stubGlobal("window", window);
-    expect([...listed, ...built].filter(canRun)).toEqual(runs);
   });
 });
 

@@ -7,7 +7,7 @@ import { aiFixLabels } from "../../api/errors";
 import type { Job, JobStatus, OptimizerState } from "../../api/types";
 import { queryKeys } from "../../cache/queryKeys";
 import { reads } from "../../cache/reads";
-import { uiStore } from "../../frame/uiStore";
+import { uiStore } from "../../state/uiStore";
 import { toast, type ToastAction } from "../../ui/toast";
 import { newlyFailed } from "./failedJobs";
 import { AI_JOB_KINDS, jobFailureDetail, jobFailureText, retryAction } from "./jobs";

@@ -6,13 +6,12 @@ import type { ProjectSummary } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { useCurrentProject } from "../../frame/currentProject";
 import { PageHead, PageSection } from "../../frame/PageSection";
-import { uiStore } from "../../frame/uiStore";
+import { uiStore } from "../../state/uiStore";
 import { Button } from "../../ui/Button";
 import { EmptyState } from "../../ui/EmptyState";
 import { Spinner } from "../../ui/Spinner";
 import { Tabs } from "../../ui/Tabs";
 import { ExportMenu } from "../exports/ExportMenu";
-import { canRun } from "../integrations/availability";
 import { ProjectJobLine } from "../jobs/ProjectJobLine";
 import { VerdictSelect } from "../shared/VerdictSelect";
 import type { VerdictFilter } from "../shared/verdicts";
@@ -80,11 +79,9 @@ function ProjectKeywords({ project }: { project: ProjectSummary }) {
         subtitle="Every phrase you track, with estimated demand and real popularity side by side"
         actions={
           <>
-            {canRun("import.file") ? (
-              <Button icon={<Upload size={15} />} onClick={() => setImporting(true)}>
-                Import keywords
-              </Button>
-            ) : null}
+            <Button icon={<Upload size={15} />} onClick={() => setImporting(true)}>
+              Import keywords
+            </Button>
             <ExportMenu projectId={project.id} items={EXPORTS} />
           </>
         }

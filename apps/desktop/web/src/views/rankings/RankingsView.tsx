@@ -5,7 +5,7 @@ import { useState } from "react";
 import type { ProjectSummary } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { PageSection } from "../../frame/PageSection";
-import { uiStore } from "../../frame/uiStore";
+import { uiStore } from "../../state/uiStore";
 import { useCurrentProject } from "../../frame/currentProject";
 import { Button } from "../../ui/Button";
 import { EmptyState } from "../../ui/EmptyState";

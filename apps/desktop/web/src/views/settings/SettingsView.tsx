@@ -1,7 +1,6 @@
 import "./settings.css";
 import { PageHead, PageSection } from "../../frame/PageSection";
-import { uiStore } from "../../frame/uiStore";
-import { canRun, consolesUnavailableText } from "../integrations/availability";
+import { uiStore } from "../../state/uiStore";
 import { AboutTab } from "./AboutTab";
 import { AiSettingsTab } from "./AiSettingsTab";
 import { ChecksTab } from "./ChecksTab";
@@ -9,7 +8,7 @@ import { ConsolesTab } from "./ConsolesTab";
 import { GeneralTab } from "./GeneralTab";
 import { MarketsTab } from "./MarketsTab";
 import { McpClientsTab } from "./McpClientsTab";
-import { NotInThisVersion, SettingsSection, useSettings } from "./blocks";
+import { useSettings } from "./blocks";
 import { PopularitySettingsTab } from "./PopularitySettingsTab";
 import { settingsTab, settingsTabs, type SettingsTabId } from "./settingsTabs";
 import { TeamSyncTab } from "./TeamSyncTab";
@@ -51,14 +50,7 @@ function TabContent({ id }: { id: SettingsTabId }) {
   if (id === "mcp") return <McpClientsTab />;
   if (id === "about") return <AboutTab />;
   if (id === "team") return <TeamSyncTab />;
-  if (id === "consoles") {
-    if (canRun("console.connect")) return <ConsolesTab />;
-    return (
-      <SettingsSection title="Connected accounts">
-        <NotInThisVersion>{consolesUnavailableText}</NotInThisVersion>
-      </SettingsSection>
-    );
-  }
+  if (id === "consoles") return <ConsolesTab />;
   // The setting tabs draw nothing until the settings are loaded.
   if (!settings) return null;
   if (id === "checks") return <ChecksTab settings={settings} save={save} />;

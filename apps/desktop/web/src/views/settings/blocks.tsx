@@ -62,8 +62,3 @@ export function NumberControl({ label, value, min, max, onSave }: NumberProps) {
     />
   );
 }
-
-// A part of Settings this version does not have, said plainly.
-export function NotInThisVersion({ children }: { children: ReactNode }) {
-  return <p className="muted settingsAbsent">{children}</p>;
-}

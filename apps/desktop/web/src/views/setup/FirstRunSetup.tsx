@@ -8,7 +8,7 @@ import type { Store } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { storeNames } from "../../format/labels";
 import { countOf } from "../../format/text";
-import { uiStore } from "../../frame/uiStore";
+import { uiStore } from "../../state/uiStore";
 import { Button } from "../../ui/Button";
 import { cx } from "../../ui/classes";
 import { Logo } from "../../ui/Logo";

@@ -7,7 +7,6 @@ import { linkedText } from "../integrations/consoleForms";
 import { Tag } from "../../ui/atoms";
 import { AiSetupPanel } from "../integrations/AiSetupPanel";
 import { ConsoleForms, ConsolePicker } from "../integrations/ConsoleForms";
-import { canRun, consolesUnavailableText } from "../integrations/availability";
 import { PopularitySources } from "../integrations/PopularitySources";
 
 // `pick`: the ready provider that goes into use when the user moves on
@@ -34,7 +33,7 @@ export function ConsolesStep() {
   return (
     <>
       <h2>Connect your developer accounts</h2>
-      {canRun("console.connect") ? <ConsoleAccounts /> : <p className="muted">{consolesUnavailableText}</p>}
+      <ConsoleAccounts />
     </>
   );
 }

@@ -15,7 +15,7 @@ import { LocalizeAllDialog } from "../jobs/LocalizeAllDialog";
 import { checkListing, fieldLabel, fieldLimits, hasErrors, listingPatch, optimizerFields, readField } from "./fields";
 import { DiffChip, DiffSide } from "./Compare";
 import { ListingForm } from "./ListingForm";
-import { AiSetupButton, RunErrorBox } from "./ListingStep";
+import { AiSetupButton, RunErrorBox } from "./RunErrorBox";
 import { groupFailures, languageName, localeSummary, nextSort, rowStatus, rowStatusInfo, savedBesides, sortLocales, unwrittenText, type Sort, type SortKey } from "./locales";
 import { fieldDiff, keywordEntries } from "./scoring";
 

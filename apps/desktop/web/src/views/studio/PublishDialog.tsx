@@ -9,13 +9,12 @@ import { consoleNames } from "../../format/labels";
 import { Button } from "../../ui/Button";
 import { Dialog } from "../../ui/Dialog";
 import { TextInput } from "../../ui/Field";
-import { canRun } from "../integrations/availability";
 import { draftOf, publishFlagOf, validVersion } from "./copy";
 import { copyFields, fieldLabel, optimizerFields, readField } from "./fields";
 
 export function PublishDialog({ project, state, onClose }: { project: ProjectSummary; state: OptimizerState; onClose: () => void }) {
   const apple = project.store === "apple";
-  const next = useQuery(reads.nextVersion(project.id, apple && canRun("next_version")));
+  const next = useQuery(reads.nextVersion(project.id, apple));
   const [typed, setTyped] = useState<string | null>(null);
   const publish = useDispatchAction();
   const version = typed ?? next.data?.editable ?? next.data?.suggested ?? "";

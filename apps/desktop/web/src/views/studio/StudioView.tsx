@@ -8,15 +8,14 @@ import { reads } from "../../cache/reads";
 import { timeAgo } from "../../format/time";
 import { useCurrentProject } from "../../frame/currentProject";
 import { PageHead, PageSection } from "../../frame/PageSection";
-import { uiStore } from "../../frame/uiStore";
+import { uiStore } from "../../state/uiStore";
 import { Button } from "../../ui/Button";
 import { Dialog } from "../../ui/Dialog";
 import { EmptyState } from "../../ui/EmptyState";
 import { ErrorNote } from "../../ui/ErrorNote";
 import { Spinner } from "../../ui/Spinner";
 import { Tabs } from "../../ui/Tabs";
-import { canExport, exportFile } from "../exports/exportFile";
-import { canRun } from "../integrations/availability";
+import { exportFile } from "../exports/exportFile";
 import { CopyStep } from "./CopyStep";
 import { ListingStep } from "./ListingStep";
 import { PublishDialog } from "./PublishDialog";
@@ -121,29 +120,23 @@ function HeadActions({ project, state, onDialog }: { project: ProjectSummary; st
   };
   return (
     <>
-      {canExport("optimizer") ? (
-        <>
-          <Button size="sm" icon={<Braces size={14} />} aria-label="Export listing as JSON" disabled={noOptions} loading={exporting === "json"} onClick={() => run("json")}>
-            JSON
-          </Button>
-          <Button size="sm" icon={<FileSpreadsheet size={14} />} aria-label="Export listing as CSV" disabled={noOptions} loading={exporting === "csv"} onClick={() => run("csv")}>
-            CSV
-          </Button>
-        </>
-      ) : null}
+      <Button size="sm" icon={<Braces size={14} />} aria-label="Export listing as JSON" disabled={noOptions} loading={exporting === "json"} onClick={() => run("json")}>
+        JSON
+      </Button>
+      <Button size="sm" icon={<FileSpreadsheet size={14} />} aria-label="Export listing as CSV" disabled={noOptions} loading={exporting === "csv"} onClick={() => run("csv")}>
+        CSV
+      </Button>
       <Button variant="ghost" icon={<RotateCcw size={16} />} disabled={state.step === "idle"} onClick={() => onDialog("clear")}>
         Start over
       </Button>
-      {canRun("optimizer.publish") ? (
-        <Button
-          variant="primary"
-          icon={<Send size={16} />}
-          disabled={!state.chosenOptionId || project.kind !== "mine"}
-          onClick={() => onDialog("publish")}
-        >
-          Publish
-        </Button>
-      ) : null}
+      <Button
+        variant="primary"
+        icon={<Send size={16} />}
+        disabled={!state.chosenOptionId || project.kind !== "mine"}
+        onClick={() => onDialog("publish")}
+      >
+        Publish
+      </Button>
     </>
   );
 }
