@@ -1,8 +1,9 @@
 # The include check: a layer (a component under libs/, the desktop's
-# webview/ and shell/, a tool under tools/) may include only its own headers
+# webview/ and shell/, a tool under tools/, the tests' fakes in tests/fakes/,
+# the benchmarks in bench/) may include only its own headers
 # and those of the layers it links (DEPS); its tests may also include those
-# of their TEST_DEPS (fakes: tests/fakes/, <component>_testing: that
-# component's test helpers and headers). Inside a layer, folder rules may
+# of their TEST_DEPS (<component>_testing: that component's test helpers and
+# headers). Inside a layer, folder rules may
 # say which of its folders each folder may include. One include path reaches
 # every layer, so the compiler cannot enforce this itself;
 # cmake/check_includes.cmake does, as the ctest test `include_layers`, for
@@ -40,8 +41,8 @@ function(vantorium_folder_rules name folder)
 endfunction()
 
 # The folders a list of declared targets grants: a layer's target grants
-# its folder; <component>_testing grants the folder and its test helpers;
-# fakes grants tests/fakes. Other targets (third-party) grant nothing.
+# its folder; <component>_testing grants the folder and its test helpers.
+# Other targets (third-party) grant nothing.
 function(_vantorium_grants out)
   set(grants "")
   foreach(dep IN LISTS ARGN)
@@ -54,8 +55,6 @@ function(_vantorium_grants out)
         get_property(tests GLOBAL PROPERTY VANTORIUM_LAYER_TESTS_${layer})
         list(APPEND grants "${tests}")
       endif()
-    elseif(dep STREQUAL "fakes")
-      list(APPEND grants "${CMAKE_SOURCE_DIR}/tests/fakes")
     endif()
   endforeach()
   set(${out} "${grants}" PARENT_SCOPE)
@@ -67,7 +66,6 @@ function(vantorium_write_include_rules file)
   set(rules "set(SOURCE_ROOT \"${CMAKE_SOURCE_DIR}\")\n")
   string(APPEND rules "set(INCLUDE_ROOTS \"${CMAKE_SOURCE_DIR}/libs\" "
     "\"${CMAKE_SOURCE_DIR}/apps/desktop\" \"${CMAKE_SOURCE_DIR}\")\n")
-  string(APPEND rules "set(OWNED \"${CMAKE_SOURCE_DIR}/tests/fakes\")\n")
   string(APPEND rules "set(LAYERS ${layers})\n")
   foreach(layer IN LISTS layers)
     get_property(dir GLOBAL PROPERTY VANTORIUM_LAYER_DIR_${layer})

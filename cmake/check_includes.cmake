@@ -5,8 +5,6 @@
 # The rules file sets:
 #   SOURCE_ROOT                  the tree, for the names in the report
 #   INCLUDE_ROOTS                where a spelling is looked up, in order
-#   OWNED                        folders outside every layer whose headers
-#                                only a grant may use (tests/fakes)
 #   LAYERS                       the layers' names
 #   DIR_<layer>, TESTS_<layer>   its folder and its tests' folder
 #   GRANTS_<layer>               folders its files may include beside its own
@@ -103,17 +101,10 @@ function(permitted layer file target out)
       return()
     endif()
   endforeach()
-  # Only the tree's own headers are ruled: a file of no layer and of no
-  # owned folder (a generated one, say) is open to all.
+  # Only the layers' headers are ruled: a file of no layer (a generated
+  # one, say) is open to all.
   layer_of("${target}" target_layer)
-  set(owned FALSE)
-  foreach(folder IN LISTS OWNED)
-    inside("${target}" "${folder}" in_owned)
-    if(in_owned)
-      set(owned TRUE)
-    endif()
-  endforeach()
-  if(target_layer OR owned)
+  if(target_layer)
     set(${out} FALSE PARENT_SCOPE)
   endif()
 endfunction()
@@ -123,7 +114,7 @@ set(unruled "")
 foreach(layer IN LISTS LAYERS)
   set(files "")
   foreach(folder "${DIR_${layer}}" "${TESTS_${layer}}")
-    file(GLOB_RECURSE found "${folder}/*.h" "${folder}/*.cpp")
+    file(GLOB_RECURSE found "${folder}/*.h" "${folder}/*.hpp" "${folder}/*.cpp")
     list(APPEND files ${found})
   endforeach()
   list(REMOVE_DUPLICATES files)

@@ -2,7 +2,6 @@
 # high, "api" may use "core", the top folder both, "core" neither.
 set(SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/tree")
 set(INCLUDE_ROOTS "${SOURCE_ROOT}/libs" "${SOURCE_ROOT}")
-set(OWNED "")
 set(LAYERS low high)
 set(DIR_low "${SOURCE_ROOT}/libs/low")
 set(TESTS_low "${DIR_low}/tests")

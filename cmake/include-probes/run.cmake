@@ -10,6 +10,7 @@ string(APPEND report "${report_out}")
 set(expected
   "libs/low/quoted.cpp includes \"high/core/inner.h\" (libs/high/core/inner.h)"
   "libs/low/angle.cpp includes \"high/core/inner.h\" (libs/high/core/inner.h)"
+  "libs/low/header.hpp includes \"high/core/inner.h\" (libs/high/core/inner.h)"
   "libs/low/relative.cpp includes \"../high/core/inner.h\": spell it from the include root"
   "libs/high/core/upward.cpp includes \"high/api/outer.h\" (libs/high/api/outer.h)"
   "libs/high/stray/stray.cpp (folder \"stray\" of high)")
