@@ -2,13 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "auth/redact.h"
+#include "auth/authorised_request.h"
 #include "console-apple/paths.h"
-#include "netkit/retry_after.h"
 #include "netkit/url.h"
 #include "quor-core/json/record.h"
-#include "quor-core/log.h"
-#include "quor-core/text/utf8.h"
 #include "quor-core/try.h"
 
 namespace console_apple {
@@ -21,18 +18,6 @@ std::expected<void, AppleConsoleError> check_asc_origin(const AscClient& client,
   const auto parsed = netkit::parse_url(url);
   if (parsed && netkit::same_origin(*parsed, client.base())) return {};
   return std::unexpected(AppleConsoleError::RefusingCredentials{parsed ? parsed->host : ""});
-}
-
-AppleConsoleError network_error(const netkit::HttpError& error) {
-  return AppleConsoleError::network(error);
-}
-
-// The JSON of a 2xx answer: null for a blank body.
-std::expected<nlohmann::json, AppleConsoleError> answer_json(const std::string& text) {
-  if (quor_core::utf8::trim_white_space(text).empty()) return nullptr;
-  auto json = quor_core::json::read_text<nlohmann::json>(text);
-  if (!json) return std::unexpected(AppleConsoleError::UnexpectedResponse{json.error().message()});
-  return *std::move(json);
 }
 
 // The messages of an error answer's "errors" array, joined; empty when
@@ -93,34 +78,21 @@ std::expected<nlohmann::json, AppleConsoleError> send_asc_request(const AscClien
   TRY(check_asc_origin(client, url));
   netkit::HttpRequest request(url);
   request.method = method;
-  // A redirect would carry the token to wherever it points.
-  request.max_redirects = 0;
-  if (body != nullptr) {
-    request.body = body->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    request.headers.emplace_back("Content-Type", "application/json");
+  if (body != nullptr) auth::set_json_body(request, *body);
+  const auth::Bearer<AppleConsoleError> bearer{
+      .token = [&] { return mint_asc_token(client); },
+      .forget = [&] { clear_asc_token(client); },
+      .log_target = kLogTarget,
+      .retry_note = "ASC returned 401; re-minting token and retrying once"};
+  auth::AuthorisedAnswer answer =
+      TRY(auth::send_authorised(client.api_http(), std::move(request), bearer, std::move(stop)));
+  if (!answer.response.is_success()) {
+    return std::unexpected(map_asc_error_response(answer.response.status, answer.response.body,
+                                                  answer.retry_after_seconds));
   }
-  const std::size_t authorization = request.headers.size();
-  request.headers.emplace_back("Authorization", "");
-  for (int attempt = 0;; ++attempt) {
-    const std::string token = TRY(mint_asc_token(client));
-    request.headers[authorization].second = "Bearer " + token;
-    auto response = client.api_http().send(request, stop);
-    if (!response) return std::unexpected(network_error(response.error()));
-    if (response->status == 401 && attempt == 0) {
-      quor_core::log::debug(kLogTarget, "ASC returned 401; re-minting token and retrying once");
-      clear_asc_token(client);
-      continue;
-    }
-    std::string text = quor_core::utf8::to_lossy(std::move(response->body));
-    if (!response->is_success()) {
-      // A server quoting the request back must not put the token into the
-      // message, which is shown and stored.
-      text = auth::redact_secret_values(std::move(text), {token});
-      return std::unexpected(map_asc_error_response(response->status, text,
-                                                    netkit::parse_retry_after(response->headers)));
-    }
-    return answer_json(text);
-  }
+  auto json = auth::answer_json(std::move(answer.response.body));
+  if (!json) return std::unexpected(AppleConsoleError::UnexpectedResponse{json.error()});
+  return *std::move(json);
 }
 
 std::expected<std::vector<nlohmann::json>, AppleConsoleError> get_asc_paged(const AscClient& client,

@@ -123,14 +123,16 @@ std::expected<PlayListing, GoogleConsoleError> read_listing_answer(const nlohman
 }
 
 std::expected<PlayEdit, GoogleConsoleError> insert_play_edit(const PlayClient& client,
-                                                             std::string_view package) {
+                                                             std::string_view package,
+                                                             std::stop_token stop) {
   const std::string name(quor_core::utf8::trim_white_space(package));
   if (!check_play_package_name(name)) {
     return std::unexpected(GoogleConsoleError::InvalidInput{"invalid package name '" + name + "'"});
   }
   const nlohmann::json empty = nlohmann::json::object();
-  const nlohmann::json answer = TRY(
-      play_send(client, netkit::HttpMethod::Post, "applications/" + name + "/edits", {}, &empty));
+  const nlohmann::json answer =
+      TRY(play_send(client, netkit::HttpMethod::Post, "applications/" + name + "/edits", {}, &empty,
+                    std::move(stop)));
   EditResource edit = TRY(read_answer<EditResource>(answer));
   if (!is_edit_id(edit.id)) {
     return std::unexpected(GoogleConsoleError::UnexpectedResponse{"edit id missing or malformed"});
@@ -140,22 +142,24 @@ std::expected<PlayEdit, GoogleConsoleError> insert_play_edit(const PlayClient& c
 
 std::expected<nlohmann::json, GoogleConsoleError> play_edit_request(
     const PlayClient& client, const PlayEdit& edit, netkit::HttpMethod method,
-    std::string_view suffix, const QueryPairs& query, const nlohmann::json* body) {
+    std::string_view suffix, const QueryPairs& query, const nlohmann::json* body,
+    std::stop_token stop) {
   const std::string path =
       "applications/" + edit.package + "/edits/" + edit.id + std::string(suffix);
-  return play_send(client, method, path, query, body);
+  return play_send(client, method, path, query, body, std::move(stop));
 }
 
 std::expected<AppDetails, GoogleConsoleError> get_play_edit_details(const PlayClient& client,
-                                                                    const PlayEdit& edit) {
+                                                                    const PlayEdit& edit,
+                                                                    std::stop_token stop) {
   return read_app_details(
-      TRY(play_edit_request(client, edit, netkit::HttpMethod::Get, "/details")));
+      TRY(play_edit_request(client, edit, netkit::HttpMethod::Get, "/details", {}, nullptr, stop)));
 }
 
 std::expected<std::vector<PlayListing>, GoogleConsoleError> list_play_edit_listings(
-    const PlayClient& client, const PlayEdit& edit) {
+    const PlayClient& client, const PlayEdit& edit, std::stop_token stop) {
   const nlohmann::json answer =
-      TRY(play_edit_request(client, edit, netkit::HttpMethod::Get, "/listings"));
+      TRY(play_edit_request(client, edit, netkit::HttpMethod::Get, "/listings", {}, nullptr, stop));
   // An empty answer holds no listings.
   if (answer.is_null()) return std::vector<PlayListing>{};
   return TRY(read_answer<ListingsResponse>(answer)).listings;
@@ -172,9 +176,10 @@ bool delete_play_edit(const PlayClient& client, const PlayEdit& edit) {
 namespace {
 
 std::expected<PlayListingSummary, GoogleConsoleError> summarize_edit(const PlayClient& client,
-                                                                     const PlayEdit& edit) {
-  const AppDetails details = TRY(get_play_edit_details(client, edit));
-  const std::vector<PlayListing> listings = TRY(list_play_edit_listings(client, edit));
+                                                                     const PlayEdit& edit,
+                                                                     std::stop_token stop) {
+  const AppDetails details = TRY(get_play_edit_details(client, edit, stop));
+  const std::vector<PlayListing> listings = TRY(list_play_edit_listings(client, edit, stop));
   PlayListingSummary summary{edit.package, {}, details.default_language, std::nullopt};
   for (const PlayListing& listing : listings) {
     summary.languages.push_back(listing.language);
@@ -190,17 +195,19 @@ std::expected<PlayListingSummary, GoogleConsoleError> summarize_edit(const PlayC
 }  // namespace
 
 std::expected<PlayListingSummary, GoogleConsoleError> read_play_listing(const PlayClient& client,
-                                                                        std::string_view package) {
-  const PlayEdit edit = TRY(insert_play_edit(client, package));
-  auto summary = summarize_edit(client, edit);
+                                                                        std::string_view package,
+                                                                        std::stop_token stop) {
+  const PlayEdit edit = TRY(insert_play_edit(client, package, stop));
+  auto summary = summarize_edit(client, edit, stop);
   delete_play_edit(client, edit);
   return summary;
 }
 
-std::expected<PlayListingSummary, GoogleConsoleError> test_google_console(
-    const PlayClient& client, std::string_view package) {
+std::expected<PlayListingSummary, GoogleConsoleError> test_google_console(const PlayClient& client,
+                                                                          std::string_view package,
+                                                                          std::stop_token stop) {
   TRY(fetch_play_access_token(client));
-  return read_play_listing(client, package);
+  return read_play_listing(client, package, std::move(stop));
 }
 
 }  // namespace console_google

@@ -6,6 +6,7 @@
 // for that alone.
 #include <expected>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,30 +65,35 @@ std::expected<PlayListing, GoogleConsoleError> read_listing_answer(const nlohman
 // empty or holds anything but ASCII letters, digits, "-" and "_" fails
 // with UnexpectedResponse "edit id missing or malformed".
 std::expected<PlayEdit, GoogleConsoleError> insert_play_edit(const PlayClient& client,
-                                                             std::string_view package);
+                                                             std::string_view package,
+                                                             std::stop_token stop = {});
 
 // Sends to applications/{package}/edits/{id} followed by `suffix`.
 std::expected<nlohmann::json, GoogleConsoleError> play_edit_request(
     const PlayClient& client, const PlayEdit& edit, netkit::HttpMethod method,
-    std::string_view suffix, const QueryPairs& query = {}, const nlohmann::json* body = nullptr);
+    std::string_view suffix, const QueryPairs& query = {}, const nlohmann::json* body = nullptr,
+    std::stop_token stop = {});
 
 std::expected<AppDetails, GoogleConsoleError> get_play_edit_details(const PlayClient& client,
-                                                                    const PlayEdit& edit);
+                                                                    const PlayEdit& edit,
+                                                                    std::stop_token stop = {});
 std::expected<std::vector<PlayListing>, GoogleConsoleError> list_play_edit_listings(
-    const PlayClient& client, const PlayEdit& edit);
+    const PlayClient& client, const PlayEdit& edit, std::stop_token stop = {});
 
 // Whether the edit was deleted. A failure is logged, never returned: the
-// edit then expires on the server by itself.
+// edit then expires on the server by itself. It takes no stop token: an
+// edit is deleted after a stop too.
 bool delete_play_edit(const PlayClient& client, const PlayEdit& edit);
 
 // Opens an edit, reads its details and then its listings, and deletes it
 // whatever they gave.
 std::expected<PlayListingSummary, GoogleConsoleError> read_play_listing(const PlayClient& client,
-                                                                        std::string_view package);
+                                                                        std::string_view package,
+                                                                        std::stop_token stop = {});
 
 // A token first (no edit is opened when there is none), then
 // read_play_listing.
-std::expected<PlayListingSummary, GoogleConsoleError> test_google_console(const PlayClient& client,
-                                                                          std::string_view package);
+std::expected<PlayListingSummary, GoogleConsoleError> test_google_console(
+    const PlayClient& client, std::string_view package, std::stop_token stop = {});
 
 }  // namespace console_google

@@ -1,93 +1,20 @@
 #pragma once
 
-// The one error of the Google Play and Play Console reports clients. Its
-// message is the text users read (the engine carries it into the command
-// error).
-#include <cstdint>
-#include <memory>
-#include <optional>
-#include <string>
-#include <type_traits>
-#include <utility>
-#include <variant>
-
-#include "netkit/http_error.h"
+// The one error of the Google Play and Play Console reports clients: the
+// consoles' error in Google Play's words. Its message is the text users
+// read (the engine carries it into the command error).
+#include "auth/console_error.h"
 
 namespace console_google {
 
-class GoogleConsoleError {
- public:
-  struct InvalidCredentials {
-    std::string message;
-  };
-  struct SignInFailed {
-    std::string message;
-  };
-  struct Unauthorized {};
-  struct Forbidden {
-    std::string detail;
-    std::string hint;
-  };
-  struct NotFound {
-    std::string message;
-  };
-  struct RateLimited {
-    std::optional<std::uint64_t> retry_after_seconds;
-  };
-  struct ApiStatus {
-    std::uint16_t status = 0;
-    std::string message;
-  };
-  struct RefusingCredentials {
-    std::string host;
-  };
-  struct InvalidInput {
-    std::string message;
-  };
-  // A failure inside an edit, and whether deleting the edit then worked.
-  struct EditFailed {
-    std::shared_ptr<const GoogleConsoleError> cause;
-    bool rolled_back = false;
-  };
-  // `unreachable`: the console was never reached or stopped answering (no
-  // name resolution, refused, timed out), as opposed to a request that
-  // could not be made at all.
-  struct Network {
-    std::string message;
-    bool unreachable = false;
-  };
-  struct UnexpectedResponse {
-    std::string message;
-  };
-  struct Signing {
-    std::string message;
-  };
-  using Kind = std::variant<InvalidCredentials, SignInFailed, Unauthorized, Forbidden, NotFound,
-                            RateLimited, ApiStatus, RefusingCredentials, InvalidInput, EditFailed,
-                            Network, UnexpectedResponse, Signing>;
-
-  // Network, from the HTTP client's failure.
-  static GoogleConsoleError network(const netkit::HttpError& error);
-
-  template <typename K>
-  requires std::is_constructible_v<Kind, K> GoogleConsoleError(K kind)
-      : kind_(std::move(kind)) {}  // NOLINT: every kind is an error
-
-  const Kind& kind() const { return kind_; }
-  template <typename K>
-  bool is() const {
-    return std::holds_alternative<K>(kind_);
-  }
-  template <typename K>
-  const K& as() const {
-    return std::get<K>(kind_);
-  }
-
-  // "Google Play API error 409: ...", "invalid input: ...", ...
-  std::string message() const;
-
- private:
-  Kind kind_;
+inline constexpr auth::ConsoleWords kGooglePlayWords{
+    .console = "Google Play",
+    .invalid_credentials = "invalid service account credentials",
+    .sign_in = "Google sign-in",
+    .unauthorized = "Google Play rejected the access token (401)",
+    .signed_thing = "assertion",
 };
+
+using GoogleConsoleError = auth::NamedConsoleError<kGooglePlayWords>;
 
 }  // namespace console_google

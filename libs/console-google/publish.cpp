@@ -100,25 +100,25 @@ const PlayListing* find_language(const std::vector<PlayListing>& listings,
 // The work inside the open edit; every failure ends it at once.
 class PlayPublishRun {
  public:
-  PlayPublishRun(const PlayClient& client, const PlayEdit& edit, PlayPublishReport& report)
-      : client_(client), edit_(edit), report_(report) {}
+  PlayPublishRun(const PlayClient& client, const PlayEdit& edit, PlayPublishReport& report,
+                 std::stop_token stop)
+      : client_(client), edit_(edit), report_(report), stop_(std::move(stop)) {}
 
   std::expected<void, GoogleConsoleError> write_languages(std::vector<Listing> listings) {
-    current_ = TRY(list_play_edit_listings(client_, edit_));
+    current_ = TRY(list_play_edit_listings(client_, edit_, stop_));
     for (Listing& listing : listings) TRY(write_language(std::move(listing)));
     return {};
   }
 
   std::expected<void, GoogleConsoleError> write_details(const AppDetails& wanted) {
-    const AppDetails current = TRY(get_play_edit_details(client_, edit_));
+    const AppDetails current = TRY(get_play_edit_details(client_, edit_, stop_));
     auto [changes, patch] = app_details_changes(current, wanted);
     if (changes.empty()) return {};
     nlohmann::json body = nlohmann::json::object();
     for (const DetailField& field : kDetailFields) {
       if (patch.*field.member) body[std::string(field.key)] = *(patch.*field.member);
     }
-    TRY(read_app_details(
-        TRY(play_edit_request(client_, edit_, netkit::HttpMethod::Patch, "/details", {}, &body))));
+    TRY(read_app_details(TRY(send(netkit::HttpMethod::Patch, "/details", &body))));
     report_.details = std::move(changes);
     return {};
   }
@@ -149,16 +149,15 @@ class PlayPublishRun {
                                    {"title", *listing.title},
                                    {"shortDescription", *listing.short_description},
                                    {"fullDescription", *listing.description}};
-      TRY(read_listing_answer(TRY(play_edit_request(client_, edit_, netkit::HttpMethod::Put,
-                                                    "/listings/" + listing.locale, {}, &body))));
+      TRY(read_listing_answer(
+          TRY(send(netkit::HttpMethod::Put, "/listings/" + listing.locale, &body))));
       result.action = PlayLocaleAction::Created;
     } else if (!result.fields.empty()) {
       if (!check_play_language(current->language)) {
         return std::unexpected(invalid_input("invalid language code '" + current->language + "'"));
       }
       TRY(read_listing_answer(
-          TRY(play_edit_request(client_, edit_, netkit::HttpMethod::Patch,
-                                "/listings/" + current->language, {}, &patch))));
+          TRY(send(netkit::HttpMethod::Patch, "/listings/" + current->language, &patch))));
       result.action = PlayLocaleAction::Updated;
     }
     report_.locales.push_back(std::move(result));
@@ -169,7 +168,7 @@ class PlayPublishRun {
   // white space; the details are read once per publish.
   std::expected<std::optional<std::string>, GoogleConsoleError> default_description() {
     if (!default_description_) {
-      const AppDetails details = TRY(get_play_edit_details(client_, edit_));
+      const AppDetails details = TRY(get_play_edit_details(client_, edit_, stop_));
       std::optional<std::string> text;
       if (details.default_language) {
         const PlayListing* listing = find_language(current_, *details.default_language);
@@ -183,9 +182,16 @@ class PlayPublishRun {
     return *default_description_;
   }
 
+  std::expected<nlohmann::json, GoogleConsoleError> send(netkit::HttpMethod method,
+                                                         std::string_view suffix,
+                                                         const nlohmann::json* body) {
+    return play_edit_request(client_, edit_, method, suffix, {}, body, stop_);
+  }
+
   const PlayClient& client_;
   const PlayEdit& edit_;
   PlayPublishReport& report_;
+  std::stop_token stop_;
   std::vector<PlayListing> current_;
   std::optional<std::optional<std::string>> default_description_;
 };
@@ -215,13 +221,13 @@ GoogleConsoleError rollback_play_edit(const PlayClient& client, const PlayEdit& 
 
 std::expected<PlayPublishReport, GoogleConsoleError> publish_play_listing(
     const PlayClient& client, std::string_view package, std::vector<Listing> listings,
-    const std::optional<AppDetails>& details, bool send_for_review) {
+    const std::optional<AppDetails>& details, bool send_for_review, std::stop_token stop) {
   PlayPublishReport report;
   TRY(check_listings(listings, report.warnings));
-  const PlayEdit edit = TRY(insert_play_edit(client, package));
+  const PlayEdit edit = TRY(insert_play_edit(client, package, stop));
   report.edit_id = edit.id;
   const auto in_edit = [&]() -> std::expected<void, GoogleConsoleError> {
-    PlayPublishRun run(client, edit, report);
+    PlayPublishRun run(client, edit, report, stop);
     TRY(run.write_languages(std::move(listings)));
     if (details) TRY(run.write_details(*details));
     const bool changed = !report.details.empty() ||
@@ -232,9 +238,10 @@ std::expected<PlayPublishReport, GoogleConsoleError> publish_play_listing(
       delete_play_edit(client, edit);
       return {};
     }
-    TRY(play_edit_request(client, edit, netkit::HttpMethod::Post, ":validate"));
+    TRY(play_edit_request(client, edit, netkit::HttpMethod::Post, ":validate", {}, nullptr, stop));
     TRY(play_edit_request(client, edit, netkit::HttpMethod::Post, ":commit",
-                          {{"changesNotSentForReview", send_for_review ? "false" : "true"}}));
+                          {{"changesNotSentForReview", send_for_review ? "false" : "true"}},
+                          nullptr, stop));
     report.committed = true;
     report.sent_for_review = send_for_review;
     return {};

@@ -5,6 +5,7 @@
 // nothing differs or anything fails.
 #include <expected>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,6 +65,6 @@ GoogleConsoleError rollback_play_edit(const PlayClient& client, const PlayEdit& 
 // comes back as EditFailed.
 std::expected<PlayPublishReport, GoogleConsoleError> publish_play_listing(
     const PlayClient& client, std::string_view package, std::vector<quor_core::Listing> listings,
-    const std::optional<AppDetails>& details, bool send_for_review);
+    const std::optional<AppDetails>& details, bool send_for_review, std::stop_token stop = {});
 
 }  // namespace console_google

@@ -202,38 +202,28 @@ std::expected<std::string, GoogleConsoleError> build_storage_object_url(
 }
 
 std::expected<std::optional<std::string>, GoogleConsoleError> download_play_report(
-    const PlayReportsClient& client, std::string_view bucket_text, std::string_view object) {
+    const PlayReportsClient& client, std::string_view bucket_text, std::string_view object,
+    std::stop_token stop) {
   const std::optional<std::string> bucket = parse_reports_bucket(bucket_text);
   if (!bucket) {
     return std::unexpected(GoogleConsoleError::InvalidInput{"not a Play Console reports bucket"});
   }
   netkit::HttpRequest request(TRY(build_storage_object_url(client, *bucket, object)));
-  // A redirect would carry the token to wherever it points.
-  request.max_redirects = 0;
-  request.headers.emplace_back("Authorization", "");
-  for (int attempt = 0;; ++attempt) {
-    const std::string token = TRY(fetch_play_access_token(client));
-    request.headers.back().second = "Bearer " + token;
-    auto response = client.http().send(request);
-    if (!response) {
-      if (response.error().stage == netkit::HttpError::Stage::Body) {
-        return std::unexpected(GoogleConsoleError::UnexpectedResponse{"report file is too large"});
-      }
-      return std::unexpected(GoogleConsoleError::network(response.error()));
+  auth::Bearer<GoogleConsoleError> bearer = play_bearer(client);
+  bearer.transport_failure = [](const netkit::HttpError& error) -> GoogleConsoleError {
+    if (error.stage == netkit::HttpError::Stage::Body) {
+      return GoogleConsoleError::UnexpectedResponse{"report file is too large"};
     }
-    if (response->status == 404) return std::nullopt;
-    if (response->status == 401 && attempt == 0) {
-      lock_play_token_cache(client);
-      continue;
-    }
-    if (!response->is_success()) {
-      return std::unexpected(map_play_error_response(
-          response->status,
-          auth::redact_secret_values(quor_core::utf8::to_lossy(response->body), {token}),
-          netkit::parse_retry_after(response->headers)));
-    }
-    return std::move(response->body);
+    return GoogleConsoleError::network(error);
+  };
+  auth::AuthorisedAnswer answer =
+      TRY(auth::send_authorised(client.http(), std::move(request), bearer, std::move(stop)));
+  if (answer.response.status == 404) return std::nullopt;
+  if (!answer.response.is_success()) {
+    return std::unexpected(map_play_error_response(answer.response.status, answer.response.body,
+                                                   answer.retry_after_seconds));
   }
+  return std::move(answer.response.body);
 }
 
 std::expected<std::string, GoogleConsoleError> decode_report_text(std::string_view bytes) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,9 +48,11 @@ std::expected<std::string, GoogleConsoleError> build_storage_object_url(
 // The object's bytes with the client's token, or none when it does not
 // exist (404). A first 401 empties the token cache and tries once more. A
 // body above kMaxReportBytes fails with UnexpectedResponse "report file is
-// too large"; other failed answers as map_play_error_response makes them.
+// too large"; `stop` and other transport failures with Network; other
+// failed answers as map_play_error_response makes them.
 std::expected<std::optional<std::string>, GoogleConsoleError> download_play_report(
-    const PlayReportsClient& client, std::string_view bucket, std::string_view object);
+    const PlayReportsClient& client, std::string_view bucket, std::string_view object,
+    std::stop_token stop = {});
 
 // UTF-16 (little- or big-endian by its byte-order mark) or UTF-8 (leading
 // byte-order marks dropped) as UTF-8 text.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "auth/authorised_request.h"
 #include "console-google/client.h"
 #include "console-google/error.h"
 #include "netkit/http_request.h"
@@ -39,12 +41,13 @@ std::expected<std::string, GoogleConsoleError> build_api_url(const GoogleApiClie
 // After a first 401 the token cache is emptied and the request sent once
 // more with a new token. A 2xx answer gives its JSON, null for an empty or
 // blank body; anything else the error of map_play_error_response.
-// Transport failures give Network.
-std::expected<nlohmann::json, GoogleConsoleError> play_send(const PlayClient& client,
-                                                            netkit::HttpMethod method,
-                                                            std::string_view path,
-                                                            const QueryPairs& query = {},
-                                                            const nlohmann::json* body = nullptr);
+// Transport failures and `stop` give Network.
+std::expected<nlohmann::json, GoogleConsoleError> play_send(
+    const PlayClient& client, netkit::HttpMethod method, std::string_view path,
+    const QueryPairs& query = {}, const nlohmann::json* body = nullptr, std::stop_token stop = {});
+
+// How a Google client sends its bearer token (auth::send_authorised).
+auth::Bearer<GoogleConsoleError> play_bearer(const GoogleApiClient& client);
 
 // A failed answer's error: the text at /error/message ("HTTP {status}"
 // when there is none), and the kind by status: 401 Unauthorized, 403

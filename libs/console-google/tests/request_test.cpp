@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <stop_token>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -60,6 +62,19 @@ TEST(PlaySend, TurnsEachAnswerIntoItsJsonOrItsError) {
     // Only a 401 is sent again; a redirect is not followed.
     EXPECT_EQ(fake.api_sent().size(), c.reply.status == 401 ? 2u : 1u) << c.reply.status;
   }
+}
+
+// A stopped request ends as a transport failure instead of waiting for the
+// answer, so a job that sends to the Play API can be stopped.
+TEST(PlaySend, AStoppedRequestEndsWithoutItsAnswer) {
+  FakeGoogle fake;
+  fake.server.on("GET", std::string(kThing), {{200, "{}", {}, std::chrono::seconds(30)}});
+  std::stop_source stop;
+  stop.request_stop();
+  const auto answer = play_send(*fake.client(), netkit::HttpMethod::Get, "applications/thing", {},
+                                nullptr, stop.get_token());
+  ASSERT_FALSE(answer);
+  EXPECT_TRUE(answer.error().is<GoogleConsoleError::Network>()) << answer.error().message();
 }
 
 // A server that quotes the request back in its refusal: the message, which

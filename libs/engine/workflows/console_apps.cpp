@@ -71,10 +71,11 @@ std::expected<void, ApiError> append_apple_apps(const Engine& engine,
 std::expected<void, ApiError> append_google_apps(const Engine& engine,
                                                  const repos::ConsoleAccountRow& account,
                                                  const std::set<std::string>& tracked,
+                                                 std::stop_token stop,
                                                  std::vector<ConsoleApp>& apps) {
   const auto google = TRY(engine.console_clients().google(account.keychain_ref));
   for (const std::string& package : google.package_names) {
-    const auto summary = console_google::read_play_listing(*google.client, package);
+    const auto summary = console_google::read_play_listing(*google.client, package, stop);
     if (!summary) continue;
     apps.push_back({.account_id = std::to_string(account.id),
                     .store = Store::Google,
@@ -105,7 +106,7 @@ std::expected<std::vector<ConsoleApp>, ApiError> list_console_apps(const Engine&
     if (store == Store::Apple) {
       TRY(append_apple_apps(engine, account, tracked, stop, apps));
     } else {
-      TRY(append_google_apps(engine, account, tracked, apps));
+      TRY(append_google_apps(engine, account, tracked, stop, apps));
     }
   }
   return apps;

@@ -157,8 +157,9 @@ std::expected<Published, ApiError> publish_to_play(const jobs::JobCtx& ctx,
                                                    const std::string& package,
                                                    const std::vector<Listing>& listings) {
   const auto google = TRY(ctx.engine().console_clients().google(account.keychain_ref));
-  const auto result = console_google::publish_play_listing(*google.client, package, listings,
-                                                           std::nullopt, /*send_for_review=*/false);
+  const auto result =
+      console_google::publish_play_listing(*google.client, package, listings, std::nullopt,
+                                           /*send_for_review=*/false, ctx.stop_token());
   if (!result) return std::unexpected(map_google_console_error(result.error()));
   optimizer::GooglePlayPublishReport report{.package = package,
                                             .warnings = result->warnings,

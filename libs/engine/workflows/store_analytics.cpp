@@ -120,7 +120,8 @@ std::expected<void, ApiError> refresh_app_store(const Engine& engine, const repo
 std::expected<void, ApiError> refresh_google_play(const Engine& engine,
                                                   const repos::Project& project,
                                                   const repos::ConsoleAccountRow& account,
-                                                  Seen seen, year_month_day today) {
+                                                  Seen seen, year_month_day today,
+                                                  std::stop_token stop) {
   const auto bucket = TRY(load_reports_bucket(engine, account.id));
   if (!bucket)
     return std::unexpected(ApiError::invalid_input("Add the Play Console reports bucket first."));
@@ -142,7 +143,7 @@ std::expected<void, ApiError> refresh_google_play(const Engine& engine,
     const auto object = console_google::store_performance_object(
         package, static_cast<int>(month.year()), static_cast<unsigned>(month.month()));
     if (!object) return google_error(object.error());
-    const auto bytes = console_google::download_play_report(*client, *bucket, *object);
+    const auto bytes = console_google::download_play_report(*client, *bucket, *object, stop);
     if (!bytes) return google_error(bytes.error());
     if (!*bytes) continue;
     found = true;
@@ -201,7 +202,7 @@ std::expected<std::int64_t, ApiError> refresh_store_analytics(const Engine& engi
   const year_month_day today = quor_core::utc_day(engine.clock().now());
   auto refreshed = project.store == quor_core::Store::Apple
                        ? refresh_app_store(engine, project, account, loaded, today, stop)
-                       : refresh_google_play(engine, project, account, loaded, today);
+                       : refresh_google_play(engine, project, account, loaded, today, stop);
   if (!refreshed) {
     // What this run added to the list is dropped with it.
     TRY(save_sync(engine, project.id, "error", refreshed.error().message, loaded));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,5 +58,21 @@ TEST(ParseRetryAfterTest, AcceptsPlainSecondsOnly) {
   }
 }
 
+TEST(HeaderSeconds, ReadsPlainNonNegativeNumbersOnly) {
+  using namespace std::chrono_literals;
+  const std::vector<std::pair<std::string, std::optional<std::chrono::nanoseconds>>> cases = {
+      {"30", 30s},   {" 1.5\t", 1500ms},
+      {"+2", 2s},    {"2e1", 20s},
+      {"0", 0s},     {"-1", {}},
+      {"inf", {}},   {"NaN", {}},
+      {"", {}},      {"1 s", {}},
+      {"0x10", {}},  {"Wed, 21 Oct 2026 07:28:00 GMT", {}},
+      {"3\x01", {}}, {"1e300", std::chrono::nanoseconds::max()},
+  };
+  for (const auto& [value, expected] : cases) {
+    EXPECT_EQ(header_seconds({{"Retry-After", value}}, "retry-after"), expected) << value;
+  }
+  EXPECT_EQ(header_seconds({}, "retry-after"), std::nullopt);
+}
 }  // namespace
 }  // namespace netkit

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "popularity/http/delay_headers.h"
+#include "netkit/retry_after.h"
 
 namespace popularity::http {
 
@@ -24,9 +24,9 @@ void RequestPacer::wait_turn() {
 }
 
 void RequestPacer::note_quota(const RetrySettings& settings, const netkit::Headers& headers) {
-  const auto remaining = remaining_quota(headers);
+  const auto remaining = netkit::header_count(headers, "ratelimit-remaining");
   if (!remaining || *remaining >= settings.quota_threshold) return;
-  const auto reset = header_seconds(headers, "ratelimit-reset");
+  const auto reset = netkit::header_seconds(headers, "ratelimit-reset");
   if (!reset) return;
   std::lock_guard lock(mutex_);
   const auto held_until = clock_->monotonic_now() + std::min(*reset, settings.max_wait);

@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "popularity/http/delay_headers.h"
+#include "netkit/retry_after.h"
 #include "quor-core/log.h"
 
 namespace popularity::http {
@@ -20,8 +20,8 @@ bool is_repeated_status(std::uint16_t status) {
 }
 
 std::optional<std::chrono::nanoseconds> announced_delay(const netkit::Headers& headers) {
-  if (auto delay = header_seconds(headers, "retry-after")) return delay;
-  return header_seconds(headers, "ratelimit-reset");
+  if (auto delay = netkit::header_seconds(headers, "retry-after")) return delay;
+  return netkit::header_seconds(headers, "ratelimit-reset");
 }
 
 }  // namespace
