@@ -17,7 +17,7 @@
 #include "quor-core/markets.h"
 #include "quor-core/text/ascii.h"
 #include "quor-core/text/utf8.h"
-#include "storage/connection.h"
+#include "storage/astro_rows.h"
 #include "storage/repos/projects.h"
 
 namespace engine::workflows {
@@ -31,22 +31,6 @@ using storage::StorageError;
 constexpr std::string_view kAstroDatabase =
     "Library/Containers/brelvokinus.it.VUV/Data/Library/Application Support/Astro/Model.sqlite";
 constexpr std::array<std::string_view, 2> kCompanions = {"-wal", "-shm"};
-
-constexpr std::string_view kAppsQuery =
-    "SELECT ZAPPID, ZNAME FROM ZAPPLICATION WHERE ZAPPID IS NOT NULL ORDER BY Z_PK";
-constexpr std::string_view kKeywordsQuery =
-    "SELECT a.ZAPPID, k.ZSTORE, k.ZTEXT, k.ZPOPULARITY, k.ZDIFFICULTY, k.ZCURRENTRANKING\n"
-    "             FROM ZKEYWORD k LEFT JOIN ZAPPLICATION a ON a.Z_PK = k.ZAPPLICATION\n"
-    "             ORDER BY k.Z_PK";
-
-// A ZKEYWORD row as Astro keeps it. Difficulty and rank are read, so a
-// value of the wrong kind there fails the read too, but not imported.
-struct AstroKeywordRow {
-  std::optional<std::string> app_id;
-  std::optional<std::string> store;
-  std::optional<std::string> text;
-  std::optional<std::int64_t> popularity;
-};
 
 ApiError unreadable_astro(const StorageError& error) {
   const auto* database = error.as<StorageError::Database>();
@@ -93,43 +77,12 @@ class PrivateFolder {
   fs::path path_;
 };
 
-// Astro keeps both as plain tables. A view may run without end (a
-// recursive one never ends) and a column computed on read may build values
-// of any size, so a file that makes either of them so is refused before a
-// row is read.
-std::expected<void, StorageError> check_plain_tables(storage::Connection& conn) {
-  const auto refused = TRY(conn.query_all(
-      "SELECT t.name FROM pragma_table_list t WHERE t.schema = 'main' AND "
-      "lower(t.name) IN ('zapplication', 'zkeyword') AND (t.type <> 'table' OR EXISTS "
-      "(SELECT 1 FROM pragma_table_xinfo(t.name) c WHERE c.hidden IN (2, 3)))",
-      [](const storage::Row& row) { return row.get<std::string>(0); }));
-  if (refused.empty()) return {};
-  return std::unexpected(
-      StorageError::invalid(fmt::format("{} is not a plain table", refused.front())));
-}
-
 std::expected<AstroData, StorageError> read_copy(const fs::path& copy) {
-  auto conn = TRY(storage::Connection::open(copy));
-  TRY(conn.set_busy_timeout(storage::kBusyTimeout));
-  TRY(check_plain_tables(conn));
+  const storage::AstroRows rows = TRY(storage::read_astro_rows(copy));
   AstroData data;
-  data.apps = TRY(conn.query_all(
-      kAppsQuery, [](const storage::Row& row) -> std::expected<AstroApp, StorageError> {
-        return AstroApp{.app_id = TRY(row.get<std::string>(0)),
-                        .name = TRY(row.get<std::optional<std::string>>(1)).value_or("")};
-      }));
-  const auto rows = TRY(conn.query_all(
-      kKeywordsQuery, [](const storage::Row& row) -> std::expected<AstroKeywordRow, StorageError> {
-        AstroKeywordRow read{.app_id = TRY(row.get<std::optional<std::string>>(0)),
-                             .store = TRY(row.get<std::optional<std::string>>(1)),
-                             .text = TRY(row.get<std::optional<std::string>>(2)),
-                             .popularity = TRY(row.get<std::optional<std::int64_t>>(3))};
-        TRY(row.get<std::optional<std::int64_t>>(4));
-        TRY(row.get<std::optional<std::int64_t>>(5));
-        return read;
-      }));
+  for (const storage::AstroAppRow& app : rows.apps) data.apps.push_back({app.app_id, app.name});
   // The usable rows: an App Store country and a text; popularity 1..100.
-  for (const AstroKeywordRow& row : rows) {
+  for (const storage::AstroKeywordRow& row : rows.keywords) {
     if (!row.store || !row.text) continue;
     std::string country = quor_core::ascii_lower(quor_core::trim_ascii_space(*row.store));
     if (!quor_core::find_market(quor_core::Store::Apple, country)) continue;

@@ -44,7 +44,7 @@ std::expected<void, ApiError> probe_google_packages(const console_google::PlayCl
   }
   for (const std::string& package : packages) {
     if (stop.stop_requested()) return std::unexpected(ApiError(ErrorCode::Cancelled, "stopped"));
-    if (auto read = console_google::test_google_console(client, package); !read) {
+    if (auto read = console_google::test_google_console(client, package, stop); !read) {
       return std::unexpected(map_google_console_error(read.error()));
     }
   }
@@ -187,7 +187,7 @@ std::expected<void, ApiError> disconnect_console_account(const Engine& engine,
     return storage::run_atomic(
         conn, [&]() -> std::expected<repos::ConsoleAccountRow, storage::StorageError> {
           auto row = TRY(repos::get_console_account(conn, id));
-          TRY(conn.execute("DELETE FROM console_accounts WHERE id = ?1", id));
+          TRY(repos::delete_console_account(conn, id));
           return row;
         });
   }));

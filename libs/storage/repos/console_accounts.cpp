@@ -58,4 +58,9 @@ std::expected<void, StorageError> set_console_account_status(Connection& conn, s
       kEntity, id);
 }
 
+std::expected<void, StorageError> delete_console_account(Connection& conn, std::int64_t id) {
+  return changed_or_not_found(TRY(conn.execute("DELETE FROM console_accounts WHERE id = ?1", id)),
+                              kEntity, id);
+}
+
 }  // namespace storage::repos

@@ -39,5 +39,7 @@ std::expected<ConsoleAccountRow, StorageError> insert_console_account(Connection
 std::expected<void, StorageError> set_console_account_status(Connection& conn, std::int64_t id,
                                                              std::string_view status,
                                                              quor_core::TimePoint time);
+// NotFound when missing.
+std::expected<void, StorageError> delete_console_account(Connection& conn, std::int64_t id);
 
 }  // namespace storage::repos
