@@ -404,6 +404,29 @@ TEST_F(PageCommandsTest, RefusesBadArgumentsWithTheArgumentsName) {
       << unknown.error();
 }
 
+// The engine checks a command's texts whichever transport brought them: a
+// bridge client meets the page's limits, in the same words.
+TEST_F(PageCommandsTest, APageCallAndABridgeCallAreRefusedTheSameWay) {
+  const struct {
+    std::string command;
+    nlohmann::json args;
+  } kCases[] = {
+      {"get_board", {{"projectId", std::string(65, '1')}}},
+      {"get_board", {{"projectId", " \t "}}},
+      {"get_board", {{"projectId", "1/2"}}},
+      {"search_store", {{"store", "apple"}, {"term", "x"}, {"country", "usa"}}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.command + " " + c.args.dump());
+    const auto page = invoke(c.command, c.args);
+    const auto bridge = engine::ipc::run_bridge_method(engine(), c.command, c.args, {});
+    ASSERT_FALSE(page);
+    ASSERT_FALSE(bridge);
+    EXPECT_EQ(page.error(), engine::to_json(bridge.error()));
+    EXPECT_EQ(bridge.error().code, engine::ErrorCode::InvalidInput);
+  }
+}
+
 TEST_F(PageCommandsTest, PopularityStatusAnswersARowPerSourceWhateverThePageSends) {
   const nlohmann::json statuses = result("popularity_status", {{"ignored", 1}});
   EXPECT_TRUE(matches_declaration("Array<PopularityProviderStatus>", statuses));

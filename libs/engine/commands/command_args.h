@@ -1,12 +1,14 @@
 #pragma once
 
 // The arguments of the engine's commands, as a transport hands them over.
-// Each transport (the bridge's methods, the desktop's page commands) reads
-// the arguments of a call its own way, with its own words for what is
-// wrong, and collects what it read here; the command then takes each value
-// by name.
+// Each transport (the bridge's methods, the desktop's page commands)
+// decodes the arguments of a call its own way, with its own words for a
+// value of the wrong kind, and adds what it decoded here, where each text
+// passes its check (TextCheck) whichever transport sent it; the command
+// then takes each value by name.
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@
 
 #include "engine/api/action.h"
 #include "engine/api/action_enums.h"
+#include "engine/base/api_error.h"
 #include "quor-core/vocab.h"
 
 namespace engine::commands {
@@ -50,9 +53,8 @@ bool is_enumeration(ArgKind kind);
 template <ArgKind K>
 using ArgType = std::variant_alternative_t<static_cast<std::size_t>(K), ArgValue>;
 
-// How the page checks a text (a Text argument, or each text of a TextList)
-// before the engine sees it. The bridge takes texts as sent and leaves
-// every check to the engine.
+// How a text (a Text argument, or each text of a TextList) is checked when
+// it is added, for the page and the bridge alike.
 enum class TextCheck : std::uint8_t {
   AsSent,   // any string, untouched, of at most `limit` bytes when given
   Trimmed,  // trimmed of white space, not empty, at most `limit` characters
@@ -73,7 +75,17 @@ struct ArgSpec {
 
 class CommandArgs {
  public:
-  // `name` is an ArgSpec's, which lives as long as the program.
+  // Adds the value a transport decoded for `spec` after its check: a text
+  // is trimmed of white space and must then not be empty ("\"name\" is
+  // required"), be at most `limit` characters ("\"name\" is longer than N
+  // characters"), hold only an id's characters ("\"name\" is not a valid
+  // id") or be two letters, lower-cased ("\"name\" must be a two-letter
+  // country code"); an AsSent text is kept as sent, within `limit` bytes
+  // ("\"name\" is too large"). Every failure is invalid_input.
+  std::expected<void, ApiError> add(const ArgSpec& spec, ArgValue value);
+
+  // Sets a value unchecked (tests build arguments this way). `name` is an
+  // ArgSpec's, which lives as long as the program.
   void set(std::string_view name, ArgValue value);
 
   // The value read for `name`, or null when none was (an optional argument

@@ -6,8 +6,9 @@
 // called, who may call it (the page, the bridge or both), which arguments
 // it takes, what it answers and which engine operation answers it; a host
 // command is answered by the desktop shell itself, which supplies its body.
-// How a transport reads the arguments of a call, and words what is wrong
-// with them, stays with the transport. A new command is a new row.
+// How a transport decodes the arguments of a call, and words a value of
+// the wrong kind, stays with the transport; the checks of what they hold
+// are the engine's (CommandArgs::add). A new command is a new row.
 #include <cstdint>
 #include <expected>
 #include <span>
@@ -74,9 +75,8 @@ const Command* find_bridge_command(std::string_view name);
 // The bridge's command methods in the order of its `methods` reply.
 std::span<const std::string_view> bridge_method_names();
 
-// Runs `command` with the arguments a transport read: "unsupported" while
-// its engine operation is still to come. A transport that left out a
-// required argument gets an internal error, never a call.
+// Runs `command` with the arguments a transport read. A transport that
+// left out a required argument gets an internal error, never a call.
 CommandReply run_command(const Engine& engine, const Command& command, const CommandArgs& args,
                          const Caller& caller);
 

@@ -31,7 +31,7 @@ std::expected<commands::CommandArgs, ApiError> read_params(const commands::Comma
   for (const bool enumerations : {true, false}) {
     for (const ArgSpec& spec : command.args) {
       if (commands::is_enumeration(spec.kind) == enumerations)
-        args.set(spec.name, TRY(read_param(params, spec)));
+        TRY(args.add(spec, TRY(read_param(params, spec))));
     }
   }
   return args;

@@ -169,7 +169,7 @@ TEST_F(BridgeStoreSearch, AnswersWithAppCardsOrTheFailure) {
       method_error(1, "invalid_input", R"(param "term": invalid type: null, expected a string)"));
   EXPECT_EQ(
       client->call("search_store", {{"store", "apple"}, {"term", "photo"}, {"country", " u s "}}),
-      method_error(1, "invalid_input", "invalid input: invalid country code ' u s '"));
+      method_error(1, "invalid_input", R"("country" is longer than 2 characters)"));
 }
 
 TEST_F(BridgeStoreSearch, ReadsOfLocalStateAreAnsweredWhileEveryWorkerForOutsideCallsWaits) {

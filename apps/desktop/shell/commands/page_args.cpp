@@ -12,8 +12,6 @@
 #include "engine/api/action_reader.h"
 #include "quor-core/json/record.h"
 #include "quor-core/json/store_names.h"
-#include "quor-core/text/ascii.h"
-#include "quor-core/text/utf8.h"
 #include "quor-core/try.h"
 
 namespace vantorium_desktop_lib {
@@ -24,7 +22,6 @@ using engine::commands::ArgKind;
 using engine::commands::ArgSpec;
 using engine::commands::ArgType;
 using engine::commands::ArgValue;
-using engine::commands::TextCheck;
 
 template <typename T>
 using ArgRead = std::expected<T, ApiError>;
@@ -47,60 +44,6 @@ ArgRead<T> typed(std::string_view name, const nlohmann::json& value) {
   auto read = quor_core::json::read_parsed<T>(value);
   if (!read) return std::unexpected(wrong_kind(name, read.error().message()));
   return *std::move(read);
-}
-
-bool is_ascii_letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool is_id_char(char c) {
-  return is_ascii_letter(c) || quor_core::is_ascii_digit(c) || c == '-' || c == '.' || c == '_';
-}
-
-// A string, trimmed of Unicode white space, non-empty and at most `limit`
-// characters (Unicode scalar values).
-ArgRead<std::string> trimmed_text(std::string_view name, const std::string& sent,
-                                  std::size_t limit) {
-  const std::string_view text = quor_core::utf8::trim_white_space(sent);
-  if (text.empty()) return std::unexpected(required(name));
-  if (quor_core::utf8::count_chars(text) > limit) {
-    return std::unexpected(arg_error(name, fmt::format(" is longer than {} characters", limit)));
-  }
-  return std::string(text);
-}
-
-// One text of `spec` after its page check. Turning an id into a number is
-// the engine's step.
-ArgRead<std::string> checked_text(const ArgSpec& spec, std::string sent) {
-  if (spec.check == TextCheck::AsSent) {
-    if (spec.limit != 0 && sent.size() > spec.limit) {
-      return std::unexpected(arg_error(spec.name, " is too large"));
-    }
-    return sent;
-  }
-  std::string text = TRY(trimmed_text(spec.name, sent, spec.limit));
-  switch (spec.check) {
-    case TextCheck::AsSent:
-    case TextCheck::Trimmed:
-      break;
-    case TextCheck::Id:
-      if (!std::ranges::all_of(text, is_id_char)) {
-        return std::unexpected(arg_error(spec.name, " is not a valid id"));
-      }
-      break;
-    case TextCheck::Country:
-      if (text.size() != 2 || !std::ranges::all_of(text, is_ascii_letter)) {
-        return std::unexpected(arg_error(spec.name, " must be a two-letter country code"));
-      }
-      return quor_core::ascii_lower(text);
-  }
-  return text;
-}
-
-ArgRead<std::vector<std::string>> checked_texts(const ArgSpec& spec, const nlohmann::json& value) {
-  std::vector<std::string> texts = TRY(typed<std::vector<std::string>>(spec.name, value));
-  for (std::string& text : texts) text = TRY(checked_text(spec, std::move(text)));
-  return texts;
 }
 
 // A value named by an object's key carries nothing: an empty object under
@@ -131,9 +74,9 @@ ArgRead<ArgValue> read_arg(const ArgSpec& spec, const nlohmann::json& value) {
   const std::string_view name = spec.name;
   switch (spec.kind) {
     case ArgKind::Text:
-      return value_of<ArgKind::Text>(checked_text(spec, TRY(typed<std::string>(name, value))));
+      return value_of<ArgKind::Text>(typed<std::string>(name, value));
     case ArgKind::TextList:
-      return value_of<ArgKind::TextList>(checked_texts(spec, value));
+      return value_of<ArgKind::TextList>(typed<std::vector<std::string>>(name, value));
     case ArgKind::Store:
       return value_of<ArgKind::Store>(enumeration<quor_core::Store>(name, value));
     case ArgKind::AssistantScope:
@@ -178,7 +121,7 @@ std::expected<engine::commands::CommandArgs, ApiError> read_page_args(
         if (!optional) return std::unexpected(required(spec.name));
         continue;
       }
-      args.set(spec.name, TRY(read_arg(spec, value)));
+      TRY(args.add(spec, TRY(read_arg(spec, value))));
     }
   }
   return args;

@@ -2,12 +2,10 @@
 
 // The page commands' arguments, read from the call's argument object by
 // the kinds the command registry gives them (engine/commands/
-// command_args.h), with the page's own words for what is wrong: every
-// failure is invalid_input with a message that names the argument,
-// "\"name\" is required", "\"name\" is longer than N characters",
-// "\"name\" is not a valid id", "\"name\" must be a two-letter country
-// code", or "\"name\": " and the JSON reader's text for a value of the
-// wrong kind.
+// command_args.h), with the page's own words for a value that is missing
+// or of the wrong kind: every failure is invalid_input with a message that
+// names the argument, "\"name\" is required", or "\"name\": " and the
+// JSON reader's text. The texts' checks are the engine's (CommandArgs::add).
 #include <expected>
 #include <span>
 
@@ -22,7 +20,7 @@ namespace vantorium_desktop_lib {
 // as null). Null leaves an optional argument out and fails a required one.
 // The optional arguments are read first, then the required ones, each in
 // the order of `specs`; the first failure is the answer. Texts pass their
-// page check (TextCheck); an enumeration is its name, or an object whose
+// check as they are added; an enumeration is its name, or an object whose
 // one key is the name and whose value is null; an action is read as the
 // bridge reads it.
 std::expected<engine::commands::CommandArgs, engine::ApiError> read_page_args(
