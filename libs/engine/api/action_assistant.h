@@ -2,12 +2,14 @@
 
 // The assistant's actions and the developer-console account actions.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/api/action_credentials.h"
 #include "engine/api/action_enums.h"
+#include "engine/api/declaration.h"
 
 namespace engine::api {
 
@@ -69,5 +71,14 @@ const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<Assist
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<ConsoleConnect>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<ConsoleTest>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<ConsoleDisconnect>);
+
+// Each kind's field table: its keys, declared types and members.
+std::span<const Field> record_fields(quor_core::json::Tag<AssistantAsk>);
+std::span<const Field> record_fields(quor_core::json::Tag<AssistantClear>);
+std::span<const Field> record_fields(quor_core::json::Tag<AssistantApply>);
+std::span<const Field> record_fields(quor_core::json::Tag<AssistantDismiss>);
+std::span<const Field> record_fields(quor_core::json::Tag<ConsoleConnect>);
+std::span<const Field> record_fields(quor_core::json::Tag<ConsoleTest>);
+std::span<const Field> record_fields(quor_core::json::Tag<ConsoleDisconnect>);
 
 }  // namespace engine::api

@@ -2,77 +2,110 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/api/action_fields.h"
+#include "engine/api/record_fields.h"
 #include "quor-core/json/store_names.h"
 
 namespace engine::api {
 
 namespace json = quor_core::json;
 
+constexpr Field kPopularityConnectFields[] = {
+    field<&PopularityConnect::source, &read_popularity_source>("source", "PopularitySource"),
+    field<&PopularityConnect::credentials, &read_popularity_credentials>("credentials",
+                                                                         "PopularityCredentials"),
+};
+
 const json::RecordDescriptor& json_record(json::Tag<PopularityConnect>) {
-  using R = PopularityConnect;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::source, &read_popularity_source>("source"),
-      json::field<&R::credentials, &read_popularity_credentials>("credentials"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::PopularityConnect",
-                                                  kFields};
-  return kRecord;
+  return reader_of<kPopularityConnectFields>("struct variant Action::PopularityConnect");
 }
+
+std::span<const Field> record_fields(json::Tag<PopularityConnect>) {
+  return kPopularityConnectFields;
+}
+
+constexpr Field kPopularityDisconnectFields[] = {
+    field<&PopularityDisconnect::source, &read_popularity_source>("source", "PopularitySource"),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<PopularityDisconnect>) {
-  static constexpr json::Field kFields[] = {
-      json::field<&PopularityDisconnect::source, &read_popularity_source>("source")};
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::PopularityDisconnect",
-                                                  kFields};
-  return kRecord;
+  return reader_of<kPopularityDisconnectFields>("struct variant Action::PopularityDisconnect");
 }
+
+std::span<const Field> record_fields(json::Tag<PopularityDisconnect>) {
+  return kPopularityDisconnectFields;
+}
+
+constexpr Field kJobStopFields[] = {
+    field<&JobStop::job_id>("jobId", "string"),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<JobStop>) {
-  static constexpr json::Field kFields[] = {json::field<&JobStop::job_id>("jobId")};
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::JobStop", kFields};
-  return kRecord;
+  return reader_of<kJobStopFields>("struct variant Action::JobStop");
 }
+
+std::span<const Field> record_fields(json::Tag<JobStop>) {
+  return kJobStopFields;
+}
+
+constexpr Field kSettingsSaveFields[] = {
+    field<&SettingsSave::settings, &read_json_value>(
+        "settings", "Partial<Settings>", kRequired,
+        {" Partial `Settings`; unknown keys are rejected."}),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<SettingsSave>) {
-  static constexpr json::Field kFields[] = {
-      json::field<&SettingsSave::settings, &read_json_value>("settings")};
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::SettingsSave", kFields};
-  return kRecord;
+  return reader_of<kSettingsSaveFields>("struct variant Action::SettingsSave");
 }
+
+std::span<const Field> record_fields(json::Tag<SettingsSave>) {
+  return kSettingsSaveFields;
+}
+
+constexpr Field kImportFileFields[] = {
+    field<&ImportFile::path>("path", "string"),
+    field<&ImportFile::format>("format", "ImportFormat"),
+    field<&ImportFile::folder_id>("folderId", "string", kOptional),
+    field<&ImportFile::preview>("preview", "boolean", kOptional),
+    field<&ImportFile::project_id>(
+        "projectId", "string", kOptional,
+        {" Extension: add imported phrases as keywords of this project."}),
+    field<&ImportFile::store>(
+        "store", "Store", kOptional,
+        {" Extension: store the export describes (default: the project's, else apple)."}),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<ImportFile>) {
-  using R = ImportFile;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::path>("path"),
-      json::field<&R::format>("format"),
-      optional_field<&R::folder_id>("folderId"),
-      optional_field<&R::preview>("preview"),
-      optional_field<&R::project_id>("projectId"),
-      optional_field<&R::store>("store"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::ImportFile", kFields};
-  return kRecord;
+  return reader_of<kImportFileFields>("struct variant Action::ImportFile");
 }
+
+std::span<const Field> record_fields(json::Tag<ImportFile>) {
+  return kImportFileFields;
+}
+
+constexpr Field kExportBoardFields[] = {
+    field<&ExportBoard::project_id>("projectId", "string"),
+    field<&ExportBoard::format>("format", "ExportFormat"),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<ExportBoard>) {
-  using R = ExportBoard;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::project_id>("projectId"),
-      json::field<&R::format>("format"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::ExportBoard", kFields};
-  return kRecord;
+  return reader_of<kExportBoardFields>("struct variant Action::ExportBoard");
 }
 
+std::span<const Field> record_fields(json::Tag<ExportBoard>) {
+  return kExportBoardFields;
+}
+
+constexpr Field kExportHistoryFields[] = {
+    field<&ExportHistory::project_id>("projectId", "string"),
+    field<&ExportHistory::format>("format", "ExportFormat"),
+};
+
 const json::RecordDescriptor& json_record(json::Tag<ExportHistory>) {
-  using R = ExportHistory;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::project_id>("projectId"),
-      json::field<&R::format>("format"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::ExportHistory", kFields};
-  return kRecord;
+  return reader_of<kExportHistoryFields>("struct variant Action::ExportHistory");
+}
+
+std::span<const Field> record_fields(json::Tag<ExportHistory>) {
+  return kExportHistoryFields;
 }
 
 }  // namespace engine::api

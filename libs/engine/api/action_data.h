@@ -2,11 +2,13 @@
 
 // The actions on popularity sources, jobs, settings, imports and exports.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "engine/api/action_credentials.h"
 #include "engine/api/action_enums.h"
+#include "engine/api/declaration.h"
 #include "engine/api/json_value.h"
 
 namespace engine::api {
@@ -71,5 +73,14 @@ const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<Settin
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<ImportFile>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<ExportBoard>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<ExportHistory>);
+
+// Each kind's field table: its keys, declared types and members.
+std::span<const Field> record_fields(quor_core::json::Tag<PopularityConnect>);
+std::span<const Field> record_fields(quor_core::json::Tag<PopularityDisconnect>);
+std::span<const Field> record_fields(quor_core::json::Tag<JobStop>);
+std::span<const Field> record_fields(quor_core::json::Tag<SettingsSave>);
+std::span<const Field> record_fields(quor_core::json::Tag<ImportFile>);
+std::span<const Field> record_fields(quor_core::json::Tag<ExportBoard>);
+std::span<const Field> record_fields(quor_core::json::Tag<ExportHistory>);
 
 }  // namespace engine::api

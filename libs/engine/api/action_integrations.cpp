@@ -1,32 +1,48 @@
 #include "engine/api/action_integrations.h"
 
-#include "engine/api/action_fields.h"
+#include "engine/api/record_fields.h"
 
 namespace engine::api {
 
 namespace json = quor_core::json;
 
+constexpr Field kAiSelectFields[] = {
+    field<&AiSelect::provider>("provider", "AiProviderId"),
+    field<&AiSelect::model>("model", "string", kOptional),
+    field<&AiSelect::path>("path", "string", kOptional,
+                           {" Pin one installed copy (a path from `ai_status` installations)."}),
+};
+
 const json::RecordDescriptor& json_record(json::Tag<AiSelect>) {
-  using R = AiSelect;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::provider>("provider"),
-      optional_field<&R::model>("model"),
-      optional_field<&R::path>("path"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::AiSelect", kFields};
-  return kRecord;
+  return reader_of<kAiSelectFields>("struct variant Action::AiSelect");
 }
+
+std::span<const Field> record_fields(json::Tag<AiSelect>) {
+  return kAiSelectFields;
+}
+
+constexpr Field kAiTestFields[] = {
+    field<&AiTest::provider>("provider", "AiProviderId"),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<AiTest>) {
-  static constexpr json::Field kFields[] = {json::field<&AiTest::provider>("provider")};
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::AiTest", kFields};
-  return kRecord;
+  return reader_of<kAiTestFields>("struct variant Action::AiTest");
 }
 
+std::span<const Field> record_fields(json::Tag<AiTest>) {
+  return kAiTestFields;
+}
+
+constexpr Field kAlertsReadFields[] = {
+    field<&AlertsRead::ids>("ids", "Array<string>", kOptional),
+};
+
 const json::RecordDescriptor& json_record(json::Tag<AlertsRead>) {
-  static constexpr json::Field kFields[] = {optional_field<&AlertsRead::ids>("ids")};
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::AlertsRead", kFields};
-  return kRecord;
+  return reader_of<kAlertsReadFields>("struct variant Action::AlertsRead");
+}
+
+std::span<const Field> record_fields(json::Tag<AlertsRead>) {
+  return kAlertsReadFields;
 }
 
 // Kinds without fields skip every key of the object form and take no
@@ -36,79 +52,113 @@ const json::RecordDescriptor& json_record(json::Tag<AlertsClear>) {
   return kRecord;
 }
 
-const json::RecordDescriptor& json_record(json::Tag<AlertChannelsSave>) {
-  using R = AlertChannelsSave;
-  static constexpr json::Field kFields[] = {
-      optional_field<&R::slack_webhook>("slackWebhook"),
-      json::field<&R::email>("email"),
-      json::field<&R::digest>("digest"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::AlertChannelsSave",
-                                                  kFields};
-  return kRecord;
+std::span<const Field> record_fields(json::Tag<AlertsClear>) {
+  return {};
 }
+
+constexpr Field kAlertChannelsSaveFields[] = {
+    field<&AlertChannelsSave::slack_webhook>("slackWebhook", "string", kOptional),
+    field<&AlertChannelsSave::email>("email", "boolean"),
+    field<&AlertChannelsSave::digest>("digest", "AlertDigest"),
+};
+
+const json::RecordDescriptor& json_record(json::Tag<AlertChannelsSave>) {
+  return reader_of<kAlertChannelsSaveFields>("struct variant Action::AlertChannelsSave");
+}
+
+std::span<const Field> record_fields(json::Tag<AlertChannelsSave>) {
+  return kAlertChannelsSaveFields;
+}
+
+constexpr Field kAlertChannelsTestFields[] = {
+    field<&AlertChannelsTest::channel>("channel", "AlertChannelId"),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<AlertChannelsTest>) {
-  static constexpr json::Field kFields[] = {json::field<&AlertChannelsTest::channel>("channel")};
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::AlertChannelsTest",
-                                                  kFields};
-  return kRecord;
+  return reader_of<kAlertChannelsTestFields>("struct variant Action::AlertChannelsTest");
 }
+
+std::span<const Field> record_fields(json::Tag<AlertChannelsTest>) {
+  return kAlertChannelsTestFields;
+}
+
+constexpr Field kAnalyticsRefreshFields[] = {
+    field<&AnalyticsRefresh::project_id>("projectId", "string"),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<AnalyticsRefresh>) {
-  static constexpr json::Field kFields[] = {
-      json::field<&AnalyticsRefresh::project_id>("projectId")};
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::AnalyticsRefresh",
-                                                  kFields};
-  return kRecord;
+  return reader_of<kAnalyticsRefreshFields>("struct variant Action::AnalyticsRefresh");
 }
+
+std::span<const Field> record_fields(json::Tag<AnalyticsRefresh>) {
+  return kAnalyticsRefreshFields;
+}
+
+constexpr Field kAnalyticsConnectFields[] = {
+    field<&AnalyticsConnect::project_id>("projectId", "string"),
+    field<&AnalyticsConnect::bucket>("bucket", "string"),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<AnalyticsConnect>) {
-  using R = AnalyticsConnect;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::project_id>("projectId"),
-      json::field<&R::bucket>("bucket"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::AnalyticsConnect",
-                                                  kFields};
-  return kRecord;
+  return reader_of<kAnalyticsConnectFields>("struct variant Action::AnalyticsConnect");
 }
+
+std::span<const Field> record_fields(json::Tag<AnalyticsConnect>) {
+  return kAnalyticsConnectFields;
+}
+
+constexpr Field kCreativeSaveFields[] = {
+    field<&CreativeSave::project_id>("projectId", "string"),
+    field<&CreativeSave::captions>("captions", "Array<string>"),
+    field<&CreativeSave::event>("event", "CreativeEvent"),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<CreativeSave>) {
-  using R = CreativeSave;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::project_id>("projectId"),
-      json::field<&R::captions>("captions"),
-      json::field<&R::event>("event"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::CreativeSave", kFields};
-  return kRecord;
+  return reader_of<kCreativeSaveFields>("struct variant Action::CreativeSave");
 }
+
+std::span<const Field> record_fields(json::Tag<CreativeSave>) {
+  return kCreativeSaveFields;
+}
+
+constexpr Field kCreativeGenerateFields[] = {
+    field<&CreativeGenerate::project_id>("projectId", "string"),
+    field<&CreativeGenerate::captions>("captions", "number", kOptional),
+    field<&CreativeGenerate::event>("event", "boolean", kOptional),
+    field<&CreativeGenerate::directions>("directions", "string", kOptional),
+    field<&CreativeGenerate::ai>("ai", "AiProviderId", kOptional),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<CreativeGenerate>) {
-  using R = CreativeGenerate;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::project_id>("projectId"),
-      optional_field<&R::captions>("captions"),
-      optional_field<&R::event>("event"),
-      optional_field<&R::directions>("directions"),
-      optional_field<&R::ai>("ai"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::CreativeGenerate",
-                                                  kFields};
-  return kRecord;
+  return reader_of<kCreativeGenerateFields>("struct variant Action::CreativeGenerate");
 }
+
+std::span<const Field> record_fields(json::Tag<CreativeGenerate>) {
+  return kCreativeGenerateFields;
+}
+
+constexpr Field kMcpInstallFields[] = {
+    field<&McpInstall::client>("client", "McpClientId"),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<McpInstall>) {
-  static constexpr json::Field kFields[] = {json::field<&McpInstall::client>("client")};
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::McpInstall", kFields};
-  return kRecord;
+  return reader_of<kMcpInstallFields>("struct variant Action::McpInstall");
 }
 
+std::span<const Field> record_fields(json::Tag<McpInstall>) {
+  return kMcpInstallFields;
+}
+
+constexpr Field kMcpUninstallFields[] = {
+    field<&McpUninstall::client>("client", "McpClientId"),
+};
+
 const json::RecordDescriptor& json_record(json::Tag<McpUninstall>) {
-  static constexpr json::Field kFields[] = {json::field<&McpUninstall::client>("client")};
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::McpUninstall", kFields};
-  return kRecord;
+  return reader_of<kMcpUninstallFields>("struct variant Action::McpUninstall");
+}
+
+std::span<const Field> record_fields(json::Tag<McpUninstall>) {
+  return kMcpUninstallFields;
 }
 
 const json::RecordDescriptor& json_record(json::Tag<UpdatesCheck>) {
@@ -116,21 +166,32 @@ const json::RecordDescriptor& json_record(json::Tag<UpdatesCheck>) {
   return kRecord;
 }
 
+std::span<const Field> record_fields(json::Tag<UpdatesCheck>) {
+  return {};
+}
+
 const json::RecordDescriptor& json_record(json::Tag<UpdatesInstall>) {
   static constexpr json::RecordDescriptor kRecord{"unit variant Action::UpdatesInstall", {}};
   return kRecord;
 }
 
+std::span<const Field> record_fields(json::Tag<UpdatesInstall>) {
+  return {};
+}
+
+constexpr Field kFeedbackSendFields[] = {
+    field<&FeedbackSend::kind>("kind", "FeedbackKind"),
+    field<&FeedbackSend::message>("message", "string"),
+    field<&FeedbackSend::email>("email", "string", kOptional),
+    field<&FeedbackSend::screenshot>("screenshot", "string", kOptional),
+};
+
 const json::RecordDescriptor& json_record(json::Tag<FeedbackSend>) {
-  using R = FeedbackSend;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::kind>("kind"),
-      json::field<&R::message>("message"),
-      optional_field<&R::email>("email"),
-      optional_field<&R::screenshot>("screenshot"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::FeedbackSend", kFields};
-  return kRecord;
+  return reader_of<kFeedbackSendFields>("struct variant Action::FeedbackSend");
+}
+
+std::span<const Field> record_fields(json::Tag<FeedbackSend>) {
+  return kFeedbackSendFields;
 }
 
 }  // namespace engine::api

@@ -4,12 +4,14 @@
 // AI clients of the bridge, updates and feedback.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/api/action_enums.h"
 #include "engine/api/action_records.h"
+#include "engine/api/declaration.h"
 
 namespace engine::api {
 
@@ -131,5 +133,22 @@ const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<McpUni
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<UpdatesCheck>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<UpdatesInstall>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<FeedbackSend>);
+
+// Each kind's field table: its keys, declared types and members.
+std::span<const Field> record_fields(quor_core::json::Tag<AiSelect>);
+std::span<const Field> record_fields(quor_core::json::Tag<AiTest>);
+std::span<const Field> record_fields(quor_core::json::Tag<AlertsRead>);
+std::span<const Field> record_fields(quor_core::json::Tag<AlertsClear>);
+std::span<const Field> record_fields(quor_core::json::Tag<AlertChannelsSave>);
+std::span<const Field> record_fields(quor_core::json::Tag<AlertChannelsTest>);
+std::span<const Field> record_fields(quor_core::json::Tag<AnalyticsRefresh>);
+std::span<const Field> record_fields(quor_core::json::Tag<AnalyticsConnect>);
+std::span<const Field> record_fields(quor_core::json::Tag<CreativeSave>);
+std::span<const Field> record_fields(quor_core::json::Tag<CreativeGenerate>);
+std::span<const Field> record_fields(quor_core::json::Tag<McpInstall>);
+std::span<const Field> record_fields(quor_core::json::Tag<McpUninstall>);
+std::span<const Field> record_fields(quor_core::json::Tag<UpdatesCheck>);
+std::span<const Field> record_fields(quor_core::json::Tag<UpdatesInstall>);
+std::span<const Field> record_fields(quor_core::json::Tag<FeedbackSend>);
 
 }  // namespace engine::api

@@ -1,103 +1,130 @@
 #include "engine/api/action_keywords.h"
 
-#include "engine/api/action_fields.h"
+#include "engine/api/record_fields.h"
 
 namespace engine::api {
 
 namespace json = quor_core::json;
 
+constexpr Field kKeywordAddFields[] = {
+    field<&KeywordAdd::project_id>("projectId", "string"),
+    field<&KeywordAdd::label>("label", "string"),
+    field<&KeywordAdd::localize>("localize", "boolean"),
+    field<&KeywordAdd::section>("section", "KeywordSection"),
+};
+
 const json::RecordDescriptor& json_record(json::Tag<KeywordAdd>) {
-  using R = KeywordAdd;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::project_id>("projectId"),
-      json::field<&R::label>("label"),
-      json::field<&R::localize>("localize"),
-      json::field<&R::section>("section"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::KeywordAdd", kFields};
-  return kRecord;
+  return reader_of<kKeywordAddFields>("struct variant Action::KeywordAdd");
 }
+
+std::span<const Field> record_fields(json::Tag<KeywordAdd>) {
+  return kKeywordAddFields;
+}
+
+constexpr Field kKeywordUpdateFields[] = {
+    field<&KeywordUpdate::id>("id", "string"),
+    field<&KeywordUpdate::label>("label", "string"),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<KeywordUpdate>) {
-  using R = KeywordUpdate;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::id>("id"),
-      json::field<&R::label>("label"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::KeywordUpdate", kFields};
-  return kRecord;
+  return reader_of<kKeywordUpdateFields>("struct variant Action::KeywordUpdate");
 }
+
+std::span<const Field> record_fields(json::Tag<KeywordUpdate>) {
+  return kKeywordUpdateFields;
+}
+
+constexpr Field kKeywordHideFields[] = {
+    field<&KeywordHide::id>("id", "string"),
+    field<&KeywordHide::hidden>("hidden", "boolean"),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<KeywordHide>) {
-  using R = KeywordHide;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::id>("id"),
-      json::field<&R::hidden>("hidden"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::KeywordHide", kFields};
-  return kRecord;
+  return reader_of<kKeywordHideFields>("struct variant Action::KeywordHide");
 }
+
+std::span<const Field> record_fields(json::Tag<KeywordHide>) {
+  return kKeywordHideFields;
+}
+
+constexpr Field kKeywordRemoveFields[] = {
+    field<&KeywordRemove::id>("id", "string"),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<KeywordRemove>) {
-  static constexpr json::Field kFields[] = {json::field<&KeywordRemove::id>("id")};
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::KeywordRemove", kFields};
-  return kRecord;
+  return reader_of<kKeywordRemoveFields>("struct variant Action::KeywordRemove");
 }
+
+std::span<const Field> record_fields(json::Tag<KeywordRemove>) {
+  return kKeywordRemoveFields;
+}
+
+constexpr Field kKeywordLocalizeFields[] = {
+    field<&KeywordLocalize::id>("id", "string"),
+    field<&KeywordLocalize::markets>("markets", "Array<string>", kOptional),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<KeywordLocalize>) {
-  using R = KeywordLocalize;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::id>("id"),
-      optional_field<&R::markets>("markets"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::KeywordLocalize",
-                                                  kFields};
-  return kRecord;
+  return reader_of<kKeywordLocalizeFields>("struct variant Action::KeywordLocalize");
 }
+
+std::span<const Field> record_fields(json::Tag<KeywordLocalize>) {
+  return kKeywordLocalizeFields;
+}
+
+constexpr Field kKeywordsSuggestFields[] = {
+    field<&KeywordsSuggest::project_id>("projectId", "string"),
+    field<&KeywordsSuggest::count>("count", "number", kOptional),
+    field<&KeywordsSuggest::hint>("hint", "string", kOptional),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<KeywordsSuggest>) {
-  using R = KeywordsSuggest;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::project_id>("projectId"),
-      optional_field<&R::count>("count"),
-      optional_field<&R::hint>("hint"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::KeywordsSuggest",
-                                                  kFields};
-  return kRecord;
+  return reader_of<kKeywordsSuggestFields>("struct variant Action::KeywordsSuggest");
 }
+
+std::span<const Field> record_fields(json::Tag<KeywordsSuggest>) {
+  return kKeywordsSuggestFields;
+}
+
+constexpr Field kTermSetFields[] = {
+    field<&TermSet::keyword_id>("keywordId", "string"),
+    field<&TermSet::market>("market", "string"),
+    field<&TermSet::phrase>("phrase", "string"),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<TermSet>) {
-  using R = TermSet;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::keyword_id>("keywordId"),
-      json::field<&R::market>("market"),
-      json::field<&R::phrase>("phrase"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::TermSet", kFields};
-  return kRecord;
+  return reader_of<kTermSetFields>("struct variant Action::TermSet");
 }
+
+std::span<const Field> record_fields(json::Tag<TermSet>) {
+  return kTermSetFields;
+}
+
+constexpr Field kCheckRunFields[] = {
+    field<&CheckRun::project_id>("projectId", "string"),
+    field<&CheckRun::markets>("markets", "Array<string>", kOptional),
+    field<&CheckRun::force>("force", "boolean", kOptional),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<CheckRun>) {
-  using R = CheckRun;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::project_id>("projectId"),
-      optional_field<&R::markets>("markets"),
-      optional_field<&R::force>("force"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::CheckRun", kFields};
-  return kRecord;
+  return reader_of<kCheckRunFields>("struct variant Action::CheckRun");
 }
 
+std::span<const Field> record_fields(json::Tag<CheckRun>) {
+  return kCheckRunFields;
+}
+
+constexpr Field kPopularityFetchFields[] = {
+    field<&PopularityFetch::project_id>("projectId", "string"),
+    field<&PopularityFetch::markets>("markets", "Array<string>", kOptional),
+};
+
 const json::RecordDescriptor& json_record(json::Tag<PopularityFetch>) {
-  using R = PopularityFetch;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::project_id>("projectId"),
-      optional_field<&R::markets>("markets"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::PopularityFetch",
-                                                  kFields};
-  return kRecord;
+  return reader_of<kPopularityFetchFields>("struct variant Action::PopularityFetch");
+}
+
+std::span<const Field> record_fields(json::Tag<PopularityFetch>) {
+  return kPopularityFetchFields;
 }
 
 }  // namespace engine::api

@@ -5,11 +5,13 @@
 // them.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/api/action_enums.h"
+#include "engine/api/declaration.h"
 
 namespace engine::api {
 
@@ -89,5 +91,16 @@ const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<Keywor
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<TermSet>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<CheckRun>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<PopularityFetch>);
+
+// Each kind's field table: its keys, declared types and members.
+std::span<const Field> record_fields(quor_core::json::Tag<KeywordAdd>);
+std::span<const Field> record_fields(quor_core::json::Tag<KeywordUpdate>);
+std::span<const Field> record_fields(quor_core::json::Tag<KeywordHide>);
+std::span<const Field> record_fields(quor_core::json::Tag<KeywordRemove>);
+std::span<const Field> record_fields(quor_core::json::Tag<KeywordLocalize>);
+std::span<const Field> record_fields(quor_core::json::Tag<KeywordsSuggest>);
+std::span<const Field> record_fields(quor_core::json::Tag<TermSet>);
+std::span<const Field> record_fields(quor_core::json::Tag<CheckRun>);
+std::span<const Field> record_fields(quor_core::json::Tag<PopularityFetch>);
 
 }  // namespace engine::api

@@ -3,11 +3,13 @@
 // The listing optimizer's run and option actions.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/api/action_enums.h"
+#include "engine/api/declaration.h"
 #include "quor-core/metrics/listing.h"
 
 namespace engine::api {
@@ -66,5 +68,13 @@ const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<Optimi
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<OptimizerOptionUpdate>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<OptimizerOptionRemove>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<OptimizerChoose>);
+
+// Each kind's field table: its keys, declared types and members.
+std::span<const Field> record_fields(quor_core::json::Tag<OptimizerStart>);
+std::span<const Field> record_fields(quor_core::json::Tag<OptimizerMore>);
+std::span<const Field> record_fields(quor_core::json::Tag<OptimizerOptionAdd>);
+std::span<const Field> record_fields(quor_core::json::Tag<OptimizerOptionUpdate>);
+std::span<const Field> record_fields(quor_core::json::Tag<OptimizerOptionRemove>);
+std::span<const Field> record_fields(quor_core::json::Tag<OptimizerChoose>);
 
 }  // namespace engine::api

@@ -2,12 +2,14 @@
 
 // The listing optimizer's locale, long-copy, publish and export actions.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/api/action_enums.h"
 #include "engine/api/action_records.h"
+#include "engine/api/declaration.h"
 
 namespace engine::api {
 
@@ -87,5 +89,15 @@ const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<Optimi
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<OptimizerCopySet>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<OptimizerCopyRewrite>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<OptimizerExport>);
+
+// Each kind's field table: its keys, declared types and members.
+std::span<const Field> record_fields(quor_core::json::Tag<OptimizerLocalize>);
+std::span<const Field> record_fields(quor_core::json::Tag<OptimizerLocaleSet>);
+std::span<const Field> record_fields(quor_core::json::Tag<OptimizerLocalePick>);
+std::span<const Field> record_fields(quor_core::json::Tag<OptimizerClear>);
+std::span<const Field> record_fields(quor_core::json::Tag<OptimizerPublish>);
+std::span<const Field> record_fields(quor_core::json::Tag<OptimizerCopySet>);
+std::span<const Field> record_fields(quor_core::json::Tag<OptimizerCopyRewrite>);
+std::span<const Field> record_fields(quor_core::json::Tag<OptimizerExport>);
 
 }  // namespace engine::api

@@ -1,106 +1,158 @@
 #include "engine/api/action_projects.h"
 
-#include "engine/api/action_fields.h"
+#include "engine/api/record_fields.h"
 #include "quor-core/json/store_names.h"
 
 namespace engine::api {
 
 namespace json = quor_core::json;
 
+constexpr Field kProjectAddFields[] = {
+    field<&ProjectAdd::store>("store", "Store"),
+    field<&ProjectAdd::app_id_or_url>("appIdOrUrl", "string"),
+    field<&ProjectAdd::kind>("kind", "AddKind"),
+    field<&ProjectAdd::folder_id>("folderId", "string", kOptional),
+    field<&ProjectAdd::markets>("markets", "Array<string>", kOptional),
+    field<&ProjectAdd::brief>("brief", "string", kOptional),
+};
+
 const json::RecordDescriptor& json_record(json::Tag<ProjectAdd>) {
-  using R = ProjectAdd;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::store>("store"),        json::field<&R::app_id_or_url>("appIdOrUrl"),
-      json::field<&R::kind>("kind"),          optional_field<&R::folder_id>("folderId"),
-      optional_field<&R::markets>("markets"), optional_field<&R::brief>("brief"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::ProjectAdd", kFields};
-  return kRecord;
+  return reader_of<kProjectAddFields>("struct variant Action::ProjectAdd");
 }
+
+std::span<const Field> record_fields(json::Tag<ProjectAdd>) {
+  return kProjectAddFields;
+}
+
+constexpr Field kProjectAddAllFields[] = {
+    field<&ProjectAddAll::store>("store", "Store"),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<ProjectAddAll>) {
-  static constexpr json::Field kFields[] = {json::field<&ProjectAddAll::store>("store")};
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::ProjectAddAll", kFields};
-  return kRecord;
+  return reader_of<kProjectAddAllFields>("struct variant Action::ProjectAddAll");
 }
+
+std::span<const Field> record_fields(json::Tag<ProjectAddAll>) {
+  return kProjectAddAllFields;
+}
+
+constexpr Field kProjectBrainstormFields[] = {
+    field<&ProjectBrainstorm::store>("store", "Store"),
+    field<&ProjectBrainstorm::brief>("brief", "string"),
+    field<&ProjectBrainstorm::markets>("markets", "Array<string>", kOptional),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<ProjectBrainstorm>) {
-  using R = ProjectBrainstorm;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::store>("store"),
-      json::field<&R::brief>("brief"),
-      optional_field<&R::markets>("markets"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::ProjectBrainstorm",
-                                                  kFields};
-  return kRecord;
+  return reader_of<kProjectBrainstormFields>("struct variant Action::ProjectBrainstorm");
 }
+
+std::span<const Field> record_fields(json::Tag<ProjectBrainstorm>) {
+  return kProjectBrainstormFields;
+}
+
+constexpr Field kProjectUpdateFields[] = {
+    field<&ProjectUpdate::id>("id", "string"),
+    field<&ProjectUpdate::name>("name", "string", kOptional),
+    field<&ProjectUpdate::brief>("brief", "string", kOptional),
+    field<&ProjectUpdate::auto_check>("autoCheck", "Schedule", kOptional),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<ProjectUpdate>) {
-  using R = ProjectUpdate;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::id>("id"),
-      optional_field<&R::name>("name"),
-      optional_field<&R::brief>("brief"),
-      optional_field<&R::auto_check>("autoCheck"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::ProjectUpdate", kFields};
-  return kRecord;
+  return reader_of<kProjectUpdateFields>("struct variant Action::ProjectUpdate");
 }
+
+std::span<const Field> record_fields(json::Tag<ProjectUpdate>) {
+  return kProjectUpdateFields;
+}
+
+constexpr Field kProjectMarketsFields[] = {
+    field<&ProjectMarkets::id>("id", "string"),
+    field<&ProjectMarkets::markets>("markets", "Array<string>"),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<ProjectMarkets>) {
-  using R = ProjectMarkets;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::id>("id"),
-      json::field<&R::markets>("markets"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::ProjectMarkets", kFields};
-  return kRecord;
+  return reader_of<kProjectMarketsFields>("struct variant Action::ProjectMarkets");
 }
+
+std::span<const Field> record_fields(json::Tag<ProjectMarkets>) {
+  return kProjectMarketsFields;
+}
+
+constexpr Field kProjectMoveFields[] = {
+    field<&ProjectMove::id>("id", "string"),
+    // Sent as null to move the project out of its folder; its array element
+    // is compulsory.
+    field<&ProjectMove::folder_id>("folderId", "string | null"),
+    field<&ProjectMove::before_id>("beforeId", "string", kOptional),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<ProjectMove>) {
-  using R = ProjectMove;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::id>("id"),
-      json::field<&R::folder_id>("folderId"),  // its array element is compulsory
-      optional_field<&R::before_id>("beforeId"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::ProjectMove", kFields};
-  return kRecord;
+  return reader_of<kProjectMoveFields>("struct variant Action::ProjectMove");
 }
+
+std::span<const Field> record_fields(json::Tag<ProjectMove>) {
+  return kProjectMoveFields;
+}
+
+constexpr Field kProjectRemoveFields[] = {
+    field<&ProjectRemove::id>("id", "string"),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<ProjectRemove>) {
-  static constexpr json::Field kFields[] = {json::field<&ProjectRemove::id>("id")};
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::ProjectRemove", kFields};
-  return kRecord;
+  return reader_of<kProjectRemoveFields>("struct variant Action::ProjectRemove");
 }
+
+std::span<const Field> record_fields(json::Tag<ProjectRemove>) {
+  return kProjectRemoveFields;
+}
+
+constexpr Field kProjectResyncFields[] = {
+    field<&ProjectResync::id>("id", "string"),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<ProjectResync>) {
-  static constexpr json::Field kFields[] = {json::field<&ProjectResync::id>("id")};
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::ProjectResync", kFields};
-  return kRecord;
+  return reader_of<kProjectResyncFields>("struct variant Action::ProjectResync");
 }
+
+std::span<const Field> record_fields(json::Tag<ProjectResync>) {
+  return kProjectResyncFields;
+}
+
+constexpr Field kFolderCreateFields[] = {
+    field<&FolderCreate::name>("name", "string"),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<FolderCreate>) {
-  static constexpr json::Field kFields[] = {json::field<&FolderCreate::name>("name")};
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::FolderCreate", kFields};
-  return kRecord;
+  return reader_of<kFolderCreateFields>("struct variant Action::FolderCreate");
 }
+
+std::span<const Field> record_fields(json::Tag<FolderCreate>) {
+  return kFolderCreateFields;
+}
+
+constexpr Field kFolderRenameFields[] = {
+    field<&FolderRename::id>("id", "string"),
+    field<&FolderRename::name>("name", "string"),
+};
 
 const json::RecordDescriptor& json_record(json::Tag<FolderRename>) {
-  using R = FolderRename;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::id>("id"),
-      json::field<&R::name>("name"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::FolderRename", kFields};
-  return kRecord;
+  return reader_of<kFolderRenameFields>("struct variant Action::FolderRename");
 }
 
+std::span<const Field> record_fields(json::Tag<FolderRename>) {
+  return kFolderRenameFields;
+}
+
+constexpr Field kFolderRemoveFields[] = {
+    field<&FolderRemove::id>("id", "string"),
+};
+
 const json::RecordDescriptor& json_record(json::Tag<FolderRemove>) {
-  static constexpr json::Field kFields[] = {json::field<&FolderRemove::id>("id")};
-  static constexpr json::RecordDescriptor kRecord{"struct variant Action::FolderRemove", kFields};
-  return kRecord;
+  return reader_of<kFolderRemoveFields>("struct variant Action::FolderRemove");
+}
+
+std::span<const Field> record_fields(json::Tag<FolderRemove>) {
+  return kFolderRemoveFields;
 }
 
 }  // namespace engine::api

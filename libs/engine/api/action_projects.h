@@ -3,11 +3,13 @@
 // The actions on projects and folders. Ids are texts as sent; the
 // dispatcher parses them, and checks the market codes.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/api/action_enums.h"
+#include "engine/api/declaration.h"
 
 namespace engine::api {
 
@@ -105,5 +107,18 @@ const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<Projec
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<FolderCreate>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<FolderRename>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<FolderRemove>);
+
+// Each kind's field table: its keys, declared types and members.
+std::span<const Field> record_fields(quor_core::json::Tag<ProjectAdd>);
+std::span<const Field> record_fields(quor_core::json::Tag<ProjectAddAll>);
+std::span<const Field> record_fields(quor_core::json::Tag<ProjectBrainstorm>);
+std::span<const Field> record_fields(quor_core::json::Tag<ProjectUpdate>);
+std::span<const Field> record_fields(quor_core::json::Tag<ProjectMarkets>);
+std::span<const Field> record_fields(quor_core::json::Tag<ProjectMove>);
+std::span<const Field> record_fields(quor_core::json::Tag<ProjectRemove>);
+std::span<const Field> record_fields(quor_core::json::Tag<ProjectResync>);
+std::span<const Field> record_fields(quor_core::json::Tag<FolderCreate>);
+std::span<const Field> record_fields(quor_core::json::Tag<FolderRename>);
+std::span<const Field> record_fields(quor_core::json::Tag<FolderRemove>);
 
 }  // namespace engine::api

@@ -3,13 +3,32 @@
 // One declaration of the API declaration text (a record, a string union or a
 // tagged union) held as constant data. The text is rendered from these
 // tables, and tests read the same tables to check each record's JSON, so the
-// declared contract and the checked one cannot drift apart.
+// declared contract and the checked one cannot drift apart. A record whose
+// table names its members (record_fields.h) is also read and written
+// through that same table.
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <expected>
 #include <span>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
+namespace quor_core::json {
+struct JsonError;
+class Source;
+enum class Presence : std::uint8_t;
+}  // namespace quor_core::json
+
 namespace engine::api {
+
+// Reads a field's value into the record at `record`.
+using FieldRead = std::expected<void, quor_core::json::JsonError> (*)(quor_core::json::Source&,
+                                                                      void* record);
+// Puts the field of the record at `record` into `object` under `key` (or
+// leaves an absent optional field out).
+using FieldWrite = void (*)(nlohmann::json& object, std::string_view key, const void* record);
 
 // The lines of a field's doc comment, each with the one leading blank it is
 // written with (" Tracked country codes."). Unused slots stay empty; no doc
@@ -26,6 +45,11 @@ struct Field {
   // An optional field may be absent from the JSON; it is written with "?".
   bool optional = kRequired;
   DocLines doc = {};
+  // Set by record_fields.h's field<&R::member>: how the member is read and
+  // written. A field only declared has neither.
+  quor_core::json::Presence presence{};
+  FieldRead read = nullptr;
+  FieldWrite write = nullptr;
 };
 
 // The doc lines in use: empty for a field without a doc comment.

@@ -1,10 +1,26 @@
 // Alert channels, creative drafts and the run estimates.
+#include <string>
+
 #include "engine/api/action_enums.h"
 #include "engine/api/declaration_groups.h"
+#include "engine/api/estimates.h"
+#include "engine/api/record_fields.h"
+#include "engine/base/json_writers.h"
 #include "quor-core/choices.h"
+#include "quor-core/json/number_text.h"
 
 namespace engine::api {
 namespace {
+
+nlohmann::json id_text(const std::int64_t& id) {
+  return std::to_string(id);
+}
+
+// A share 0..1 as a percentage with one decimal; null when there is none.
+nlohmann::json percent_of_share(const std::optional<float>& share) {
+  if (!share) return nullptr;
+  return one_decimal(quor_core::json::widen_f32(*share) * 100);
+}
 
 constexpr Field kAlertChannelsRecord[] = {
     {"slack", "boolean"},
@@ -39,16 +55,19 @@ constexpr Field kCreativeDraft[] = {
     {"updatedAt", "string | null"},
 };
 
+using E = CheckEstimate;
 constexpr Field kCheckEstimate[] = {
-    {"projectId", "string"},
-    {"phrases", "number", kRequired, {" (market, phrase) pairs the check covers."}},
-    {"cached", "number", kRequired, {" Pairs already checked today (no request unless forced)."}},
-    {"requests", "number", kRequired, {" Expected store requests."}},
-    {"etaSeconds", "number", kRequired, {" Expected wall time at the current pacing."}},
-    {"cacheHitPct",
-     "number | null",
-     kRequired,
-     {" Expected share of needed app details served from the cache (Google), in percent."}},
+    field<&E::project_id, kReadValue<&E::project_id>, &id_text>("projectId", "string"),
+    field<&E::phrases>("phrases", "number", kRequired,
+                       {" (market, phrase) pairs the check covers."}),
+    field<&E::cached>("cached", "number", kRequired,
+                      {" Pairs already checked today (no request unless forced)."}),
+    field<&E::requests>("requests", "number", kRequired, {" Expected store requests."}),
+    field<&E::eta_seconds>("etaSeconds", "number", kRequired,
+                           {" Expected wall time at the current pacing."}),
+    field<&E::cache_hit_pct, kReadValue<&E::cache_hit_pct>, &percent_of_share>(
+        "cacheHitPct", "number | null", kRequired,
+        {" Expected share of needed app details served from the cache (Google), in percent."}),
 };
 
 constexpr Field kLocalizeEstimate[] = {
@@ -93,6 +112,10 @@ constexpr Declaration kEstimatesDeclarations[] = {
 
 std::span<const Declaration> estimate_declarations() {
   return kEstimatesDeclarations;
+}
+
+nlohmann::json to_value(const CheckEstimate& estimate) {
+  return write_fields(kCheckEstimate, &estimate);
 }
 
 }  // namespace engine::api

@@ -159,8 +159,8 @@ CommandReply check_estimate(const Engine& engine, const CommandArgs& args, const
   std::optional<std::vector<std::string>> markets;
   if (const auto* given = args.find<std::vector<std::string>>("markets")) markets = *given;
   const bool* force = args.find<bool>("force");
-  return views::to_value(TRY(views::get_check_estimate(engine, args.text("projectId"), markets,
-                                                       force != nullptr && *force)));
+  return api::to_value(TRY(views::get_check_estimate(engine, args.text("projectId"), markets,
+                                                     force != nullptr && *force)));
 }
 
 CommandReply get_analytics(const Engine& engine, const CommandArgs& args, const Caller&) {

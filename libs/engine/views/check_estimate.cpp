@@ -5,14 +5,10 @@
 #include <limits>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/base/json_writers.h"
 #include "engine/checks/rank_check_plan.h"
 #include "engine/core/db_reads.h"
 #include "engine/core/store_clients.h"
 #include "engine/views/pair_estimate.h"
-#include "quor-core/json/number_text.h"
 #include "quor-core/text/ascii.h"
 #include "quor-core/text/utf8.h"
 #include "quor-core/try.h"
@@ -82,20 +78,6 @@ std::expected<CheckEstimate, ApiError> get_check_estimate(
     estimate.cache_hit_pct = static_cast<float>(1 - tally.needed_details / tally.assumed_details);
   }
   return estimate;
-}
-
-nlohmann::json to_value(const CheckEstimate& estimate) {
-  nlohmann::json value = nlohmann::json::object();
-  value["projectId"] = std::to_string(estimate.project_id);
-  value["phrases"] = estimate.phrases;
-  value["cached"] = estimate.cached;
-  value["requests"] = estimate.requests;
-  value["etaSeconds"] = estimate.eta_seconds;
-  value["cacheHitPct"] = nullptr;
-  if (estimate.cache_hit_pct) {
-    value["cacheHitPct"] = one_decimal(quor_core::json::widen_f32(*estimate.cache_hit_pct) * 100);
-  }
-  return value;
 }
 
 }  // namespace engine::views

@@ -12,22 +12,15 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "engine/api/estimates.h"
 #include "engine/base/api_error.h"
 #include "engine/core/engine.h"
 #include "quor-core/vocab.h"
 
 namespace engine::views {
 
-struct CheckEstimate {
-  std::int64_t project_id = 0;
-  std::uint32_t phrases = 0;
-  std::uint32_t cached = 0;
-  std::uint32_t requests = 0;
-  std::uint32_t eta_seconds = 0;
-  std::optional<float> cache_hit_pct;  // a share 0..1, written in percent
-};
+// The record and its JSON (api::to_value) are the API's.
+using api::CheckEstimate;
 
 // `markets`: the country codes to cover (trimmed, any case); absent covers
 // every market of the project, an empty list none. `force` counts pairs
@@ -40,7 +33,5 @@ std::expected<CheckEstimate, ApiError> get_check_estimate(
 // for Google Play, the default pacing otherwise, both with the current
 // throttle back-off.
 std::chrono::nanoseconds estimate_request_interval(const Engine& engine, quor_core::Store store);
-
-nlohmann::json to_value(const CheckEstimate& estimate);
 
 }  // namespace engine::views

@@ -1,0 +1,176 @@
+#pragma once
+
+// One table per record: each field's JSON key, its type and doc lines as the
+// declaration text writes them, and the member it fills. The record's
+// reader, its writer and its line in the declaration all come from that
+// table, so no key is ever spelled twice.
+//
+//   constexpr Field kTermSet[] = {
+//       field<&TermSet::keyword_id>("keywordId", "string"),
+//       field<&TermSet::note>("note", "string", kOptional),
+//       field<&TermSet::id, &id_as_text>("id", "string"),  // a writer of its own
+//   };
+//   const json::RecordDescriptor& json_record(json::Tag<TermSet>) {
+//     return reader_of<kTermSet>("struct variant Action::TermSet");
+//   }
+//   nlohmann::json value = write_fields(kTermSet, &term_set);
+//
+// Presence follows the declaration: a field declared optional ("?") keeps
+// the member's default when absent (and is left out when written as none);
+// a std::optional member declared "T | null" reads null as none and is
+// written as null; anything else is required. Only files that hold tables
+// include this header: it instantiates a reader and a writer per field.
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/api/declaration.h"
+#include "quor-core/json/record.h"
+
+namespace engine::api {
+
+namespace record_fields_detail {
+
+template <typename T>
+inline constexpr bool kIsOptional = false;
+template <typename T>
+inline constexpr bool kIsOptional<std::optional<T>> = true;
+template <typename T>
+inline constexpr bool kIsVector = false;
+template <typename T>
+inline constexpr bool kIsVector<std::vector<T>> = true;
+
+}  // namespace record_fields_detail
+
+// A member's value as JSON: texts, booleans, numbers, values, enumerations
+// (by their names), lists and optional values (null when none).
+template <typename T>
+nlohmann::json field_value(const T& value) {
+  if constexpr (record_fields_detail::kIsOptional<T>) {
+    return value ? field_value(*value) : nlohmann::json(nullptr);
+  } else if constexpr (std::is_enum_v<T>) {
+    return std::string(json_enum_names(quor_core::json::Tag<T>{})[static_cast<std::size_t>(value)]);
+  } else if constexpr (record_fields_detail::kIsVector<T>) {
+    nlohmann::json array = nlohmann::json::array();
+    for (const auto& each : value) array.push_back(field_value(each));
+    return array;
+  } else {
+    return nlohmann::json(value);
+  }
+}
+
+namespace record_fields_detail {
+
+template <auto Member>
+using MemberType = typename quor_core::json::detail::MemberOf<Member>::Type;
+template <auto Member>
+using RecordType = typename quor_core::json::detail::MemberOf<Member>::Record;
+
+// `Write` null: field_value.
+template <auto Member, auto Write, bool LeaveOutNone>
+void write_member(nlohmann::json& object, std::string_view key, const void* record) {
+  const auto& value = static_cast<const RecordType<Member>*>(record)->*Member;
+  if constexpr (LeaveOutNone) {
+    if (!value) return;
+  }
+  if constexpr (std::is_null_pointer_v<decltype(Write)>) {
+    object[std::string(key)] = field_value(value);
+  } else {
+    object[std::string(key)] = Write(value);
+  }
+}
+
+template <auto Member>
+constexpr quor_core::json::Presence presence(bool optional) {
+  if (optional) return quor_core::json::Presence::kDefaulted;
+  return kIsOptional<MemberType<Member>> ? quor_core::json::Presence::kOptional
+                                         : quor_core::json::Presence::kRequired;
+}
+
+// Whether field_value gives `T` a JSON form (texts, numbers, booleans,
+// values, enumerations, and lists and optionals of those); a writer of the
+// field's own always does.
+template <typename T>
+constexpr bool has_json_form() {
+  if constexpr (kIsOptional<T> || kIsVector<T>) {
+    return has_json_form<typename T::value_type>();
+  } else {
+    if constexpr (std::is_enum_v<T>) {
+      return requires {
+        json_enum_names(quor_core::json::Tag<T>{});
+      };
+    } else {
+      return std::is_constructible_v<nlohmann::json, const T&>;
+    }
+  }
+}
+template <typename T, auto Write>
+inline constexpr bool kWritable = !std::is_null_pointer_v<decltype(Write)> || has_json_form<T>();
+
+template <std::size_t N>
+constexpr std::array<quor_core::json::Field, N> reader_fields(const Field (&fields)[N]) {
+  std::array<quor_core::json::Field, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = {fields[i].name, fields[i].presence, fields[i].read};
+  return out;
+}
+
+template <const auto& Table>
+struct Reader {
+  static constexpr auto kFields = reader_fields(Table);
+};
+
+}  // namespace record_fields_detail
+
+// The reader a field takes unless its table names one (the record reader's
+// for the member's type).
+template <auto Member>
+inline constexpr auto kReadValue =
+    &quor_core::json::read_value<record_fields_detail::MemberType<Member>>;
+
+// A field of a record's table (see the top of this file). `Read` reads the
+// member's value where the record reader's own does not (it returns
+// std::expected<T, JsonError> from a Source&); `Write` turns it into JSON
+// where field_value does not say it right (null: field_value). A member of
+// a type with no JSON form of its own gets no writer.
+template <auto Member, auto Read = kReadValue<Member>, auto Write = nullptr>
+constexpr Field field(std::string_view key, std::string_view type, bool optional = kRequired,
+                      DocLines doc = {}) {
+  using T = record_fields_detail::MemberType<Member>;
+  constexpr bool kLeaveOutNone = record_fields_detail::kIsOptional<T>;
+  FieldWrite write = nullptr;
+  if constexpr (record_fields_detail::kWritable<T, Write>) {
+    write = optional ? &record_fields_detail::write_member<Member, Write, kLeaveOutNone>
+                     : &record_fields_detail::write_member<Member, Write, false>;
+  }
+  return {
+      .name = key,
+      .type = type,
+      .optional = optional,
+      .doc = doc,
+      .presence = record_fields_detail::presence<Member>(optional),
+      .read = &quor_core::json::detail::read_member<Member, Read>,
+      .write = write,
+  };
+}
+
+// The reader's descriptor of the record `Table` describes, called `name` in
+// the reader's type errors ("struct variant Action::TermSet").
+template <const auto& Table>
+const quor_core::json::RecordDescriptor& reader_of(std::string_view name) {
+  static const quor_core::json::RecordDescriptor kRecord{
+      name, record_fields_detail::Reader<Table>::kFields};
+  return kRecord;
+}
+
+// The record at `record` as an object: each field of `fields` with a writer,
+// under its key.
+nlohmann::json write_fields(std::span<const Field> fields, const void* record);
+
+}  // namespace engine::api
