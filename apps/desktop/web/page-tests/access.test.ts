@@ -103,15 +103,6 @@ describe("toasts, charts and panels", () => {
     await page.close();
   });
 
-  test("the competitors panel's tabs are whole at 1360 px", async () => {
-    const page = await frame(await h.open("?demo=ready", LARGE, "light"));
-    const tabs = page.getByRole("tablist", { name: "Competitor view" });
-    await tabs.waitFor();
-    const cut = await tabs.getByRole("tab").evaluateAll((all) => all.filter((t) => t.scrollWidth > t.clientWidth + 1 || t.getBoundingClientRect().right > t.parentElement!.getBoundingClientRect().right + 1).map((t) => t.textContent));
-    expect(cut).toEqual([]);
-    await page.close();
-  });
-
   test("the first-run set-up scrolls as a whole, its scroll bar at the window's edge", async () => {
     const page = await h.open("", LARGE, "light");
     await page.getByRole("navigation", { name: "Setup steps" }).waitFor();

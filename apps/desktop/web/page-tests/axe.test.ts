@@ -30,6 +30,13 @@ const SETTINGS_TABS = ["General", "Checks and alerts", "AI", "Store consoles", "
 const RANKINGS: State[] = [
   ["Rankings", (page) => page.getByRole("grid", { name: "Rankings heatmap" }).getByRole("gridcell").first().waitFor()],
   [
+    "the competitors panel",
+    async (page) => {
+      await page.getByRole("button", { name: "Show competitors" }).click();
+      await page.getByRole("region", { name: "Competitors" }).waitFor();
+    },
+  ],
+  [
     "a heat-map cell's details",
     async (page) => {
       await page.getByRole("grid", { name: "Rankings heatmap" }).getByRole("gridcell").first().click();

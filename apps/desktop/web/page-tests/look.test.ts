@@ -192,22 +192,40 @@ describe("controls and text", () => {
     await page.close();
   });
 
-  test.each<[Size, boolean]>([
-    [SMALL, false],
-    [LARGE, true],
-  ])("at %o the competitors panel shows: %s; the grid keeps its room", async (size, panel) => {
-    const page = await frame(await h.open("?demo=ready", size, "light"));
-    await grid(page).waitFor();
-    await expect.poll(() => page.getByRole("region", { name: "Competitors" }).count()).toBe(panel ? 1 : 0);
-    const room = await page.evaluate(() => {
-      const scroll = document.querySelector(".heatScroll")!.getBoundingClientRect().width;
-      return scroll / document.querySelector("#main")!.getBoundingClientRect().width;
+  // Whole market columns in the grid's view, the keyword column's width left out.
+  const wholeMarkets = (page: Page) =>
+    page.locator(".heatScroll").evaluate((scroll) => {
+      const view = scroll.getBoundingClientRect();
+      const left = scroll.querySelector(".heatCorner")!.getBoundingClientRect().right;
+      return [...scroll.querySelectorAll(".heatMarket")].filter((m) => {
+        const box = m.getBoundingClientRect();
+        return box.left >= left - 1 && box.right <= view.right + 1;
+      }).length;
     });
-    expect(room).toBeGreaterThan(panel ? 0.65 : 0.85);
-    if (!panel) {
-      await page.getByRole("button", { name: "Show competitors" }).click();
-      await page.getByRole("region", { name: "Competitors" }).waitFor();
-    }
+
+  const rankAlone = () => localStorage.setItem("vantorium.grid.metrics", '["rank"]');
+  test.each<[string, Size, Scheme, (() => void) | undefined, boolean, number]>([
+    ["four metrics at 1360", LARGE, "light", undefined, false, 4],
+    ["rank alone at 1360", LARGE, "dark", rankAlone, true, 6],
+    ["four metrics at 1024", SMALL, "dark", undefined, false, 2],
+  ])("with %s the competitors panel opens by itself only beside whole markets, and its tabs are whole", async (name, size, scheme, before, opens, markets) => {
+    const page = await frame(await h.open("?demo=ready", size, scheme, before));
+    await grid(page).waitFor();
+    const panel = page.getByRole("region", { name: "Competitors" });
+    const show = page.getByRole("button", { name: "Show competitors" });
+    await expect.poll(() => (opens ? panel : show).count()).toBe(1);
+    expect(await (opens ? show : panel).count()).toBe(0);
+    expect(await wholeMarkets(page)).toBeGreaterThanOrEqual(markets);
+    const shotName = `${name.replaceAll(" ", "-")}-${scheme}-${size.width}x${size.height}`;
+    await shot(page, `grid-room-${shotName}`);
+    if (!opens) await show.click();
+    const tabs = panel.getByRole("tablist", { name: "Competitor view" });
+    await tabs.waitFor();
+    const cut = await tabs.getByRole("tab").evaluateAll((all) =>
+      all.filter((t) => t.scrollWidth > t.clientWidth || t.getBoundingClientRect().right > t.parentElement!.getBoundingClientRect().right + 0.5).map((t) => t.textContent),
+    );
+    expect(cut).toEqual([]);
+    await shot(page, `competitors-${shotName}`);
     await page.close();
   });
 });

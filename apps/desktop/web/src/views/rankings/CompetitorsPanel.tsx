@@ -3,9 +3,9 @@ import { useState } from "react";
 import type { Board } from "../../api/types";
 import { Button } from "../../ui/Button";
 import { Tabs } from "../../ui/Tabs";
-import { useMediaQuery } from "../../ui/useMediaQuery";
 import { CompetitorItem } from "./CompetitorItem";
-import { competitorRowsFor, readPanelShown, rowsForTab, writePanelShown, type CompetitorTab } from "./competitorRows";
+import { competitorRowsFor, readPanelChoice, rowsForTab, writePanelShown, type CompetitorTab } from "./competitorRows";
+import { KEYWORD_COLUMN } from "./metrics";
 
 const TABS: { value: CompetitorTab; label: string }[] = [
   { value: "losing_to", label: "Ahead of you" },
@@ -19,16 +19,24 @@ const EMPTY: Record<CompetitorTab, string> = {
   top: "Run a check to see which apps show up across your phrases.",
 };
 
-// Narrower windows leave the grid too little room beside the panel: there
-// it starts closed.
-const ROOMY = "(min-width: 1200px)";
+const PANEL_WIDTH = 256;
+// The space between the grid and the panel (`.gridWithPanel`'s gap).
+const PANEL_GAP = 12;
+// Beside the open panel the grid still shows this many whole markets.
+const MARKETS_BESIDE = 4;
 
-// The apps that recur in the project's results, beside the grid.
-export function CompetitorsPanel({ board, market, onMarket }: { board: Board; market: string; onMarket: (country: string) => void }) {
-  const roomy = useMediaQuery(ROOMY);
-  // The user's choice in this view wins over the width.
+// Whether a row `width` wide holds the panel beside a grid that still shows
+// its markets (up to four) whole, `column` px each.
+export function roomForPanel(width: number, markets: number, column: number): boolean {
+  const grid = KEYWORD_COLUMN + 2 + Math.min(markets, MARKETS_BESIDE) * column;
+  return width >= grid + PANEL_GAP + PANEL_WIDTH;
+}
+
+// The apps that recur in the project's results, beside the grid. Until the
+// user chooses, it opens only where it leaves the grid its room.
+export function CompetitorsPanel({ board, market, room, onMarket }: { board: Board; market: string; room: boolean; onMarket: (country: string) => void }) {
   const [chosen, setChosen] = useState<boolean | null>(null);
-  const shown = chosen ?? (roomy && readPanelShown());
+  const shown = chosen ?? readPanelChoice() ?? room;
   const [tab, setTab] = useState<CompetitorTab>("losing_to");
   const show = (value: boolean) => {
     setChosen(value);
@@ -42,7 +50,7 @@ export function CompetitorsPanel({ board, market, onMarket }: { board: Board; ma
   const name = board.markets.find((m) => m.country === market)?.name ?? market.toUpperCase();
   const rows = rowsForTab(competitorRowsFor(board, market), tab);
   return (
-    <section className="competitorsPanel" aria-label="Competitors">
+    <section className="competitorsPanel" aria-label="Competitors" style={{ width: PANEL_WIDTH }}>
       <div className="panelHead">
         <h2>Competitors</h2>
         <Button size="sm" variant="ghost" icon={<PanelRightClose size={15} />} aria-label="Hide competitors" title="Hide competitors" onClick={() => show(false)} />

@@ -5,7 +5,7 @@ import { flagEmoji } from "../../format/time";
 import { tabStop, moveFocus, type Position } from "./gridKeys";
 import { HeatRow } from "./HeatRow";
 import { metricIcons } from "./icons";
-import { columnWidth, metricInfo, type Metric } from "./metrics";
+import { columnWidth, KEYWORD_COLUMN, metricInfo, type Metric } from "./metrics";
 import { sectionLabels } from "./sections";
 
 export type OpenCell = { keywordId: string; country: string };
@@ -27,7 +27,7 @@ export function Heatmap({ board, markets, metrics, driver, open, onCell }: Props
   const [hiddenOpen, setHiddenOpen] = useState(false);
   const [focus, setFocus] = useState<Position | null>(null);
   const countries = markets.map((m) => m.country);
-  const template = `minmax(180px, 1fr) repeat(${countries.length}, ${columnWidth(metrics)}px)`;
+  const template = `minmax(${KEYWORD_COLUMN}px, 1fr) repeat(${countries.length}, ${columnWidth(metrics)}px)`;
   const groups = board.sections.filter((s) => s.rows.length > 0);
   const shownRows = groups.flatMap((s) => (s.id === "hidden" && !hiddenOpen ? [] : s.rows));
   const tab = tabStop(focus, shownRows.length, countries.length);

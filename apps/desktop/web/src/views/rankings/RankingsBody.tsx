@@ -8,13 +8,15 @@ import { Button } from "../../ui/Button";
 import { EmptyState } from "../../ui/EmptyState";
 import { Segmented } from "../../ui/Segmented";
 import { listingMarkers } from "../../ui/sparkline";
-import { CompetitorsPanel } from "./CompetitorsPanel";
+import { useWidth } from "../../ui/useWidth";
+import { CompetitorsPanel, roomForPanel } from "./CompetitorsPanel";
 import { gridMetrics } from "./gridMetrics";
 import { Heatmap, type CellClick } from "./Heatmap";
 import { KeywordPopover, type Detail } from "./KeywordPopover";
 import { Legend } from "./Legend";
 import { MarketStrip } from "./MarketStrip";
 import { MarketsShown } from "./MarketsShown";
+import { columnWidth } from "./metrics";
 import { MetricToggles } from "./MetricToggles";
 import { RankingsTable } from "./RankingsTable";
 import { RivalsAbove } from "./RivalsAbove";
@@ -34,6 +36,7 @@ export function RankingsBody({ board, layout, onLayout }: { board: Board; layout
   const [rivalMarket, setRivalMarket] = useState<string | null>(null);
   const [focusPick, setFocus] = useState<string | null>(null);
   const [shown, setShown] = useState<string[] | null>(null);
+  const [gridRow, rowWidth] = useWidth<HTMLDivElement>();
   const focused = focusPick && board.markets.some((m) => m.country === focusPick) ? focusPick : null;
 
   if (rowCount(board) === 0) {
@@ -67,6 +70,8 @@ export function RankingsBody({ board, layout, onLayout }: { board: Board; layout
   };
   const competitorMarket = rivalMarket && board.markets.some((m) => m.country === rivalMarket) ? rivalMarket : board.project.mainMarket;
   const markers = listingMarkers(optimizer.data);
+  const markets = gridMarkets(board.markets, focused, shown);
+  const room = rowWidth !== null && roomForPanel(rowWidth, markets.length, columnWidth(metrics));
 
   return (
     <>
@@ -98,16 +103,16 @@ export function RankingsBody({ board, layout, onLayout }: { board: Board; layout
           <RivalsAbove board={board} rows={rows} focused={focused} />
         </>
       ) : (
-        <div className="gridWithPanel">
+        <div className="gridWithPanel" ref={gridRow}>
           <Heatmap
             board={board}
-            markets={gridMarkets(board.markets, focused, shown)}
+            markets={markets}
             metrics={metrics}
             driver={driver}
             open={detail}
             onCell={onCell}
           />
-          <CompetitorsPanel board={board} market={competitorMarket} onMarket={setRivalMarket} />
+          <CompetitorsPanel board={board} market={competitorMarket} room={room} onMarket={setRivalMarket} />
         </div>
       )}
       <KeywordPopover projectId={board.project.id} detail={detail} pinned={pinned} driver={driver} onPin={setPinned} onClose={close} />

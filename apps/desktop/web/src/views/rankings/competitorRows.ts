@@ -16,11 +16,14 @@ export function rowsForTab(rows: readonly CompetitorRow[], tab: CompetitorTab): 
 
 export const PANEL_KEY = "vantorium.rankings.competitors";
 
-export function readPanelShown(): boolean {
+// The user's stored choice: "0" hides the panel, any other value shows it;
+// null when there is none (or storage cannot be read).
+export function readPanelChoice(): boolean | null {
   try {
-    return localStorage.getItem(PANEL_KEY) !== "0";
+    const value = localStorage.getItem(PANEL_KEY);
+    return value === null ? null : value !== "0";
   } catch {
-    return true;
+    return null;
   }
 }
 

@@ -32,6 +32,9 @@ export function toggleMetric(shown: readonly Metric[], metric: Metric): Metric[]
   return METRICS.filter((m) => m === metric || shown.includes(m));
 }
 
+// The keyword column's least width; it takes what the markets leave over.
+export const KEYWORD_COLUMN = 180;
+
 const RANK_ZONE = 56;
 const METRIC_ZONE = 36;
 const ZONE_GAP = 4;
