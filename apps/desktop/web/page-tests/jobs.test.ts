@@ -9,6 +9,11 @@ beforeAll(async () => {
 afterAll(() => h?.close());
 
 const RAW = "Could not resolve host";
+// The demo's jobs run on the page's own timers, a tick per unit: on a loaded
+// machine they end much later than their few seconds, so what waits for one
+// to end has room for that, and so has its test.
+const JOB_WAIT = { timeout: 120_000 };
+const JOB_TEST = 180_000;
 const subtitle = (page: Page) => page.locator("#main .pageLead").textContent();
 
 // The page as a person sees it: no engine or library words outside a
@@ -32,12 +37,13 @@ describe("failed jobs on a computer without internet", () => {
     const checkedBefore = await subtitle(page);
     await page.getByRole("button", { name: "Run check" }).click();
 
-    const line = page.locator("#main").getByRole("alert").filter({ hasText: "failed" });
-    await line.waitFor({ timeout: 30_000 });
-    await expect.poll(() => line.textContent()).toContain("Check that this computer is online");
+    // The toast first: it leaves after its lifetime, the line stays.
     const toast = page.locator(".toaster").getByRole("alert").filter({ hasText: "failed" });
-    await toast.waitFor();
+    await toast.waitFor(JOB_WAIT);
     await expect.poll(() => toast.getByRole("button", { name: "Retry" }).isVisible()).toBe(true);
+    const line = page.locator("#main").getByRole("alert").filter({ hasText: "failed" });
+    await line.waitFor();
+    await expect.poll(() => line.textContent()).toContain("Check that this computer is online");
     // A check that checked nothing does not move the "checked" time.
     expect(await subtitle(page)).toBe(checkedBefore);
     expect(await rawWordsShown(page)).toEqual([]);
@@ -63,7 +69,7 @@ describe("failed jobs on a computer without internet", () => {
     await page.getByRole("button", { name: "Jobs", exact: true }).click();
     await expect.poll(() => finished.getByRole("listitem").count()).toBe(1);
     await page.close();
-  });
+  }, JOB_TEST);
 
   test("searching the store says plainly that it can't be reached", async () => {
     const page = await frame(await h.open("?demo=ready&offline"));
@@ -85,7 +91,7 @@ describe("failed jobs on a computer without internet", () => {
     await box.getByLabel("Store link or app ID").fill("https://apps.apple.com/us/app/id6440000001");
     await box.getByRole("button", { name: "Add app" }).click();
     const line = page.locator("#main").getByRole("alert").filter({ hasText: "failed" });
-    await line.waitFor({ timeout: 30_000 });
+    await line.waitFor(JOB_WAIT);
     await expect.poll(() => line.textContent()).toContain("couldn't be loaded from the store");
     await expect.poll(() => line.getByRole("button", { name: /^Retry / }).isVisible()).toBe(true);
     await page.getByRole("button", { name: "Apps", exact: true }).click();
@@ -94,7 +100,7 @@ describe("failed jobs on a computer without internet", () => {
     await expect.poll(() => row.getByRole("button", { name: "Retry the set-up of 6440000001" }).isVisible()).toBe(true);
     await shot(page, "apps-setup-failed");
     await page.close();
-  });
+  }, JOB_TEST);
 });
 
 describe("an error toast the user reads", () => {
@@ -104,10 +110,10 @@ describe("an error toast the user reads", () => {
   ])("stays while its details are open, the pointer is on it or the focus is in it (%s, %o)", async (scheme, size) => {
     const page = await frame(await h.open("?demo=ready&offline", size, scheme, undefined, (p) => p.clock.install()));
     await page.getByRole("grid", { name: "Rankings heatmap" }).waitFor();
-    await page.getByRole("button", { name: "Run check" }).click();
-    // From here the page's time moves only when the test moves it. On a
-    // loaded machine the second ahead can pass before the pause lands; then
-    // the pause is asked again from the page's new now.
+    // From here the page's time moves only when the test moves it, so the
+    // toast cannot come and go before the test looks, however slow the
+    // machine. The second ahead can pass before the pause lands; then the
+    // pause is asked again from the page's new now.
     for (;;) {
       const now = await page.evaluate(() => Date.now());
       const paused = await page.clock.pauseAt(now + 1000).then(
@@ -119,12 +125,13 @@ describe("an error toast the user reads", () => {
       );
       if (paused) break;
     }
+    await page.getByRole("button", { name: "Run check" }).click();
     const toast = page.locator(".toaster").getByRole("alert").filter({ hasText: "failed" });
     await expect
       .poll(async () => {
-        await page.clock.runFor(500);
+        await page.clock.runFor(1000);
         return toast.count();
-      })
+      }, JOB_WAIT)
       .toBe(1);
     const shown = () => toast.count();
     const pointerAway = () => page.mouse.move(1, 1);
@@ -161,7 +168,7 @@ describe("an error toast the user reads", () => {
     await page.clock.fastForward(200);
     await expect.poll(shown).toBe(0);
     await page.close();
-  });
+  }, JOB_TEST);
 });
 
 describe("the jobs list", () => {
@@ -171,9 +178,10 @@ describe("the jobs list", () => {
     await page.getByRole("heading", { name: "Nothing running" }).waitFor();
     await page.getByRole("button", { name: "Rankings", exact: true }).click();
     await page.getByRole("button", { name: "Run check" }).click();
-    await page.getByRole("button", { name: "Jobs", exact: true }).click();
-    await page.getByRole("region", { name: "Finished" }).getByText(/^Done · /).waitFor({ timeout: 30_000 });
+    // While the check runs the button carries its count ("Jobs 1").
+    await page.getByRole("button", { name: /^Jobs( |$)/ }).click();
+    await page.getByRole("region", { name: "Finished" }).getByText(/^Done · /).waitFor(JOB_WAIT);
     await expect.poll(() => page.getByRole("region", { name: "Finished" }).getByRole("button", { name: /^Retry/ }).count()).toBe(0);
     await page.close();
-  });
+  }, JOB_TEST);
 });
