@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/api/action_enums.h"
-#include "engine/api/action_fields.h"
 #include "engine/api/tagged_union.h"
 #include "quor-core/json/parsed.h"
 #include "quor-core/json/store_names.h"
@@ -11,72 +10,6 @@
 namespace engine::api {
 
 namespace json = quor_core::json;
-
-const json::RecordDescriptor& json_record(json::Tag<AppleConsoleCredentials>) {
-  using R = AppleConsoleCredentials;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::key_id>("keyId"),
-      json::field<&R::issuer_id>("issuerId"),
-      json::field<&R::private_key_pem>("privateKeyPem"),
-      optional_field<&R::label>("label"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant ConsoleCredentials::Apple",
-                                                  kFields};
-  return kRecord;
-}
-
-const json::RecordDescriptor& json_record(json::Tag<GoogleConsoleCredentials>) {
-  using R = GoogleConsoleCredentials;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::service_account_json>("serviceAccountJson"),
-      // Absent gives no package; null is refused.
-      json::field<&R::package_names>("packageNames", json::Presence::kDefaulted),
-      optional_field<&R::label>("label"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant ConsoleCredentials::Google",
-                                                  kFields};
-  return kRecord;
-}
-
-const json::RecordDescriptor& json_record(json::Tag<AppleAdsCredentials>) {
-  using R = AppleAdsCredentials;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::client_id>("clientId"), json::field<&R::team_id>("teamId"),
-      json::field<&R::key_id>("keyId"),       json::field<&R::private_key_pem>("privateKeyPem"),
-      optional_field<&R::org_id>("orgId"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant PopularityCredentials::AppleAds",
-                                                  kFields};
-  return kRecord;
-}
-
-const json::RecordDescriptor& json_record(json::Tag<GoogleAdsPlannerCredentials>) {
-  using R = GoogleAdsPlannerCredentials;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::developer_token>("developerToken"),
-      json::field<&R::customer_id>("customerId"),
-      json::field<&R::refresh_token>("refreshToken"),
-      // Absent gives an empty text; null is refused.
-      json::field<&R::oauth_client_id>("oauthClientId", json::Presence::kDefaulted),
-      json::field<&R::oauth_client_secret>("oauthClientSecret", json::Presence::kDefaulted),
-      optional_field<&R::login_customer_id>("loginCustomerId"),
-  };
-  static constexpr json::RecordDescriptor kRecord{
-      "struct variant PopularityCredentials::GoogleAdsPlanner", kFields};
-  return kRecord;
-}
-
-const json::RecordDescriptor& json_record(json::Tag<ImportedCredentials>) {
-  using R = ImportedCredentials;
-  static constexpr json::Field kFields[] = {
-      json::field<&R::file_name>("fileName"),
-      json::field<&R::content>("content"),
-      optional_field<&R::store>("store"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct variant PopularityCredentials::Imported",
-                                                  kFields};
-  return kRecord;
-}
 
 namespace {
 

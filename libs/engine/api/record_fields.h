@@ -121,9 +121,24 @@ constexpr std::array<quor_core::json::Field, N> reader_fields(const Field (&fiel
   return out;
 }
 
+template <std::size_t N>
+constexpr std::array<quor_core::json::Field, N> lenient_fields(const Field (&fields)[N]) {
+  std::array<quor_core::json::Field, N> out = reader_fields(fields);
+  for (auto& each : out) {
+    if (each.presence == quor_core::json::Presence::kOptional)
+      each.presence = quor_core::json::Presence::kDefaulted;
+  }
+  return out;
+}
+
 template <const auto& Table>
 struct Reader {
   static constexpr auto kFields = reader_fields(Table);
+};
+
+template <const auto& Table>
+struct LenientReader {
+  static constexpr auto kFields = lenient_fields(Table);
 };
 
 }  // namespace record_fields_detail
@@ -160,6 +175,14 @@ constexpr Field field(std::string_view key, std::string_view type, bool optional
   };
 }
 
+// `declared` read more leniently than it is declared: an absent key keeps the
+// member's default though the declaration has it in every record (clients
+// may leave it out; null is still refused).
+constexpr Field defaulted_when_absent(Field declared) {
+  declared.presence = quor_core::json::Presence::kDefaulted;
+  return declared;
+}
+
 // The reader's descriptor of the record `Table` describes, called `name` in
 // the reader's type errors ("struct variant Action::TermSet").
 template <const auto& Table>
@@ -169,8 +192,20 @@ const quor_core::json::RecordDescriptor& reader_of(std::string_view name) {
   return kRecord;
 }
 
+// The same, but where a field may be null its key may also be absent and the
+// array form may stop before it.
+template <const auto& Table>
+const quor_core::json::RecordDescriptor& lenient_reader_of(std::string_view name) {
+  static const quor_core::json::RecordDescriptor kRecord{
+      name, record_fields_detail::LenientReader<Table>::kFields};
+  return kRecord;
+}
+
 // The record at `record` as an object: each field of `fields` with a writer,
 // under its key.
 nlohmann::json write_fields(std::span<const Field> fields, const void* record);
+// The same with the keys in the table's order (the page's replies and the
+// exports keep declaration order).
+nlohmann::ordered_json write_fields_in_order(std::span<const Field> fields, const void* record);
 
 }  // namespace engine::api

@@ -1,9 +1,12 @@
 // The types of action fields (besides the action union itself) and the
 // event payloads.
+#include "engine/api/action_credentials.h"
 #include "engine/api/action_enums.h"
 #include "engine/api/declaration_groups.h"
 #include "engine/api/record_enums.h"
+#include "engine/api/record_fields.h"
 #include "quor-core/choices.h"
+#include "quor-core/json/store_names.h"
 
 namespace engine::api {
 namespace {
@@ -14,17 +17,20 @@ constexpr Declaration kArgumentDeclarations[] = {
     enumeration("ExportFormat", kExportFormatNames),
 };
 
+using AC = AppleConsoleCredentials;
 constexpr Field kAppleConsole[] = {
-    {"keyId", "string"},
-    {"issuerId", "string"},
-    {"privateKeyPem", "string"},
-    {"label", "string", kOptional},
+    field<&AC::key_id>("keyId", "string"),
+    field<&AC::issuer_id>("issuerId", "string"),
+    field<&AC::private_key_pem>("privateKeyPem", "string"),
+    field<&AC::label>("label", "string", kOptional),
 };
 
+using GC = GoogleConsoleCredentials;
 constexpr Field kGoogleConsole[] = {
-    {"serviceAccountJson", "string"},
-    {"packageNames", "Array<string>"},
-    {"label", "string", kOptional},
+    field<&GC::service_account_json>("serviceAccountJson", "string"),
+    // Absent gives no package; null is refused.
+    defaulted_when_absent(field<&GC::package_names>("packageNames", "Array<string>")),
+    field<&GC::label>("label", "string", kOptional),
 };
 
 constexpr Variant kConsoleCredentials[] = {
@@ -32,33 +38,35 @@ constexpr Variant kConsoleCredentials[] = {
     {"google", kGoogleConsole},
 };
 
+using AA = AppleAdsCredentials;
 constexpr Field kAppleAds[] = {
-    {"clientId", "string"},
-    {"teamId", "string"},
-    {"keyId", "string"},
-    {"privateKeyPem", "string"},
-    {"orgId",
-     "string",
-     kOptional,
-     {" Apple Ads account (org) id; optional when only one is visible."}},
+    field<&AA::client_id>("clientId", "string"),
+    field<&AA::team_id>("teamId", "string"),
+    field<&AA::key_id>("keyId", "string"),
+    field<&AA::private_key_pem>("privateKeyPem", "string"),
+    field<&AA::org_id>("orgId", "string", kOptional,
+                       {" Apple Ads account (org) id; optional when only one is visible."}),
 };
 
+using GA = GoogleAdsPlannerCredentials;
 constexpr Field kGoogleAdsPlanner[] = {
-    {"developerToken", "string"},
-    {"customerId", "string"},
-    {"refreshToken", "string"},
-    {"oauthClientId",
-     "string",
-     kRequired,
-     {" Extension: OAuth installed-app client used to refresh the token."}},
-    {"oauthClientSecret", "string"},
-    {"loginCustomerId", "string", kOptional},
+    field<&GA::developer_token>("developerToken", "string"),
+    field<&GA::customer_id>("customerId", "string"),
+    field<&GA::refresh_token>("refreshToken", "string"),
+    // Absent gives an empty text; null is refused.
+    defaulted_when_absent(field<&GA::oauth_client_id>(
+        "oauthClientId", "string", kRequired,
+        {" Extension: OAuth installed-app client used to refresh the token."})),
+    defaulted_when_absent(field<&GA::oauth_client_secret>("oauthClientSecret", "string")),
+    field<&GA::login_customer_id>("loginCustomerId", "string", kOptional),
 };
 
+using IC = ImportedCredentials;
 constexpr Field kImported[] = {
-    {"fileName", "string"},
-    {"content", "string"},
-    {"store", "Store", kOptional, {" Extension: store the export describes (default apple)."}},
+    field<&IC::file_name>("fileName", "string"),
+    field<&IC::content>("content", "string"),
+    field<&IC::store>("store", "Store", kOptional,
+                      {" Extension: store the export describes (default apple)."}),
 };
 
 constexpr Variant kPopularityCredentials[] = {
@@ -124,6 +132,24 @@ std::span<const Declaration> credential_declarations() {
 }
 std::span<const Declaration> event_declarations() {
   return kEventDeclarations;
+}
+
+namespace json = quor_core::json;
+
+const json::RecordDescriptor& json_record(json::Tag<AppleConsoleCredentials>) {
+  return reader_of<kAppleConsole>("struct variant ConsoleCredentials::Apple");
+}
+const json::RecordDescriptor& json_record(json::Tag<GoogleConsoleCredentials>) {
+  return reader_of<kGoogleConsole>("struct variant ConsoleCredentials::Google");
+}
+const json::RecordDescriptor& json_record(json::Tag<AppleAdsCredentials>) {
+  return reader_of<kAppleAds>("struct variant PopularityCredentials::AppleAds");
+}
+const json::RecordDescriptor& json_record(json::Tag<GoogleAdsPlannerCredentials>) {
+  return reader_of<kGoogleAdsPlanner>("struct variant PopularityCredentials::GoogleAdsPlanner");
+}
+const json::RecordDescriptor& json_record(json::Tag<ImportedCredentials>) {
+  return reader_of<kImported>("struct variant PopularityCredentials::Imported");
 }
 
 }  // namespace engine::api

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/api/action_enums.h"
+#include "engine/api/action_records.h"
 #include "engine/api/declaration_groups.h"
 #include "engine/api/estimates.h"
 #include "engine/api/record_fields.h"
@@ -35,9 +36,9 @@ constexpr Field kAlertChannelsRecord[] = {
 };
 
 constexpr Field kCreativeEvent[] = {
-    {"name", "string"},
-    {"shortDescription", "string"},
-    {"longDescription", "string"},
+    field<&CreativeEvent::name>("name", "string"),
+    field<&CreativeEvent::short_description>("shortDescription", "string"),
+    field<&CreativeEvent::long_description>("longDescription", "string"),
 };
 
 constexpr Field kCreativeLimits[] = {
@@ -112,6 +113,18 @@ constexpr Declaration kEstimatesDeclarations[] = {
 
 std::span<const Declaration> estimate_declarations() {
   return kEstimatesDeclarations;
+}
+
+const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<CreativeEvent>) {
+  return reader_of<kCreativeEvent>("struct CreativeEvent");
+}
+
+nlohmann::json to_value(const CreativeEvent& event) {
+  return write_fields(kCreativeEvent, &event);
+}
+
+nlohmann::ordered_json to_ordered_value(const CreativeEvent& event) {
+  return write_fields_in_order(kCreativeEvent, &event);
 }
 
 nlohmann::json to_value(const CheckEstimate& estimate) {

@@ -1,5 +1,7 @@
 // Markets, store apps and listings.
+#include "engine/api/action_records.h"
 #include "engine/api/declaration_groups.h"
+#include "engine/api/record_fields.h"
 
 namespace engine::api {
 namespace {
@@ -43,14 +45,15 @@ constexpr Field kAppSummary[] = {
     {"installs", "number | null"},
 };
 
+using L = quor_core::Listing;
 constexpr Field kListing[] = {
-    {"locale", "string"},
-    {"title", "string | null"},
-    {"subtitle", "string | null"},
-    {"keywords", "string | null"},
-    {"shortDescription", "string | null"},
-    {"description", "string | null"},
-    {"promotionalText", "string | null"},
+    field<&L::locale>("locale", "string"),
+    field<&L::title>("title", "string | null"),
+    field<&L::subtitle>("subtitle", "string | null"),
+    field<&L::keywords>("keywords", "string | null"),
+    field<&L::short_description>("shortDescription", "string | null"),
+    field<&L::description>("description", "string | null"),
+    field<&L::promotional_text>("promotionalText", "string | null"),
 };
 
 constexpr Declaration kMarketsDeclarations[] = {
@@ -63,6 +66,29 @@ constexpr Declaration kMarketsDeclarations[] = {
 
 std::span<const Declaration> market_declarations() {
   return kMarketsDeclarations;
+}
+
+std::expected<quor_core::Listing, quor_core::json::JsonError> read_listing(
+    quor_core::json::Source& source) {
+  quor_core::Listing listing;
+  TRY(quor_core::json::read_record(source, lenient_reader_of<kListing>("struct Listing"),
+                                   &listing));
+  return listing;
+}
+
+std::expected<quor_core::Listing, quor_core::json::JsonError> read_stored_listing(
+    quor_core::json::Source& source) {
+  quor_core::Listing listing;
+  TRY(quor_core::json::read_record(source, reader_of<kListing>("struct Listing"), &listing));
+  return listing;
+}
+
+nlohmann::json to_value(const quor_core::Listing& listing) {
+  return write_fields(kListing, &listing);
+}
+
+nlohmann::ordered_json to_ordered_value(const quor_core::Listing& listing) {
+  return write_fields_in_order(kListing, &listing);
 }
 
 }  // namespace engine::api

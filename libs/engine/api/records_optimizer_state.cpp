@@ -1,6 +1,8 @@
 // The optimizer document and the long-copy work.
+#include "engine/api/action_records.h"
 #include "engine/api/declaration_groups.h"
 #include "engine/api/record_enums.h"
+#include "engine/api/record_fields.h"
 
 namespace engine::api {
 namespace {
@@ -105,10 +107,14 @@ constexpr Field kOptimizerState[] = {
      {" Scope of the last localization run (\"Finish remaining\" reuses it)."}},
 };
 
+using P = ListingPatch;
 constexpr Field kListingPatch[] = {
-    {"title", "string", kOptional},       {"subtitle", "string", kOptional},
-    {"keywords", "string", kOptional},    {"shortDescription", "string", kOptional},
-    {"description", "string", kOptional}, {"promotionalText", "string", kOptional},
+    field<&P::title>("title", "string", kOptional),
+    field<&P::subtitle>("subtitle", "string", kOptional),
+    field<&P::keywords>("keywords", "string", kOptional),
+    field<&P::short_description>("shortDescription", "string", kOptional),
+    field<&P::description>("description", "string", kOptional),
+    field<&P::promotional_text>("promotionalText", "string", kOptional),
 };
 
 constexpr Declaration kOptimizerStateDeclarations[] = {
@@ -127,6 +133,10 @@ constexpr Declaration kOptimizerStateDeclarations[] = {
 
 std::span<const Declaration> optimizer_state_declarations() {
   return kOptimizerStateDeclarations;
+}
+
+const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<ListingPatch>) {
+  return reader_of<kListingPatch>("struct ListingPatch");
 }
 
 }  // namespace engine::api

@@ -47,15 +47,6 @@ std::optional<std::string> first_problem(const std::vector<std::string>& caption
 }
 
 template <typename Json>
-Json event_value(const CreativeEvent& event) {
-  Json out;
-  out["name"] = event.name;
-  out["shortDescription"] = event.short_description;
-  out["longDescription"] = event.long_description;
-  return out;
-}
-
-template <typename Json>
 Json optional_text(const std::optional<std::string>& text) {
   return text ? Json(*text) : Json(nullptr);
 }
@@ -89,7 +80,7 @@ std::expected<void, ApiError> store_creative_draft(const Engine& engine, std::in
   draft.updated_at = quor_core::rfc3339_seconds(now);
   nlohmann::json value;
   value["captions"] = draft.captions;
-  value["event"] = event_value<nlohmann::json>(draft.event);
+  value["event"] = api::to_value(draft.event);
   value["rationale"] = optional_text<nlohmann::json>(draft.rationale);
   value["updatedAt"] = *draft.updated_at;
   return with_db(engine.db(), [&](storage::Connection& conn) {
@@ -126,7 +117,7 @@ std::expected<nlohmann::ordered_json, ApiError> get_creative(const Engine& engin
   out["projectId"] = std::to_string(project.id);
   out["store"] = quor_core::to_text(project.store);
   out["captions"] = draft.captions;
-  out["event"] = event_value<nlohmann::ordered_json>(draft.event);
+  out["event"] = api::to_ordered_value(draft.event);
   nlohmann::ordered_json limit_values;
   limit_values["captions"] = limits.captions;
   limit_values["caption"] = limits.caption;

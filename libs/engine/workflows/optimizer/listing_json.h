@@ -1,7 +1,7 @@
 #pragma once
 
 // A listing as the optimizer document stores it: all seven keys, absent
-// texts as null.
+// texts as null (the API's Listing record, api/action_records.h).
 //
 // The optimizer's record writers build their value in any of nlohmann's
 // two object kinds: nlohmann::json orders every object's keys by byte (the
@@ -20,6 +20,10 @@ namespace engine::workflows::optimizer {
 
 template <typename Json = nlohmann::json>
 Json listing_to_value(const quor_core::Listing& listing);
+template <>
+nlohmann::json listing_to_value<nlohmann::json>(const quor_core::Listing& listing);
+template <>
+nlohmann::ordered_json listing_to_value<nlohmann::ordered_json>(const quor_core::Listing& listing);
 
 // A stored listing: "locale" is required, the six texts may be missing or
 // null, and the array form holds all seven values. Nothing is trimmed or
