@@ -8,7 +8,6 @@
 #include <map>
 #include <utility>
 
-#include "auth/redact.h"
 #include "console-google/edits.h"
 #include "console-google/request.h"
 #include "netkit/http_config.h"
