@@ -65,6 +65,19 @@ void set_window_icon(GtkWindow* window, const std::string& image) {
   g_object_unref(loader);
 }
 
+// GTK without the GL: WebKit then paints the page on the processor and
+// composites nothing with the GL, which spares the web process the GL's
+// buffers and its compositing (about 120 MB where the GL is the software
+// one). The page draws little that moves. A GDK_GL the user set is kept;
+// ours is read by GTK's start alone and not passed on to the programs this
+// one starts.
+bool init_gtk_without_gl() {
+  const bool ours = g_getenv("GDK_GL") == nullptr && g_setenv("GDK_GL", "disable", TRUE);
+  const bool opened = gtk_init_check(nullptr, nullptr);
+  if (ours) g_unsetenv("GDK_GL");
+  return opened;
+}
+
 }  // namespace
 
 struct App::Native {
@@ -111,7 +124,7 @@ struct App::Native {
 };
 
 std::expected<std::unique_ptr<App>, std::string> App::create(AppSpec spec) {
-  if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open a display");
+  if (!init_gtk_without_gl()) return std::unexpected("cannot open a display");
   return std::unique_ptr<App>(new App(std::move(spec)));
 }
 

@@ -272,11 +272,26 @@ void DesktopWindow::screenshot(const std::string& name) {
       wait_until("document.getAnimations().every((a) => a.playState !== 'running' || "
                  "a.effect?.getComputedTiming().endTime === Infinity)"))
       << "still animating before " << name;
-  EXPECT_EQ(run_in_page("await new Promise((painted) => requestAnimationFrame(() => "
-                        "requestAnimationFrame(painted))); return null;"),
+  // The page is painted on the processor, and WebKit takes the picture at
+  // the page's next paint, which a still page never makes: a transparent
+  // mark of one pixel changes at every frame until the picture is taken.
+  EXPECT_EQ(run_in_page("const mark = document.createElement('div');"
+                        "mark.id = 'screenshot-paint-mark';"
+                        "mark.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;"
+                        "pointer-events:none;background:transparent';"
+                        "document.body.append(mark);"
+                        "let frame = 0;"
+                        "const repaint = () => { if (!mark.isConnected) return;"
+                        "  mark.style.opacity = frame++ % 2 ? '0.01' : '0.02';"
+                        "  requestAnimationFrame(repaint); };"
+                        "await new Promise((painted) => requestAnimationFrame(() => {"
+                        "  repaint(); requestAnimationFrame(painted); }));"
+                        "return null;"),
             nullptr)
       << "no frame painted before " << name;
   const json png = command("GET", "/screenshot");
+  EXPECT_EQ(run_in_page("document.getElementById('screenshot-paint-mark').remove(); return null;"),
+            nullptr);
   ASSERT_TRUE(png.is_string()) << png;
   std::ofstream(shots / (name + ".png"), std::ios::binary) << base64_decode(png.get<std::string>());
 }
