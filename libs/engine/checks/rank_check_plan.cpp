@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "engine/core/db_reads.h"
+#include "engine/base/db_call.h"
 #include "quor-core/text/ascii.h"
 #include "quor-core/try.h"
 
@@ -60,9 +60,9 @@ std::vector<CheckRow> group_check_phrases(std::vector<CheckRow> rows,
 }
 
 std::expected<std::vector<CheckRow>, ApiError> plan_rank_check(
-    const Engine& engine, const storage::repos::Project& project,
+    storage::Connection& conn, const storage::repos::Project& project,
     const std::optional<std::vector<std::string>>& markets) {
-  auto rows = TRY(list_project_market_phrases(engine, project.id));
+  auto rows = TRY(from_storage(storage::repos::list_project_market_phrases(conn, project.id)));
   return group_check_phrases(retain_allowed_markets(std::move(rows), markets),
                              project.main_country);
 }

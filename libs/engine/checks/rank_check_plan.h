@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/base/api_error.h"
-#include "engine/core/engine.h"
+#include "storage/connection.h"
 #include "storage/repos/projects.h"
 #include "storage/repos/terms.h"
 
@@ -33,9 +33,10 @@ std::vector<CheckRow> group_check_phrases(std::vector<CheckRow> rows,
                                           std::string_view main_country);
 
 // The lookups of a rank check of `project`: the distinct pairs of its
-// visible keywords in its markets, kept to `markets`, grouped as above.
+// visible keywords in its markets, kept to `markets`, grouped as above,
+// read through `conn`.
 std::expected<std::vector<CheckRow>, ApiError> plan_rank_check(
-    const Engine& engine, const storage::repos::Project& project,
+    storage::Connection& conn, const storage::repos::Project& project,
     const std::optional<std::vector<std::string>>& markets);
 
 }  // namespace engine::workflows

@@ -5,8 +5,9 @@
 #include <limits>
 #include <utility>
 
+#include "engine/base/args.h"
+#include "engine/base/db_call.h"
 #include "engine/checks/rank_check_plan.h"
-#include "engine/core/db_reads.h"
 #include "engine/core/store_clients.h"
 #include "engine/views/pair_estimate.h"
 #include "quor-core/text/ascii.h"
@@ -46,28 +47,38 @@ std::chrono::nanoseconds estimate_request_interval(const Engine& engine, quor_co
 std::expected<CheckEstimate, ApiError> get_check_estimate(
     const Engine& engine, std::string_view project_id,
     const std::optional<std::vector<std::string>>& markets, bool force) {
-  const storage::repos::Project project = TRY(load_project_arg(engine, project_id));
-  const auto plan = TRY(workflows::plan_rank_check(engine, project, normalized_markets(markets)));
-  const bool play = project.store == quor_core::Store::Google;
-  const double share =
-      play ? engine.store_clients().google.detail_counts().read().hit_share() : 0.0;
-
+  const std::int64_t id = TRY(parse_id_arg("project", project_id));
+  const std::optional<std::vector<std::string>> codes = normalized_markets(markets);
   EstimateTally tally;
   double requests = 0;
   std::size_t cached = 0;
-  for (const workflows::CheckRow& pair : plan) {
-    const PairEstimate pair_estimate =
-        play ? TRY(estimate_play_pair(engine, tally, pair, force, share))
-             : TRY(estimate_app_store_pair(engine, pair, force));
-    if (pair_estimate.needs_check) {
-      requests += pair_estimate.requests;
-    } else {
-      ++cached;
-    }
-  }
+  // The project, its plan and every stored page it looks at come from one
+  // read transaction, so the counts agree with each other.
+  const auto [project, planned] = TRY(read_db(
+      engine.db(),
+      [&](storage::Connection& conn)
+          -> std::expected<std::pair<storage::repos::Project, std::size_t>, ApiError> {
+        storage::repos::Project read = TRY(from_storage(storage::repos::get_project(conn, id)));
+        const auto plan = TRY(workflows::plan_rank_check(conn, read, codes));
+        const bool play = read.store == quor_core::Store::Google;
+        const double share =
+            play ? engine.store_clients().google.detail_counts().read().hit_share() : 0.0;
+        for (const workflows::CheckRow& pair : plan) {
+          const PairEstimate pair_estimate =
+              play ? TRY(estimate_play_pair(engine, conn, tally, pair, force, share))
+                   : TRY(estimate_app_store_pair(engine, conn, pair, force));
+          if (pair_estimate.needs_check) {
+            requests += pair_estimate.requests;
+          } else {
+            ++cached;
+          }
+        }
+        return std::pair{std::move(read), plan.size()};
+      }));
+  const bool play = project.store == quor_core::Store::Google;
 
   CheckEstimate estimate{.project_id = project.id,
-                         .phrases = clamped_count(static_cast<double>(plan.size())),
+                         .phrases = clamped_count(static_cast<double>(planned)),
                          .cached = clamped_count(static_cast<double>(cached)),
                          .requests = clamped_count(std::round(requests)),
                          .eta_seconds = 0,

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/base/args.h"
+#include "engine/base/db_call.h"
 #include "engine/core/store_clients.h"
 #include "engine/views/pair_estimate.h"
 #include "quor-core/try.h"
@@ -32,15 +33,20 @@ std::expected<MarketChecks, ApiError> estimate_market_checks(
   EstimateTally tally;
   double total = 0;
   std::size_t cached = 0;
-  for (const storage::repos::MarketPhrase& pair : measured) {
-    const PairEstimate estimate = play ? TRY(estimate_play_pair(engine, tally, pair, false, share))
-                                       : TRY(estimate_app_store_pair(engine, pair, false));
-    if (estimate.needs_check) {
-      total += estimate.requests;
-    } else {
-      ++cached;
+  // Every stored page of the estimate from one read transaction.
+  TRY(read_db(engine.db(), [&](storage::Connection& conn) -> std::expected<void, ApiError> {
+    for (const storage::repos::MarketPhrase& pair : measured) {
+      const PairEstimate estimate =
+          play ? TRY(estimate_play_pair(engine, conn, tally, pair, false, share))
+               : TRY(estimate_app_store_pair(engine, conn, pair, false));
+      if (estimate.needs_check) {
+        total += estimate.requests;
+      } else {
+        ++cached;
+      }
     }
-  }
+    return {};
+  }));
   for (const std::string& code : unmeasured) {
     if (!play) {
       total += kAppStoreSearchRequests;

@@ -49,21 +49,20 @@ double estimate_unsearched_play_search(EstimateTally& tally, const std::string& 
   return 1 + needed;
 }
 
-std::expected<PairEstimate, ApiError> estimate_play_pair(const Engine& engine, EstimateTally& tally,
+std::expected<PairEstimate, ApiError> estimate_play_pair(const Engine& engine,
+                                                         storage::Connection& conn,
+                                                         EstimateTally& tally,
                                                          const repos::MarketPhrase& pair,
                                                          bool force, double cache_share) {
   const quor_core::MarketInfo* market =
       TRY(parse_market_arg(quor_core::Store::Google, pair.country));
   const std::string& language = market->search_language;
-  const PlayPages pages = TRY(with_db(
-      engine.db(),
-      [&](storage::Connection& conn) -> std::expected<PlayPages, storage::StorageError> {
-        auto on_day = TRY(repos::get_snapshot_for_day(conn, quor_core::Store::Google, pair.country,
-                                                      pair.phrase, workflows::check_day(engine)));
-        auto newest =
-            TRY(repos::latest_snapshot(conn, quor_core::Store::Google, pair.country, pair.phrase));
-        return PlayPages{std::move(on_day), std::move(newest)};
-      }));
+  const PlayPages pages{
+      .today =
+          TRY(from_storage(repos::get_snapshot_for_day(conn, quor_core::Store::Google, pair.country,
+                                                       pair.phrase, workflows::check_day(engine)))),
+      .newest = TRY(from_storage(
+          repos::latest_snapshot(conn, quor_core::Store::Google, pair.country, pair.phrase)))};
   if (force || !pages.today) {
     if (pages.newest) {
       return PairEstimate{
@@ -76,10 +75,11 @@ std::expected<PairEstimate, ApiError> estimate_play_pair(const Engine& engine, E
 }
 
 std::expected<PairEstimate, ApiError> estimate_app_store_pair(const Engine& engine,
+                                                              storage::Connection& conn,
                                                               const repos::MarketPhrase& pair,
                                                               bool force) {
-  const auto page =
-      TRY(workflows::todays_page(engine, quor_core::Store::Apple, pair.country, pair.phrase));
+  const auto page = TRY(from_storage(repos::get_snapshot_for_day(
+      conn, quor_core::Store::Apple, pair.country, pair.phrase, workflows::check_day(engine))));
   return PairEstimate{force || !page, kAppStoreSearchRequests};
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/base/api_error.h"
 #include "engine/core/engine.h"
+#include "storage/connection.h"
 #include "storage/repos/snapshots.h"
 #include "storage/repos/terms.h"
 
@@ -40,15 +41,20 @@ inline constexpr double kAppStoreSearchRequests = 2;
 double estimate_unsearched_play_search(EstimateTally& tally, const std::string& language,
                                        double cache_share);
 
-// A Google Play pair. `cache_share` is the share of details the Play caches
+// A Google Play pair, its pages read through `conn` (the estimate's one read
+// transaction). `cache_share` is the share of details the Play caches
 // served so far (0..1). An unknown Play market is invalid_input.
-std::expected<PairEstimate, ApiError> estimate_play_pair(const Engine& engine, EstimateTally& tally,
+std::expected<PairEstimate, ApiError> estimate_play_pair(const Engine& engine,
+                                                         storage::Connection& conn,
+                                                         EstimateTally& tally,
                                                          const storage::repos::MarketPhrase& pair,
                                                          bool force, double cache_share);
 
-// An App Store pair: two requests unless today's page answers it.
+// An App Store pair: two requests unless today's page (read through `conn`)
+// answers it.
 std::expected<PairEstimate, ApiError> estimate_app_store_pair(
-    const Engine& engine, const storage::repos::MarketPhrase& pair, bool force);
+    const Engine& engine, storage::Connection& conn, const storage::repos::MarketPhrase& pair,
+    bool force);
 
 // The details requests that completing `page`'s cards is expected to send,
 // counted into `tally`.

@@ -136,7 +136,9 @@ std::expected<void, ApiError> run_rank_check(const jobs::JobCtx& job, const repo
                                              const std::optional<std::vector<std::string>>& markets,
                                              bool force) {
   const Engine& engine = job.engine();
-  const std::vector<CheckRow> plan = TRY(plan_rank_check(engine, project, markets));
+  const std::vector<CheckRow> plan = TRY(read_db(engine.db(), [&](storage::Connection& conn) {
+    return plan_rank_check(conn, project, markets);
+  }));
   const std::uint32_t total = saturated_count(plan.size());
   const std::int64_t notify_ids[] = {project.id};
   RunResults results;

@@ -10,10 +10,10 @@
 
 #include "engine/base/args.h"
 #include "engine/base/db_call.h"
-#include "engine/core/db_reads.h"
 #include "engine/workflows/optimizer/copy_analysis.h"
 #include "engine/workflows/optimizer/copy_targets.h"
 #include "engine/workflows/optimizer/doc_edit.h"
+#include "engine/workflows/optimizer/doc_store.h"
 #include "quor-core/markets.h"
 #include "quor-core/metrics/coverage.h"
 #include "quor-core/text/ascii.h"
@@ -104,14 +104,22 @@ std::vector<CopyAnalysis> copy_analyses(quor_core::Store store,
   return analyses;
 }
 
-std::expected<std::vector<Listing>, ApiError> live_listings(const Engine& engine,
-                                                            std::int64_t project_id) {
-  auto rows = TRY(with_db(engine.db(), [&](storage::Connection& conn) {
-    return storage::repos::list_listings(conn, project_id);
-  }));
-  std::vector<Listing> listings;
-  for (storage::repos::ListingRow& row : rows) listings.push_back(std::move(row.listing));
-  return listings;
+// What the view is made from, read in one transaction so the document, the
+// live listings and the project agree.
+struct OptimizerReads {
+  OptimizerDoc doc;
+  std::vector<Listing> live;
+  storage::repos::Project project;
+};
+
+std::expected<OptimizerReads, ApiError> read_optimizer(storage::Connection& conn,
+                                                       std::int64_t project_id) {
+  OptimizerReads read{.doc = TRY(load_optimizer_doc(conn, project_id)).doc,
+                      .live = {},
+                      .project = TRY(from_storage(storage::repos::get_project(conn, project_id)))};
+  auto rows = TRY(from_storage(storage::repos::list_listings(conn, project_id)));
+  for (storage::repos::ListingRow& row : rows) read.live.push_back(std::move(row.listing));
+  return read;
 }
 
 // The live listing of the project's main market: the one of the market's
@@ -172,14 +180,16 @@ LocaleMetrics locale_metrics(quor_core::Store store, const LocaleDraft& draft,
 std::expected<OptimizerState, ApiError> get_optimizer(const Engine& engine,
                                                       std::string_view project_id) {
   const std::int64_t id = TRY(parse_id_arg("project", project_id));
-  OptimizerDoc doc = TRY(load_optimizer_doc_locked(engine, id));
-  const std::vector<Listing> live = TRY(live_listings(engine, id));
+  OptimizerReads read = TRY(
+      read_db(engine.db(), [&](storage::Connection& conn) { return read_optimizer(conn, id); }));
+  OptimizerDoc& doc = read.doc;
+  const std::vector<Listing>& live = read.live;
 
   OptimizerState state = std::move(doc.state);
   for (LocaleDraft& draft : state.locales) draft.metrics = locale_metrics(state.store, draft, live);
   if (state.step == OptimizerStep::Idle && state.current == Listing{}) {
-    const storage::repos::Project project = TRY(load_project(engine, id));
-    if (auto filled = TRY(main_market_listing(project, live))) state.current = *std::move(filled);
+    if (auto filled = TRY(main_market_listing(read.project, live)))
+      state.current = *std::move(filled);
   }
   ListingCopy& copy = state.copy;
   std::vector<std::string> targets =
