@@ -1,6 +1,7 @@
 import { defineConfig } from "vitest/config";
 
-// Page tests: the built page in Debian's Chromium, one file at a time.
+// Page tests: the built page in Debian's Chromium. ctest runs them as two
+// entries side by side; within an entry the files go one at a time.
 export default defineConfig({
   test: {
     include: ["page-tests/**/*.test.ts"],
