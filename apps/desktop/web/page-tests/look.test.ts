@@ -214,8 +214,8 @@ describe("controls and text", () => {
     const panel = page.getByRole("region", { name: "Competitors" });
     const show = page.getByRole("button", { name: "Show competitors" });
     await expect.poll(() => (opens ? panel : show).count()).toBe(1);
-    expect(await (opens ? show : panel).count()).toBe(0);
-    expect(await wholeMarkets(page)).toBeGreaterThanOrEqual(markets);
+    await expect.poll(() => (opens ? show : panel).count()).toBe(0);
+    await expect.poll(() => wholeMarkets(page)).toBeGreaterThanOrEqual(markets);
     const shotName = `${name.replaceAll(" ", "-")}-${scheme}-${size.width}x${size.height}`;
     await shot(page, `grid-room-${shotName}`);
     if (!opens) await show.click();

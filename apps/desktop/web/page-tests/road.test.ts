@@ -159,7 +159,7 @@ describe("keyword import", () => {
     // in its place and imported only by the next press.
     await dialog.getByRole("button", { name: "Import 2 keywords" }).click();
     await dialog.getByText("4 rows · 4 keywords").waitFor();
-    expect(await dialog.getByText("keywords.csv", { exact: true }).count()).toBe(1);
+    await expect.poll(() => dialog.getByText("keywords.csv", { exact: true }).count()).toBe(1);
     expect(await page.getByText(/^Importing /).count()).toBe(0);
     await dialog.getByRole("button", { name: "Import 4 keywords" }).click();
     await page.getByText("Importing keywords.csv into Tidepool: Sleep Sounds").waitFor();
