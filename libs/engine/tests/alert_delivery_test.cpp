@@ -13,6 +13,7 @@
 #include "engine/core/alert_email.h"
 #include "engine/core/default_host.h"
 #include "libs/engine/tests/engine_fixture.h"
+#include "libs/engine/tests/quiet_host.h"
 #include "storage/repos/rank_alerts.h"
 #include "storage/repos/settings.h"
 #include "tests/fakes/fake_server.h"
@@ -91,22 +92,12 @@ TEST(SlackWebhookUrlTest, AcceptsOnlySlackIncomingWebhooks) {
 }
 
 // Mails nothing: records each request and answers with `answer`.
-class MailingHost final : public HostServices {
+class MailingHost final : public engine::testing::QuietHost {
  public:
-  UpdateStatus update_status() override { return UpdateStatus::idle("1.0.0"); }
-  std::expected<UpdateStatus, ApiError> check_updates(std::stop_token) override {
-    return update_status();
-  }
-  std::expected<void, ApiError> install_update(std::stop_token) override { return {}; }
-  std::expected<void, ApiError> send_feedback(Feedback, std::stop_token) override { return {}; }
-  void notify(std::string_view, std::string_view) override {}
   std::expected<void, ApiError> send_alert_email(const AlertEmailRequest& request,
                                                  std::stop_token) override {
     mailed.push_back(request);
     return answer;
-  }
-  PublishAnswer confirm_publish(const PublishSummary&, std::stop_token) override {
-    return PublishAnswer::Refused;
   }
   std::optional<std::string> account_email() override { return address; }
 

@@ -20,6 +20,7 @@
 #include "engine/workflows/run_job_task.h"
 #include "libs/console-apple/tests/fake_asc.h"
 #include "libs/engine/tests/engine_fixture.h"
+#include "libs/engine/tests/quiet_host.h"
 #include "storage/repos/console_accounts.h"
 #include "storage/repos/jobs.h"
 #include "storage/repos/listings.h"
@@ -36,19 +37,8 @@ using console_apple::testing::single;
 using quor_core::Store;
 
 // Answers every question the same and counts them.
-class AnsweringHost final : public HostServices {
+class AnsweringHost final : public QuietHost {
  public:
-  UpdateStatus update_status() override { return UpdateStatus::idle("1"); }
-  std::expected<UpdateStatus, ApiError> check_updates(std::stop_token) override {
-    return update_status();
-  }
-  std::expected<void, ApiError> install_update(std::stop_token) override { return {}; }
-  std::expected<void, ApiError> send_feedback(Feedback, std::stop_token) override { return {}; }
-  void notify(std::string_view, std::string_view) override {}
-  std::expected<void, ApiError> send_alert_email(const AlertEmailRequest&,
-                                                 std::stop_token) override {
-    return {};
-  }
   PublishAnswer confirm_publish(const PublishSummary& summary, std::stop_token) override {
     asked.push_back(summary.locales);
     return answer;

@@ -19,6 +19,7 @@
 #include "engine/api/action_keywords.h"
 #include "engine/core/host.h"
 #include "libs/engine/tests/app_store_answers.h"
+#include "libs/engine/tests/quiet_host.h"
 #include "libs/engine/tests/recording_alerts.h"
 #include "libs/engine/tests/store_fixture.h"
 #include "storage/repos/snapshots.h"
@@ -30,23 +31,10 @@ inline constexpr std::string_view kAppId = "555";
 
 // Records the notifications it is asked to show; everything else is a
 // no-op answer.
-class NotifyingHost final : public HostServices {
+class NotifyingHost final : public QuietHost {
  public:
-  UpdateStatus update_status() override { return UpdateStatus::idle("1.0.0"); }
-  std::expected<UpdateStatus, ApiError> check_updates(std::stop_token) override {
-    return update_status();
-  }
-  std::expected<void, ApiError> install_update(std::stop_token) override { return {}; }
-  std::expected<void, ApiError> send_feedback(Feedback, std::stop_token) override { return {}; }
   void notify(std::string_view title, std::string_view body) override {
     shown.emplace_back(title, body);
-  }
-  std::expected<void, ApiError> send_alert_email(const AlertEmailRequest&,
-                                                 std::stop_token) override {
-    return {};
-  }
-  PublishAnswer confirm_publish(const PublishSummary&, std::stop_token) override {
-    return PublishAnswer::Refused;
   }
 
   std::vector<std::pair<std::string, std::string>> shown;  // title, body
