@@ -21,7 +21,7 @@ deps:
 
 test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DVANTORIUM_SANITIZE=ON -DVANTORIUM_WERROR=ON -DVANTORIUM_UNITY_BATCH=16
+	  -DVANTORIUM_SANITIZE=ON -DVANTORIUM_WERROR=ON -DVANTORIUM_UNITY_BATCH=32
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	rm -rf $(TEST_DIR)/test-results
 	# The tests' temporary folders (databases, sockets) go to memory where the
