@@ -30,8 +30,11 @@ int files_beside(const fs::path& file, std::string_view marker) {
 
 struct McpInstall : ::testing::Test {
   McpInstallRequest request(McpClientId client) const {
-    return {
-        .home = home(), .bridge = "/opt/v/vantorium-mcp", .data_dir = "/d/data", .client = client};
+    return {.home = home(),
+            .bridge = "/opt/v/vantorium-mcp",
+            .data_dir = "/d/data",
+            .client = client,
+            .clock = quor_core::SystemClock::instance()};
   }
   fs::path home() const { return dir.path() / "home"; }
   fs::path config(McpClientId client) const { return mcp_client_config_path(home(), client); }

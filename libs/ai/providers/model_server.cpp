@@ -3,9 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 #include "quor-core/text/utf8.h"
@@ -18,11 +16,11 @@ constexpr std::chrono::seconds kLongestModelServerTimeout{946'080'000};
 
 // "240", "2.5": the time-out in seconds as the error detail writes it.
 std::string seconds_text(std::chrono::nanoseconds timeout) {
-  return fmt::format("{}", std::chrono::duration<float>(timeout).count());
+  return fmt::format("{}", std::chrono::duration<double>(timeout).count());
 }
 
-// Stops `transfer` when the deadline passes or `job` stops, whichever comes
-// first, until finished. Remembers whether the deadline did it.
+// Stops `transfer` when `timeout` has passed on the clock or `job` stops,
+// whichever comes first, until finished. Remembers whether the time did it.
 class TransferWatch {
  public:
   explicit TransferWatch(std::stop_token job)
@@ -32,17 +30,12 @@ class TransferWatch {
   ~TransferWatch() { finish(); }
 
   // Fails, watching nothing, when the watch's thread cannot start.
-  std::expected<void, quor_core::ThreadStartError> start(
-      std::chrono::steady_clock::time_point deadline, std::stop_source transfer) {
+  std::expected<void, quor_core::ThreadStartError> start(const quor_core::Clock& clock,
+                                                         std::chrono::nanoseconds timeout,
+                                                         std::stop_source transfer) {
     auto thread = quor_core::start_thread(
-        [this, deadline, transfer, ending = ending_.get_token()](std::stop_token) mutable {
-          std::mutex mutex;
-          std::condition_variable_any wake;
-          std::unique_lock lock(mutex);
-          if (!wake.wait_until(lock, ending, deadline, [] { return false; }) &&
-              !ending.stop_requested()) {
-            deadline_passed_ = true;
-          }
+        [this, &clock, timeout, transfer, ending = ending_.get_token()](std::stop_token) mutable {
+          if (clock.sleep(timeout, ending)) deadline_passed_ = true;
           transfer.request_stop();
         });
     if (!thread) return std::unexpected(thread.error());
@@ -67,13 +60,13 @@ class TransferWatch {
 }  // namespace
 
 std::expected<ModelServerReply, AiError> model_server_send(const netkit::HttpClient& client,
+                                                           const quor_core::Clock& clock,
                                                            ModelServerRequest request) {
   const auto timeout =
       std::min<std::chrono::nanoseconds>(request.timeout, kLongestModelServerTimeout);
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::stop_source transfer;
   TransferWatch watch(request.token);
-  if (auto watching = watch.start(deadline, transfer); !watching) {
+  if (auto watching = watch.start(clock, timeout, transfer); !watching) {
     return std::unexpected(
         AiError(watching.error().message(), request.provider, AiErrorKind::Failed));
   }

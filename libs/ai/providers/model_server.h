@@ -16,6 +16,7 @@
 #include "netkit/http_config.h"
 #include "netkit/http_error.h"
 #include "netkit/http_request.h"
+#include "quor-core/clock.h"
 
 namespace ai::providers {
 
@@ -32,9 +33,11 @@ struct ModelServerReply {
   std::string body;  // invalid UTF-8 replaced by U+FFFD
 };
 
-// TimedOut "no answer within {}s" when the time-out passes first, Cancelled
-// "cancelled" when the token stops first, map_transport_error otherwise.
+// TimedOut "no answer within {}s" when the time-out passes first on
+// `clock` (a test's manual clock passes it at once), Cancelled "cancelled"
+// when the token stops first, map_transport_error otherwise.
 std::expected<ModelServerReply, AiError> model_server_send(const netkit::HttpClient& client,
+                                                           const quor_core::Clock& clock,
                                                            ModelServerRequest request);
 
 // A client's own time-out is TimedOut; a refused connection is NotInstalled

@@ -98,7 +98,9 @@ json chat_body(const CompletionRequest& request, const std::string& model,
 }  // namespace
 
 OllamaProvider::OllamaProvider(OllamaConfig config, netkit::HttpClient client)
-    : config_(std::move(config)), client_(std::move(client)) {}
+    : config_(std::move(config)), client_(std::move(client)) {
+  if (!config_.clock) config_.clock = std::make_shared<quor_core::SystemClock>();
+}
 
 std::string OllamaProvider::url(std::string_view path) const {
   std::string_view base = config_.base_address;
@@ -110,7 +112,7 @@ std::expected<ModelServerReply, AiError> OllamaProvider::send(ModelServerRequest
   if (auto trusted = check_server_owner(config_.base_address, config_.socket_tables); !trusted) {
     return std::unexpected(std::move(trusted.error()));
   }
-  return model_server_send(client_, std::move(request));
+  return model_server_send(client_, *config_.clock, std::move(request));
 }
 
 std::expected<json, AiError> OllamaProvider::get_json(std::string_view path,

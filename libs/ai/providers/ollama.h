@@ -5,6 +5,7 @@
 // one non-streaming /api/chat call answers each request. Keeps nothing
 // between calls; every operation asks the server afresh.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,8 @@ struct OllamaConfig {
   // loopback address is asked nothing unless the user (or the system)
   // runs it. Tests point it at tables of their own.
   std::filesystem::path socket_tables = "/proc/net";
+  // Times each request's time-out; null: the system's clock.
+  std::shared_ptr<const quor_core::Clock> clock = nullptr;
 };
 
 class OllamaProvider final : public AiProvider {

@@ -6,7 +6,9 @@
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "quor-core/clock.h"
 #include "tests/fakes/closed_port.h"
 #include "tests/fakes/fake_server.h"
 
@@ -15,11 +17,11 @@ namespace {
 
 using std::chrono::milliseconds;
 
-std::expected<ModelServerReply, AiError> send_to(const std::string& url,
-                                                 std::chrono::nanoseconds timeout,
-                                                 AiProviderId provider = AiProviderId::Ollama,
-                                                 std::stop_token token = {}) {
-  return model_server_send(model_server_client(),
+std::expected<ModelServerReply, AiError> send_to(
+    const std::string& url, std::chrono::nanoseconds timeout,
+    AiProviderId provider = AiProviderId::Ollama, std::stop_token token = {},
+    const quor_core::Clock& clock = quor_core::SystemClock::instance()) {
+  return model_server_send(model_server_client(), clock,
                            ModelServerRequest{.request = netkit::HttpRequest(url),
                                               .timeout = timeout,
                                               .token = std::move(token),
@@ -46,7 +48,7 @@ TEST(ModelServerSend, AReplyPastTheCapIsRefused) {
   server.on("GET", "/fits", {{200, std::string(1000, 'x')}});
   server.on("GET", "/big", {{200, std::string(1001, 'x')}});
   auto send = [](const std::string& url) {
-    return model_server_send(model_server_client(1000),
+    return model_server_send(model_server_client(1000), quor_core::SystemClock::instance(),
                              ModelServerRequest{.request = netkit::HttpRequest(url),
                                                 .timeout = std::chrono::seconds(10),
                                                 .token = {},
@@ -76,6 +78,22 @@ TEST(ModelServerSend, AServerThatNeverAnswersTimesOutAtTheDeadline) {
     EXPECT_EQ(reply.error(), AiError(c.detail, AiProviderId::Ollama, AiErrorKind::TimedOut));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   }
+}
+
+// The time-out is counted on the clock it is given: minutes on a manual
+// clock pass at once, and the wait is the whole time-out.
+TEST(ModelServerSend, TheTimeOutPassesOnTheGivenClock) {
+  fakes::FakeServer server;
+  server.on("GET", "/hang", {{200, "late", {}, std::chrono::seconds(60)}});
+  quor_core::ManualClock clock;
+
+  auto reply =
+      send_to(server.url("/hang"), std::chrono::minutes(4), AiProviderId::Ollama, {}, clock);
+
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(reply.error(),
+            AiError("no answer within 240s", AiProviderId::Ollama, AiErrorKind::TimedOut));
+  EXPECT_EQ(clock.sleeps(), std::vector<std::chrono::nanoseconds>{std::chrono::minutes(4)});
 }
 
 TEST(ModelServerSend, StoppingWhileTheBodyArrivesCancelsWithoutAPartialReply) {

@@ -31,8 +31,9 @@ ai::cli::CliConfig provider_config(ai::AiProviderId id, const settings::Settings
   return config;
 }
 
-std::shared_ptr<const ai::AiProvider> make_ai_provider(ai::AiProviderId id,
-                                                       const settings::Settings& settings) {
+std::shared_ptr<const ai::AiProvider> make_ai_provider(
+    ai::AiProviderId id, const settings::Settings& settings,
+    std::shared_ptr<const quor_core::Clock> clock) {
   ai::cli::CliConfig config = provider_config(id, settings);
   switch (id) {
     case ai::AiProviderId::ClaudeCode:
@@ -48,7 +49,8 @@ std::shared_ptr<const ai::AiProvider> make_ai_provider(ai::AiProviderId id,
       ai::providers::OllamaConfig{.base_address = std::string(kOllamaAddress),
                                   .model = std::move(config.model),
                                   .effort = std::move(config.effort),
-                                  .env = ai::AgentEnv::capture(false)},
+                                  .env = ai::AgentEnv::capture(false),
+                                  .clock = std::move(clock)},
       ai::providers::model_server_client());
 }
 

@@ -8,6 +8,7 @@
 #include "ai/cli/cli_provider.h"
 #include "ai/provider.h"
 #include "engine/settings/settings.h"
+#include "quor-core/clock.h"
 
 namespace engine {
 
@@ -27,9 +28,11 @@ bool ai_program_found(ai::AiProviderId id);
 // defaults and the copies discovery finds.
 ai::cli::CliConfig provider_config(ai::AiProviderId id, const settings::Settings& settings);
 
-// One provider object, configured by provider_config. Never fails: a
-// missing agent fails later, in the provider's own operations.
-std::shared_ptr<const ai::AiProvider> make_ai_provider(ai::AiProviderId id,
-                                                       const settings::Settings& settings);
+// One provider object, configured by provider_config; a model server's
+// requests are timed on `clock`. Never fails: a missing agent fails later,
+// in the provider's own operations.
+std::shared_ptr<const ai::AiProvider> make_ai_provider(
+    ai::AiProviderId id, const settings::Settings& settings,
+    std::shared_ptr<const quor_core::Clock> clock);
 
 }  // namespace engine

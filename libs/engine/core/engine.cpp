@@ -22,8 +22,12 @@ Engine::Engine(EngineConfig config, storage::SharedConnection db, store_http::Pa
       host_(overrides.host ? std::move(overrides.host) : std::make_shared<DefaultHost>()),
       alerts_(overrides.alerts ? std::move(overrides.alerts)
                                : std::make_shared<ChannelAlerts>(*this)),
-      ai_providers_(overrides.ai_providers ? std::move(overrides.ai_providers)
-                                           : AiProviderMaker(&make_ai_provider)),
+      ai_providers_(overrides.ai_providers
+                        ? std::move(overrides.ai_providers)
+                        : AiProviderMaker([clock = clock_](ai::AiProviderId id,
+                                                           const settings::Settings& settings) {
+                            return make_ai_provider(id, settings, clock);
+                          })),
       ai_installed_(overrides.ai_installed ? std::move(overrides.ai_installed)
                                            : AiInstalled(&ai_program_found)) {}
 

@@ -425,12 +425,12 @@ class CommandArms {
   std::expected<void, ApiError> install_mcp(api::McpClientId client) const {
     const auto home = TRY(workflows::require_home_dir(engine_.config().home_dir));
     const auto bridge = TRY(workflows::require_mcp_bridge_path(engine_.config().mcp_bridge_path));
-    return workflows::install_mcp_client_entry(home, client, bridge);
+    return workflows::install_mcp_client_entry(home, client, bridge, engine_.clock());
   }
 
   std::expected<void, ApiError> uninstall_mcp(api::McpClientId client) const {
     const auto home = TRY(workflows::require_home_dir(engine_.config().home_dir));
-    return workflows::uninstall_mcp_client_entry(home, client);
+    return workflows::uninstall_mcp_client_entry(home, client, engine_.clock());
   }
 
   Result export_arm(const std::string& project_id, exports::ExportWhat what,

@@ -1,9 +1,14 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <string>
+
+#include <fmt/format.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +16,7 @@
 #include "engine/workflows/mcp_clients.h"
 #include "engine/workflows/mcp_config.h"
 #include "engine/workflows/mcp_entries.h"
+#include "quor-core/clock.h"
 #include "tests/fakes/temp_dir.h"
 
 namespace engine::workflows {
@@ -26,13 +32,14 @@ class McpEntries : public ::testing::Test {
 
   fakes::TempDir home_;
   const std::filesystem::path bridge_ = "/opt/vantorium/vantorium-mcp";
+  const quor_core::ManualClock clock_{1'700'000'000'250};
 };
 
 TEST_F(McpEntries, InstallKeepsOtherServersAndSortsMembers) {
   fakes::write_file(file(McpClientId::Cursor),
                     R"({"zeta": 1, "mcpServers": {"other": {"command": "x"},
                  "vantorium": {"command": "old", "extra": true}}})");
-  ASSERT_TRUE(install_mcp_client_entry(home_.path(), McpClientId::Cursor, bridge_));
+  ASSERT_TRUE(install_mcp_client_entry(home_.path(), McpClientId::Cursor, bridge_, clock_));
   EXPECT_EQ(fakes::read_file(file(McpClientId::Cursor)), R"({
   "mcpServers": {
     "other": {
@@ -48,7 +55,7 @@ TEST_F(McpEntries, InstallKeepsOtherServersAndSortsMembers) {
 }
 
 TEST_F(McpEntries, OpenCodeEntryHasACommandList) {
-  ASSERT_TRUE(install_mcp_client_entry(home_.path(), McpClientId::Opencode, bridge_));
+  ASSERT_TRUE(install_mcp_client_entry(home_.path(), McpClientId::Opencode, bridge_, clock_));
   EXPECT_EQ(fakes::read_file(file(McpClientId::Opencode)), R"({
   "mcp": {
     "vantorium": {
@@ -115,17 +122,39 @@ TEST_F(McpEntries, CodexFilesOfEveryTomlFormKeepTheirValues) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(home_.path() / ".codex");
     if (!c.before.empty()) fakes::write_file(file(McpClientId::Codex), c.before);
-    ASSERT_TRUE(install_mcp_client_entry(home_.path(), McpClientId::Codex, bridge_));
+    ASSERT_TRUE(install_mcp_client_entry(home_.path(), McpClientId::Codex, bridge_, clock_));
     EXPECT_EQ(fakes::read_file(file(McpClientId::Codex)), c.installed);
     EXPECT_EQ(codex_registration(c.installed).command, bridge_.string());
     EXPECT_TRUE(mcp_clients(home_.path(), bridge_)[1].installed);
 
-    ASSERT_TRUE(uninstall_mcp_client_entry(home_.path(), McpClientId::Codex));
+    ASSERT_TRUE(uninstall_mcp_client_entry(home_.path(), McpClientId::Codex, clock_));
     EXPECT_EQ(fakes::read_file(file(McpClientId::Codex)), c.uninstalled);
     EXPECT_FALSE(codex_registration(c.uninstalled).installed);
     // Every write over an existing file kept the text it replaced.
     EXPECT_EQ(backups(), c.before.empty() ? 1 : 2);
   }
+}
+
+// A backup is named by the time on the clock; a second one within the same
+// second adds the process and the nanoseconds, and no temporary file stays.
+TEST_F(McpEntries, BackupsAreNamedByTheClock) {
+  fakes::write_file(file(McpClientId::Cursor), "{}");
+  ASSERT_TRUE(install_mcp_client_entry(home_.path(), McpClientId::Cursor, bridge_, clock_));
+  const std::string installed = fakes::read_file(file(McpClientId::Cursor));
+  ASSERT_TRUE(uninstall_mcp_client_entry(home_.path(), McpClientId::Cursor, clock_));
+
+  std::map<std::string, std::string> files;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(file(McpClientId::Cursor).parent_path())) {
+    files[entry.path().filename().string()] = fakes::read_file(entry.path());
+  }
+  const std::string second =
+      fmt::format("mcp.json.vantorium-backup-1700000000-{}-1700000000250000000", ::getpid());
+  EXPECT_EQ(files, (std::map<std::string, std::string>{
+                       {"mcp.json", fakes::read_file(file(McpClientId::Cursor))},
+                       {"mcp.json.vantorium-backup-1700000000", "{}"},
+                       {second, installed},
+                   }));
 }
 
 TEST_F(McpEntries, ACodexFileThatDoesNotReadIsLeftUntouched) {
@@ -137,7 +166,8 @@ TEST_F(McpEntries, ACodexFileThatDoesNotReadIsLeftUntouched) {
   };
   for (const auto& [text, message] : cases) {
     fakes::write_file(file(McpClientId::Codex), text);
-    const auto installed = install_mcp_client_entry(home_.path(), McpClientId::Codex, bridge_);
+    const auto installed =
+        install_mcp_client_entry(home_.path(), McpClientId::Codex, bridge_, clock_);
     ASSERT_FALSE(installed) << text;
     EXPECT_EQ(installed.error(), ApiError::invalid_input(message));
     EXPECT_EQ(fakes::read_file(file(McpClientId::Codex)), text);
@@ -145,18 +175,18 @@ TEST_F(McpEntries, ACodexFileThatDoesNotReadIsLeftUntouched) {
   // Uninstalling cannot find the entry in text that does not parse: the
   // file stays as it is.
   fakes::write_file(file(McpClientId::Codex), "[mcp_servers.vantorium]\ncommand = \n");
-  EXPECT_TRUE(uninstall_mcp_client_entry(home_.path(), McpClientId::Codex));
+  EXPECT_TRUE(uninstall_mcp_client_entry(home_.path(), McpClientId::Codex, clock_));
   EXPECT_EQ(fakes::read_file(file(McpClientId::Codex)), "[mcp_servers.vantorium]\ncommand = \n");
   EXPECT_FALSE(mcp_clients(home_.path(), bridge_)[1].installed);
 }
 
 TEST_F(McpEntries, NewFilesAreTheOwnersAloneAndOldOnesKeepTheirMode) {
   const mode_t umask_before = ::umask(022);
-  ASSERT_TRUE(install_mcp_client_entry(home_.path(), McpClientId::Cursor, bridge_));
+  ASSERT_TRUE(install_mcp_client_entry(home_.path(), McpClientId::Cursor, bridge_, clock_));
   EXPECT_EQ(std::filesystem::status(file(McpClientId::Cursor)).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   std::filesystem::permissions(file(McpClientId::Cursor), std::filesystem::perms(0640));
-  ASSERT_TRUE(uninstall_mcp_client_entry(home_.path(), McpClientId::Cursor));
+  ASSERT_TRUE(uninstall_mcp_client_entry(home_.path(), McpClientId::Cursor, clock_));
   EXPECT_EQ(std::filesystem::status(file(McpClientId::Cursor)).permissions(),
             std::filesystem::perms(0640));
   ::umask(umask_before);
@@ -175,7 +205,8 @@ TEST_F(McpEntries, MalformedFilesAreLeftUntouched) {
   };
   for (const Case& c : cases) {
     fakes::write_file(file(McpClientId::Cursor), c.text);
-    const auto installed = install_mcp_client_entry(home_.path(), McpClientId::Cursor, bridge_);
+    const auto installed =
+        install_mcp_client_entry(home_.path(), McpClientId::Cursor, bridge_, clock_);
     ASSERT_FALSE(installed) << c.text;
     EXPECT_EQ(installed.error().code, ErrorCode::InvalidInput);
     EXPECT_EQ(installed.error().message, c.message);
@@ -186,11 +217,11 @@ TEST_F(McpEntries, MalformedFilesAreLeftUntouched) {
 TEST_F(McpEntries, UninstallRemovesOnlyTheEntry) {
   fakes::write_file(file(McpClientId::Windsurf),
                     R"({"mcpServers": {"vantorium": {"command": "x"}}, "a": [1]})");
-  ASSERT_TRUE(uninstall_mcp_client_entry(home_.path(), McpClientId::Windsurf));
+  ASSERT_TRUE(uninstall_mcp_client_entry(home_.path(), McpClientId::Windsurf, clock_));
   EXPECT_EQ(fakes::read_file(file(McpClientId::Windsurf)),
             "{\n  \"a\": [\n    1\n  ],\n  \"mcpServers\": {}\n}");
   // A missing file is nothing to do and creates nothing.
-  ASSERT_TRUE(uninstall_mcp_client_entry(home_.path(), McpClientId::ClaudeDesktop));
+  ASSERT_TRUE(uninstall_mcp_client_entry(home_.path(), McpClientId::ClaudeDesktop, clock_));
   EXPECT_FALSE(std::filesystem::exists(file(McpClientId::ClaudeDesktop).parent_path()));
 }
 
@@ -199,7 +230,7 @@ TEST_F(McpEntries, ALinkedConfigurationIsWrittenAtItsTarget) {
   fakes::write_file(target, "{}");
   std::filesystem::create_directories(file(McpClientId::Cursor).parent_path());
   std::filesystem::create_symlink(target, file(McpClientId::Cursor));
-  ASSERT_TRUE(install_mcp_client_entry(home_.path(), McpClientId::Cursor, bridge_));
+  ASSERT_TRUE(install_mcp_client_entry(home_.path(), McpClientId::Cursor, bridge_, clock_));
   EXPECT_TRUE(std::filesystem::is_symlink(file(McpClientId::Cursor)));
   EXPECT_NE(fakes::read_file(target).find("vantorium-mcp"), std::string::npos);
 }
@@ -248,12 +279,12 @@ TEST_F(McpEntries, AnUnreadableConfigurationIsAProblemNotACrash) {
                                   " is a folder where a settings file belongs. Move it aside to "
                                   "add Vantorium here.");
 
-    const auto installed = install_mcp_client_entry(home_.path(), client, bridge_);
+    const auto installed = install_mcp_client_entry(home_.path(), client, bridge_, clock_);
     ASSERT_FALSE(installed);
     EXPECT_EQ(installed.error().code, ErrorCode::Internal);
     EXPECT_EQ(installed.error().message,
               "cannot read " + file(client).string() + ": " + std::strerror(EISDIR));
-    EXPECT_TRUE(uninstall_mcp_client_entry(home_.path(), client));
+    EXPECT_TRUE(uninstall_mcp_client_entry(home_.path(), client, clock_));
     EXPECT_TRUE(std::filesystem::is_directory(file(client)));
     EXPECT_TRUE(std::filesystem::is_empty(file(client)));
   }

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <system_error>
 #include <variant>
@@ -16,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/bounded_read.h"
+#include "platform/file_stamp.h"
 #include "platform/unique_fd.h"
 #include "platform/write_all.h"
 #include "quor-core/json/parse.h"
@@ -50,12 +50,6 @@ constexpr std::uint64_t kMaxConfigBytes = 64ull << 20;
 
 std::string system_text(int error) {
   return std::error_code(error, std::generic_category()).message();
-}
-
-std::int64_t nanos_since_epoch() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
 }
 
 }  // namespace
@@ -139,15 +133,13 @@ std::expected<std::filesystem::path, ApiError> resolve_config_path(
 }
 
 std::expected<void, std::string> back_up_config_file(const std::filesystem::path& file,
-                                                     std::string_view text) {
+                                                     std::string_view text,
+                                                     const quor_core::Clock& clock) {
   const std::string name = quor_core::utf8::to_lossy(file.filename().string());
-  const std::int64_t nanos = nanos_since_epoch();
-  auto backup =
-      file.parent_path() / fmt::format("{}.vantorium-backup-{}", name, nanos / 1'000'000'000);
+  const platform::FileStamp stamp = platform::file_stamp(clock);
+  auto backup = file.parent_path() / fmt::format("{}.vantorium-backup-{}", name, stamp.seconds);
   std::error_code ignored;
-  if (std::filesystem::exists(backup, ignored)) {
-    backup += fmt::format("-{}-{}", ::getpid(), nanos);
-  }
+  if (std::filesystem::exists(backup, ignored)) backup += "-" + stamp.unique;
   platform::UniqueFd fd(
       ::open(backup.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!fd) return std::unexpected(system_text(errno));
@@ -159,11 +151,12 @@ std::expected<void, std::string> back_up_config_file(const std::filesystem::path
 }
 
 std::expected<void, std::string> replace_config_file(const std::filesystem::path& target,
-                                                     std::string_view content) {
+                                                     std::string_view content,
+                                                     const quor_core::Clock& clock) {
   const auto temp =
-      target.parent_path() / fmt::format(".{}.vantorium-tmp-{}-{}",
+      target.parent_path() / fmt::format(".{}.vantorium-tmp-{}",
                                          quor_core::utf8::to_lossy(target.filename().string()),
-                                         ::getpid(), nanos_since_epoch());
+                                         platform::file_stamp(clock).unique);
   // The user's file keeps its permissions. A new one may hold paths and,
   // for some clients, keys: readable by its owner alone, which no umask
   // widens.

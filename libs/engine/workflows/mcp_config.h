@@ -16,6 +16,7 @@
 
 #include "engine/api/action_enums.h"
 #include "engine/base/api_error.h"
+#include "quor-core/clock.h"
 
 namespace engine::workflows {
 
@@ -90,12 +91,13 @@ std::expected<std::filesystem::path, ApiError> resolve_config_path(
     const std::filesystem::path& path);
 
 // Writes `text`, the file's content before a change, to a new file beside
-// `file`: its name followed by ".vantorium-backup-" and the time in
-// seconds (when taken, further "-", the process id, "-" and the time in
+// `file`: its name followed by ".vantorium-backup-" and the time on `clock`
+// in seconds (when taken, further "-", the process id, "-" and the time in
 // nanoseconds), mode 0600, flushed to the disk. The error is the system's
 // text.
 std::expected<void, std::string> back_up_config_file(const std::filesystem::path& file,
-                                                     std::string_view text);
+                                                     std::string_view text,
+                                                     const quor_core::Clock& clock);
 
 // Writes `content` to a temporary file beside `target`, flushes it to the
 // disk and renames it onto `target`, so the file is replaced in one step and
@@ -103,6 +105,7 @@ std::expected<void, std::string> back_up_config_file(const std::filesystem::path
 // one is made 0600, as the user's umask would at most allow. The temporary
 // file is removed when anything fails; the error is the system's text.
 std::expected<void, std::string> replace_config_file(const std::filesystem::path& target,
-                                                     std::string_view content);
+                                                     std::string_view content,
+                                                     const quor_core::Clock& clock);
 
 }  // namespace engine::workflows

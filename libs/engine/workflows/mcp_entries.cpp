@@ -23,15 +23,15 @@ ApiError internal(std::string message) {
 // absent `old_text`: there was no file).
 std::expected<void, ApiError> write_config(const std::filesystem::path& file,
                                            const std::optional<std::string>& old_text,
-                                           std::string_view text) {
+                                           std::string_view text, const quor_core::Clock& clock) {
   const std::filesystem::path target = TRY(resolve_config_path(file));
   if (old_text) {
-    if (auto saved = back_up_config_file(target, *old_text); !saved) {
+    if (auto saved = back_up_config_file(target, *old_text, clock); !saved) {
       return std::unexpected(
           internal(fmt::format("cannot back up {}: {}", path_text(target), saved.error())));
     }
   }
-  if (auto written = replace_config_file(target, text); !written) {
+  if (auto written = replace_config_file(target, text, clock); !written) {
     return std::unexpected(internal(written.error()));
   }
   return {};
@@ -97,7 +97,8 @@ std::expected<nlohmann::json, ApiError> upsert_json_mcp_entry(nlohmann::json roo
 
 std::expected<void, ApiError> install_mcp_client_entry(const std::filesystem::path& home,
                                                        api::McpClientId client,
-                                                       const std::filesystem::path& bridge) {
+                                                       const std::filesystem::path& bridge,
+                                                       const quor_core::Clock& clock) {
   const McpClientConfigLocation location = mcp_client_config_location(home, client);
   const std::filesystem::path& file = location.config_file;
   if (file.has_parent_path()) {
@@ -112,7 +113,7 @@ std::expected<void, ApiError> install_mcp_client_entry(const std::filesystem::pa
   }
   const std::string old_text = read->value_or("");
   if (location.format == McpConfigFormat::CodexToml) {
-    return write_config(file, *read, TRY(codex_install(file, old_text, bridge)));
+    return write_config(file, *read, TRY(codex_install(file, old_text, bridge)), clock);
   }
   auto root = parse_config_json(old_text);
   if (!root) {
@@ -122,11 +123,12 @@ std::expected<void, ApiError> install_mcp_client_entry(const std::filesystem::pa
   const nlohmann::json updated =
       TRY(upsert_json_mcp_entry(*std::move(root), mcp_servers_key(location.format),
                                 engine_entry(location.format, bridge), "client config"));
-  return write_config(file, *read, mcp_json_text(updated));
+  return write_config(file, *read, mcp_json_text(updated), clock);
 }
 
 std::expected<void, ApiError> uninstall_mcp_client_entry(const std::filesystem::path& home,
-                                                         api::McpClientId client) {
+                                                         api::McpClientId client,
+                                                         const quor_core::Clock& clock) {
   const McpClientConfigLocation location = mcp_client_config_location(home, client);
   auto read = read_config_text(location.config_file);
   if (!read || !*read) return {};
@@ -135,7 +137,7 @@ std::expected<void, ApiError> uninstall_mcp_client_entry(const std::filesystem::
     // A file that does not parse is left as it is, as a JSON one is.
     auto kept = codex_uninstall_text(old_text);
     if (!kept) return {};
-    return write_config(location.config_file, *read, *kept);
+    return write_config(location.config_file, *read, *kept, clock);
   }
   auto parsed = parse_config_json(old_text);
   if (!parsed) return {};
@@ -144,7 +146,7 @@ std::expected<void, ApiError> uninstall_mcp_client_entry(const std::filesystem::
     const auto servers = root.find(std::string(mcp_servers_key(location.format)));
     if (servers != root.end() && servers->is_object()) servers->erase(kMcpServerName);
   }
-  return write_config(location.config_file, *read, mcp_json_text(root));
+  return write_config(location.config_file, *read, mcp_json_text(root), clock);
 }
 
 }  // namespace engine::workflows

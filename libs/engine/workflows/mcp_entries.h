@@ -13,6 +13,7 @@
 
 #include "engine/api/action_enums.h"
 #include "engine/base/api_error.h"
+#include "quor-core/clock.h"
 
 namespace engine::workflows {
 
@@ -34,11 +35,13 @@ std::expected<nlohmann::json, ApiError> upsert_json_mcp_entry(nlohmann::json roo
 
 std::expected<void, ApiError> install_mcp_client_entry(const std::filesystem::path& home,
                                                        api::McpClientId client,
-                                                       const std::filesystem::path& bridge);
+                                                       const std::filesystem::path& bridge,
+                                                       const quor_core::Clock& clock);
 
 // A missing or unreadable file is nothing to do; so is a JSON file that
 // does not parse, which stays untouched.
 std::expected<void, ApiError> uninstall_mcp_client_entry(const std::filesystem::path& home,
-                                                         api::McpClientId client);
+                                                         api::McpClientId client,
+                                                         const quor_core::Clock& clock);
 
 }  // namespace engine::workflows

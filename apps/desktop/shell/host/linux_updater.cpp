@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -15,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "netkit/status_text.h"
+#include "platform/file_stamp.h"
 #include "platform/unique_fd.h"
 #include "platform/write_all.h"
 #include "shell/host/update_signature.h"
@@ -81,7 +81,9 @@ std::string fill_update_endpoint(std::string_view endpoint, std::string_view tar
 }
 
 LinuxUpdater::LinuxUpdater(netkit::HttpClient client, LinuxUpdaterConfig config)
-    : client_(std::move(client)), config_(std::move(config)) {}
+    : client_(std::move(client)), config_(std::move(config)) {
+  if (!config_.clock) config_.clock = std::make_shared<quor_core::SystemClock>();
+}
 
 std::expected<std::optional<UpdateOffer>, UpdateCheckFailure> LinuxUpdater::check(
     std::stop_token stop) {
@@ -137,9 +139,8 @@ std::expected<void, std::string> LinuxUpdater::install(const UpdateOffer&,
   // The name holds nothing of the service's answer; the file is new
   // (O_EXCL) and no link (O_NOFOLLOW), so nothing planted beside the
   // program under that name is written through.
-  const auto temp = target.parent_path() /
-                    fmt::format(".{}.update-{}-{}", target.filename().string(), ::getpid(),
-                                std::chrono::system_clock::now().time_since_epoch().count());
+  const auto temp = target.parent_path() / fmt::format(".{}.update-{}", target.filename().string(),
+                                                       platform::file_stamp(*config_.clock).unique);
   bool created = false;
   auto fail = [&temp, &created](std::string text) {
     std::error_code ignored;

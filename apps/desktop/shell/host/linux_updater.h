@@ -12,9 +12,11 @@
 // installed one and renamed onto it.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "netkit/http_client.h"
+#include "quor-core/clock.h"
 #include "shell/host/updater.h"
 
 namespace vantorium_desktop_lib {
@@ -26,6 +28,8 @@ struct LinuxUpdaterConfig {
   std::string check_url;               // the endpoint with target, arch and version filled in
   std::string public_key;              // the manifest's base64 key
   std::filesystem::path install_path;  // the executable file to replace
+  // Names the new file written beside it; null: the system's clock.
+  std::shared_ptr<const quor_core::Clock> clock = nullptr;
 };
 
 // The endpoint template with "{{target}}", "{{arch}}" and

@@ -90,7 +90,8 @@ std::expected<void, ApiError> write_mcp_client_config(const McpInstallRequest& r
                                ? TRY(codex_text(old_text, request))
                                : TRY(json_text(old_text, request, format));
   if (*read) {
-    if (auto saved = engine::workflows::back_up_config_file(file, old_text); !saved) {
+    if (auto saved = engine::workflows::back_up_config_file(file, old_text, request.clock);
+        !saved) {
       return std::unexpected(internal(
           fmt::format("cannot back up {}: {}", engine::workflows::path_text(file), saved.error())));
     }
@@ -103,7 +104,8 @@ std::expected<void, ApiError> write_mcp_client_config(const McpInstallRequest& r
         internal(fmt::format("cannot create {}: {}",
                              engine::workflows::path_text(file.parent_path()), error.message())));
   }
-  if (auto replaced = engine::workflows::replace_config_file(file, text); !replaced) {
+  if (auto replaced = engine::workflows::replace_config_file(file, text, request.clock);
+      !replaced) {
     return std::unexpected(internal(
         fmt::format("cannot write {}: {}", engine::workflows::path_text(file), replaced.error())));
   }

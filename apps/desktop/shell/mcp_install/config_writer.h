@@ -11,6 +11,7 @@
 
 #include "engine/api/action_enums.h"
 #include "engine/base/api_error.h"
+#include "quor-core/clock.h"
 
 namespace vantorium_desktop_lib::mcp_install {
 
@@ -19,6 +20,7 @@ struct McpInstallRequest {
   std::filesystem::path bridge;
   std::filesystem::path data_dir;
   engine::api::McpClientId client;
+  const quor_core::Clock& clock;  // names the backup and the temporary file
 };
 
 std::filesystem::path mcp_client_config_path(const std::filesystem::path& home,

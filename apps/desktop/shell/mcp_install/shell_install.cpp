@@ -25,8 +25,11 @@ std::expected<void, engine::ApiError> install_from_shell(const DesktopState& sta
         engine::ApiError(engine::ErrorCode::Unsupported,
                          "the MCP bridge (vantorium-mcp) is not bundled in this build"));
   }
-  const McpInstallRequest request{
-      .home = *home, .bridge = *bridge, .data_dir = state.config.data_dir, .client = client};
+  const McpInstallRequest request{.home = *home,
+                                  .bridge = *bridge,
+                                  .data_dir = state.config.data_dir,
+                                  .client = client,
+                                  .clock = state.engine().clock()};
   std::expected<std::string, engine::ApiError> done;
   if (client == McpClientId::ClaudeCode || client == McpClientId::Codex) {
     const auto folders = cli_search_folders(quor_core::utf8_env("PATH"), *home);
