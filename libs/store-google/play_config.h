@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "quor-core/text/generic_words.h"
 #include "store-http/rate_limiter.h"
 
 namespace store_google {
@@ -28,6 +29,9 @@ struct PlayConfig {
   store_http::HostPolicy policy{0.35, std::chrono::seconds(2), std::chrono::milliseconds(1400)};
   // How many leading cards of a search page are considered for details.
   std::size_t details_limit = 30;
+  // Words that do not make a card match a phrase (the scoring tables'
+  // generic words); none by default.
+  quor_core::GenericWords generic_words;
   // Most entries of each in-memory cache; 0 counts as 1.
   std::size_t capacity = 5000;
 };

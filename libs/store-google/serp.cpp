@@ -38,8 +38,9 @@ bool stops_merge(const PlayError& error) {
 
 std::vector<CardNeeds> select_cards_for_details(std::string_view phrase,
                                                 std::span<const quor_core::AppSummary> cards,
-                                                std::size_t limit) {
-  const quor_core::FoldedKeyword keyword = quor_core::fold_keyword(phrase);
+                                                std::size_t limit,
+                                                const quor_core::GenericWords& generic) {
+  const quor_core::FoldedKeyword keyword = quor_core::fold_keyword(phrase, generic);
   std::vector<CardNeeds> needs(cards.size());
   for (std::size_t i = 0; i < std::min(limit, cards.size()); ++i) {
     const float score = quor_core::match_app(keyword, cards[i]);
@@ -48,10 +49,12 @@ std::vector<CardNeeds> select_cards_for_details(std::string_view phrase,
   return needs;
 }
 
-DetailsPlan plan_card_details(std::size_t limit, PlayCache& cache, std::string_view phrase,
+DetailsPlan plan_card_details(const PlayConfig& config, PlayCache& cache, std::string_view phrase,
                               std::span<const quor_core::AppSummary> cards,
                               std::string_view language) {
-  const std::vector<CardNeeds> needs = select_cards_for_details(phrase, cards, limit);
+  const std::size_t limit = config.details_limit;
+  const std::vector<CardNeeds> needs =
+      select_cards_for_details(phrase, cards, limit, config.generic_words);
   std::vector<std::string> packages;
   for (const auto& card : cards.first(std::min(limit, cards.size()))) packages.push_back(card.id);
   const auto details = cache.lookup_details(packages);
@@ -102,7 +105,7 @@ std::expected<quor_core::SerpPage, PlayError> GooglePlayClient::search_page(
   page.country = market.country;
   page.phrase = std::string(phrase);
   for (const auto& card : cards) page.result_ids.push_back(card.id);
-  DetailsPlan plan = plan_card_details(config_.details_limit, *cache_, phrase, cards, language);
+  DetailsPlan plan = plan_card_details(config_, *cache_, phrase, cards, language);
   page.top = std::move(plan.cards);
   page.details = plan.stats;
   return page;
@@ -111,8 +114,8 @@ std::expected<quor_core::SerpPage, PlayError> GooglePlayClient::search_page(
 std::expected<quor_core::SerpPage, PlayError> merge_play_card_details(
     const GooglePlayClient& client, const quor_core::SerpPage& page, std::string_view language,
     std::stop_token stop) {
-  DetailsPlan plan = plan_card_details(client.config().details_limit, client.cache(), page.phrase,
-                                       page.top, language);
+  DetailsPlan plan =
+      plan_card_details(client.config(), client.cache(), page.phrase, page.top, language);
   std::vector<quor_core::AppSummary>& cards = plan.cards;
   std::uint32_t fetched = 0;
   for (const std::size_t i : plan.to_fetch) {

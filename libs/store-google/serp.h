@@ -36,14 +36,17 @@ struct DetailsPlan {
 };
 
 // What each card needs: cards before `limit` need details when among the
-// first ten or when they match the phrase, and their text too when the
-// match is partial; later cards need nothing.
+// first ten or when they match the phrase (its words that are not
+// `generic`), and their text too when the match is partial; later cards
+// need nothing.
 std::vector<CardNeeds> select_cards_for_details(std::string_view phrase,
                                                 std::span<const quor_core::AppSummary> cards,
-                                                std::size_t limit);
+                                                std::size_t limit,
+                                                const quor_core::GenericWords& generic);
 
-// The cards merged with the caches, and which still need a details page.
-DetailsPlan plan_card_details(std::size_t limit, PlayCache& cache, std::string_view phrase,
+// The cards merged with the caches, and which still need a details page,
+// as the configuration's limit and generic words select them.
+DetailsPlan plan_card_details(const PlayConfig& config, PlayCache& cache, std::string_view phrase,
                               std::span<const quor_core::AppSummary> cards,
                               std::string_view language);
 

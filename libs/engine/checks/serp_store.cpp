@@ -12,10 +12,11 @@ namespace {
 
 // App Store pages get their metrics later, once the market's density is
 // known.
-quor_core::SerpEstimate page_estimate(const storage::repos::SerpSnapshot& page, bool estimate) {
+quor_core::SerpEstimate page_estimate(const storage::repos::SerpSnapshot& page, bool estimate,
+                                      const quor_core::GenericWords& generic) {
   if (!estimate || page.store != quor_core::Store::Google) return {};
   return quor_core::estimate_keyword_metrics({page.phrase, page.result_ids, page.top}, 1.0,
-                                             quor_core::Store::Google);
+                                             quor_core::Store::Google, generic);
 }
 
 }  // namespace
@@ -39,7 +40,8 @@ quor_core::SerpPage serp_page(const storage::repos::SerpSnapshot& row) {
 
 std::expected<storage::repos::SerpSnapshot, ApiError> save_serp_snapshot(
     const Engine& engine, storage::repos::SerpSnapshot page, bool estimate) {
-  const quor_core::SerpEstimate metrics = page_estimate(page, estimate);
+  const quor_core::SerpEstimate metrics =
+      page_estimate(page, estimate, engine.asset_bundle()->generic_words);
   page.volume = metrics.volume;
   page.difficulty = metrics.difficulty;
   return with_db(engine.db(), [&](storage::Connection& conn) {

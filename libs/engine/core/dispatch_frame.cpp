@@ -4,8 +4,6 @@
 
 #include <span>
 
-#include "quor-core/text/generic_words.h"
-
 namespace engine {
 
 ArmResult changed_project(std::expected<std::int64_t, ApiError> project_id) {
@@ -31,9 +29,7 @@ ApiError unsupported_action(std::string_view tag) {
 }
 
 std::shared_ptr<const AssetBundle> enter_with_bundle(const Engine& engine) {
-  auto bundle = engine.asset_bundle();
-  quor_core::set_generic_words(bundle->scoring.generic_words);
-  return bundle;
+  return engine.asset_bundle();
 }
 
 }  // namespace engine

@@ -55,9 +55,8 @@ std::expected<void, ApiError> finish_arm(const Engine& engine, ArmResult result)
 // "unsupported", naming the action's tag.
 ApiError unsupported_action(std::string_view tag);
 
-// The start of every non-system entry: takes the bundle in force and
-// installs its generic words process-wide, so that all keyword folding of
-// the command sees them. Installing an unchanged list costs nothing.
+// The start of every non-system entry: takes the bundle in force, which the
+// entry works with to the end.
 std::shared_ptr<const AssetBundle> enter_with_bundle(const Engine& engine);
 
 }  // namespace engine

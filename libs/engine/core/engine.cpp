@@ -14,11 +14,11 @@ Engine::Engine(EngineConfig config, storage::SharedConnection db, store_http::Pa
       config_(std::move(config)),
       clock_(http.clock()),
       http_(std::move(http)),
+      assets_(compiled_asset_bundle()),
       store_clients_(std::make_shared<const StoreClients>(
-          StoreClients::build(http_, config_.store_endpoints, db_))),
+          StoreClients::build(http_, config_.store_endpoints, db_, assets_->generic_words))),
       secrets_(std::move(secrets)),
       console_clients_(config_.console_endpoints, secrets_, clock_),
-      assets_(compiled_asset_bundle()),
       host_(overrides.host ? std::move(overrides.host) : std::make_shared<DefaultHost>()),
       alerts_(overrides.alerts ? std::move(overrides.alerts)
                                : std::make_shared<ChannelAlerts>(*this)),

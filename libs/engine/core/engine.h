@@ -113,10 +113,10 @@ class Engine {
   const EngineConfig config_;
   const std::shared_ptr<const quor_core::Clock> clock_;
   const store_http::PacedHttpClient http_;
+  const std::shared_ptr<const AssetBundle> assets_;
   const std::shared_ptr<const StoreClients> store_clients_;
   const std::shared_ptr<platform::SecretStore> secrets_;
   const ConsoleClients console_clients_;
-  const std::shared_ptr<const AssetBundle> assets_;
   const BroadcastSender<EngineEvent> events_{kEventSlots};
   mutable JobRegistry jobs_;
   mutable BusyProjects busy_;

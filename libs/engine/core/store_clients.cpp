@@ -23,9 +23,11 @@ store_apple::AppleStoreBases apple_bases(const StoreEndpoints& endpoints) {
   return bases;
 }
 
-store_google::PlayConfig play_config(const StoreEndpoints& endpoints) {
+store_google::PlayConfig play_config(const StoreEndpoints& endpoints,
+                                     quor_core::GenericWords generic_words) {
   store_google::PlayConfig config;
   if (endpoints.play_base) config.base_url = *endpoints.play_base;
+  config.generic_words = std::move(generic_words);
   return config;
 }
 
@@ -82,11 +84,13 @@ std::expected<quor_core::AppSummary, ApiError> lookup_play_app(
 }  // namespace
 
 StoreClients StoreClients::build(const store_http::PacedHttpClient& http,
-                                 const StoreEndpoints& endpoints, storage::SharedConnection db) {
+                                 const StoreEndpoints& endpoints, storage::SharedConnection db,
+                                 quor_core::GenericWords generic_words) {
   return StoreClients{
       .apple = store_apple::AppleStoreClient(http, apple_bases(endpoints)),
       .google = store_google::GooglePlayClient::with_config(
-          http, play_config(endpoints), std::make_shared<EngineDetailsStore>(std::move(db))),
+          http, play_config(endpoints, std::move(generic_words)),
+          std::make_shared<EngineDetailsStore>(std::move(db))),
   };
 }
 

@@ -27,9 +27,11 @@ namespace engine {
 
 struct StoreClients {
   // Both clients over `http`, at the endpoints' addresses (the product's
-  // own where absent); the Play client keeps its details in `db`.
+  // own where absent); the Play client keeps its details in `db` and
+  // selects the cards to complete with `generic_words`.
   static StoreClients build(const store_http::PacedHttpClient& http,
-                            const StoreEndpoints& endpoints, storage::SharedConnection db);
+                            const StoreEndpoints& endpoints, storage::SharedConnection db,
+                            quor_core::GenericWords generic_words);
 
   // The card of one app. App Store: the looked-up record whose id equals
   // `app_id` exactly as given, else not_found "App Store app <id> not

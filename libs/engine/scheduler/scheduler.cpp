@@ -1,7 +1,6 @@
 #include "engine/scheduler/scheduler.h"
 
 #include "engine/base/notifier.h"
-#include "engine/core/dispatch_frame.h"
 #include "engine/scheduler/daily_digest.h"
 #include "engine/scheduler/daily_retention.h"
 #include "engine/scheduler/optimize_database.h"
@@ -13,7 +12,6 @@
 namespace engine::scheduler {
 
 std::expected<void, ApiError> scheduler_tick(const Engine& engine) {
-  enter_with_bundle(engine);
   TRY(queue_scheduled_checks(engine));
   TRY(apply_daily_retention(engine));
   TRY(optimize_database(engine));

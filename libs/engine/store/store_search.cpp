@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/dispatch_frame.h"
 #include "engine/core/store_clients.h"
 #include "engine/store/store_app.h"
 #include "engine/store/store_link.h"
@@ -49,7 +48,6 @@ std::expected<Apps, ApiError> search_phrase(const StoreClients& clients, quor_co
 std::expected<Apps, ApiError> search_store(const Engine& engine, quor_core::Store store,
                                            std::string_view term, std::string_view country,
                                            std::stop_token stop) {
-  enter_with_bundle(engine);
   const StoreClients& clients = engine.store_clients();
   const std::string_view trimmed = quor_core::utf8::trim_white_space(term);
   const std::string lowered = quor_core::ascii_lower(country);

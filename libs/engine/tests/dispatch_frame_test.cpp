@@ -25,13 +25,17 @@ TEST(UnsupportedAction, NamesTheTag) {
             ApiError(ErrorCode::Unsupported, "\"check.run\" is not supported in this build yet"));
 }
 
-TEST_F(EngineTest, EnteringACommandInstallsTheBundlesGenericWords) {
+// An entry works with the engine's bundle, whose generic words are its
+// tables' list, also given to the Play client's choice of cards.
+TEST_F(EngineTest, EnteringACommandTakesTheBundleAndItsGenericWords) {
   auto bundle = enter_with_bundle(*engine_);
   EXPECT_EQ(bundle, engine_->asset_bundle());
   ASSERT_FALSE(bundle->scoring.generic_words.empty());
   for (const std::string& word : bundle->scoring.generic_words) {
-    EXPECT_TRUE(quor_core::is_generic_word(word)) << word;
+    EXPECT_TRUE(bundle->generic_words.contains(word)) << word;
+    EXPECT_TRUE(engine_->store_clients().google.config().generic_words.contains(word)) << word;
   }
+  EXPECT_FALSE(bundle->generic_words.contains("photo"));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/api/action_records.h"
+#include "quor-core/scoring.h"
+#include "quor-core/text/generic_words.h"
 
 namespace engine::workflows::optimizer {
 namespace {
@@ -31,6 +33,12 @@ struct LintCase {
 
 void PrintTo(const LintCase& c, std::ostream* out) {
   *out << c.name;
+}
+
+// The program's own generic words.
+const quor_core::GenericWords& generic_words() {
+  static const quor_core::GenericWords words(quor_core::default_scoring_tables().generic_words);
+  return words;
 }
 
 const LintCase kLintCases[] = {
@@ -90,6 +98,11 @@ const LintCase kLintCases[] = {
      {.keywords = "camera,selfie,camera"},
      {"\"camera\" in the keyword field repeats the keyword field"}},
     {"RepeatWithinTitleIsFine", Store::Apple, {.title = "Photo Photo"}, {}},
+    // The tables' generic words may repeat.
+    {"GenericWordsRepeatFreely",
+     Store::Apple,
+     {.title = "The Photo App", .subtitle = "The app for photos", .keywords = "app,the"},
+     {"\"photo\" in the subtitle repeats the title"}},
     {"OverlappingNames",
      Store::Apple,
      {.subtitle = "Works with Apple Watch", .keywords = "android"},
@@ -130,14 +143,14 @@ TEST_P(ListingLintCases, ProblemsInOrder) {
   const Listing listing{
       "en-US",       t.title,           t.subtitle, t.keywords, t.short_description,
       t.description, t.promotional_text};
-  EXPECT_EQ(lint_listing(c.store, listing), c.expected);
+  EXPECT_EQ(lint_listing(c.store, listing, generic_words()), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lint, ListingLintCases, ::testing::ValuesIn(kLintCases),
                          [](const auto& info) { return info.param.name; });
 
 TEST(LocaleListingLint, LintsTheDraftAsAListingOfItsLocaleForTheStore) {
-  const ai::tasks::DraftCheck check = lint_locale_listing("de-DE");
+  const ai::tasks::DraftCheck check = lint_locale_listing("de-DE", generic_words());
   const ai::tasks::ListingDraft draft{" Fotos für iPhone ", "Bilder", "", repeated("x", 90)};
   // The App Store listing has no short description; Google Play's has no
   // subtitle, and its own names list lacks nothing here but "iphone".

@@ -172,9 +172,10 @@ std::expected<std::string, ai::AiError> run_writer(const ai::AiRunner& runner,
                                                    const ai::AiCallScope& scope) {
   ai::prompt::PromptContext context;
   context.store = Store::Apple;
-  return short_outcome(
-      ai::tasks::localize_write_task(runner, context, {}, scope, lint_locale_listing("de-DE")),
-      [](const ai::tasks::LocaleListing& l) { return l.draft.title; });
+  const quor_core::GenericWords generic;
+  return short_outcome(ai::tasks::localize_write_task(runner, context, {}, scope,
+                                                      lint_locale_listing("de-DE", generic)),
+                       [](const ai::tasks::LocaleListing& l) { return l.draft.title; });
 }
 
 // Google Play's description against two of five targets; the fifth,

@@ -81,9 +81,9 @@ TEST(OptionScoring, AnOptionTakesTheNextNumberAndComparesWithTheCurrentListing) 
   OptimizerDoc doc = measured_doc(Store::Apple);
   doc.state.current = {.locale = "en-US", .title = "Deep work"};  // reach 36, difficulty 20
   doc.next_option = 0;
-  const ListingOption first =
-      score_listing_option(doc, {.locale = "en-US", .title = "Focus Timer for Deep Work and Study"},
-                           std::nullopt, "why", false);
+  const ListingOption first = score_listing_option(
+      doc, {}, {.locale = "en-US", .title = "Focus Timer for Deep Work and Study"}, std::nullopt,
+      "why", false);
   EXPECT_EQ(first.id, "opt-1");
   EXPECT_EQ(first.label, "Option 1");
   EXPECT_EQ(doc.next_option, 2u);
@@ -96,7 +96,7 @@ TEST(OptionScoring, AnOptionTakesTheNextNumberAndComparesWithTheCurrentListing) 
   EXPECT_EQ(first.problems, std::vector<std::string>{"title is 35 characters (max 30)"});
 
   const ListingOption second =
-      score_listing_option(doc, {.locale = "en-US"}, "Mine", "Custom option", true);
+      score_listing_option(doc, {}, {.locale = "en-US"}, "Mine", "Custom option", true);
   EXPECT_EQ(second.id, "opt-2");
   EXPECT_EQ(second.label, "Mine");
   EXPECT_DOUBLE_EQ(second.difficulty, 0);
@@ -114,10 +114,10 @@ class OptionCommands : public testing::OptimizerTest {
     doc.state.main_locale = "fr-FR";
     doc.state.step = OptimizerStep::Ready;
     doc.next_option = 1;
-    doc.state.options.push_back(score_listing_option(doc, {.locale = "fr-FR", .title = "Focus"},
+    doc.state.options.push_back(score_listing_option(doc, {}, {.locale = "fr-FR", .title = "Focus"},
                                                      std::nullopt, "drafted", false));
     doc.state.options.back().recommended = true;
-    doc.state.options.push_back(score_listing_option(doc, {.locale = "fr-FR", .title = "Timer"},
+    doc.state.options.push_back(score_listing_option(doc, {}, {.locale = "fr-FR", .title = "Timer"},
                                                      std::nullopt, "drafted", false));
     doc.state.chosen_option_id = "opt-1";
     doc.state.core_phrases = {"focus timer"};

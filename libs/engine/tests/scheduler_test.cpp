@@ -50,11 +50,9 @@ class SchedulerTest : public testing::EngineTest {
 };
 
 TEST_F(SchedulerTest, TheTickPurgesOnceAUtcDayAndMaintainsTheFileOnce) {
-  quor_core::set_generic_words({});
   // The clock starts at 2023-11-14T22:13:20Z.
   add_old_check();
   ASSERT_TRUE(scheduler_tick(*engine_));
-  EXPECT_TRUE(quor_core::is_generic_word(engine_->asset_bundle()->scoring.generic_words[0]));
   EXPECT_EQ(count("check_log"), 0);
   EXPECT_EQ(setting(repos::kRetentionDayKey), "2023-11-14");
   EXPECT_EQ(setting(repos::kOptimizeDayKey), "2023-11-14");

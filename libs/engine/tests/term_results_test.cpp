@@ -55,7 +55,7 @@ TEST(TermResults, HighlightsInUtf16UnitsTitleFirst) {
   };
   for (const Case& c : cases) {
     const std::vector<quor_core::AppSummary> top = {c.app};
-    const auto results = build_term_results(c.phrase, std::nullopt, top);
+    const auto results = build_term_results(c.phrase, std::nullopt, top, {});
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].matches, c.matches) << c.phrase << " / " << c.app.name;
   }
@@ -66,7 +66,7 @@ TEST(TermResults, FiftyPositionsRelevanceAndTheOwnApp) {
   top.push_back(card("a", "Photo Editor"));
   top.push_back(card("me", "Editor for Photo"));
   for (int i = 2; i < 120; ++i) top.push_back(card(std::to_string(i), "Camera"));
-  const auto results = build_term_results("photo editor", "me", top);
+  const auto results = build_term_results("photo editor", "me", top, {});
   ASSERT_EQ(results.size(), 50u);
   EXPECT_EQ(results.front().position, 1u);
   EXPECT_EQ(results.back().position, 50u);
@@ -77,7 +77,12 @@ TEST(TermResults, FiftyPositionsRelevanceAndTheOwnApp) {
   EXPECT_TRUE(results[1].is_mine);
   // Without a store app nothing is the project's own, not even an empty id.
   top[0].id = "";
-  EXPECT_FALSE(build_term_results("photo", std::nullopt, top)[0].is_mine);
+  EXPECT_FALSE(build_term_results("photo", std::nullopt, top, {})[0].is_mine);
+  // A card with only a generic word of the phrase in its name is no match.
+  const std::vector<quor_core::AppSummary> lab = {card("x", "Photo Lab", "Best Editor")};
+  const quor_core::GenericWords photo(std::vector<std::string>{"photo"});
+  EXPECT_EQ(build_term_results("photo editor", std::nullopt, lab, {})[0].relevance, 0.5f);
+  EXPECT_EQ(build_term_results("photo editor", std::nullopt, lab, photo)[0].relevance, 0.0f);
 
   const nlohmann::json json = to_value(results[1]);
   EXPECT_TRUE(api::matches_declaration("TermResult", json));

@@ -86,8 +86,8 @@ std::expected<PairEstimate, ApiError> estimate_app_store_pair(const Engine& engi
 double estimate_play_detail_requests(EstimateTally& tally, const Engine& engine,
                                      const repos::SerpSnapshot& page, std::string_view language) {
   const store_google::GooglePlayClient& client = engine.store_clients().google;
-  const std::vector<store_google::CardNeeds> needs =
-      store_google::select_cards_for_details(page.phrase, page.top, client.config().details_limit);
+  const std::vector<store_google::CardNeeds> needs = store_google::select_cards_for_details(
+      page.phrase, page.top, client.config().details_limit, client.config().generic_words);
   std::vector<std::string> ids;
   ids.reserve(page.top.size());
   for (const quor_core::AppSummary& card : page.top) ids.push_back(card.id);

@@ -8,9 +8,9 @@
 
 namespace engine::views {
 
-// The tables of the engine's asset bundle, with their generic words
-// installed for folding; nothing when the engine has no bundle, and the
-// views then build without verdicts or opportunity scores. Never fails.
+// The tables of the engine's asset bundle; nothing when the engine has no
+// bundle, and the views then build without verdicts or opportunity scores.
+// Never fails.
 std::shared_ptr<const quor_core::ScoringTables> current_scoring_tables(const Engine& engine);
 
 }  // namespace engine::views

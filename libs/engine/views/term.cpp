@@ -80,7 +80,8 @@ std::expected<TermDetail, ApiError> read_term(storage::Connection& conn, const E
       TRY(from_storage(repos::latest_snapshot(conn, project.store, market, term->phrase)));
   if (page) {
     detail.competitors = term_competitor_rows(project, listing, *page);
-    detail.top = build_term_results(term->phrase, project.store_app_id, page->top);
+    detail.top = build_term_results(term->phrase, project.store_app_id, page->top,
+                                    engine.asset_bundle()->generic_words);
     detail.checked_at = page->checked_at;
   }
   return detail;

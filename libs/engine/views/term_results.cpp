@@ -35,8 +35,9 @@ nlohmann::json to_value(const quor_core::MatchRange& range) {
 
 std::vector<TermResult> build_term_results(std::string_view phrase,
                                            const std::optional<std::string>& store_app_id,
-                                           std::span<const quor_core::AppSummary> top) {
-  const quor_core::FoldedKeyword keyword = quor_core::fold_keyword(phrase);
+                                           std::span<const quor_core::AppSummary> top,
+                                           const quor_core::GenericWords& generic) {
+  const quor_core::FoldedKeyword keyword = quor_core::fold_keyword(phrase, generic);
   std::vector<TermResult> results;
   const std::size_t count = std::min(top.size(), kMaxResults);
   results.reserve(count);

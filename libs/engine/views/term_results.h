@@ -14,6 +14,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "quor-core/app_summary.h"
+#include "quor-core/text/generic_words.h"
 #include "quor-core/text/highlight.h"
 
 namespace engine::views {
@@ -29,12 +30,14 @@ struct TermResult {
   friend bool operator==(const TermResult&, const TermResult&) = default;
 };
 
-// The first 50 entries of the page's card list. An app is the project's own
-// when its id equals the project's store app id; a project without one has
+// The first 50 entries of the page's card list, each matched against the
+// phrase's words that are not `generic`. An app is the project's own when
+// its id equals the project's store app id; a project without one has
 // none.
 std::vector<TermResult> build_term_results(std::string_view phrase,
                                            const std::optional<std::string>& store_app_id,
-                                           std::span<const quor_core::AppSummary> top);
+                                           std::span<const quor_core::AppSummary> top,
+                                           const quor_core::GenericWords& generic);
 
 nlohmann::json to_value(const TermResult& result);
 

@@ -78,8 +78,9 @@ std::expected<std::vector<ai::prompt::PhraseMetric>, ApiError> measure_phrases(
       return best_popularity(conn, project.store, country, phrases[i]);
     }));
     if (const std::optional<repos::SerpSnapshot>& page = checked[i]) {
-      const quor_core::SerpEstimate estimate = quor_core::estimate_keyword_metrics(
-          {page->phrase, page->result_ids, page->top}, density, project.store);
+      const quor_core::SerpEstimate estimate =
+          quor_core::estimate_keyword_metrics({page->phrase, page->result_ids, page->top}, density,
+                                              project.store, engine.asset_bundle()->generic_words);
       TRY(with_db(engine.db(), [&](storage::Connection& conn) {
         return repos::set_snapshot_metrics(conn, page->id, estimate.volume, estimate.difficulty);
       }));

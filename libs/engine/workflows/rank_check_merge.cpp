@@ -13,10 +13,10 @@ namespace repos = storage::repos;
 
 std::expected<void, storage::StorageError> store_metrics(
     storage::Connection& conn, const std::vector<repos::SerpSnapshot>& pages, double density,
-    quor_core::Store store) {
+    quor_core::Store store, const quor_core::GenericWords& generic) {
   for (const repos::SerpSnapshot& page : pages) {
     const quor_core::SerpEstimate estimate = quor_core::estimate_keyword_metrics(
-        {page.phrase, page.result_ids, page.top}, density, store);
+        {page.phrase, page.result_ids, page.top}, density, store, generic);
     TRY(repos::set_snapshot_metrics(conn, page.id, estimate.volume, estimate.difficulty));
   }
   return {};
@@ -39,7 +39,8 @@ std::expected<void, ApiError> merge_check_results(const Engine& engine, const Th
     };
     const double density = TRY(update_market_density(engine, inputs, fetch_us_page));
     TRY(with_db(engine.db(), [&](storage::Connection& conn) {
-      return store_metrics(conn, market_pages, density, project.store);
+      return store_metrics(conn, market_pages, density, project.store,
+                           engine.asset_bundle()->generic_words);
     }));
   }
   return {};

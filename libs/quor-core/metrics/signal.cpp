@@ -22,8 +22,8 @@ std::uint8_t to_score(double value) {
   return static_cast<std::uint8_t>(std::clamp(std::round(value), 0.0, 100.0));
 }
 
-std::uint8_t volume_score(const SerpView& snapshot, Store store) {
-  const FoldedKeyword keyword = fold_keyword(snapshot.phrase);
+std::uint8_t volume_score(const SerpView& snapshot, Store store, const GenericWords& generic) {
+  const FoldedKeyword keyword = fold_keyword(snapshot.phrase, generic);
   double matched = 0;
   for (const AppSummary& card : snapshot.top.first(std::min(snapshot.top.size(), kVolumeCards))) {
     matched += match_app(keyword, card) * app_strength(card, store);
@@ -45,12 +45,13 @@ std::uint8_t difficulty_score(const SerpView& snapshot, double density, Store st
 
 }  // namespace
 
-SerpEstimate estimate_keyword_metrics(const SerpView& snapshot, double density, Store store) {
+SerpEstimate estimate_keyword_metrics(const SerpView& snapshot, double density, Store store,
+                                      const GenericWords& generic) {
   if (snapshot.top.empty()) {
     if (snapshot.result_ids.empty()) return {0, 0};
     return {};
   }
-  return {volume_score(snapshot, store), difficulty_score(snapshot, density, store)};
+  return {volume_score(snapshot, store, generic), difficulty_score(snapshot, density, store)};
 }
 
 }  // namespace quor_core

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "quor-core/app_summary.h"
+#include "quor-core/text/generic_words.h"
 #include "quor-core/vocab.h"
 
 namespace quor_core {
@@ -34,6 +35,8 @@ struct SerpEstimate {
 // `density` is the market's density (see density.h), clamped to
 // [0.001, 1]; `store` selects the strength rule. A page that found nothing
 // gives 0 and 0; a page with result ids but no cards gives no estimate.
-SerpEstimate estimate_keyword_metrics(const SerpView& snapshot, double density, Store store);
+// Only the phrase's words that are not `generic` decide which apps match.
+SerpEstimate estimate_keyword_metrics(const SerpView& snapshot, double density, Store store,
+                                      const GenericWords& generic);
 
 }  // namespace quor_core

@@ -29,13 +29,11 @@ SerpEstimate estimate(const std::vector<AppSummary>& top, double density,
                       std::string_view phrase = "photo editor") {
   std::vector<std::string> ids;
   for (const AppSummary& app : top) ids.push_back(app.id);
-  return estimate_keyword_metrics(SerpView{phrase, ids, top}, density, Store::Apple);
+  return estimate_keyword_metrics(SerpView{phrase, ids, top}, density, Store::Apple,
+                                  GenericWords());
 }
 
-class EstimateKeywordMetrics : public ::testing::Test {
- protected:
-  void SetUp() override { set_generic_words({}); }
-};
+class EstimateKeywordMetrics : public ::testing::Test {};
 
 TEST_F(EstimateKeywordMetrics, VolumeFromMatchingAppsDifficultyFromTopTen) {
   const std::vector<AppSummary> all_match = {card("a", "Photo Editor", 1000),
@@ -64,9 +62,10 @@ TEST_F(EstimateKeywordMetrics, Extremes) {
 
   const std::vector<std::string> no_ids;
   const std::vector<std::string> ids = {"1", "2"};
-  EXPECT_EQ(estimate_keyword_metrics(SerpView{"photo", no_ids, {}}, 1.0, Store::Apple),
-            (SerpEstimate{0, 0}));
-  EXPECT_EQ(estimate_keyword_metrics(SerpView{"photo", ids, {}}, 1.0, Store::Apple),
+  EXPECT_EQ(
+      estimate_keyword_metrics(SerpView{"photo", no_ids, {}}, 1.0, Store::Apple, GenericWords()),
+      (SerpEstimate{0, 0}));
+  EXPECT_EQ(estimate_keyword_metrics(SerpView{"photo", ids, {}}, 1.0, Store::Apple, GenericWords()),
             SerpEstimate{});
 }
 

@@ -9,15 +9,14 @@
 namespace quor_core {
 namespace {
 
-TEST(GenericWords, NothingInstalledMeansNothingIsGeneric) {
+TEST(GenericWords, AnEmptySetHoldsNoWord) {
   const GenericWords words;
   EXPECT_FALSE(words.contains("app"));
   EXPECT_FALSE(words.contains(""));
 }
 
 TEST(GenericWords, ComparesFoldedForms) {
-  GenericWords words;
-  words.install(std::vector<std::string>{"Apps", "the", "for Kids"});
+  const GenericWords words(std::vector<std::string>{"Apps", "the", "for Kids"});
   EXPECT_TRUE(words.contains("APP"));
   EXPECT_TRUE(words.contains("apps"));
   EXPECT_TRUE(words.contains("The"));
@@ -26,32 +25,21 @@ TEST(GenericWords, ComparesFoldedForms) {
   EXPECT_FALSE(words.contains("application"));
 }
 
-TEST(GenericWords, ReinstallingAndReplacing) {
-  GenericWords words;
-  const std::vector<std::string> list = {"free", "app"};
-  words.install(list);
-  words.install(list);
-  EXPECT_TRUE(words.contains("Free"));
-
-  words.install(std::vector<std::string>{"!!!", "  "});  // all fold to nothing
-  EXPECT_FALSE(words.contains("free"));
+TEST(GenericWords, WordsThatFoldToNothingAreNone) {
+  const GenericWords words(std::vector<std::string>{"!!!", "  "});
   EXPECT_FALSE(words.contains("!!!"));
-
-  words.install(list);
-  EXPECT_TRUE(words.contains("apps"));
+  EXPECT_FALSE(words.contains(""));
+  EXPECT_FALSE(words.contains("free"));
 }
 
-TEST(GenericWords, ProcessRegistryDecidesSignificantKeywordTokens) {
-  set_generic_words(std::vector<std::string>{"Apps", "the"});
-  const FoldedKeyword keyword = fold_keyword("The Best Apps");
+TEST(GenericWords, TheSetPassedDecidesSignificantKeywordTokens) {
+  const GenericWords words(std::vector<std::string>{"Apps", "the"});
+  const FoldedKeyword keyword = fold_keyword("The Best Apps", words);
   EXPECT_EQ(keyword.tokens, (std::vector<std::string>{"the", "best", "app"}));
   EXPECT_EQ(keyword.joined, "thebestapp");
   EXPECT_EQ(keyword.significant, std::vector<std::string>{"best"});
-  EXPECT_TRUE(is_generic_word("APP"));
 
-  set_generic_words({});
-  EXPECT_FALSE(is_generic_word("app"));
-  EXPECT_EQ(fold_keyword("The Best Apps").significant, keyword.tokens);
+  EXPECT_EQ(fold_keyword("The Best Apps", GenericWords()).significant, keyword.tokens);
 }
 
 }  // namespace

@@ -47,11 +47,10 @@ TEST(MatchApp, ScoresPhraseInOrderAndPartialMatches) {
       {"写真 加工", "カメラ", "写真加工", {}, 1.0f},
   };
   for (const MatchCase& c : cases) {
-    set_generic_words(c.generic);
-    EXPECT_EQ(match_app(fold_keyword(c.keyword), app(c.name, c.subtitle)), c.expected)
+    EXPECT_EQ(match_app(fold_keyword(c.keyword, GenericWords(c.generic)), app(c.name, c.subtitle)),
+              c.expected)
         << c.keyword << " / " << c.name;
   }
-  set_generic_words({});
 }
 
 TEST(TextContainsPhrase, NeedsAdjacentWordsInOrder) {

@@ -87,11 +87,11 @@ FoldedText fold_text(std::string_view text) {
   return folded;
 }
 
-FoldedKeyword fold_keyword(std::string_view phrase) {
+FoldedKeyword fold_keyword(std::string_view phrase, const GenericWords& generic) {
   FoldedText folded = fold_text(phrase);
   FoldedKeyword keyword{std::move(folded.tokens), std::move(folded.joined), {}};
   for (const std::string& token : keyword.tokens) {
-    if (!is_generic_word(token)) keyword.significant.push_back(token);
+    if (!generic.contains(token)) keyword.significant.push_back(token);
   }
   return keyword;
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "quor-core/text/generic_words.h"
+
 namespace quor_core {
 
 struct FoldedText {
@@ -36,9 +38,9 @@ std::string fold_token(std::string_view word);
 
 FoldedText fold_text(std::string_view text);
 
-// Folds a keyword phrase and marks which of its words count (see
-// generic_words.h).
-FoldedKeyword fold_keyword(std::string_view phrase);
+// Folds a keyword phrase and marks which of its words count: those that
+// are not `generic`.
+FoldedKeyword fold_keyword(std::string_view phrase, const GenericWords& generic);
 
 // Folding two texts joined by one space gives the folds of the two texts one
 // after the other; this builds that result without folding them again.

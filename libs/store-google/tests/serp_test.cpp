@@ -44,7 +44,7 @@ TEST(SelectCardsForDetailsTest, TheFirstTenAlwaysLaterOnesWhenTheyMatch) {
   cards[14].name = "Photo Editor Pro";
   cards[15] = card("com.app15", "Photo Studio", "The editor");
   cards[34].name = "Photo Editor";
-  const Needs needs = select_cards_for_details(kPhrase, cards, 30);
+  const Needs needs = select_cards_for_details(kPhrase, cards, 30, {});
   EXPECT_EQ(needs[0], (CardNeeds{true, false}));
   EXPECT_EQ(needs[1], (CardNeeds{true, true}));
   EXPECT_EQ(needs[9], (CardNeeds{true, false}));
@@ -52,7 +52,13 @@ TEST(SelectCardsForDetailsTest, TheFirstTenAlwaysLaterOnesWhenTheyMatch) {
   EXPECT_EQ(needs[14], (CardNeeds{true, false}));
   EXPECT_EQ(needs[15], (CardNeeds{true, true}));
   EXPECT_EQ(needs[34], (CardNeeds{false, false}));
-  EXPECT_EQ(select_cards_for_details(kPhrase, cards, 0), Needs(40));
+  EXPECT_EQ(select_cards_for_details(kPhrase, cards, 0, {}), Needs(40));
+
+  // A card that shares only a generic word with the phrase matches nothing.
+  cards[20] = card("com.app20", "Photo Lab", "Best Editor");
+  EXPECT_EQ(select_cards_for_details(kPhrase, cards, 30, {})[20], (CardNeeds{true, true}));
+  const quor_core::GenericWords photo(std::vector<std::string>{"photo"});
+  EXPECT_EQ(select_cards_for_details(kPhrase, cards, 30, photo)[20], (CardNeeds{false, false}));
 }
 
 TEST(MergeCardDetailsTest, CachedValuesCompleteTheCard) {
@@ -85,7 +91,9 @@ TEST(PlanCardDetailsTest, ALimitOfZeroPlansNothingAndAsksNoStore) {
   auto store = std::make_shared<testing::RecordingStore>();
   PlayCache cache(store, clock, std::chrono::hours(1), 10);
   const std::vector<quor_core::AppSummary> cards = {card("com.a.b", "Photo Editor")};
-  const DetailsPlan plan = plan_card_details(0, cache, kPhrase, cards, "en");
+  PlayConfig config;
+  config.details_limit = 0;
+  const DetailsPlan plan = plan_card_details(config, cache, kPhrase, cards, "en");
   EXPECT_TRUE(plan.to_fetch.empty());
   EXPECT_EQ(plan.stats, (DetailStats{0, 0, 0}));
   EXPECT_EQ(plan.cards, cards);

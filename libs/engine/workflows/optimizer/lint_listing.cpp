@@ -13,7 +13,6 @@
 #include "ai/tasks/listing_draft.h"
 #include "quor-core/metrics/lint.h"
 #include "quor-core/text/fold.h"
-#include "quor-core/text/generic_words.h"
 #include "quor-core/text/utf8.h"
 
 namespace engine::workflows::optimizer {
@@ -73,7 +72,8 @@ void lint_keyword_commas(std::string_view keywords, std::vector<std::string>& pr
 
 // Each significant word once, at its first repetition: in another field
 // than the one it first appeared in, or twice in the keyword field.
-void lint_repeated_words(const quor_core::Listing& listing, std::vector<std::string>& problems) {
+void lint_repeated_words(const quor_core::Listing& listing, const quor_core::GenericWords& generic,
+                         std::vector<std::string>& problems) {
   static constexpr std::array kFields = {ListingField::Title, ListingField::Subtitle,
                                          ListingField::Keywords};
   std::map<std::string, ListingField, std::less<>> first_field;
@@ -83,7 +83,7 @@ void lint_repeated_words(const quor_core::Listing& listing, std::vector<std::str
     if (!text) continue;
     quor_core::FoldedText folded = quor_core::fold_text(*text);
     for (std::string& word : folded.tokens) {
-      if (quor_core::is_generic_word(word)) continue;
+      if (generic.contains(word)) continue;
       const auto seen = first_field.find(word);
       if (seen == first_field.end()) {
         first_field.emplace(std::move(word), field);
@@ -112,7 +112,8 @@ void lint_promotional_claims(const quor_core::Listing& listing,
 
 }  // namespace
 
-std::vector<std::string> lint_listing(quor_core::Store store, const quor_core::Listing& listing) {
+std::vector<std::string> lint_listing(quor_core::Store store, const quor_core::Listing& listing,
+                                      const quor_core::GenericWords& generic) {
   std::vector<std::string> problems;
   quor_core::LengthLint lengths = quor_core::LengthLint::for_store(listing, store);
   while (const auto issue = lengths.next_length_issue())
@@ -120,7 +121,7 @@ std::vector<std::string> lint_listing(quor_core::Store store, const quor_core::L
 
   const bool apple = store == quor_core::Store::Apple;
   if (apple && listing.keywords) lint_keyword_commas(*listing.keywords, problems);
-  if (apple) lint_repeated_words(listing, problems);
+  if (apple) lint_repeated_words(listing, generic, problems);
 
   quor_core::ListedWordLint names(listing, quor_core::brand_term_fields(store),
                                   quor_core::brand_terms(store));
@@ -131,11 +132,12 @@ std::vector<std::string> lint_listing(quor_core::Store store, const quor_core::L
   return problems;
 }
 
-ai::tasks::DraftCheck lint_locale_listing(std::string locale) {
-  return
-      [locale = std::move(locale)](quor_core::Store store, const ai::tasks::ListingDraft& draft) {
-        return lint_listing(store, ai::tasks::build_locale_listing(locale, store, draft));
-      };
+ai::tasks::DraftCheck lint_locale_listing(std::string locale,
+                                          const quor_core::GenericWords& generic) {
+  return [locale = std::move(locale), &generic](quor_core::Store store,
+                                                const ai::tasks::ListingDraft& draft) {
+    return lint_listing(store, ai::tasks::build_locale_listing(locale, store, draft), generic);
+  };
 }
 
 }  // namespace engine::workflows::optimizer

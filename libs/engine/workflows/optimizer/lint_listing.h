@@ -8,18 +8,21 @@
 
 #include "ai/tasks/listing_draft.h"
 #include "quor-core/metrics/listing.h"
+#include "quor-core/text/generic_words.h"
 #include "quor-core/vocab.h"
 
 namespace engine::workflows::optimizer {
 
 // Lengths and fields the store lacks, the App Store keyword field's commas
-// and repeated words, platform and store names, then Google Play's
-// promotional claims in the title.
-std::vector<std::string> lint_listing(quor_core::Store store, const quor_core::Listing& listing);
+// and repeated words (those not `generic`), platform and store names, then
+// Google Play's promotional claims in the title.
+std::vector<std::string> lint_listing(quor_core::Store store, const quor_core::Listing& listing,
+                                      const quor_core::GenericWords& generic);
 
 // The check of the drafts the AI writes (compose options, a localised
 // listing): the lint of the draft made into a listing of `locale` for the
-// store. Keeps its own copy of the locale.
-ai::tasks::DraftCheck lint_locale_listing(std::string locale);
+// store. Keeps its own copy of the locale; `generic` must outlive the check.
+ai::tasks::DraftCheck lint_locale_listing(std::string locale,
+                                          const quor_core::GenericWords& generic);
 
 }  // namespace engine::workflows::optimizer

@@ -31,9 +31,9 @@ std::expected<LocaleDraft, ApiError> localize_locale_step(const Engine& engine,
                                                 .main = input.main,
                                                 .winners = std::move(picks.winners),
                                                 .brand = input.brand};
-  auto answer =
-      ai::tasks::localize_write_task(runner, context, request, ai::AiCallScope(job.stop_token()),
-                                     lint_locale_listing(input.target_locale));
+  auto answer = ai::tasks::localize_write_task(
+      runner, context, request, ai::AiCallScope(job.stop_token()),
+      lint_locale_listing(input.target_locale, engine.asset_bundle()->generic_words));
   if (!answer) return std::unexpected(ApiError::from_ai(answer.error()));
 
   LocaleDraft draft;

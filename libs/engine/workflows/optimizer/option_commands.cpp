@@ -75,9 +75,9 @@ OptionMetrics option_phrase_metrics(quor_core::Store store, const quor_core::Lis
   return metrics;
 }
 
-ListingOption score_listing_option(OptimizerDoc& doc, quor_core::Listing listing,
-                                   std::optional<std::string> label, std::string rationale,
-                                   bool custom) {
+ListingOption score_listing_option(OptimizerDoc& doc, const quor_core::GenericWords& generic,
+                                   quor_core::Listing listing, std::optional<std::string> label,
+                                   std::string rationale, bool custom) {
   const quor_core::Store store = doc.state.store;
   const OptionMetrics current = option_phrase_metrics(store, doc.state.current, doc.measured);
   OptionMetrics scored = option_phrase_metrics(store, listing, doc.measured);
@@ -88,7 +88,7 @@ ListingOption score_listing_option(OptimizerDoc& doc, quor_core::Listing listing
   option.id = fmt::format("opt-{}", number);
   option.label = label ? *std::move(label) : fmt::format("Option {}", number);
   option.custom = custom;
-  option.problems = lint_listing(store, listing);
+  option.problems = lint_listing(store, listing, generic);
   option.listing = std::move(listing);
   option.reach = scored.reach;
   option.difficulty = scored.difficulty;
@@ -114,7 +114,8 @@ std::expected<std::int64_t, ApiError> optimizer_option_add(
           state.main_locale = quor_core::market_main_locale(*home);
           state.main_market = home->country;
         }
-        state.options.push_back(score_listing_option(doc, in_main_locale(state, listing), label,
+        state.options.push_back(score_listing_option(doc, engine.asset_bundle()->generic_words,
+                                                     in_main_locale(state, listing), label,
                                                      "Custom option", /*custom=*/true));
         if (state.step == OptimizerStep::Idle) state.step = OptimizerStep::Options;
         return {};
@@ -132,8 +133,9 @@ std::expected<std::int64_t, ApiError> optimizer_option_update(const Engine& engi
         if (!option) return std::unexpected(ApiError::not_found("option", option_id));
         // Rescoring is not a new option: the counter stays where it was.
         const std::uint32_t counter = doc.next_option;
-        ListingOption scored = score_listing_option(
-            doc, in_main_locale(state, listing), option->label, option->rationale, option->custom);
+        ListingOption scored = score_listing_option(doc, engine.asset_bundle()->generic_words,
+                                                    in_main_locale(state, listing), option->label,
+                                                    option->rationale, option->custom);
         doc.next_option = counter;
         scored.id = std::move(option->id);
         scored.recommended = option->recommended;

@@ -34,11 +34,12 @@ OptionMetrics option_phrase_metrics(quor_core::Store store, const quor_core::Lis
                                     std::span<const PhraseMetric> measured);
 
 // A complete option for `listing`, against the document's store, measured
-// phrases and current listing. Takes the next option number from the
-// document ("opt-3"; the label "Option 3" when none is given). Never fails.
-ListingOption score_listing_option(OptimizerDoc& doc, quor_core::Listing listing,
-                                   std::optional<std::string> label, std::string rationale,
-                                   bool custom);
+// phrases and current listing, linted with `generic` words. Takes the next
+// option number from the document ("opt-3"; the label "Option 3" when none
+// is given). Never fails.
+ListingOption score_listing_option(OptimizerDoc& doc, const quor_core::GenericWords& generic,
+                                   quor_core::Listing listing, std::optional<std::string> label,
+                                   std::string rationale, bool custom);
 
 // The listing, put in the main locale, becomes a custom option at the end;
 // a document no run has started takes the main locale and market of the

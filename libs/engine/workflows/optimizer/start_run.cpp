@@ -84,10 +84,10 @@ std::expected<void, ApiError> compose_listing_options(
       .metrics = doc.measured,
       .brand = doc.brand_terms,
       .count = std::max<std::uint32_t>(count, 1)};
-  auto composed =
-      ai::tasks::compose_options(runner, ai::AiCallScope(ctx.stop_token()),
-                                 prompt_context_for_project(project).with_directions(directions),
-                                 input, lint_locale_listing(main_locale));
+  auto composed = ai::tasks::compose_options(
+      runner, ai::AiCallScope(ctx.stop_token()),
+      prompt_context_for_project(project).with_directions(directions), input,
+      lint_locale_listing(main_locale, engine.asset_bundle()->generic_words));
   if (!composed) return std::unexpected(ApiError::from_ai(composed.error()));
 
   return change_optimizer_doc(
@@ -97,7 +97,8 @@ std::expected<void, ApiError> compose_listing_options(
         for (std::size_t k = 0; k < composed->options.size(); ++k) {
           const ai::tasks::ListingOption& answer = composed->options[k];
           ListingOption option = score_listing_option(
-              latest, ai::tasks::build_locale_listing(main_locale, project.store, answer.draft),
+              latest, engine.asset_bundle()->generic_words,
+              ai::tasks::build_locale_listing(main_locale, project.store, answer.draft),
               std::nullopt, answer.summary, false);
           option.recommended = !has_pick && k == composed->recommended;
           latest.state.options.push_back(std::move(option));
