@@ -1,6 +1,7 @@
 #include "engine/views/board.h"
 
 #include <chrono>
+#include <span>
 #include <utility>
 
 #include "engine/base/args.h"
@@ -10,6 +11,7 @@
 #include "engine/views/latest_pages.h"
 #include "engine/views/scoring_tables.h"
 #include "quor-core/time.h"
+#include "storage/repos/board.h"
 #include "storage/repos/jobs.h"
 #include "storage/repos/optimizer_state.h"
 #include "storage/repos/project_markets.h"
@@ -43,8 +45,10 @@ struct BoardReads {
   BusyProjectIds busy;
 };
 
-// The board's reads, in the read transaction of the caller.
+// The board's reads, in the read transaction of the caller, whose helpers
+// read parts of the history.
 std::expected<BoardReads, storage::StorageError> read_board(storage::Connection& conn,
+                                                            std::span<storage::Connection> helpers,
                                                             const Engine& engine,
                                                             std::int64_t project_id) {
   const storage::Day day = today(engine);
@@ -52,15 +56,39 @@ std::expected<BoardReads, storage::StorageError> read_board(storage::Connection&
   repos::Project project = TRY(repos::get_project(conn, project_id));
   const quor_core::Store store = project.store;
   const storage::Day first_density(std::chrono::sys_days(day) - kDensityLookBack);
-  // A braced list is read left to right: the queries run in this order.
-  return BoardReads{.project = std::move(project),
-                    .keywords = TRY(repos::load_board_rows(conn, project_id, window)),
-                    .countries = TRY(repos::list_project_markets(conn, project_id)),
-                    .pages = TRY(repos::latest_project_pages(conn, project_id)),
-                    .phrases = TRY(repos::list_project_market_phrases(conn, project_id)),
-                    .optimizer = TRY(repos::get_optimizer_state(conn, project_id)),
-                    .density = TRY(read_density_index(conn, store, first_density)),
-                    .busy = busy_project_ids(TRY(repos::list_active_jobs(conn)))};
+  BoardReads reads{.project = std::move(project),
+                   .keywords = {},
+                   .countries = {},
+                   .pages = {},
+                   .phrases = {},
+                   .optimizer = {},
+                   .density = DensityIndex(store),
+                   .busy = {}};
+  // The rest is read while the helpers read the history.
+  const auto rest = [&]() -> std::expected<void, storage::StorageError> {
+    reads.countries = TRY(repos::list_project_markets(conn, project_id));
+    reads.pages = TRY(repos::latest_project_pages(conn, project_id));
+    reads.phrases = TRY(repos::list_project_market_phrases(conn, project_id));
+    reads.optimizer = TRY(repos::get_optimizer_state(conn, project_id));
+    reads.density = TRY(read_density_index(conn, store, first_density));
+    reads.busy = busy_project_ids(TRY(repos::list_active_jobs(conn)));
+    return {};
+  };
+  reads.keywords = TRY(repos::load_board_rows(conn, project_id, window, helpers, rest));
+  return reads;
+}
+
+// read_db for the board: a large board's history is read on the reader's
+// helpers at once. `driver`, when given, gets the settings' metric driver,
+// read in the same state.
+std::expected<BoardReads, ApiError> spread_read_board(const Engine& engine, std::int64_t project_id,
+                                                      MetricDriver* driver) {
+  auto reader = TRY(from_storage(engine.db().read()));
+  auto read = TRY(from_storage(repos::SpreadRead::begin(engine.db(), *reader, project_id)));
+  if (driver) *driver = TRY(settings::load_settings(*reader)).metric_driver;
+  BoardReads rows = TRY(from_storage(read_board(*reader, read.helpers(), engine, project_id)));
+  TRY(from_storage(read.commit()));
+  return rows;
 }
 
 std::vector<BoardSection> build_sections(const std::vector<repos::BoardKeyword>& keywords,
@@ -139,19 +167,13 @@ Board build_board(const Engine& engine, BoardReads& rows, MetricDriver driver) {
 std::expected<Board, ApiError> get_board(const Engine& engine, std::string_view project_id) {
   const std::int64_t id = TRY(parse_id_arg("project", project_id));
   MetricDriver driver{};
-  BoardReads rows = TRY(
-      read_db(engine.db(), [&](storage::Connection& conn) -> std::expected<BoardReads, ApiError> {
-        driver = TRY(settings::load_settings(conn)).metric_driver;
-        return from_storage(read_board(conn, engine, id));
-      }));
+  BoardReads rows = TRY(spread_read_board(engine, id, &driver));
   return build_board(engine, rows, driver);
 }
 
 std::expected<Board, ApiError> load_board(const Engine& engine, std::int64_t project_id,
                                           MetricDriver driver) {
-  BoardReads rows = TRY(read_db(engine.db(), [&](storage::Connection& conn) {
-    return from_storage(read_board(conn, engine, project_id));
-  }));
+  BoardReads rows = TRY(spread_read_board(engine, project_id, nullptr));
   return build_board(engine, rows, driver);
 }
 

@@ -114,6 +114,13 @@ std::expected<HistoryByTerm, StorageError> load_history_points(Connection& conn,
 // The history read in parts over reader connections at once; 8 parts
 // measured about three times faster than one on a large board.
 constexpr std::size_t kHistoryParts = 8;
+// A board read inside one read transaction has one helper: it reads the
+// history while the reader reads everything else of the board, which on a
+// large board is about as much work. More helpers measured hardly faster
+// on two cores and each one adds its connection's and its part's memory.
+constexpr std::size_t kBoardHelpers = 1;
+// A board of fewer keywords reads faster whole than handed round.
+constexpr std::int64_t kKeywordsToSpread = 64;
 
 // The workers that read the parts, shared by every board read: the parts of
 // one read run at once, and reads hold the connection (and its readers) one
@@ -123,11 +130,11 @@ quor_core::TaskPool& history_workers() {
   return workers;
 }
 
-// One part of the history: a reader inside its read transaction, with its
-// statement stepped once.
+// One part of the history: a reader inside a read transaction (its own,
+// or one its owner ends), with its statement stepped once.
 struct HistoryPart {
   Connection* reader;
-  Transaction read;
+  std::optional<Transaction> read;
   Statement stmt;
   bool has_row;
 };
@@ -137,7 +144,7 @@ std::expected<HistoryByTerm, StorageError> finish_history_part(HistoryPart part)
   for (bool more = part.has_row; more; more = TRY(part.stmt.step())) {
     TRY(add_history_point(history, part.stmt.row()));
   }
-  TRY(part.read.commit());
+  if (part.read) TRY(part.read->commit());
   part.reader->release_memory();
   return history;
 }
@@ -161,14 +168,16 @@ class RunningParts {
 };
 
 // Starts one part per reader over consecutive runs of the keywords (in id
-// order), each on a history worker. The caller holds an immediate transaction
-// on the writer connection: the database's write lock, so no connection of
-// this process or another can commit until it ends. Each reader begins its
-// read transaction and steps its statement once before the next one starts;
-// that first step fixes the reader's snapshot of the WAL, so every part, and
-// the writer's own reads, see one and the same state.
+// order), each on a history worker. Readers already inside read
+// transactions on the caller's state (`begun`) read in them. Otherwise the
+// caller holds an immediate transaction on the writer connection: the
+// database's write lock, so no connection of this process or another can
+// commit until it ends; each reader begins its read transaction and steps
+// its statement once before the next one starts; that first step fixes the
+// reader's snapshot of the WAL, so every part, and the writer's own reads,
+// see one and the same state.
 std::expected<RunningParts, StorageError> start_history_parts(
-    std::span<Connection> readers, const BoardScope& scope, const BoardWindow& window,
+    std::span<Connection> readers, bool begun, const BoardScope& scope, const BoardWindow& window,
     const std::vector<Keyword>& keywords) {
   const std::size_t parts = std::min(readers.size(), keywords.size());
   std::vector<HistoryPart> started;
@@ -176,7 +185,8 @@ std::expected<RunningParts, StorageError> start_history_parts(
     const Keyword& first = keywords[i * keywords.size() / parts];
     const Keyword& last = keywords[(i + 1) * keywords.size() / parts - 1];
     Connection& reader = readers[i];
-    Transaction read = TRY(Transaction::begin(reader));
+    std::optional<Transaction> read;
+    if (!begun) read.emplace(TRY(Transaction::begin(reader)));
     auto stmt = TRY(reader.prepare_cached(scope.statements.history_part));
     TRY(start_history(stmt, scope, window, first.id, last.id));
     const bool has_row = TRY(stmt.step());
@@ -312,7 +322,7 @@ std::expected<std::vector<BoardKeyword>, StorageError> load_board_rows_with(
   }
   Transaction write_lock = TRY(Transaction::begin_immediate(conn));
   std::vector<Keyword> keywords = TRY(list_keywords(conn, project_id));
-  auto running = TRY(start_history_parts(readers, scope, window, keywords));
+  auto running = TRY(start_history_parts(readers, /*begun=*/false, scope, window, keywords));
   // The writer's own statements run while the parts do; the write lock ends
   // with them, the parts keep their snapshots.
   return read_board(conn, scope, std::move(keywords), window,
@@ -320,6 +330,59 @@ std::expected<std::vector<BoardKeyword>, StorageError> load_board_rows_with(
                       TRY(write_lock.commit());
                       return join_history_parts(std::move(running));
                     });
+}
+
+std::expected<std::vector<BoardKeyword>, StorageError> load_board_rows(
+    Connection& conn, std::int64_t project_id, const BoardWindow& window,
+    std::span<Connection> helpers, const MeanwhileReads& meanwhile) {
+  const BoardStatements& statements = project_board_statements();
+  const BoardScope scope{statements, project_id, std::nullopt};
+  std::vector<Keyword> keywords = TRY(list_keywords(conn, project_id));
+  if (helpers.empty()) {
+    return read_board(conn, scope, std::move(keywords), window,
+                      [&]() -> std::expected<HistoryByTerm, StorageError> {
+                        if (meanwhile) TRY(meanwhile());
+                        return load_history_points(conn, scope, window);
+                      });
+  }
+  auto running = TRY(start_history_parts(helpers, /*begun=*/true, scope, window, keywords));
+  return read_board(conn, scope, std::move(keywords), window,
+                    [&]() -> std::expected<HistoryByTerm, StorageError> {
+                      if (meanwhile) TRY(meanwhile());
+                      return join_history_parts(std::move(running));
+                    });
+}
+
+std::expected<SpreadRead, StorageError> SpreadRead::begin(const SharedConnection& db,
+                                                          Connection& reader,
+                                                          std::int64_t project_id) {
+  auto count = TRY(reader.prepare_cached("SELECT count(*) FROM keywords WHERE project_id = ?1"));
+  const auto keywords =
+      TRY(count.query_one([](const Row& row) { return row.get<std::int64_t>(0); }, project_id));
+  std::span<Connection> helpers;
+  if (keywords.value_or(0) >= kKeywordsToSpread) helpers = TRY(reader.readers(kBoardHelpers));
+  // Without the writer's lock (poisoned, which stops writes, not reads) the
+  // read runs alone.
+  std::optional<SharedConnection::Lock> writer;
+  if (!helpers.empty()) {
+    if (auto locked = db.lock()) writer.emplace(*std::move(locked));
+  }
+  if (!writer) return SpreadRead(TRY(Transaction::begin(reader)), {}, {});
+  // A read statement fixes the state a read transaction sees.
+  constexpr std::string_view kFirstRead = "PRAGMA schema_version";
+  Transaction main = TRY(Transaction::begin(reader));
+  TRY(reader.execute_batch(kFirstRead));
+  std::vector<Transaction> helper_reads;
+  for (Connection& helper : helpers) {
+    helper_reads.push_back(TRY(Transaction::begin(helper)));
+    TRY(helper.execute_batch(kFirstRead));
+  }
+  return SpreadRead(std::move(main), std::move(helper_reads), helpers);
+}
+
+std::expected<void, StorageError> SpreadRead::commit() {
+  for (Transaction& read : helper_reads_) TRY(read.commit());
+  return main_.commit();
 }
 
 std::expected<std::optional<BoardKeyword>, StorageError> load_board_keyword(

@@ -11,8 +11,11 @@
 // history from an index that holds every column it reads.
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quor-core/time.h"
@@ -25,6 +28,8 @@
 #include "storage/repos/popularity.h"
 #include "storage/repos/terms.h"
 #include "storage/row.h"
+#include "storage/shared_connection.h"
+#include "storage/transaction.h"
 
 namespace storage::repos {
 
@@ -101,6 +106,41 @@ struct HistoryRow {
 std::expected<std::vector<BoardKeyword>, StorageError> load_board_rows(Connection& conn,
                                                                        std::int64_t project_id,
                                                                        const BoardWindow& window);
+
+// A board read spread over threads: a reader's read transaction and, for
+// a board of many keywords, read transactions on read-only connections of
+// the reader's own (its helpers) begun on the same state. They begin
+// together under the writer's lock, held for those beginnings alone: no
+// write commits between them. A smaller board, or a database without a
+// file, reads on the reader alone without touching the writer's lock.
+class SpreadRead {
+ public:
+  static std::expected<SpreadRead, StorageError> begin(const SharedConnection& db,
+                                                       Connection& reader, std::int64_t project_id);
+
+  // In read transactions on the reader's state; empty for a read alone.
+  std::span<Connection> helpers() const { return helpers_; }
+  std::expected<void, StorageError> commit();
+
+ private:
+  SpreadRead(Transaction main, std::vector<Transaction> helper_reads, std::span<Connection> helpers)
+      : main_(std::move(main)), helper_reads_(std::move(helper_reads)), helpers_(helpers) {}
+
+  Transaction main_;
+  std::vector<Transaction> helper_reads_;
+  std::span<Connection> helpers_;
+};
+
+// Other reads of the caller's, run on the reader while the helpers read
+// the history.
+using MeanwhileReads = std::function<std::expected<void, StorageError>()>;
+
+// load_board_rows inside a SpreadRead on `conn`: the history of a large
+// board is read on the helpers while `conn` reads the rest of the board
+// and then `meanwhile`.
+std::expected<std::vector<BoardKeyword>, StorageError> load_board_rows(
+    Connection& conn, std::int64_t project_id, const BoardWindow& window,
+    std::span<Connection> helpers, const MeanwhileReads& meanwhile = {});
 
 // The board row of one keyword of the project, read alone; nothing when the
 // project has no such keyword.

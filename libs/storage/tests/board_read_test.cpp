@@ -144,6 +144,42 @@ TEST_F(BoardReadTest, BoardsAreThoseOfThePlainStatements) {
   EXPECT_TRUE(board[2].markets.empty());
 }
 
+// A board of many keywords read spread over a reader's helpers is the
+// board read whole. The helpers begin on the reader's state, so a write
+// committed after the start shows in none of the history's parts nor in
+// the caller's own reads run meanwhile; a small board reads alone.
+TEST_F(BoardReadTest, ABoardSpreadOverHelpersIsTheBoardReadWhole) {
+  for (std::size_t i = 0; i < 70; ++i) {
+    const std::string label = "sound " + std::to_string(i);
+    const std::string country = i % 3 ? "us" : "fr";
+    keyword(mine_, label, {country, "de"});
+    pages(Store::Apple, country, label, i);
+  }
+  const auto whole = ok(load_board_rows(conn(), mine_, {kBoardDay}));
+  lock_.reset();
+  auto reader = db_->read().value();
+  {
+    auto small = SpreadRead::begin(*db_, *reader, digits_).value();
+    EXPECT_TRUE(small.helpers().empty());
+  }
+  auto read = SpreadRead::begin(*db_, *reader, mine_).value();
+  ASSERT_FALSE(read.helpers().empty());
+  constexpr std::string_view kChanged = "SELECT count(*) FROM serp_snapshots WHERE volume = 100";
+  const auto count = [](const Row& row) { return row.get<std::int64_t>(0); };
+  const auto before = ok(db_->lock().value()->query_one(kChanged, count));
+  ASSERT_TRUE(db_->lock().value()->execute(
+      "UPDATE serp_snapshots SET volume = 100 WHERE phrase IN ('sleep', 'sound 69')"));
+  std::optional<std::int64_t> seen;
+  const auto meanwhile = [&]() -> std::expected<void, StorageError> {
+    seen = TRY(reader->query_one(kChanged, count));
+    return {};
+  };
+  EXPECT_EQ(ok(load_board_rows(*reader, mine_, {kBoardDay}, read.helpers(), meanwhile)), whole);
+  EXPECT_EQ(seen, before);
+  EXPECT_NE(ok(db_->lock().value()->query_one(kChanged, count)), before);
+  EXPECT_TRUE(read.commit());
+}
+
 TEST_F(BoardReadTest, AKeywordOfAnotherProjectReadsAsNothing) {
   const auto board = ok(load_board_rows(conn(), digits_, {kBoardDay}));
   ASSERT_EQ(board.size(), 1u);
