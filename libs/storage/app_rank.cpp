@@ -46,8 +46,11 @@ void rank_by_json_each(sqlite3_context* context, sqlite3_value* ids, sqlite3_val
 }
 
 void app_rank(sqlite3_context* context, int, sqlite3_value** args) {
-  // A NULL or BLOB app id never equals a JSON value.
-  if (sqlite3_value_type(args[1]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_BLOB) {
+  // A NULL or BLOB app id never equals a JSON value, and NULL ids (a term
+  // without a page, through the board's outer joins) have no values at all:
+  // neither needs the json_each statement, which is prepared on every call.
+  if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL ||
+      sqlite3_value_type(args[1]) == SQLITE_BLOB) {
     sqlite3_result_null(context);
     return;
   }
