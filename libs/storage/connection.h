@@ -45,25 +45,28 @@ class Connection {
   // For one-off statements: prepared now, finalised when dropped.
   std::expected<Statement, StorageError> prepare(std::string_view sql);
   // For statements that run often (list queries, inserts in loops): taken
-  // from the connection's cache of 16 and returned to it when dropped.
+  // from the connection's cache and returned to it when dropped.
   std::expected<Statement, StorageError> prepare_cached(std::string_view sql);
 
-  // One-off shorthands: prepare, run, finalise.
+  // Shorthands: take the statement from the cache (or prepare it), run it,
+  // give it back. The repositories' reads and writes run through them many
+  // times a second; preparing each time was a sixth of the work of a busy
+  // bridge, much of it inside the writer's lock.
   template <typename... Args>
   std::expected<std::int64_t, StorageError> execute(std::string_view sql, const Args&... args) {
-    auto stmt = TRY(prepare(sql));
+    auto stmt = TRY(prepare_cached(sql));
     return stmt.execute(args...);
   }
   template <typename Map, typename... Args>
   std::expected<std::optional<Mapped<Map>>, StorageError> query_one(std::string_view sql, Map&& map,
                                                                     const Args&... args) {
-    auto stmt = TRY(prepare(sql));
+    auto stmt = TRY(prepare_cached(sql));
     return stmt.query_one(std::forward<Map>(map), args...);
   }
   template <typename Map, typename... Args>
   std::expected<std::vector<Mapped<Map>>, StorageError> query_all(std::string_view sql, Map&& map,
                                                                   const Args&... args) {
-    auto stmt = TRY(prepare(sql));
+    auto stmt = TRY(prepare_cached(sql));
     return stmt.query_all(std::forward<Map>(map), args...);
   }
 

@@ -14,7 +14,8 @@ namespace storage {
 
 class StatementCache {
  public:
-  static constexpr std::size_t kCapacity = 16;
+  // A view's reads and a command's writes each use a dozen or two texts.
+  static constexpr std::size_t kCapacity = 32;
 
   StatementCache() = default;
   StatementCache(const StatementCache&) = delete;

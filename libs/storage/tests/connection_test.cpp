@@ -96,7 +96,7 @@ TEST_F(ConnectionTest, CachedStatementsStartFreshAndNeverShareAUser) {
   EXPECT_EQ(again.query_all(first, 3).value(), std::vector<std::int64_t>{3});
 }
 
-TEST(StatementCache, DropsTheLeastRecentlyUsedBeyondSixteen) {
+TEST(StatementCache, DropsTheLeastRecentlyUsedBeyondItsCapacity) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
   {
@@ -108,13 +108,15 @@ TEST(StatementCache, DropsTheLeastRecentlyUsedBeyondSixteen) {
       }
       cache.give_back(stmt);
     };
-    for (int i = 0; i < 20; ++i) give_back("SELECT " + std::to_string(i));
-    EXPECT_EQ(cache.size(), 16u);
-    give_back("SELECT 4");   // the oldest kept one becomes the most recent
-    give_back("SELECT 20");  // so 5 goes
-    EXPECT_EQ(cache.take("SELECT 3"), nullptr);
-    EXPECT_EQ(cache.take("SELECT 5"), nullptr);
-    sqlite3_stmt* kept = cache.take("SELECT 4");
+    constexpr int kFull = StatementCache::kCapacity;
+    const auto select = [](int n) { return "SELECT " + std::to_string(n); };
+    for (int i = 0; i < kFull + 4; ++i) give_back(select(i));
+    EXPECT_EQ(cache.size(), StatementCache::kCapacity);
+    give_back(select(4));          // the oldest kept one becomes the most recent
+    give_back(select(kFull + 4));  // so 5 goes
+    EXPECT_EQ(cache.take(select(3)), nullptr);
+    EXPECT_EQ(cache.take(select(5)), nullptr);
+    sqlite3_stmt* kept = cache.take(select(4));
     ASSERT_NE(kept, nullptr);
     sqlite3_finalize(kept);
   }
