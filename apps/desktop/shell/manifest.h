@@ -27,8 +27,10 @@ inline constexpr std::string_view kUpdaterPublicKey =
     "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXk6IENFMTc0RDNFRDgxREVENjUKUldSbDdSM1lQazBY"
     "enVSWUtwbERJcS84OGJ4VEwvd2l4dS9nWnEvWWRGZjZ1QW9EL29iZmJKNlcK";
 
-// The packaged page's icon, also the window's.
-inline constexpr std::string_view kIconPath = "/icon.svg";
+// The window's icon, packed with the page: the page's own SVG drawn at
+// 128 pixels. GdkPixbuf reads a PNG itself; an SVG would load librsvg into
+// the program (about 6 MB resident) for this one picture.
+inline constexpr std::string_view kIconPath = "/icon.png";
 
 // The window "main": 1360 x 860, at least 1024 x 640, centred, on
 // index.html, with `icon` (image bytes) as its icon.

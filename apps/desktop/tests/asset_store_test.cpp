@@ -1,5 +1,6 @@
 #include "shell/asset_store.h"
 #include "shell/content_policy.h"
+#include "shell/manifest.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,8 @@ TEST(AssetStore, ServesFilesWithTheirTypeAndFallsBackToThePageShell) {
   }
   EXPECT_NE(store.file("/index.html")->find("<title>Vantorium</title>"), std::string::npos);
   EXPECT_FALSE(store.file("/nothing").has_value());
+  // The window's icon is packed, and a PNG, which needs no image library of its own.
+  EXPECT_TRUE(store.file(manifest::kIconPath).value_or("").starts_with("\x89PNG"));
 }
 
 TEST(AssetStore, ContentTypesFollowTheExtension) {
