@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "libs/storage/tests/test_sql.h"
 #include "storage/connection.h"
 #include "storage/db.h"
 #include "storage/schema.h"
@@ -124,12 +125,14 @@ inline std::string fixture_sql(int days) {
 inline void write_fixture(const std::filesystem::path& file, int days, std::uint32_t version) {
   // Written once without a journal: the fixture needs no crash safety.
   auto conn = must(storage::Connection::open(file));
-  must(conn.execute_batch("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF"));
+  must(storage::testing::test_sql(conn).execute_batch(
+      "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF"));
   for (std::uint32_t v = 0; v < version; ++v) {
-    must(conn.execute_batch(storage::schema_migrations()[v]));
+    must(storage::testing::test_sql(conn).execute_batch(storage::schema_migrations()[v]));
   }
-  must(conn.execute_batch("PRAGMA user_version = " + std::to_string(version)));
-  must(conn.execute_batch(fixture_sql(days)));
+  must(storage::testing::test_sql(conn).execute_batch("PRAGMA user_version = " +
+                                                      std::to_string(version)));
+  must(storage::testing::test_sql(conn).execute_batch(fixture_sql(days)));
 }
 
 inline double megabytes(const std::filesystem::path& file) {
@@ -175,7 +178,8 @@ class Fixture {
       const auto start = std::chrono::steady_clock::now();
       db_.emplace(must(storage::open_database(file)));
       const std::chrono::duration<double> migration = std::chrono::steady_clock::now() - start;
-      must(must(db_->lock())->execute_batch("PRAGMA wal_checkpoint(TRUNCATE)"));
+      must(storage::testing::test_sql(*must(db_->lock()))
+               .execute_batch("PRAGMA wal_checkpoint(TRUNCATE)"));
       std::cerr << "board fixture, " << days << " days: version 4 " << megabytes(old_file)
                 << " MB, migrated in " << migration.count() << " s to " << megabytes(file)
                 << " MB\n";
@@ -197,9 +201,9 @@ class Fixture {
   // The earlier release's connection: no memory map.
   void open_before(const std::filesystem::path& old_file) {
     before_.emplace(must(storage::Connection::open(old_file)));
-    must(
-        before_->execute_batch("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
-                               "PRAGMA foreign_keys = ON"));
+    must(storage::testing::test_sql(*before_).execute_batch(
+        "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
+        "PRAGMA foreign_keys = ON"));
   }
 
   std::filesystem::path dir_;

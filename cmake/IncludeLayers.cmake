@@ -5,7 +5,8 @@
 # of their TEST_DEPS (<component>_testing: that component's test helpers and
 # headers). Inside a layer, folder rules may
 # say which of its folders each folder may include. One include path reaches
-# every layer, so the compiler cannot enforce this itself;
+# every layer, so the compiler cannot enforce this itself; a layer's own/
+# folder is open to that layer and its tests alone.
 # cmake/check_includes.cmake does, as the ctest test `include_layers`, for
 # every spelling of an include: quoted, in angle brackets, or relative to
 # the including file (a spelling with ".." is refused in itself).

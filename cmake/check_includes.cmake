@@ -80,6 +80,16 @@ endfunction()
 # Whether `target` (a file of the tree) is open to `file` of `layer`.
 function(permitted layer file target out)
   set(${out} TRUE PARENT_SCOPE)
+  # A layer's own/ folder is its alone (and its tests'): the door to what
+  # it keeps from the layers above, whatever they may use of it otherwise.
+  layer_of("${target}" target_layer)
+  if(target_layer AND NOT target_layer STREQUAL layer)
+    inside("${target}" "${DIR_${target_layer}}/own" owned)
+    if(owned)
+      set(${out} FALSE PARENT_SCOPE)
+      return()
+    endif()
+  endif()
   inside("${file}" "${TESTS_${layer}}" is_test)
   set(grants "${DIR_${layer}}" ${GRANTS_${layer}})
   if(is_test)

@@ -13,7 +13,8 @@ set(expected
   "libs/low/header.hpp includes \"high/core/inner.h\" (libs/high/core/inner.h)"
   "libs/low/relative.cpp includes \"../high/core/inner.h\": spell it from the include root"
   "libs/high/core/upward.cpp includes \"high/api/outer.h\" (libs/high/api/outer.h)"
-  "libs/high/stray/stray.cpp (folder \"stray\" of high)")
+  "libs/high/stray/stray.cpp (folder \"stray\" of high)"
+  "libs/high/api/door.cpp includes \"low/own/door.h\" (libs/low/own/door.h)")
 set(failures "")
 if(result EQUAL 0)
   string(APPEND failures "the check passed a tree that breaks its rules\n")
@@ -24,7 +25,7 @@ foreach(line IN LISTS expected)
     string(APPEND failures "not reported: ${line}\n")
   endif()
 endforeach()
-foreach(fine "outer.h includes" "top.cpp" "low_test.cpp")
+foreach(fine "outer.h includes" "top.cpp" "low_test.cpp" "own_use.cpp")
   string(FIND "${report}" "${fine}" at)
   if(NOT at EQUAL -1)
     string(APPEND failures "reported although allowed: ${fine}\n")

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "storage/connection.h"
+#include "storage/own/sql_access.h"
 
 namespace storage {
 namespace {
@@ -17,7 +18,7 @@ constexpr std::string_view kKeywordsQuery =
     "             ORDER BY k.Z_PK";
 
 std::expected<void, StorageError> check_plain_tables(Connection& conn) {
-  const auto refused = TRY(conn.query_all(
+  const auto refused = TRY(sql_of(conn).query_all(
       "SELECT t.name FROM pragma_table_list t WHERE t.schema = 'main' AND "
       "lower(t.name) IN ('zapplication', 'zkeyword') AND (t.type <> 'table' OR EXISTS "
       "(SELECT 1 FROM pragma_table_xinfo(t.name) c WHERE c.hidden IN (2, 3)))",
@@ -34,12 +35,12 @@ std::expected<AstroRows, StorageError> read_astro_rows(const std::filesystem::pa
   TRY(conn.set_busy_timeout(kBusyTimeout));
   TRY(check_plain_tables(conn));
   AstroRows rows;
-  rows.apps = TRY(
-      conn.query_all(kAppsQuery, [](const Row& row) -> std::expected<AstroAppRow, StorageError> {
+  rows.apps = TRY(sql_of(conn).query_all(
+      kAppsQuery, [](const Row& row) -> std::expected<AstroAppRow, StorageError> {
         return AstroAppRow{.app_id = TRY(row.get<std::string>(0)),
                            .name = TRY(row.get<std::optional<std::string>>(1)).value_or("")};
       }));
-  rows.keywords = TRY(conn.query_all(
+  rows.keywords = TRY(sql_of(conn).query_all(
       kKeywordsQuery, [](const Row& row) -> std::expected<AstroKeywordRow, StorageError> {
         AstroKeywordRow read{.app_id = TRY(row.get<std::optional<std::string>>(0)),
                              .store = TRY(row.get<std::optional<std::string>>(1)),

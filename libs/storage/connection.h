@@ -22,6 +22,8 @@ struct sqlite3_stmt;
 
 namespace storage {
 
+class SqlAccess;
+
 // How long a statement waits for another connection's lock before failing.
 inline constexpr std::chrono::milliseconds kBusyTimeout{5000};
 
@@ -38,6 +40,26 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
   ~Connection();
+
+  std::expected<void, StorageError> set_busy_timeout(std::chrono::milliseconds timeout);
+  std::int64_t last_insert_rowid() const;
+  // The database's file; empty for a database without one (":memory:").
+  std::filesystem::path file() const;
+  // Up to `count` read-only connections to this one's file, for reads
+  // spread over threads (one thread per reader at a time). Opened on first
+  // use, with the busy time-out, and closed with this connection; none for
+  // a database without a file.
+  std::expected<std::span<Connection>, StorageError> readers(std::size_t count);
+  // Hands the connection's page cache back to the allocator.
+  void release_memory();
+  // True between BEGIN and COMMIT/ROLLBACK (or inside an outer savepoint).
+  bool in_transaction() const;
+
+ private:
+  // The SQL itself is storage's own: the layers above reach a database only
+  // through storage's repositories, and storage through SqlAccess
+  // (storage/own/sql_access.h, which no other layer may include).
+  friend class SqlAccess;
 
   // Runs every statement of `sql` in order (scripts, pragmas, savepoints).
   std::expected<void, StorageError> execute_batch(std::string_view sql);
@@ -70,21 +92,6 @@ class Connection {
     return stmt.query_all(std::forward<Map>(map), args...);
   }
 
-  std::expected<void, StorageError> set_busy_timeout(std::chrono::milliseconds timeout);
-  std::int64_t last_insert_rowid() const;
-  // The database's file; empty for a database without one (":memory:").
-  std::filesystem::path file() const;
-  // Up to `count` read-only connections to this one's file, for reads
-  // spread over threads (one thread per reader at a time). Opened on first
-  // use, with the busy time-out, and closed with this connection; none for
-  // a database without a file.
-  std::expected<std::span<Connection>, StorageError> readers(std::size_t count);
-  // Hands the connection's page cache back to the allocator.
-  void release_memory();
-  // True between BEGIN and COMMIT/ROLLBACK (or inside an outer savepoint).
-  bool in_transaction() const;
-
- private:
   explicit Connection(sqlite3* db);
   static std::expected<Connection, StorageError> open_with(const std::filesystem::path& file,
                                                            int flags);

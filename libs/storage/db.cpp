@@ -12,6 +12,7 @@
 
 #include "quor-core/log.h"
 #include "quor-core/text/ascii.h"
+#include "storage/own/sql_access.h"
 #include "storage/schema.h"
 
 namespace storage {
@@ -51,8 +52,8 @@ std::expected<void, StorageError> make_database_files_private(const std::filesys
 }
 
 std::expected<void, StorageError> enable_wal(Connection& conn) {
-  const auto mode = TRY(conn.query_one("PRAGMA journal_mode = WAL",
-                                       [](const Row& row) { return row.get<std::string>(0); }));
+  const auto mode = TRY(sql_of(conn).query_one(
+      "PRAGMA journal_mode = WAL", [](const Row& row) { return row.get<std::string>(0); }));
   const std::string reported = mode.value_or("");
   if (!quor_core::equals_ignoring_ascii_case(reported, "wal")) {
     quor_core::log::warn("storage::db", "sqlite WAL mode unavailable", {{"mode", reported}});
@@ -72,18 +73,18 @@ std::expected<SharedConnection, StorageError> open_database(const std::filesyste
   auto conn = TRY(Connection::open(file));
   TRY(conn.set_busy_timeout(kBusyTimeout));
   TRY(enable_wal(conn));
-  TRY(conn.execute_batch("PRAGMA synchronous = NORMAL"));
-  TRY(conn.execute_batch("PRAGMA foreign_keys = ON"));
+  TRY(sql_of(conn).execute_batch("PRAGMA synchronous = NORMAL"));
+  TRY(sql_of(conn).execute_batch("PRAGMA foreign_keys = ON"));
   TRY(run_migrations(conn));
   return SharedConnection(std::move(conn));
 }
 
 std::expected<void, StorageError> optimize_database_file(Connection& conn) {
-  TRY(conn.execute_batch("PRAGMA optimize;"));
+  TRY(sql_of(conn).execute_batch("PRAGMA optimize;"));
   // The pragma answers one row (busy, log pages, checkpointed pages); only
   // its presence matters.
-  const auto row = TRY(conn.query_one("PRAGMA wal_checkpoint(TRUNCATE)",
-                                      [](const Row& r) { return r.get<std::int64_t>(0); }));
+  const auto row = TRY(sql_of(conn).query_one("PRAGMA wal_checkpoint(TRUNCATE)",
+                                              [](const Row& r) { return r.get<std::int64_t>(0); }));
   if (!row) return std::unexpected(StorageError::Database{0, "Query returned no rows"});
   return {};
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "quor-core/log.h"
+#include "storage/own/sql_access.h"
 #include "storage/transaction.h"
 
 namespace storage {
@@ -23,8 +24,8 @@ namespace {
 std::expected<void, StorageError> apply_migration(Connection& conn, std::uint32_t version,
                                                   std::string_view script) {
   auto transaction = TRY(Transaction::begin(conn));
-  TRY(conn.execute_batch(script));
-  TRY(conn.execute_batch(fmt::format("PRAGMA user_version = {}", version)));
+  TRY(sql_of(conn).execute_batch(script));
+  TRY(sql_of(conn).execute_batch(fmt::format("PRAGMA user_version = {}", version)));
   return transaction.commit();
 }
 
@@ -38,8 +39,8 @@ std::span<const std::string_view> schema_migrations() {
 }
 
 std::expected<std::uint32_t, StorageError> read_user_version(Connection& conn) {
-  const auto read = TRY(conn.query_one("PRAGMA user_version",
-                                       [](const Row& row) { return row.get<std::int64_t>(0); }));
+  const auto read = TRY(sql_of(conn).query_one(
+      "PRAGMA user_version", [](const Row& row) { return row.get<std::int64_t>(0); }));
   const std::int64_t version = read.value_or(0);
   if (version < 0 || version > std::numeric_limits<std::uint32_t>::max()) {
     return std::unexpected(StorageError::invalid(fmt::format("bad user_version {}", version)));

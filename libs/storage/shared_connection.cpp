@@ -1,5 +1,7 @@
 #include "storage/shared_connection.h"
 
+#include "storage/own/sql_access.h"
+
 namespace storage {
 
 SharedConnection::SharedConnection(Connection conn, std::size_t max_readers)
@@ -48,7 +50,7 @@ SharedConnection::Lock::~Lock() {
 SharedConnection::Reader::~Reader() {
   if (!conn_) return;
   // A read left unfinished (an exception) must not hand its transaction on.
-  if (conn_->in_transaction() && !conn_->execute_batch("ROLLBACK")) conn_.reset();
+  if (conn_->in_transaction() && !sql_of(*conn_).execute_batch("ROLLBACK")) conn_.reset();
   std::lock_guard held(state_->readers_mutex);
   if (conn_) {
     state_->idle_readers.push_back(std::move(conn_));

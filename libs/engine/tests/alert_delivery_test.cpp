@@ -14,6 +14,7 @@
 #include "engine/core/default_host.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "libs/engine/tests/quiet_host.h"
+#include "libs/storage/tests/test_sql.h"
 #include "storage/repos/rank_alerts.h"
 #include "storage/repos/settings.h"
 #include "tests/fakes/fake_server.h"
@@ -276,7 +277,7 @@ class AlertActionsTest : public AlertDeliveryTest {
   std::int64_t add_alert(std::string_view day) {
     if (!project_) project_ = add_project_with_keyword("555", "notes").first;
     auto db = engine_->db().lock();
-    EXPECT_TRUE((*db)->execute(
+    EXPECT_TRUE(storage::testing::test_sql(**db).execute(
         "INSERT INTO rank_alerts (project_id, keyword_id, country, phrase, day, from_rank, "
         "to_rank, created_at) VALUES (?1, 1, 'us', 'notes', ?2, 9, 3, ?3)",
         *project_, day, clock_->now()));
@@ -285,8 +286,8 @@ class AlertActionsTest : public AlertDeliveryTest {
 
   std::optional<std::int64_t> seen_at(std::int64_t id) {
     auto db = engine_->db().lock();
-    return (*db)
-        ->query_one(
+    return storage::testing::test_sql(**db)
+        .query_one(
             "SELECT seen_at FROM rank_alerts WHERE id = ?1",
             [](const storage::Row& row) { return row.get<std::optional<std::int64_t>>(0); }, id)
         .value()

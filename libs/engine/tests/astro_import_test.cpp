@@ -11,6 +11,7 @@
 #include "engine/commands/command_table.h"
 #include "engine/workflows/import_preview.h"
 #include "libs/engine/tests/import_fixture.h"
+#include "libs/storage/tests/test_sql.h"
 #include "storage/connection.h"
 #include "storage/repos/imports.h"
 #include "storage/repos/popularity.h"
@@ -55,7 +56,7 @@ class AstroImport : public ImportTest {
   storage::Connection make_astro(const std::string& sql) {
     fs::create_directories(database().parent_path());
     auto conn = storage::Connection::open(database()).value();
-    EXPECT_TRUE(conn.execute_batch(sql)) << sql;
+    EXPECT_TRUE(storage::testing::test_sql(conn).execute_batch(sql)) << sql;
     return conn;
   }
 

@@ -16,6 +16,7 @@
 #include "engine/workflows/run_job_task.h"
 #include "libs/engine/tests/jobs_fixture.h"
 #include "libs/engine/tests/scripted_ai_provider.h"
+#include "libs/storage/tests/test_sql.h"
 #include "storage/repos/jobs.h"
 #include "storage/repos/keywords.h"
 #include "storage/repos/project_markets.h"
@@ -153,7 +154,8 @@ TEST_F(BrainstormJobTest, TheIdeaReachesThePromptAsADataBlock) {
     const std::int64_t project = idea_project(Store::Apple);
     {
       auto lock = engine_->db().lock().value();
-      ok(lock->execute("UPDATE projects SET brief = ?1 WHERE id = ?2", c.brief, project));
+      ok(storage::testing::test_sql(*lock).execute("UPDATE projects SET brief = ?1 WHERE id = ?2",
+                                                   c.brief, project));
     }
     agent().script_texts({niche_answer("Calm", "Sleep better")});
     ASSERT_TRUE(run(project));

@@ -14,6 +14,7 @@
 #include "engine/workflows/optimizer/optimizer_view.h"
 #include "libs/engine/tests/api_decl_json.h"
 #include "libs/engine/tests/bridge_fixture.h"
+#include "libs/storage/tests/test_sql.h"
 #include "quor-core/time.h"
 #include "storage/repos/project_markets.h"
 #include "storage/repos/settings.h"
@@ -40,7 +41,7 @@ class BridgeMethods : public BridgeTest {
   void add_alert(std::int64_t keyword, std::string_view day, std::int64_t created,
                  std::optional<std::int64_t> from, std::int64_t to) {
     write([&](storage::Connection& conn) {
-      return conn.execute(
+      return storage::testing::test_sql(conn).execute(
           "INSERT INTO rank_alerts (project_id, keyword_id, country, phrase, day, from_rank, "
           "to_rank, created_at) SELECT project_id, id, 'us', 'photo editor', ?2, ?3, ?4, ?5 "
           "FROM keywords WHERE id = ?1",

@@ -11,6 +11,7 @@
 #include "engine/scheduler/scheduler.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "libs/engine/tests/recording_alerts.h"
+#include "libs/storage/tests/test_sql.h"
 #include "storage/repos/settings.h"
 #include "storage/values.h"
 
@@ -55,7 +56,7 @@ class DailyDigestTest : public testing::EngineTest {
   void add_alert(std::int64_t project, std::int64_t keyword, std::string_view day,
                  TimePoint created_at) {
     auto db = engine_->db().lock();
-    ASSERT_TRUE((*db)->execute(
+    ASSERT_TRUE(storage::testing::test_sql(**db).execute(
         "INSERT INTO rank_alerts (project_id, keyword_id, country, phrase, day, from_rank, "
         "to_rank, created_at) VALUES (?1, ?2, 'de', 'timer app', ?3, NULL, 7, ?4)",
         project, keyword, day, created_at));
@@ -82,7 +83,7 @@ TEST_F(DailyDigestTest, OnlyTheDailyRhythmWithAChannelOnSetsAMarkAndTheFirstSend
     ASSERT_TRUE(send_daily_digest(*engine_));
     EXPECT_EQ(mark(), c.marked ? std::optional(clock_->now()) : std::nullopt);
     auto db = engine_->db().lock();
-    ASSERT_TRUE((*db)->execute("DELETE FROM settings"));
+    ASSERT_TRUE(storage::testing::test_sql(**db).execute("DELETE FROM settings"));
   }
   EXPECT_TRUE(sender_->calls().empty());
 }

@@ -10,6 +10,7 @@
 #include "engine/workflows/optimizer/doc_edit.h"
 #include "engine/workflows/optimizer/doc_store.h"
 #include "libs/engine/tests/engine_fixture.h"
+#include "libs/storage/tests/test_sql.h"
 #include "storage/repos/optimizer_state.h"
 #include "storage/repos/projects.h"
 
@@ -35,10 +36,10 @@ class OptimizerDocStoreTest : public testing::EngineTest {
 
   void store_text(const std::string& text) {
     auto lock = engine_->db().lock();
-    ASSERT_TRUE(
-        (*lock)->execute("INSERT INTO optimizer_state (project_id, schema_version, "
-                         "revision, state, updated_at) VALUES (?1, 1, 4, ?2, 0)",
-                         project_, text));
+    ASSERT_TRUE(storage::testing::test_sql(**lock).execute(
+        "INSERT INTO optimizer_state (project_id, schema_version, "
+        "revision, state, updated_at) VALUES (?1, 1, 4, ?2, 0)",
+        project_, text));
   }
 
   std::expected<LoadedOptimizerDoc, ApiError> load() {
@@ -118,7 +119,7 @@ TEST_F(OptimizerDocStoreTest, AnEditorSavingOverAnotherEditorsSaveGetsAConflict)
     SCOPED_TRACE(stored_before);
     {
       auto lock = engine_->db().lock();
-      ASSERT_TRUE((*lock)->execute("DELETE FROM optimizer_state"));
+      ASSERT_TRUE(storage::testing::test_sql(**lock).execute("DELETE FROM optimizer_state"));
     }
     if (stored_before) {
       ASSERT_TRUE(edit([](OptimizerDoc&) {}));
@@ -153,7 +154,7 @@ TEST_F(OptimizerDocStoreTest, AnUnreadableDocumentIsLoggedThenReplacedByAFreshOn
     SCOPED_TRACE(text);
     {
       auto lock = engine_->db().lock();
-      ASSERT_TRUE((*lock)->execute("DELETE FROM optimizer_state"));
+      ASSERT_TRUE(storage::testing::test_sql(**lock).execute("DELETE FROM optimizer_state"));
     }
     store_text(text);
     LogCapture log;

@@ -4,6 +4,7 @@
 
 #include "libs/engine/tests/engine_fixture.h"
 #include "libs/engine/tests/fake_popularity_provider.h"
+#include "libs/storage/tests/test_sql.h"
 #include "storage/repos/popularity.h"
 
 namespace engine::workflows {
@@ -150,11 +151,11 @@ TEST_F(PopularityConnect, AFailedDatabaseWriteTakesTheNewSecretBackOut) {
   const std::string kept = account()->keychain_ref;
   {
     auto lock = engine_->db().lock();
-    ASSERT_TRUE(
-        (*lock)->execute_batch("CREATE TRIGGER no_insert BEFORE INSERT ON popularity_accounts "
-                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"
-                               "CREATE TRIGGER no_update BEFORE UPDATE ON popularity_accounts "
-                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+    ASSERT_TRUE(storage::testing::test_sql(**lock).execute_batch(
+        "CREATE TRIGGER no_insert BEFORE INSERT ON popularity_accounts "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"
+        "CREATE TRIGGER no_update BEFORE UPDATE ON popularity_accounts "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
   }
   EXPECT_FALSE(save(popularity::status_of(std::string("ad account 9"))));
   ASSERT_EQ(store_->set_refs.size(), 2u);

@@ -6,6 +6,7 @@
 #include "engine/jobs/job_ctx.h"
 #include "engine/jobs/job_task_json.h"
 #include "engine/workflows/run_job_task.h"
+#include "libs/storage/tests/test_sql.h"
 #include "quor-core/time.h"
 #include "storage/repos/jobs.h"
 #include "storage/repos/keywords.h"
@@ -52,7 +53,7 @@ std::int64_t RankCheckTest::add_project(const std::vector<std::string>& markets,
 
 void RankCheckTest::remove_project(std::int64_t project) {
   auto lock = engine_->db().lock().value();
-  ok(lock->execute("DELETE FROM projects WHERE id = ?1", project));
+  ok(storage::testing::test_sql(*lock).execute("DELETE FROM projects WHERE id = ?1", project));
 }
 
 std::int64_t RankCheckTest::add_keyword(
@@ -100,7 +101,7 @@ std::expected<void, ApiError> RankCheckTest::check(std::int64_t project) {
 
 std::vector<LogRow> RankCheckTest::check_log() {
   auto lock = engine_->db().lock().value();
-  return ok(lock->query_all(
+  return ok(storage::testing::test_sql(*lock).query_all(
       "SELECT country, phrase, outcome, error FROM check_log ORDER BY id",
       [](const storage::Row& row) -> std::expected<LogRow, storage::StorageError> {
         return LogRow{TRY(row.get<std::string>(0)), TRY(row.get<std::string>(1)),

@@ -14,6 +14,7 @@
 
 #include "engine/base/db_call.h"
 #include "libs/engine/tests/engine_fixture.h"
+#include "libs/storage/tests/test_sql.h"
 #include "storage/db.h"
 #include "storage/repos/projects.h"
 #include "storage/row.h"
@@ -92,15 +93,15 @@ TEST_F(ReadDbTest, AWriteIsOneTransactionUnderOneHoldOfTheLock) {
   const auto failed =
       write_db(engine_->db(), [&](storage::Connection& conn) -> std::expected<int, ApiError> {
         EXPECT_TRUE(conn.in_transaction());
-        EXPECT_TRUE(conn.execute_batch(
+        EXPECT_TRUE(storage::testing::test_sql(conn).execute_batch(
             "INSERT INTO settings (key, value, updated_at) VALUES ('a', '1', 0)"));
         return std::unexpected(ApiError::invalid_input("bad"));
       });
   EXPECT_EQ(failed, std::unexpected(ApiError::invalid_input("bad")));
   const auto kept = read_db(engine_->db(), [](storage::Connection& conn) {
-    return from_storage(
-        conn.query_one("SELECT count(*) FROM settings WHERE key = 'a'",
-                       [](const storage::Row& row) { return row.get<std::int64_t>(0); }));
+    return from_storage(storage::testing::test_sql(conn).query_one(
+        "SELECT count(*) FROM settings WHERE key = 'a'",
+        [](const storage::Row& row) { return row.get<std::int64_t>(0); }));
   });
   ASSERT_TRUE(kept);
   EXPECT_EQ(*kept, 0) << "the failed write was not rolled back";

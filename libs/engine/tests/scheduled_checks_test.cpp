@@ -12,6 +12,7 @@
 
 #include "engine/jobs/enqueue.h"
 #include "libs/engine/tests/engine_fixture.h"
+#include "libs/storage/tests/test_sql.h"
 #include "storage/repos/jobs.h"
 #include "storage/repos/projects.h"
 #include "storage/repos/settings.h"
@@ -98,8 +99,8 @@ TEST_F(ScheduledChecksTest, TheScheduleAndTheLastCheckDecideWhoIsDue) {
     EXPECT_EQ(scheduled().contains(project), c.due)
         << "case " << (&c - cases.data()) << " project " << project;
     auto db = engine_->db().lock();
-    ASSERT_TRUE((*db)->execute("DELETE FROM projects"));
-    ASSERT_TRUE((*db)->execute("DELETE FROM settings"));
+    ASSERT_TRUE(storage::testing::test_sql(**db).execute("DELETE FROM projects"));
+    ASSERT_TRUE(storage::testing::test_sql(**db).execute("DELETE FROM settings"));
   }
 }
 

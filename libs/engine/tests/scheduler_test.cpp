@@ -10,6 +10,7 @@
 #include "engine/scheduler/optimize_database.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "libs/engine/tests/recording_alerts.h"
+#include "libs/storage/tests/test_sql.h"
 #include "quor-core/text/generic_words.h"
 #include "storage/repos/settings.h"
 
@@ -34,16 +35,16 @@ class SchedulerTest : public testing::EngineTest {
   // A check-log row well past its 14 days.
   void add_old_check() {
     auto db = engine_->db().lock();
-    ASSERT_TRUE(
-        (*db)->execute("INSERT INTO check_log (store, country, phrase, outcome, checked_at) "
-                       "VALUES ('apple', 'us', 'timer', 'fetched', 0)"));
+    ASSERT_TRUE(storage::testing::test_sql(**db).execute(
+        "INSERT INTO check_log (store, country, phrase, outcome, checked_at) "
+        "VALUES ('apple', 'us', 'timer', 'fetched', 0)"));
   }
 
   std::int64_t count(std::string_view table) {
     auto db = engine_->db().lock();
-    return (*db)
-        ->query_one(std::string("SELECT count(*) FROM ") + std::string(table),
-                    [](const storage::Row& row) { return row.get<std::int64_t>(0); })
+    return storage::testing::test_sql(**db)
+        .query_one(std::string("SELECT count(*) FROM ") + std::string(table),
+                   [](const storage::Row& row) { return row.get<std::int64_t>(0); })
         .value()
         .value();
   }
@@ -105,10 +106,10 @@ TEST_F(SchedulerTest, AFailedPurgeDeletesNothingAndEndsTheTick) {
   for (const Case& c : cases) {
     {
       auto db = engine_->db().lock();
-      ASSERT_TRUE((*db)->execute(
+      ASSERT_TRUE(storage::testing::test_sql(**db).execute(
           "INSERT INTO serp_snapshots (store, country, phrase, day, result_ids, top, checked_at) "
           "VALUES ('apple', 'us', 'untracked', '2020-01-01', '[]', '[]', 0)"));
-      ASSERT_TRUE((*db)->execute_batch(c.sql));
+      ASSERT_TRUE(storage::testing::test_sql(**db).execute_batch(c.sql));
     }
     add_old_check();
     EXPECT_FALSE(scheduler_tick(*engine_).has_value()) << c.cause;
@@ -118,7 +119,7 @@ TEST_F(SchedulerTest, AFailedPurgeDeletesNothingAndEndsTheTick) {
     EXPECT_EQ(setting(repos::kOptimizeDayKey), std::nullopt) << c.cause;
     open_engine();  // drops the temporary trigger
     auto db = engine_->db().lock();
-    ASSERT_TRUE((*db)->execute_batch(
+    ASSERT_TRUE(storage::testing::test_sql(**db).execute_batch(
         "DELETE FROM settings; DELETE FROM serp_snapshots; DELETE FROM check_log"));
   }
 }

@@ -12,6 +12,7 @@
 
 #include "libs/engine/tests/engine_fixture.h"
 #include "libs/engine/tests/store_fixture.h"
+#include "libs/storage/tests/test_sql.h"
 #include "quor-core/try.h"
 
 namespace engine::workflows {
@@ -57,7 +58,7 @@ class SerpStoreTest : public testing::EngineTest {
       auto value = row.get<std::optional<std::string>>(column);
       return value && *value ? **value : "null";
     };
-    auto rows = (*lock)->query_all(
+    auto rows = storage::testing::test_sql(**lock).query_all(
         "SELECT country, phrase, day, result_ids, top, CAST(volume AS TEXT), "
         "CAST(difficulty AS TEXT), checked_at FROM serp_snapshots ORDER BY id",
         [&](const storage::Row& row) -> std::expected<StoredRow, storage::StorageError> {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "libs/storage/tests/storage_fixture.h"
+#include "libs/storage/tests/test_sql.h"
 #include "storage/repos/settings.h"
 
 namespace engine::settings {
@@ -31,12 +32,12 @@ std::map<std::string, std::pair<std::string, std::int64_t>> setting_rows(
     std::string value;
     std::int64_t updated_at = 0;
   };
-  auto rows =
-      conn.query_all("SELECT key, value, updated_at FROM settings",
-                     [](const storage::Row& row) -> std::expected<Row, storage::StorageError> {
-                       return Row{TRY(row.get<std::string>(0)), TRY(row.get<std::string>(1)),
-                                  TRY(row.get<std::int64_t>(2))};
-                     });
+  auto rows = storage::testing::test_sql(conn).query_all(
+      "SELECT key, value, updated_at FROM settings",
+      [](const storage::Row& row) -> std::expected<Row, storage::StorageError> {
+        return Row{TRY(row.get<std::string>(0)), TRY(row.get<std::string>(1)),
+                   TRY(row.get<std::int64_t>(2))};
+      });
   std::map<std::string, std::pair<std::string, std::int64_t>> out;
   for (Row& row : ok(std::move(rows))) out[row.key] = {row.value, row.updated_at};
   return out;

@@ -12,6 +12,7 @@
 #include "libs/engine/tests/api_decl_json.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "libs/storage/tests/snapshot_rows.h"
+#include "libs/storage/tests/test_sql.h"
 #include "storage/repos/jobs.h"
 #include "storage/repos/keywords.h"
 #include "storage/repos/optimizer_state.h"
@@ -87,9 +88,9 @@ class SnapshotTest : public testing::EngineTest {
 };
 
 TEST_F(SnapshotTest, ListsEveryCardFolderAndShownJobWithTheSettings) {
-  ok(
-      conn().execute("INSERT INTO folders (id, name, position, created_at, updated_at) VALUES "
-                     "(4, 'Work', 0, 0, 0), (2, 'Later', 1, 0, 0)"));
+  ok(storage::testing::test_sql(conn()).execute(
+      "INSERT INTO folders (id, name, position, created_at, updated_at) VALUES "
+      "(4, 'Work', 0, 0, 0), (2, 'Later', 1, 0, 0)"));
   const std::int64_t photo =
       project(Store::Apple, repos::ProjectKind::Mine, "Photo", "111", "us", {}, {"us", "gb"});
   const std::int64_t idea =

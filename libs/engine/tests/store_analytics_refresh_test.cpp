@@ -20,6 +20,7 @@
 #include "libs/console-google/tests/fake_google.h"
 #include "libs/engine/tests/api_decl_json.h"
 #include "libs/engine/tests/engine_fixture.h"
+#include "libs/storage/tests/test_sql.h"
 #include "storage/repos/console_accounts.h"
 #include "storage/repos/projects.h"
 #include "storage/repos/settings.h"
@@ -235,7 +236,7 @@ TEST_F(RefreshTest, AFailureBetweenAddingTheRowsAndRecordingThemCountsNothing) {
   // The sync record refuses "ok" once: the import fails after its rows
   // were written in the same transaction.
   db([](storage::Connection& conn) {
-    return conn.execute(
+    return storage::testing::test_sql(conn).execute(
         "CREATE TEMP TRIGGER refuse_ok BEFORE INSERT ON store_analytics_sync "
         "WHEN NEW.state = 'ok' BEGIN SELECT RAISE(ABORT, 'disk full'); END");
   });
@@ -246,7 +247,9 @@ TEST_F(RefreshTest, AFailureBetweenAddingTheRowsAndRecordingThemCountsNothing) {
   EXPECT_EQ(sync(project)->message, failed.error().message);
   EXPECT_TRUE(sync(project)->seen.empty());
 
-  db([](storage::Connection& conn) { return conn.execute("DROP TRIGGER refuse_ok"); });
+  db([](storage::Connection& conn) {
+    return storage::testing::test_sql(conn).execute("DROP TRIGGER refuse_ok");
+  });
   ASSERT_TRUE(refresh(project));
   EXPECT_EQ(stored(project), kAppStoreRows);
 }

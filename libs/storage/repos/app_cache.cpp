@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "quor-core/try.h"
+#include "storage/own/sql_access.h"
 #include "storage/sql.h"
 #include "storage/sql_text.h"
 #include "storage/values.h"
@@ -46,8 +47,8 @@ std::expected<std::vector<Mapped<Map>>, StorageError> read_in_chunks(
   std::vector<Mapped<Map>> rows;
   for (std::size_t at = 0; at < ids.size(); at += kAppCacheReadChunk) {
     const auto chunk = ids.subspan(at, std::min(kAppCacheReadChunk, ids.size() - at));
-    auto stmt = TRY(conn.prepare_cached(std::string(head) + " (" +
-                                        placeholder_list(chunk.size(), kFirstId) + ")"));
+    auto stmt = TRY(sql_of(conn).prepare_cached(std::string(head) + " (" +
+                                                placeholder_list(chunk.size(), kFirstId) + ")"));
     TRY(stmt.start(fixed...));
     for (std::size_t i = 0; i < chunk.size(); ++i) {
       TRY(stmt.bind_at(kFirstId + static_cast<int>(i), chunk[i]));
@@ -104,7 +105,7 @@ std::expected<void, StorageError> store_app_cache_entries(Connection& conn,
   TRY(check_app_id(text.app_id));
   const std::string language = TRY(normalize_language(text.language));
   return run_atomic(conn, [&]() -> std::expected<void, StorageError> {
-    TRY(conn.execute(
+    TRY(sql_of(conn).execute(
         "INSERT INTO app_cache (store, app_id, developer, icon_url, genre, rating, "
         "rating_count, installs, fetched_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
         "ON CONFLICT (store, app_id) DO UPDATE SET developer = excluded.developer, "
@@ -114,7 +115,7 @@ std::expected<void, StorageError> store_app_cache_entries(Connection& conn,
         entry.store, entry.app_id, entry.developer, entry.icon_url, entry.genre, entry.rating,
         static_cast<std::int64_t>(entry.rating_count), installs_to_sql(entry.installs),
         entry.fetched_at));
-    TRY(conn.execute(
+    TRY(sql_of(conn).execute(
         "INSERT INTO app_cache_text (store, app_id, language, name, short_description, "
         "fetched_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (store, app_id, language) "
         "DO UPDATE SET name = excluded.name, short_description = excluded.short_description, "
@@ -149,9 +150,9 @@ std::expected<std::int64_t, StorageError> purge_app_cache(Connection& conn,
                                                           quor_core::TimePoint time) {
   return run_atomic(conn, [&]() -> std::expected<std::int64_t, StorageError> {
     const std::int64_t entries =
-        TRY(conn.execute("DELETE FROM app_cache WHERE fetched_at < ?1", time));
+        TRY(sql_of(conn).execute("DELETE FROM app_cache WHERE fetched_at < ?1", time));
     const std::int64_t texts =
-        TRY(conn.execute("DELETE FROM app_cache_text WHERE fetched_at < ?1", time));
+        TRY(sql_of(conn).execute("DELETE FROM app_cache_text WHERE fetched_at < ?1", time));
     return entries + texts;
   });
 }

@@ -11,6 +11,7 @@
 #include "quor-core/text/lower_case.h"
 #include "quor-core/threads/task_pool.h"
 #include "quor-core/try.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/board_statements.h"
 #include "storage/transaction.h"
 
@@ -104,7 +105,7 @@ std::expected<void, StorageError> start_history(Statement& stmt, const BoardScop
 std::expected<HistoryByTerm, StorageError> load_history_points(Connection& conn,
                                                                const BoardScope& scope,
                                                                const BoardWindow& window) {
-  auto stmt = TRY(conn.prepare_cached(scope.statements.history));
+  auto stmt = TRY(sql_of(conn).prepare_cached(scope.statements.history));
   TRY(start_history(stmt, scope, window));
   HistoryByTerm history;
   while (TRY(stmt.step())) TRY(add_history_point(history, stmt.row()));
@@ -187,7 +188,7 @@ std::expected<RunningParts, StorageError> start_history_parts(
     Connection& reader = readers[i];
     std::optional<Transaction> read;
     if (!begun) read.emplace(TRY(Transaction::begin(reader)));
-    auto stmt = TRY(reader.prepare_cached(scope.statements.history_part));
+    auto stmt = TRY(sql_of(reader).prepare_cached(scope.statements.history_part));
     TRY(start_history(stmt, scope, window, first.id, last.id));
     const bool has_row = TRY(stmt.step());
     started.push_back({&reader, std::move(read), std::move(stmt), has_row});
@@ -222,7 +223,7 @@ std::expected<HistoryByTerm, StorageError> join_history_parts(RunningParts runni
 
 std::expected<PopularityBySearch, StorageError> load_popularity(Connection& conn,
                                                                 const BoardScope& scope) {
-  auto stmt = TRY(conn.prepare_cached(scope.statements.popularity));
+  auto stmt = TRY(sql_of(conn).prepare_cached(scope.statements.popularity));
   TRY(start_in(stmt, scope, 2, scope.project_id));
   PopularityBySearch popularity;
   while (TRY(stmt.step())) {
@@ -239,7 +240,7 @@ using HistorySource = std::function<std::expected<HistoryByTerm, StorageError>()
 std::expected<std::unordered_map<std::int64_t, std::vector<BoardMarketRow>>, StorageError>
 load_market_rows(Connection& conn, const BoardScope& scope, const BoardWindow& window,
                  const HistorySource& history_of) {
-  auto stmt = TRY(conn.prepare_cached(scope.statements.market_rows));
+  auto stmt = TRY(sql_of(conn).prepare_cached(scope.statements.market_rows));
   TRY(start_in(stmt, scope, 4, scope.project_id, format_day(window.day),
                static_cast<std::int64_t>(window.compare_days)));
   std::vector<MarketRowOf> rows;
@@ -356,7 +357,8 @@ std::expected<std::vector<BoardKeyword>, StorageError> load_board_rows(
 std::expected<SpreadRead, StorageError> SpreadRead::begin(const SharedConnection& db,
                                                           Connection& reader,
                                                           std::int64_t project_id) {
-  auto count = TRY(reader.prepare_cached("SELECT count(*) FROM keywords WHERE project_id = ?1"));
+  auto count =
+      TRY(sql_of(reader).prepare_cached("SELECT count(*) FROM keywords WHERE project_id = ?1"));
   const auto keywords =
       TRY(count.query_one([](const Row& row) { return row.get<std::int64_t>(0); }, project_id));
   std::span<Connection> helpers;
@@ -371,11 +373,11 @@ std::expected<SpreadRead, StorageError> SpreadRead::begin(const SharedConnection
   // A read statement fixes the state a read transaction sees.
   constexpr std::string_view kFirstRead = "PRAGMA schema_version";
   Transaction main = TRY(Transaction::begin(reader));
-  TRY(reader.execute_batch(kFirstRead));
+  TRY(sql_of(reader).execute_batch(kFirstRead));
   std::vector<Transaction> helper_reads;
   for (Connection& helper : helpers) {
     helper_reads.push_back(TRY(Transaction::begin(helper)));
-    TRY(helper.execute_batch(kFirstRead));
+    TRY(sql_of(helper).execute_batch(kFirstRead));
   }
   return SpreadRead(std::move(main), std::move(helper_reads), helpers);
 }
@@ -421,7 +423,7 @@ BoardExportRow board_export_row(const Keyword& keyword, const BoardMarketRow& ma
 
 std::expected<std::vector<std::int64_t>, StorageError> list_keyword_ids_by_label(
     Connection& conn, std::int64_t project_id) {
-  auto stmt = TRY(conn.prepare_cached(
+  auto stmt = TRY(sql_of(conn).prepare_cached(
       "SELECT id FROM keywords WHERE project_id = ?1 ORDER BY label COLLATE NOCASE"));
   return stmt.query_all([](const Row& row) { return row.get<std::int64_t>(0); }, project_id);
 }
@@ -434,7 +436,7 @@ std::expected<std::vector<HistoryRow>, StorageError> load_keyword_history_rows(
       "k.id JOIN serp_snapshots s ON s.store = p.store AND s.country = t.country AND s.phrase = "
       "t.phrase AND s.day BETWEEN ?2 AND ?3 WHERE p.id = ?1 AND k.id = ?4 ORDER BY t.country, "
       "s.day";
-  auto stmt = TRY(conn.prepare_cached(sql));
+  auto stmt = TRY(sql_of(conn).prepare_cached(sql));
   return stmt.query_all(map_history_row, project_id, format_day(first), format_day(last),
                         keyword_id);
 }

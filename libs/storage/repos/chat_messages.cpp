@@ -4,6 +4,7 @@
 
 #include "quor-core/try.h"
 #include "storage/json_column.h"
+#include "storage/own/sql_access.h"
 #include "storage/sql_text.h"
 #include "storage/values.h"
 
@@ -41,7 +42,7 @@ std::expected<std::vector<ChatMessage>, StorageError> recent_chat_messages(
       "SELECT * FROM (" +
       sql_text(kSelectChat, "WHERE project_id = ?1 AND scope = ?2 ORDER BY id DESC LIMIT ?3") +
       ") ORDER BY id";
-  auto stmt = TRY(conn.prepare_cached(sql));
+  auto stmt = TRY(sql_of(conn).prepare_cached(sql));
   return stmt.query_all(map_chat_message_row, project_id, scope,
                         limited ? kRecentChatMessages : std::int64_t{-1});
 }
@@ -54,33 +55,35 @@ std::expected<ChatMessage, StorageError> insert_chat_message(
     return std::unexpected(StorageError::invalid("chat message is empty"));
   }
   const auto actions_json = TRY(actions_text(actions));
-  TRY(conn.execute(
+  TRY(sql_of(conn).execute(
       "INSERT INTO chat_messages (project_id, scope, role, content, actions, created_at) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
       project_id, scope, role, content, actions_json, now));
   const std::int64_t id = conn.last_insert_rowid();
   return found_or_not_found(
-      TRY(conn.query_one(sql_text(kSelectChat, "WHERE id = ?1"), map_chat_message_row, id)),
+      TRY(sql_of(conn).query_one(sql_text(kSelectChat, "WHERE id = ?1"), map_chat_message_row, id)),
       "chat message", id);
 }
 
 std::expected<std::optional<ChatMessage>, StorageError> find_project_chat_message(
     Connection& conn, std::int64_t project_id, std::int64_t message_id) {
-  return conn.query_one(sql_text(kSelectChat, "WHERE id = ?1 AND project_id = ?2"),
-                        map_chat_message_row, message_id, project_id);
+  return sql_of(conn).query_one(sql_text(kSelectChat, "WHERE id = ?1 AND project_id = ?2"),
+                                map_chat_message_row, message_id, project_id);
 }
 
 std::expected<void, StorageError> update_chat_message_actions(Connection& conn,
                                                               std::int64_t message_id,
                                                               std::string_view actions) {
-  TRY(conn.execute("UPDATE chat_messages SET actions = ?1 WHERE id = ?2", actions, message_id));
+  TRY(sql_of(conn).execute("UPDATE chat_messages SET actions = ?1 WHERE id = ?2", actions,
+                           message_id));
   return {};
 }
 
 std::expected<void, StorageError> delete_chat_messages(
     Connection& conn, std::int64_t project_id, std::optional<quor_core::AssistantScope> scope) {
-  TRY(conn.execute("DELETE FROM chat_messages WHERE project_id = ?1 AND (?2 IS NULL OR scope = ?2)",
-                   project_id, scope));
+  TRY(sql_of(conn).execute(
+      "DELETE FROM chat_messages WHERE project_id = ?1 AND (?2 IS NULL OR scope = ?2)", project_id,
+      scope));
   return {};
 }
 

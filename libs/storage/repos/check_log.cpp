@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "quor-core/try.h"
+#include "storage/own/sql_access.h"
 #include "storage/values.h"
 
 namespace storage::repos {
@@ -22,7 +23,7 @@ std::expected<void, StorageError> insert_check_log(Connection& conn, const Check
   const std::string country = TRY(normalize_country(entry.country));
   const auto job_id = entry.job_id > 0 ? std::optional<std::int64_t>(entry.job_id) : std::nullopt;
   // One row per checked phrase: cached.
-  auto stmt = TRY(conn.prepare_cached(
+  auto stmt = TRY(sql_of(conn).prepare_cached(
       "INSERT INTO check_log (project_id, job_id, store, country, phrase, outcome, error, "
       "duration_ms, checked_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"));
   TRY(stmt.execute(entry.project_id, job_id, entry.store, country, entry.phrase, entry.outcome,

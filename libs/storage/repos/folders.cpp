@@ -1,6 +1,7 @@
 #include "storage/repos/folders.h"
 
 #include "quor-core/try.h"
+#include "storage/own/sql_access.h"
 #include "storage/sql_text.h"
 
 namespace storage::repos {
@@ -23,37 +24,37 @@ std::expected<Folder, StorageError> map_folder_row(const Row& row) {
 
 std::expected<Folder, StorageError> get_folder(Connection& conn, std::int64_t id) {
   return found_or_not_found(
-      TRY(conn.query_one(sql_text(kSelectFolders, "WHERE id = ?1"), map_folder_row, id)), "folder",
-      id);
+      TRY(sql_of(conn).query_one(sql_text(kSelectFolders, "WHERE id = ?1"), map_folder_row, id)),
+      "folder", id);
 }
 
 std::expected<std::vector<Folder>, StorageError> list_folders(Connection& conn) {
-  return conn.query_all(sql_text(kSelectFolders, "ORDER BY position, id"), map_folder_row);
+  return sql_of(conn).query_all(sql_text(kSelectFolders, "ORDER BY position, id"), map_folder_row);
 }
 
 std::expected<Folder, StorageError> insert_folder(Connection& conn, std::string_view name,
                                                   quor_core::TimePoint now) {
   // The position is computed inside the INSERT so two creations cannot
   // both read the same maximum.
-  TRY(
-      conn.execute("INSERT INTO folders (name, position, created_at, updated_at) VALUES (?1, "
-                   "(SELECT COALESCE(MAX(position), -1) + 1 FROM folders), ?2, ?2)",
-                   name, now));
+  TRY(sql_of(conn).execute(
+      "INSERT INTO folders (name, position, created_at, updated_at) VALUES (?1, "
+      "(SELECT COALESCE(MAX(position), -1) + 1 FROM folders), ?2, ?2)",
+      name, now));
   return get_folder(conn, conn.last_insert_rowid());
 }
 
 std::expected<Folder, StorageError> rename_folder(Connection& conn, std::int64_t id,
                                                   std::string_view name, quor_core::TimePoint now) {
   TRY(changed_or_not_found(
-      TRY(conn.execute("UPDATE folders SET name = ?2, updated_at = ?3 WHERE id = ?1", id, name,
-                       now)),
+      TRY(sql_of(conn).execute("UPDATE folders SET name = ?2, updated_at = ?3 WHERE id = ?1", id,
+                               name, now)),
       "folder", id));
   return get_folder(conn, id);
 }
 
 std::expected<void, StorageError> delete_folder(Connection& conn, std::int64_t id) {
-  return changed_or_not_found(TRY(conn.execute("DELETE FROM folders WHERE id = ?1", id)), "folder",
-                              id);
+  return changed_or_not_found(TRY(sql_of(conn).execute("DELETE FROM folders WHERE id = ?1", id)),
+                              "folder", id);
 }
 
 }  // namespace storage::repos

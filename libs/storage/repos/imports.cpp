@@ -4,6 +4,7 @@
 
 #include "quor-core/try.h"
 #include "storage/json_column.h"
+#include "storage/own/sql_access.h"
 #include "storage/sql_text.h"
 #include "storage/values.h"
 
@@ -19,7 +20,7 @@ constexpr std::string_view kSelectImports =
 std::expected<ImportRecord, StorageError> close_import(Connection& conn, std::int64_t id,
                                                        std::string_view sql, std::string_view value,
                                                        quor_core::TimePoint time) {
-  if (TRY(conn.execute(sql, id, value, time)) > 0) return get_import(conn, id);
+  if (TRY(sql_of(conn).execute(sql, id, value, time)) > 0) return get_import(conn, id);
   const ImportRecord stored = TRY(get_import(conn, id));
   return std::unexpected(
       StorageError::Conflict{fmt::format("import {} is {}", id, enum_text(stored.state))});
@@ -45,8 +46,8 @@ std::expected<ImportRecord, StorageError> map_import_row(const Row& row) {
 
 std::expected<ImportRecord, StorageError> get_import(Connection& conn, std::int64_t id) {
   return found_or_not_found(
-      TRY(conn.query_one(sql_text(kSelectImports, "WHERE id = ?1"), map_import_row, id)), "import",
-      id);
+      TRY(sql_of(conn).query_one(sql_text(kSelectImports, "WHERE id = ?1"), map_import_row, id)),
+      "import", id);
 }
 
 std::expected<ImportRecord, StorageError> insert_import(Connection& conn,
@@ -55,7 +56,7 @@ std::expected<ImportRecord, StorageError> insert_import(Connection& conn,
                                                         std::optional<std::int64_t> folder_id,
                                                         quor_core::TimePoint now) {
   const std::string trimmed = TRY(required_text("import path", path));
-  TRY(conn.execute(
+  TRY(sql_of(conn).execute(
       "INSERT INTO imports (format, path, folder_id, created_at) VALUES (?1, ?2, ?3, ?4)", format,
       trimmed, folder_id, now));
   return get_import(conn, conn.last_insert_rowid());
@@ -83,7 +84,7 @@ std::expected<ImportRecord, StorageError> fail_import(Connection& conn, std::int
 std::expected<std::int64_t, StorageError> fail_unfinished_imports(Connection& conn,
                                                                   std::string_view error,
                                                                   quor_core::TimePoint time) {
-  return conn.execute(
+  return sql_of(conn).execute(
       "UPDATE imports SET state = 'failed', error = ?1, finished_at = ?2 "
       "WHERE state IN ('pending', 'running')",
       error, time);
@@ -92,7 +93,7 @@ std::expected<std::int64_t, StorageError> fail_unfinished_imports(Connection& co
 std::expected<std::vector<ImportRecord>, StorageError> list_imports(Connection& conn,
                                                                     std::uint32_t limit) {
   static const std::string sql = sql_text(kSelectImports, "ORDER BY id DESC LIMIT ?1");
-  auto stmt = TRY(conn.prepare_cached(sql));
+  auto stmt = TRY(sql_of(conn).prepare_cached(sql));
   return stmt.query_all(map_import_row, limit);
 }
 

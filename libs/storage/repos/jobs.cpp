@@ -6,6 +6,7 @@
 #include "quor-core/log.h"
 #include "quor-core/try.h"
 #include "storage/json_column.h"
+#include "storage/own/sql_access.h"
 #include "storage/sql_text.h"
 #include "storage/values.h"
 
@@ -28,7 +29,7 @@ template <typename... Args>
 std::expected<JobRow, StorageError> apply_job_update(Connection& conn, std::int64_t id,
                                                      std::string_view sql, const Args&... args) {
   // Progress updates run for every unit of a job: cached.
-  auto stmt = TRY(conn.prepare_cached(sql));
+  auto stmt = TRY(sql_of(conn).prepare_cached(sql));
   const auto changed = TRY(stmt.execute(id, args...));
   JobRow row = TRY(get_job(conn, id));
   if (changed == 0) {
@@ -64,7 +65,7 @@ std::expected<JobRow, StorageError> insert_job(Connection& conn, const NewJob& j
                                                quor_core::TimePoint now) {
   const std::string kind = TRY(required_text("job kind", job.kind));
   const std::optional<std::string> payload = TRY(payload_text(job.payload));
-  TRY(conn.execute(
+  TRY(sql_of(conn).execute(
       "INSERT INTO jobs (kind, project_id, manual, priority, payload, total_units, created_at) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
       kind, job.project_id, job.manual, job.priority, payload, job.total_units, now));
@@ -73,7 +74,7 @@ std::expected<JobRow, StorageError> insert_job(Connection& conn, const NewJob& j
 
 std::expected<JobRow, StorageError> get_job(Connection& conn, std::int64_t id) {
   static const std::string sql = sql_text(kSelectJobs, "WHERE id = ?1");
-  auto stmt = TRY(conn.prepare_cached(sql));
+  auto stmt = TRY(sql_of(conn).prepare_cached(sql));
   return found_or_not_found(TRY(stmt.query_one(map_job_row, id)), "job", id);
 }
 
@@ -82,7 +83,7 @@ std::expected<std::vector<JobRow>, StorageError> list_active_jobs(Connection& co
       sql_text(kSelectJobs,
                "WHERE state IN ('queued', 'running') ORDER BY state = 'queued', manual DESC, "
                "priority DESC, total_units ASC, created_at ASC, id ASC");
-  auto stmt = TRY(conn.prepare_cached(sql));
+  auto stmt = TRY(sql_of(conn).prepare_cached(sql));
   return stmt.query_all(map_job_row);
 }
 
@@ -93,20 +94,20 @@ std::expected<std::optional<JobRow>, StorageError> next_queued_job(
       "WHERE state = 'queued' AND (project_id IS NULL OR project_id NOT IN "
       "(SELECT value FROM json_each(?1))) ORDER BY manual DESC, priority DESC, total_units ASC, "
       "created_at ASC, id ASC LIMIT 1");
-  auto stmt = TRY(conn.prepare_cached(sql));
+  auto stmt = TRY(sql_of(conn).prepare_cached(sql));
   return stmt.query_one(map_job_row, fmt::format("[{}]", fmt::join(busy_projects, ",")));
 }
 
 std::expected<std::vector<JobRow>, StorageError> list_recent_jobs(Connection& conn) {
   static const std::string sql = sql_text(kSelectJobs, "ORDER BY id DESC LIMIT ?1");
-  auto stmt = TRY(conn.prepare_cached(sql));
+  auto stmt = TRY(sql_of(conn).prepare_cached(sql));
   return stmt.query_all(map_job_row, static_cast<std::int64_t>(kRecentJobs));
 }
 
 std::expected<std::vector<DoneRun>, StorageError> list_recent_done_runs(Connection& conn,
                                                                         std::string_view kind,
                                                                         std::int64_t limit) {
-  auto stmt = TRY(conn.prepare_cached(
+  auto stmt = TRY(sql_of(conn).prepare_cached(
       "SELECT duration_ms, total_units FROM jobs WHERE kind = ?1 AND state = 'done' AND "
       "duration_ms IS NOT NULL ORDER BY finished_at DESC LIMIT ?2"));
   return stmt.query_all(
@@ -118,7 +119,7 @@ std::expected<std::vector<DoneRun>, StorageError> list_recent_done_runs(Connecti
 
 std::expected<std::vector<ProjectJobEnd>, StorageError> list_last_unfinished_automatic_jobs(
     Connection& conn, std::string_view kind) {
-  auto stmt = TRY(conn.prepare_cached(
+  auto stmt = TRY(sql_of(conn).prepare_cached(
       "SELECT project_id, MAX(finished_at) FROM jobs WHERE kind = ?1 AND manual = 0 AND "
       "state IN ('failed', 'cancelled') AND project_id IS NOT NULL AND finished_at IS NOT NULL "
       "GROUP BY project_id ORDER BY project_id"));
@@ -132,7 +133,7 @@ std::expected<std::vector<ProjectJobEnd>, StorageError> list_last_unfinished_aut
 std::expected<std::optional<JobRow>, StorageError> cancel_queued_job(Connection& conn,
                                                                      std::int64_t id,
                                                                      quor_core::TimePoint now) {
-  const auto changed = TRY(conn.execute(
+  const auto changed = TRY(sql_of(conn).execute(
       "UPDATE jobs SET state = 'cancelled', finished_at = ?2 WHERE id = ?1 AND state = 'queued'",
       id, now));
   JobRow row = TRY(get_job(conn, id));
@@ -174,7 +175,7 @@ std::expected<JobRow, StorageError> finish_job(Connection& conn, std::int64_t id
 }
 
 std::expected<void, StorageError> requeue_job(Connection& conn, std::int64_t id) {
-  TRY(conn.execute(
+  TRY(sql_of(conn).execute(
       "UPDATE jobs SET state = 'queued', started_at = NULL, done_units = 0, message = NULL "
       "WHERE id = ?1 AND state = 'running'",
       id));
@@ -182,9 +183,9 @@ std::expected<void, StorageError> requeue_job(Connection& conn, std::int64_t id)
 }
 
 std::expected<std::int64_t, StorageError> requeue_interrupted_jobs(Connection& conn) {
-  const auto requeued =
-      TRY(conn.execute("UPDATE jobs SET state = 'queued', started_at = NULL, done_units = 0 WHERE "
-                       "state = 'running'"));
+  const auto requeued = TRY(sql_of(conn).execute(
+      "UPDATE jobs SET state = 'queued', started_at = NULL, done_units = 0 WHERE "
+      "state = 'running'"));
   if (requeued > 0) {
     quor_core::log::info("engine::jobs", "requeued interrupted jobs",
                          {{"n", std::to_string(requeued)}});
@@ -194,7 +195,7 @@ std::expected<std::int64_t, StorageError> requeue_interrupted_jobs(Connection& c
 
 std::expected<std::int64_t, StorageError> purge_finished_jobs(Connection& conn,
                                                               quor_core::TimePoint cutoff) {
-  return conn.execute(
+  return sql_of(conn).execute(
       "DELETE FROM jobs WHERE state IN ('done', 'failed', 'cancelled') AND finished_at < ?1",
       cutoff);
 }

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "quor-core/try.h"
+#include "storage/own/sql_access.h"
 #include "storage/sql_text.h"
 #include "storage/values.h"
 
@@ -34,7 +35,7 @@ template <typename... Args>
 std::expected<Keyword, StorageError> apply_keyword_update(Connection& conn, std::int64_t id,
                                                           std::string_view sql,
                                                           const Args&... args) {
-  TRY(changed_or_not_found(TRY(conn.execute(sql, id, args...)), "keyword", id));
+  TRY(changed_or_not_found(TRY(sql_of(conn).execute(sql, id, args...)), "keyword", id));
   return get_keyword(conn, id);
 }
 
@@ -55,14 +56,14 @@ std::expected<Keyword, StorageError> map_keyword_row(const Row& row) {
 
 std::expected<Keyword, StorageError> get_keyword(Connection& conn, std::int64_t id) {
   return found_or_not_found(
-      TRY(conn.query_one(sql_text(kSelectKeywords, "WHERE id = ?1"), map_keyword_row, id)),
+      TRY(sql_of(conn).query_one(sql_text(kSelectKeywords, "WHERE id = ?1"), map_keyword_row, id)),
       "keyword", id);
 }
 
 std::expected<std::optional<Keyword>, StorageError> find_keyword_by_label(Connection& conn,
                                                                           std::int64_t project_id,
                                                                           std::string_view label) {
-  return conn.query_one(
+  return sql_of(conn).query_one(
       sql_text(kSelectKeywords, "WHERE project_id = ?1 AND label = ?2 COLLATE NOCASE"),
       map_keyword_row, project_id, quor_core::utf8::trim_white_space(label));
 }
@@ -70,14 +71,14 @@ std::expected<std::optional<Keyword>, StorageError> find_keyword_by_label(Connec
 std::expected<std::optional<Keyword>, StorageError> find_project_keyword(Connection& conn,
                                                                          std::int64_t project_id,
                                                                          std::int64_t keyword_id) {
-  return conn.query_one(sql_text(kSelectKeywords, "WHERE id = ?1 AND project_id = ?2"),
-                        map_keyword_row, keyword_id, project_id);
+  return sql_of(conn).query_one(sql_text(kSelectKeywords, "WHERE id = ?1 AND project_id = ?2"),
+                                map_keyword_row, keyword_id, project_id);
 }
 
 std::expected<std::vector<Keyword>, StorageError> list_keywords(Connection& conn,
                                                                 std::int64_t project_id) {
   static const std::string sql = sql_text(kSelectKeywords, "WHERE project_id = ?1 ORDER BY id");
-  auto stmt = TRY(conn.prepare_cached(sql));
+  auto stmt = TRY(sql_of(conn).prepare_cached(sql));
   return stmt.query_all(map_keyword_row, project_id);
 }
 
@@ -86,7 +87,7 @@ std::expected<Keyword, StorageError> insert_keyword(Connection& conn, std::int64
                                                     quor_core::KeywordSection section,
                                                     quor_core::TimePoint now) {
   const std::string trimmed = TRY(checked_label(label));
-  auto inserted = conn.execute(
+  auto inserted = sql_of(conn).execute(
       "INSERT INTO keywords (project_id, label, source, section, created_at, updated_at) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?5)",
       project_id, trimmed, source, section, now);
@@ -116,7 +117,7 @@ std::expected<Keyword, StorageError> set_keyword_hidden(Connection& conn, std::i
 }
 
 std::expected<void, StorageError> delete_keyword(Connection& conn, std::int64_t id) {
-  return changed_or_not_found(TRY(conn.execute("DELETE FROM keywords WHERE id = ?1", id)),
+  return changed_or_not_found(TRY(sql_of(conn).execute("DELETE FROM keywords WHERE id = ?1", id)),
                               "keyword", id);
 }
 

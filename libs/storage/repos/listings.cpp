@@ -1,6 +1,7 @@
 #include "storage/repos/listings.h"
 
 #include "quor-core/try.h"
+#include "storage/own/sql_access.h"
 #include "storage/sql_text.h"
 #include "storage/values.h"
 
@@ -31,14 +32,14 @@ std::expected<ListingRow, StorageError> map_listing_row(const Row& row) {
 std::expected<std::optional<ListingRow>, StorageError> get_listing(Connection& conn,
                                                                    std::int64_t project_id,
                                                                    std::string_view locale) {
-  return conn.query_one(sql_text(kSelectListings, "WHERE project_id = ?1 AND locale = ?2"),
-                        map_listing_row, project_id, locale);
+  return sql_of(conn).query_one(sql_text(kSelectListings, "WHERE project_id = ?1 AND locale = ?2"),
+                                map_listing_row, project_id, locale);
 }
 
 std::expected<std::vector<ListingRow>, StorageError> list_listings(Connection& conn,
                                                                    std::int64_t project_id) {
   static const std::string sql = sql_text(kSelectListings, "WHERE project_id = ?1 ORDER BY locale");
-  auto stmt = TRY(conn.prepare_cached(sql));
+  auto stmt = TRY(sql_of(conn).prepare_cached(sql));
   return stmt.query_all(map_listing_row, project_id);
 }
 
@@ -47,7 +48,7 @@ std::expected<ListingRow, StorageError> upsert_listing(Connection& conn, std::in
                                                        ListingSource source,
                                                        quor_core::TimePoint fetched_at) {
   const std::string locale = TRY(required_text("listing locale", listing.locale));
-  TRY(conn.execute(
+  TRY(sql_of(conn).execute(
       "INSERT INTO listings (project_id, locale, title, subtitle, keywords, short_description, "
       "description, promotional_text, source, fetched_at) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) ON CONFLICT (project_id, locale) DO UPDATE "

@@ -1,6 +1,7 @@
 #include "storage/repos/market_density.h"
 
 #include "quor-core/try.h"
+#include "storage/own/sql_access.h"
 #include "storage/sql_text.h"
 #include "storage/values.h"
 
@@ -30,8 +31,9 @@ std::expected<MarketDensity, StorageError> map_market_density_row(const Row& row
 
 std::expected<std::optional<MarketDensity>, StorageError> get_market_density(
     Connection& conn, quor_core::Store store, std::string_view country, Day day) {
-  return conn.query_one(sql_text(kSelectDensity, "WHERE store = ?1 AND country = ?2 AND day = ?3"),
-                        map_market_density_row, store, country, format_day(day));
+  return sql_of(conn).query_one(
+      sql_text(kSelectDensity, "WHERE store = ?1 AND country = ?2 AND day = ?3"),
+      map_market_density_row, store, country, format_day(day));
 }
 
 std::expected<MarketDensity, StorageError> upsert_market_density(Connection& conn,
@@ -40,7 +42,7 @@ std::expected<MarketDensity, StorageError> upsert_market_density(Connection& con
     return std::unexpected(StorageError::invalid("density must be in (0, 1]"));
   }
   const std::string country = TRY(normalize_country(row.country));
-  TRY(conn.execute(
+  TRY(sql_of(conn).execute(
       "INSERT INTO market_density (store, country, day, density, shared_apps, computed_at) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (store, country, day) DO UPDATE SET "
       "density = excluded.density, shared_apps = excluded.shared_apps, "
@@ -52,7 +54,7 @@ std::expected<MarketDensity, StorageError> upsert_market_density(Connection& con
 
 std::expected<std::vector<MarketDensity>, StorageError> list_market_density_since(
     Connection& conn, quor_core::Store store, Day first) {
-  return conn.query_all(
+  return sql_of(conn).query_all(
       sql_text(kSelectDensity, "WHERE store = ?1 AND day >= ?2 ORDER BY day DESC, country"),
       map_market_density_row, store, format_day(first));
 }

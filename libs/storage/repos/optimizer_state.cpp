@@ -8,6 +8,7 @@
 
 #include "quor-core/try.h"
 #include "storage/json_column.h"
+#include "storage/own/sql_access.h"
 
 namespace storage::repos {
 namespace {
@@ -37,7 +38,7 @@ std::expected<StoredOptimizerState, StorageError> map_optimizer_state_row(const 
 
 std::expected<std::optional<StoredOptimizerState>, StorageError> get_optimizer_state(
     Connection& conn, std::int64_t project_id) {
-  return conn.query_one(
+  return sql_of(conn).query_one(
       "SELECT project_id, schema_version, revision, state, updated_at FROM optimizer_state "
       "WHERE project_id = ?1",
       map_optimizer_state_row, project_id);
@@ -59,7 +60,7 @@ std::expected<StoredOptimizerState, StorageError> save_optimizer_state_at(
   }
   const std::string text = TRY(json_column_text(document));
   const auto expected = static_cast<std::int64_t>(expected_revision);
-  const std::int64_t changed = TRY(conn.execute(
+  const std::int64_t changed = TRY(sql_of(conn).execute(
       "INSERT INTO optimizer_state (project_id, schema_version, revision, state, updated_at) "
       "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (project_id) DO UPDATE SET "
       "schema_version = excluded.schema_version, revision = excluded.revision, "
@@ -78,13 +79,13 @@ std::expected<StoredOptimizerState, StorageError> save_optimizer_state_at(
 
 std::expected<void, StorageError> delete_optimizer_state(Connection& conn,
                                                          std::int64_t project_id) {
-  TRY(conn.execute("DELETE FROM optimizer_state WHERE project_id = ?1", project_id));
+  TRY(sql_of(conn).execute("DELETE FROM optimizer_state WHERE project_id = ?1", project_id));
   return {};
 }
 
 std::expected<std::optional<nlohmann::json>, StorageError> load_creative_draft_value(
     Connection& conn, std::int64_t project_id) {
-  const auto text = TRY(conn.query_one(
+  const auto text = TRY(sql_of(conn).query_one(
       "SELECT draft FROM creative_drafts WHERE project_id = ?1",
       [](const Row& row) { return read_json_column<std::string>(row, 0); }, project_id));
   if (!text) return std::nullopt;
@@ -98,7 +99,7 @@ std::expected<void, StorageError> save_creative_draft(Connection& conn, std::int
                                                       const nlohmann::json& draft,
                                                       quor_core::TimePoint now) {
   const std::string text = TRY(json_column_text(draft));
-  TRY(conn.execute(
+  TRY(sql_of(conn).execute(
       "INSERT INTO creative_drafts (project_id, draft, updated_at) VALUES (?1, ?2, ?3) "
       "ON CONFLICT (project_id) DO UPDATE SET draft = excluded.draft, "
       "updated_at = excluded.updated_at",

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "quor-core/try.h"
+#include "storage/own/sql_access.h"
 #include "storage/sql.h"
 #include "storage/sql_text.h"
 #include "storage/values.h"
@@ -24,7 +25,7 @@ std::expected<void, StorageError> upsert_score(Connection& conn, const Popularit
   }
   const std::string country = TRY(normalize_country(score.market.country));
   const std::string phrase = TRY(required_text("phrase", score.phrase));
-  auto insert = TRY(conn.prepare_cached(
+  auto insert = TRY(sql_of(conn).prepare_cached(
       "INSERT INTO popularity (store, country, phrase, source, score, raw, fetched_at) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (store, country, phrase, source) "
       "DO UPDATE SET score = excluded.score, raw = excluded.raw, fetched_at = "
@@ -66,7 +67,7 @@ std::expected<std::vector<PopularityScore>, StorageError> popularity_by_source(
     Connection& conn, quor_core::PopularitySource source) {
   static const std::string sql =
       sql_text(kSelectScores, "WHERE source = ?1 ORDER BY store, country, phrase");
-  auto stmt = TRY(conn.prepare_cached(sql));
+  auto stmt = TRY(sql_of(conn).prepare_cached(sql));
   return stmt.query_all(map_popularity_row, source);
 }
 
@@ -75,20 +76,20 @@ std::expected<std::vector<PopularityScore>, StorageError> popularity_for_phrase(
   static const std::string sql =
       sql_text(kSelectScores, "WHERE store = ?1 AND country = ?2 AND phrase = ?3 ORDER BY source");
   const std::string code = TRY(normalize_country(country));
-  auto stmt = TRY(conn.prepare_cached(sql));
+  auto stmt = TRY(sql_of(conn).prepare_cached(sql));
   return stmt.query_all(map_popularity_row, store, code, trim_white_space(phrase));
 }
 
 std::expected<std::optional<PopularityAccount>, StorageError> get_popularity_account(
     Connection& conn, quor_core::PopularitySource source) {
-  return conn.query_one(sql_text(kSelectAccounts, "WHERE source = ?1"), map_popularity_account_row,
-                        source);
+  return sql_of(conn).query_one(sql_text(kSelectAccounts, "WHERE source = ?1"),
+                                map_popularity_account_row, source);
 }
 
 std::expected<std::vector<PopularityAccount>, StorageError> list_popularity_accounts(
     Connection& conn) {
   static const std::string sql = sql_text(kSelectAccounts, "ORDER BY id");
-  auto stmt = TRY(conn.prepare_cached(sql));
+  auto stmt = TRY(sql_of(conn).prepare_cached(sql));
   return stmt.query_all(map_popularity_account_row);
 }
 
@@ -96,7 +97,7 @@ std::expected<PopularityAccount, StorageError> upsert_popularity_account(
     Connection& conn, quor_core::PopularitySource source, const NewAccount& account,
     quor_core::TimePoint now) {
   const NewAccount checked = TRY(validate_new_account(account));
-  TRY(conn.execute(
+  TRY(sql_of(conn).execute(
       "INSERT INTO popularity_accounts (source, label, identity, keychain_ref, created_at, "
       "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?5) ON CONFLICT (source) DO UPDATE SET "
       "label = excluded.label, identity = excluded.identity, keychain_ref = excluded.keychain_ref, "
@@ -110,7 +111,7 @@ std::expected<void, StorageError> set_popularity_account_status(Connection& conn
                                                                 quor_core::PopularitySource source,
                                                                 std::string_view status,
                                                                 quor_core::TimePoint time) {
-  const auto changed = TRY(conn.execute(
+  const auto changed = TRY(sql_of(conn).execute(
       "UPDATE popularity_accounts SET status = ?2, last_tested_at = ?3, updated_at = ?3 "
       "WHERE source = ?1",
       source, status, time));
@@ -123,14 +124,14 @@ std::expected<void, StorageError> set_popularity_account_status(Connection& conn
 
 std::expected<void, StorageError> delete_popularity_account(Connection& conn,
                                                             quor_core::PopularitySource source) {
-  auto stmt = TRY(conn.prepare_cached("DELETE FROM popularity_accounts WHERE source = ?1"));
+  auto stmt = TRY(sql_of(conn).prepare_cached("DELETE FROM popularity_accounts WHERE source = ?1"));
   TRY(stmt.execute(source));
   return {};
 }
 
 std::expected<void, StorageError> delete_popularity_scores(Connection& conn,
                                                            quor_core::PopularitySource source) {
-  auto stmt = TRY(conn.prepare_cached("DELETE FROM popularity WHERE source = ?1"));
+  auto stmt = TRY(sql_of(conn).prepare_cached("DELETE FROM popularity WHERE source = ?1"));
   TRY(stmt.execute(source));
   return {};
 }

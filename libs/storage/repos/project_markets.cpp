@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "quor-core/try.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/projects.h"
 #include "storage/sql.h"
 #include "storage/values.h"
@@ -29,8 +30,8 @@ std::expected<std::vector<std::string>, StorageError> replace_project_markets(
   TRY(get_project(conn, project_id));
   const std::vector<std::string> codes = TRY(normalized_unique(countries));
   TRY(run_atomic(conn, [&]() -> std::expected<void, StorageError> {
-    TRY(conn.execute("DELETE FROM project_markets WHERE project_id = ?1", project_id));
-    auto insert = TRY(conn.prepare_cached(
+    TRY(sql_of(conn).execute("DELETE FROM project_markets WHERE project_id = ?1", project_id));
+    auto insert = TRY(sql_of(conn).prepare_cached(
         "INSERT INTO project_markets (project_id, country, position) VALUES (?1, ?2, ?3)"));
     for (std::size_t i = 0; i < codes.size(); ++i) {
       TRY(insert.execute(project_id, codes[i], static_cast<std::int64_t>(i)));
@@ -42,7 +43,7 @@ std::expected<std::vector<std::string>, StorageError> replace_project_markets(
 
 std::expected<std::vector<std::string>, StorageError> list_project_markets(
     Connection& conn, std::int64_t project_id) {
-  auto stmt = TRY(conn.prepare_cached(
+  auto stmt = TRY(sql_of(conn).prepare_cached(
       "SELECT country FROM project_markets WHERE project_id = ?1 ORDER BY position"));
   return stmt.query_all([](const Row& row) { return row.get<std::string>(0); }, project_id);
 }

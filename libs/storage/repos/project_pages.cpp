@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "quor-core/try.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/snapshots.h"
 #include "storage/sql_text.h"
 
@@ -43,7 +44,7 @@ std::expected<std::vector<ProjectPage>, StorageError> latest_project_pages(
       "s2.store = p.store AND s2.country = t.country AND s2.phrase = t.phrase ORDER BY s2.day "
       "DESC LIMIT 1) WHERE p.id = ?1 ORDER BY t.keyword_id, m.position";
   constexpr int kAppIdColumn = 12;
-  auto stmt = TRY(conn.prepare_cached(sql));
+  auto stmt = TRY(sql_of(conn).prepare_cached(sql));
   SharedCards cards;
   return stmt.query_all(
       [&](const Row& row) -> std::expected<ProjectPage, StorageError> {

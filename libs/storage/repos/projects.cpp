@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "quor-core/try.h"
+#include "storage/own/sql_access.h"
 #include "storage/sql.h"
 #include "storage/sql_text.h"
 #include "storage/values.h"
@@ -75,21 +76,21 @@ std::expected<Project, StorageError> map_project_row(const Row& row) {
 std::expected<Project, StorageError> get_project(Connection& conn, std::int64_t id) {
   // Read for every progress note of a job of the project.
   static const std::string sql = sql_text(kSelectProjects, "WHERE id = ?1");
-  auto stmt = TRY(conn.prepare_cached(sql));
+  auto stmt = TRY(sql_of(conn).prepare_cached(sql));
   return found_or_not_found(TRY(stmt.query_one(map_project_row, id)), "project", id);
 }
 
 std::expected<std::vector<Project>, StorageError> list_projects(Connection& conn) {
   static const std::string sql =
       sql_text(kSelectProjects, "ORDER BY folder_id IS NOT NULL, folder_id, position, id");
-  auto stmt = TRY(conn.prepare_cached(sql));
+  auto stmt = TRY(sql_of(conn).prepare_cached(sql));
   return stmt.query_all(map_project_row);
 }
 
 std::expected<std::optional<Project>, StorageError> find_project_by_store_app(
     Connection& conn, quor_core::Store store, std::string_view store_app_id) {
-  return conn.query_one(sql_text(kSelectProjects, "WHERE store = ?1 AND store_app_id = ?2"),
-                        map_project_row, store, store_app_id);
+  return sql_of(conn).query_one(sql_text(kSelectProjects, "WHERE store = ?1 AND store_app_id = ?2"),
+                                map_project_row, store, store_app_id);
 }
 
 std::expected<Project, StorageError> insert_project(Connection& conn, const NewProject& project,
@@ -100,7 +101,7 @@ std::expected<Project, StorageError> insert_project(Connection& conn, const NewP
   TRY(check_store_app_id(project));
   // The position is the next one of the same folder; "IS" also matches the
   // projects without a folder with each other.
-  TRY(conn.execute(
+  TRY(sql_of(conn).execute(
       "INSERT INTO projects (store, store_app_id, kind, name, developer, icon_url, store_url, "
       "genre, brief, tagline, main_country, console_account_id, folder_id, position, created_at, "
       "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, "
@@ -121,7 +122,7 @@ std::expected<Project, StorageError> update_project_row(Connection& conn, std::i
       patch.main_country ? TRY(normalize_country(*patch.main_country)) : stored.main_country;
   const auto brief = merged(patch.brief, stored.brief);
   TRY(check_brief(brief));
-  TRY(conn.execute(
+  TRY(sql_of(conn).execute(
       "UPDATE projects SET name = ?2, developer = ?3, icon_url = ?4, store_url = ?5, genre = ?6, "
       "brief = ?7, tagline = ?8, main_country = ?9, auto_check = ?10, console_account_id = ?11, "
       "updated_at = ?12 WHERE id = ?1",
@@ -135,7 +136,7 @@ std::expected<Project, StorageError> update_project_row(Connection& conn, std::i
 std::expected<void, StorageError> set_project_last_checked(Connection& conn, std::int64_t id,
                                                            quor_core::TimePoint time) {
   return changed_or_not_found(
-      TRY(conn.execute("UPDATE projects SET last_checked_at = ?2 WHERE id = ?1", id, time)),
+      TRY(sql_of(conn).execute("UPDATE projects SET last_checked_at = ?2 WHERE id = ?1", id, time)),
       "project", id);
 }
 
@@ -145,21 +146,22 @@ std::expected<void, StorageError> move_project(Connection& conn, std::int64_t id
                                                quor_core::TimePoint now) {
   TRY(get_project(conn, id));
   return run_atomic(conn, [&]() -> std::expected<void, StorageError> {
-    auto others = TRY(conn.query_all(
+    auto others = TRY(sql_of(conn).query_all(
         "SELECT id FROM projects WHERE folder_id IS ?1 AND id <> ?2 ORDER BY position, id",
         [](const Row& row) { return row.get<std::int64_t>(0); }, folder, id));
-    TRY(conn.execute("UPDATE projects SET folder_id = ?2, updated_at = ?3 WHERE id = ?1", id,
-                     folder, now));
+    TRY(sql_of(conn).execute("UPDATE projects SET folder_id = ?2, updated_at = ?3 WHERE id = ?1",
+                             id, folder, now));
     std::int64_t position = 0;
     for (std::int64_t member : order_with_project(std::move(others), id, before)) {
-      TRY(conn.execute("UPDATE projects SET position = ?2 WHERE id = ?1", member, position++));
+      TRY(sql_of(conn).execute("UPDATE projects SET position = ?2 WHERE id = ?1", member,
+                               position++));
     }
     return {};
   });
 }
 
 std::expected<void, StorageError> delete_project(Connection& conn, std::int64_t id) {
-  return changed_or_not_found(TRY(conn.execute("DELETE FROM projects WHERE id = ?1", id)),
+  return changed_or_not_found(TRY(sql_of(conn).execute("DELETE FROM projects WHERE id = ?1", id)),
                               "project", id);
 }
 

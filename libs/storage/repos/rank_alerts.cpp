@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "quor-core/try.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/keywords.h"
 #include "storage/repos/projects.h"
 #include "storage/sql_text.h"
@@ -87,22 +88,22 @@ std::expected<RankAlertRow, StorageError> map_rank_alert_row(const Row& row) {
 std::expected<std::optional<RankAlertRow>, StorageError> insert_rank_alert(
     Connection& conn, const NewRankAlert& alert) {
   const std::string country = TRY(normalize_country(alert.country));
-  const std::int64_t inserted = TRY(conn.execute(
+  const std::int64_t inserted = TRY(sql_of(conn).execute(
       "INSERT INTO rank_alerts (project_id, keyword_id, country, phrase, day, from_rank, to_rank, "
       "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
       "ON CONFLICT (keyword_id, country, day) DO NOTHING",
       alert.project_id, alert.keyword_id, country, alert.phrase, format_day(alert.day),
       alert.from_rank, alert.to_rank, alert.created_at));
   if (inserted == 0) return std::nullopt;
-  return conn.query_one(sql_text(kSelectRankAlerts, "WHERE id = ?1"), map_rank_alert_row,
-                        conn.last_insert_rowid());
+  return sql_of(conn).query_one(sql_text(kSelectRankAlerts, "WHERE id = ?1"), map_rank_alert_row,
+                                conn.last_insert_rowid());
 }
 
 std::expected<std::vector<RankAlertRow>, StorageError> list_project_rank_alerts(
     Connection& conn, std::int64_t project_id, std::uint32_t limit) {
   static const std::string sql =
       sql_text(kSelectRankAlerts, "WHERE project_id = ?1 ORDER BY day DESC, id DESC LIMIT ?2");
-  auto stmt = TRY(conn.prepare_cached(sql));
+  auto stmt = TRY(sql_of(conn).prepare_cached(sql));
   return stmt.query_all(map_rank_alert_row, project_id, limit);
 }
 
@@ -126,8 +127,8 @@ std::expected<void, StorageError> mark_rank_alerts_seen(Connection& conn,
                                                         std::span<const std::int64_t> ids,
                                                         quor_core::TimePoint now) {
   for (const std::int64_t id : ids) {
-    TRY(conn.execute("UPDATE rank_alerts SET seen_at = ?2 WHERE id = ?1 AND seen_at IS NULL", id,
-                     now));
+    TRY(sql_of(conn).execute(
+        "UPDATE rank_alerts SET seen_at = ?2 WHERE id = ?1 AND seen_at IS NULL", id, now));
   }
   return {};
 }

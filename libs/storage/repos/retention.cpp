@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "storage/own/sql_access.h"
 #include "storage/repos/app_cache.h"
 #include "storage/repos/jobs.h"
 #include "storage/sql.h"
@@ -27,12 +28,12 @@ std::uint64_t count(std::int64_t deleted) {
 }  // namespace
 
 std::expected<std::int64_t, StorageError> purge_snapshots_before(Connection& conn, Day day) {
-  return conn.execute("DELETE FROM serp_snapshots WHERE day < ?1", format_day(day));
+  return sql_of(conn).execute("DELETE FROM serp_snapshots WHERE day < ?1", format_day(day));
 }
 
 std::expected<std::int64_t, StorageError> purge_orphan_snapshots(Connection& conn, Day day) {
   // t.phrase = s.phrase compares with the NOCASE collation of the columns.
-  return conn.execute(
+  return sql_of(conn).execute(
       "DELETE FROM serp_snapshots AS s WHERE s.day < ?1 AND NOT EXISTS (SELECT 1 FROM terms t "
       "JOIN keywords k ON k.id = t.keyword_id JOIN projects p ON p.id = k.project_id "
       "WHERE p.store = s.store AND t.country = s.country AND t.phrase = s.phrase)",
@@ -41,16 +42,17 @@ std::expected<std::int64_t, StorageError> purge_orphan_snapshots(Connection& con
 
 std::expected<std::int64_t, StorageError> purge_check_log(Connection& conn,
                                                           quor_core::TimePoint cutoff) {
-  return conn.execute("DELETE FROM check_log WHERE checked_at < ?1", cutoff);
+  return sql_of(conn).execute("DELETE FROM check_log WHERE checked_at < ?1", cutoff);
 }
 
 std::expected<std::int64_t, StorageError> purge_seen_rank_alerts(Connection& conn,
                                                                  quor_core::TimePoint cutoff) {
-  return conn.execute("DELETE FROM rank_alerts WHERE seen_at IS NOT NULL AND seen_at < ?1", cutoff);
+  return sql_of(conn).execute("DELETE FROM rank_alerts WHERE seen_at IS NOT NULL AND seen_at < ?1",
+                              cutoff);
 }
 
 std::expected<std::int64_t, StorageError> purge_market_density(Connection& conn, Day day) {
-  return conn.execute("DELETE FROM market_density WHERE day < ?1", format_day(day));
+  return sql_of(conn).execute("DELETE FROM market_density WHERE day < ?1", format_day(day));
 }
 
 quor_core::TimePoint cutoff_days_ago(quor_core::TimePoint time, std::uint32_t days) {

@@ -8,6 +8,7 @@
 
 #include "quor-core/try.h"
 #include "storage/json_column.h"
+#include "storage/own/sql_access.h"
 #include "storage/values.h"
 
 namespace storage::repos {
@@ -26,7 +27,7 @@ std::expected<void, StorageError> store_setting(Connection& conn, std::string_vi
                                                 const Json& value, quor_core::TimePoint now) {
   const std::string trimmed = TRY(required_text("setting key", key));
   const std::string text = TRY(compact_text(value));
-  TRY(conn.execute(
+  TRY(sql_of(conn).execute(
       "INSERT INTO settings (key, value, updated_at) VALUES (?1, ?2, ?3) ON CONFLICT (key) DO "
       "UPDATE SET value = excluded.value, updated_at = excluded.updated_at",
       trimmed, text, now));
@@ -49,7 +50,7 @@ std::string_view default_markets_key(quor_core::Store store) {
 
 std::expected<std::optional<std::string>, StorageError> read_setting_json(Connection& conn,
                                                                           std::string_view key) {
-  return conn.query_one(
+  return sql_of(conn).query_one(
       "SELECT value FROM settings WHERE key = ?1",
       [](const Row& row) { return row.get<std::string>(0); }, key);
 }

@@ -6,6 +6,7 @@
 #include "quor-core/json/record.h"
 #include "quor-core/json/writer.h"
 #include "quor-core/try.h"
+#include "storage/own/sql_access.h"
 #include "storage/sql_text.h"
 #include "storage/values.h"
 
@@ -24,6 +25,16 @@ std::expected<T, StorageError> read_json(
   auto value = read(text);
   if (!value) return std::unexpected(Row::conversion_error(column, value.error().message()));
   return *std::move(value);
+}
+
+// The first row of a statement selecting the snapshot columns, or nothing.
+// The statement is cached: a rank check runs these reads for every phrase.
+template <typename... Args>
+std::expected<std::optional<SerpSnapshot>, StorageError> query_snapshot(Connection& conn,
+                                                                        std::string_view sql,
+                                                                        const Args&... args) {
+  auto stmt = TRY(sql_of(conn).prepare_cached(sql));
+  return stmt.query_one([](const Row& row) { return map_snapshot_row(row, 0); }, args...);
 }
 
 // Runs one of the single-snapshot reads (`sql`, the whole statement);
@@ -110,7 +121,7 @@ std::expected<SerpSnapshot, StorageError> upsert_snapshot(Connection& conn,
   const std::string country = TRY(normalize_country(page.country));
   const std::string phrase = TRY(required_text("phrase", page.phrase));
   TRY(check_metrics(page.volume, page.difficulty));
-  auto stmt = TRY(conn.prepare_cached(
+  auto stmt = TRY(sql_of(conn).prepare_cached(
       "INSERT INTO serp_snapshots (store, country, phrase, day, result_ids, top, volume, "
       "difficulty, checked_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
       "ON CONFLICT (store, country, phrase, day) DO UPDATE SET result_ids = excluded.result_ids, "
@@ -128,8 +139,8 @@ std::expected<void, StorageError> set_snapshot_metrics(Connection& conn, std::in
                                                        std::optional<std::uint8_t> volume,
                                                        std::optional<std::uint8_t> difficulty) {
   TRY(check_metrics(volume, difficulty));
-  auto stmt = TRY(
-      conn.prepare_cached("UPDATE serp_snapshots SET volume = ?2, difficulty = ?3 WHERE id = ?1"));
+  auto stmt = TRY(sql_of(conn).prepare_cached(
+      "UPDATE serp_snapshots SET volume = ?2, difficulty = ?3 WHERE id = ?1"));
   return changed_or_not_found(TRY(stmt.execute(id, volume, difficulty)), "snapshot", id);
 }
 

@@ -43,16 +43,6 @@ inline constexpr std::string_view kSnapshotColumns =
 // read or a metric outside 0..255 fails the row.
 std::expected<SerpSnapshot, StorageError> map_snapshot_row(const Row& row, int first);
 
-// The first row of a statement selecting the snapshot columns, or nothing.
-// The statement is cached: a rank check runs these reads for every phrase.
-template <typename... Args>
-std::expected<std::optional<SerpSnapshot>, StorageError> query_snapshot(Connection& conn,
-                                                                        std::string_view sql,
-                                                                        const Args&... args) {
-  auto stmt = TRY(conn.prepare_cached(sql));
-  return stmt.query_one([](const Row& row) { return map_snapshot_row(row, 0); }, args...);
-}
-
 // The single-snapshot reads normalise the country (Invalid before any
 // query when it is bad) and trim the phrase.
 std::expected<std::optional<SerpSnapshot>, StorageError> latest_snapshot(Connection& conn,

@@ -7,6 +7,7 @@
 
 #include "quor-core/try.h"
 #include "storage/json_column.h"
+#include "storage/own/sql_access.h"
 #include "storage/row.h"
 #include "storage/sql.h"
 
@@ -64,7 +65,7 @@ std::expected<AnalyticsSync, StorageError> map_analytics_sync_row(const Row& row
 std::expected<void, StorageError> add_analytics_rows(Connection& conn, std::int64_t project_id,
                                                      std::span<const AnalyticsRow> rows) {
   return run_atomic(conn, [&]() -> std::expected<void, StorageError> {
-    auto insert = TRY(conn.prepare_cached(
+    auto insert = TRY(sql_of(conn).prepare_cached(
         "INSERT INTO store_analytics (project_id, day, source, country, impressions, "
         "page_views, downloads) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) "
         "ON CONFLICT (project_id, day, source, country) DO UPDATE SET "
@@ -85,7 +86,7 @@ std::expected<void, StorageError> replace_analytics_range(Connection& conn, std:
                                                           std::span<const AnalyticsRow> rows) {
   // One unit, so that no reader sees a month deleted but not yet refilled.
   return run_atomic(conn, [&]() -> std::expected<void, StorageError> {
-    TRY(conn.execute(
+    TRY(sql_of(conn).execute(
         "DELETE FROM store_analytics WHERE project_id = ?1 AND day >= ?2 AND day <= ?3", project_id,
         format_day(first), format_day(last)));
     return add_analytics_rows(conn, project_id, rows);
@@ -94,7 +95,7 @@ std::expected<void, StorageError> replace_analytics_range(Connection& conn, std:
 
 std::expected<std::vector<AnalyticsRow>, StorageError> analytics_rows_between(
     Connection& conn, std::int64_t project_id, Day first, Day last) {
-  auto stmt = TRY(conn.prepare_cached(
+  auto stmt = TRY(sql_of(conn).prepare_cached(
       "SELECT day, source, country, impressions, page_views, downloads FROM store_analytics "
       "WHERE project_id = ?1 AND day >= ?2 AND day <= ?3 ORDER BY day, source, country"));
   return stmt.query_all(map_analytics_row, project_id, format_day(first), format_day(last));
@@ -103,18 +104,18 @@ std::expected<std::vector<AnalyticsRow>, StorageError> analytics_rows_between(
 std::expected<void, StorageError> save_analytics_sync(Connection& conn, std::int64_t project_id,
                                                       const AnalyticsSync& sync) {
   const std::string seen = TRY(json_column_text(sync.seen));
-  TRY(
-      conn.execute("INSERT INTO store_analytics_sync (project_id, state, message, seen, synced_at) "
-                   "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (project_id) DO UPDATE SET "
-                   "state = excluded.state, message = excluded.message, seen = excluded.seen, "
-                   "synced_at = excluded.synced_at",
-                   project_id, sync.state, sync.message, seen, sync.synced_at));
+  TRY(sql_of(conn).execute(
+      "INSERT INTO store_analytics_sync (project_id, state, message, seen, synced_at) "
+      "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (project_id) DO UPDATE SET "
+      "state = excluded.state, message = excluded.message, seen = excluded.seen, "
+      "synced_at = excluded.synced_at",
+      project_id, sync.state, sync.message, seen, sync.synced_at));
   return {};
 }
 
 std::expected<std::optional<AnalyticsSync>, StorageError> get_analytics_sync(
     Connection& conn, std::int64_t project_id) {
-  return conn.query_one(
+  return sql_of(conn).query_one(
       "SELECT state, message, seen, synced_at FROM store_analytics_sync WHERE project_id = ?1",
       map_analytics_sync_row, project_id);
 }
@@ -123,8 +124,8 @@ std::expected<void, StorageError> delete_project_analytics(Connection& conn,
                                                            std::int64_t project_id) {
   // Together, so that a failure cannot leave a sync record over dropped counts.
   return run_atomic(conn, [&]() -> std::expected<void, StorageError> {
-    TRY(conn.execute("DELETE FROM store_analytics WHERE project_id = ?1", project_id));
-    TRY(conn.execute("DELETE FROM store_analytics_sync WHERE project_id = ?1", project_id));
+    TRY(sql_of(conn).execute("DELETE FROM store_analytics WHERE project_id = ?1", project_id));
+    TRY(sql_of(conn).execute("DELETE FROM store_analytics_sync WHERE project_id = ?1", project_id));
     return {};
   });
 }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "quor-core/try.h"
+#include "storage/own/sql_access.h"
 #include "storage/values.h"
 
 namespace storage::repos {
@@ -23,7 +24,7 @@ std::expected<std::optional<Term>, StorageError> get_keyword_term(Connection& co
                                                                   std::int64_t keyword_id,
                                                                   std::string_view country) {
   const std::string code = TRY(normalize_country(country));
-  return conn.query_one(
+  return sql_of(conn).query_one(
       "SELECT id, keyword_id, country, phrase, source, created_at, updated_at FROM terms "
       "WHERE keyword_id = ?1 AND country = ?2",
       map_term_row, keyword_id, code);
@@ -34,7 +35,7 @@ std::expected<Term, StorageError> upsert_term(Connection& conn, std::int64_t key
                                               TermSource source, quor_core::TimePoint now) {
   const std::string code = TRY(normalize_country(country));
   const std::string trimmed = TRY(required_text("phrase", phrase));
-  TRY(conn.execute(
+  TRY(sql_of(conn).execute(
       "INSERT INTO terms (keyword_id, country, phrase, source, created_at, updated_at) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?5) ON CONFLICT (keyword_id, country) DO UPDATE SET "
       "phrase = excluded.phrase, source = excluded.source, updated_at = excluded.updated_at",
@@ -46,14 +47,14 @@ std::expected<Term, StorageError> upsert_term(Connection& conn, std::int64_t key
 std::expected<bool, StorageError> delete_term(Connection& conn, std::int64_t keyword_id,
                                               std::string_view country) {
   const std::string code = TRY(normalize_country(country));
-  const auto deleted = TRY(
-      conn.execute("DELETE FROM terms WHERE keyword_id = ?1 AND country = ?2", keyword_id, code));
+  const auto deleted = TRY(sql_of(conn).execute(
+      "DELETE FROM terms WHERE keyword_id = ?1 AND country = ?2", keyword_id, code));
   return deleted > 0;
 }
 
 std::expected<std::vector<Term>, StorageError> list_project_terms(Connection& conn,
                                                                   std::int64_t project_id) {
-  return conn.query_all(
+  return sql_of(conn).query_all(
       "SELECT t.id, t.keyword_id, t.country, t.phrase, t.source, t.created_at, t.updated_at "
       "FROM terms t JOIN keywords k ON k.id = t.keyword_id WHERE k.project_id = ?1 "
       "ORDER BY t.keyword_id, t.country",
@@ -62,7 +63,7 @@ std::expected<std::vector<Term>, StorageError> list_project_terms(Connection& co
 
 std::expected<std::vector<MarketPhrase>, StorageError> list_project_market_phrases(
     Connection& conn, std::int64_t project_id) {
-  auto stmt = TRY(conn.prepare_cached(
+  auto stmt = TRY(sql_of(conn).prepare_cached(
       "SELECT DISTINCT t.country, t.phrase FROM terms t JOIN keywords k ON k.id = t.keyword_id "
       "JOIN project_markets m ON m.project_id = k.project_id AND m.country = t.country "
       "WHERE k.project_id = ?1 AND k.hidden = 0 ORDER BY t.country, t.phrase"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "libs/storage/tests/storage_fixture.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/app_cache.h"
 
 namespace storage::repos {
@@ -57,12 +58,12 @@ class AppCacheTest : public storage::testing::StorageTest {
 
 TEST_F(AppCacheTest, ReadsAcrossTheChunkBoundaryAndOnlyFreshEnoughRows) {
   std::vector<std::string> ids;
-  ok(conn().execute("BEGIN"));
+  ok(sql_of(conn()).execute("BEGIN"));
   for (int i = 0; i <= static_cast<int>(kAppCacheReadChunk); ++i) {
     ids.push_back("app." + std::to_string(i));
     store(entry(ids.back()), text(ids.back()));
   }
-  ok(conn().execute("COMMIT"));
+  ok(sql_of(conn()).execute("COMMIT"));
   ids.push_back("app.missing");
 
   auto entries = ok(read_app_cache_entries(conn(), Store::Google, ids, kFetched));
@@ -129,9 +130,9 @@ TEST_F(AppCacheTest, RefusesBadValuesAndStoresNothingOfTheCall) {
     EXPECT_EQ(store_app_cache_entries(conn(), c.entry, c.text).error().message(), c.message);
   }
   // A text the database refuses takes its entry with it.
-  ASSERT_TRUE(
-      conn().execute_batch("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.app_cache_text "
-                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  ASSERT_TRUE(sql_of(conn()).execute_batch(
+      "CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.app_cache_text "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
   EXPECT_FALSE(store_app_cache_entries(conn(), entry("a"), text("a")));
   EXPECT_EQ(rows(), 0);
   EXPECT_EQ(read_app_cache_texts(conn(), Store::Google, {}, " ", kFetched).error().message(),
@@ -141,8 +142,8 @@ TEST_F(AppCacheTest, RefusesBadValuesAndStoresNothingOfTheCall) {
 TEST_F(AppCacheTest, StoredCountsBelowZeroReadAsNoneAndPurgeEmptiesOldRows) {
   store(entry("old", kFetched - 1ms), text("old", "en", kFetched - 1ms));
   store(entry("new"), text("new"));
-  ASSERT_TRUE(conn().execute_batch("PRAGMA ignore_check_constraints = ON"));
-  ok(conn().execute("UPDATE app_cache SET rating_count = -1, installs = -1"));
+  ASSERT_TRUE(sql_of(conn()).execute_batch("PRAGMA ignore_check_constraints = ON"));
+  ok(sql_of(conn()).execute("UPDATE app_cache SET rating_count = -1, installs = -1"));
   const auto read = ok(read_app_cache_entries(
       conn(), Store::Google, std::vector<std::string>{"old", "new"}, kFetched - 1ms));
   ASSERT_EQ(read.size(), 2u);

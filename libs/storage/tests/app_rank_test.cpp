@@ -2,6 +2,7 @@
 
 #include "libs/storage/tests/storage_fixture.h"
 #include "storage/app_rank.h"
+#include "storage/own/sql_access.h"
 
 namespace storage {
 namespace {
@@ -13,19 +14,19 @@ using testing::ok;
 class AppRankTest : public testing::StorageTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(conn().execute_batch("CREATE TEMP TABLE pages (ids, app TEXT)"));
+    ASSERT_TRUE(sql_of(conn()).execute_batch("CREATE TEMP TABLE pages (ids, app TEXT)"));
   }
   using Ranks = std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>>;
   std::expected<Ranks, StorageError> ranks(std::optional<std::string> ids,
                                            std::optional<std::string> app) {
-    TRY(conn().execute("DELETE FROM pages"));
-    TRY(conn().execute("INSERT INTO pages VALUES (?1, ?2)", ids, app));
+    TRY(sql_of(conn()).execute("DELETE FROM pages"));
+    TRY(sql_of(conn()).execute("INSERT INTO pages VALUES (?1, ?2)", ids, app));
     const auto read = [](const Row& row) -> std::expected<Ranks, StorageError> {
       return Ranks{TRY(row.get<std::optional<std::int64_t>>(0)),
                    TRY(row.get<std::optional<std::int64_t>>(1))};
     };
-    auto fast = TRY(conn().query_one("SELECT app_rank(ids, app), NULL FROM pages", read));
-    auto plain = TRY(conn().query_one(
+    auto fast = TRY(sql_of(conn()).query_one("SELECT app_rank(ids, app), NULL FROM pages", read));
+    auto plain = TRY(sql_of(conn()).query_one(
         "SELECT NULL, (SELECT CAST(j.key AS INTEGER) + 1 FROM json_each(pages.ids) j WHERE "
         "j.value = pages.app LIMIT 1) FROM pages",
         read));
@@ -73,11 +74,11 @@ TEST_F(AppRankTest, GivesWhatJsonEachGives) {
 TEST_F(AppRankTest, MalformedIdsFailAsJsonEachFails) {
   for (const std::string ids : {R"(["me")", R"(["me"] x)", R"(["me",])", "['me']", "[\"a\tb\"]"}) {
     SCOPED_TRACE(ids);
-    ASSERT_TRUE(conn().execute("DELETE FROM pages"));
-    ASSERT_TRUE(conn().execute("INSERT INTO pages VALUES (?1, 'me')", ids));
+    ASSERT_TRUE(sql_of(conn()).execute("DELETE FROM pages"));
+    ASSERT_TRUE(sql_of(conn()).execute("INSERT INTO pages VALUES (?1, 'me')", ids));
     const auto rank = [](const Row& row) { return row.get<std::optional<std::int64_t>>(0); };
-    auto fast = conn().query_one("SELECT app_rank(ids, app) FROM pages", rank);
-    auto plain = conn().query_one(
+    auto fast = sql_of(conn()).query_one("SELECT app_rank(ids, app) FROM pages", rank);
+    auto plain = sql_of(conn()).query_one(
         "SELECT (SELECT CAST(j.key AS INTEGER) + 1 FROM json_each(pages.ids) j WHERE j.value = "
         "pages.app LIMIT 1) FROM pages",
         rank);

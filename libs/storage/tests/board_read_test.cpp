@@ -11,6 +11,7 @@
 #include "libs/storage/tests/snapshot_rows.h"
 #include "libs/storage/tests/storage_fixture.h"
 #include "storage/db.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/board.h"
 #include "storage/repos/project_markets.h"
 #include "storage/repos/projects.h"
@@ -166,17 +167,18 @@ TEST_F(BoardReadTest, ABoardSpreadOverHelpersIsTheBoardReadWhole) {
   ASSERT_FALSE(read.helpers().empty());
   constexpr std::string_view kChanged = "SELECT count(*) FROM serp_snapshots WHERE volume = 100";
   const auto count = [](const Row& row) { return row.get<std::int64_t>(0); };
-  const auto before = ok(db_->lock().value()->query_one(kChanged, count));
-  ASSERT_TRUE(db_->lock().value()->execute(
-      "UPDATE serp_snapshots SET volume = 100 WHERE phrase IN ('sleep', 'sound 69')"));
+  const auto before = ok(sql_of(*db_->lock().value()).query_one(kChanged, count));
+  ASSERT_TRUE(
+      sql_of(*db_->lock().value())
+          .execute("UPDATE serp_snapshots SET volume = 100 WHERE phrase IN ('sleep', 'sound 69')"));
   std::optional<std::int64_t> seen;
   const auto meanwhile = [&]() -> std::expected<void, StorageError> {
-    seen = TRY(reader->query_one(kChanged, count));
+    seen = TRY(sql_of(*reader).query_one(kChanged, count));
     return {};
   };
   EXPECT_EQ(ok(load_board_rows(*reader, mine_, {kBoardDay}, read.helpers(), meanwhile)), whole);
   EXPECT_EQ(seen, before);
-  EXPECT_NE(ok(db_->lock().value()->query_one(kChanged, count)), before);
+  EXPECT_NE(ok(sql_of(*db_->lock().value()).query_one(kChanged, count)), before);
   EXPECT_TRUE(read.commit());
 }
 
@@ -191,8 +193,9 @@ TEST_F(BoardReadTest, HistoryExportRowsAreThoseOfThePlainStatement) {
   for (const std::int64_t project : projects_) {
     const Day first = parse_day_column(board_day_before(399)).value();
     const auto fast = ok(testing::history_by_keyword(conn(), project, first, kBoardDay));
-    const auto plain = ok(conn().query_all(testing::reference_history_rows_sql(), map_history_row,
-                                           project, format_day(first), format_day(kBoardDay)));
+    const auto plain =
+        ok(sql_of(conn()).query_all(testing::reference_history_rows_sql(), map_history_row, project,
+                                    format_day(first), format_day(kBoardDay)));
     ASSERT_EQ(fast.size(), plain.size()) << project;
     for (std::size_t i = 0; i < fast.size(); ++i) {
       EXPECT_EQ(fast[i].label, plain[i].label);
@@ -213,7 +216,7 @@ TEST_F(BoardReadTest, AWriteRacingTheReadShowsWhollyOrNotAtAll) {
   Connection& writer = *opened;
   ASSERT_TRUE(writer.set_busy_timeout(kBusyTimeout));
   const auto set_volume = [&writer](std::int64_t volume) {
-    return writer.execute(
+    return sql_of(writer).execute(
         "UPDATE serp_snapshots SET volume = ?1 WHERE store = 'apple' AND country = 'us' AND "
         "phrase IN ('sleep', 'mixed case')",
         volume);
@@ -242,14 +245,14 @@ TEST_F(BoardReadTest, AWriteRacingTheReadShowsWhollyOrNotAtAll) {
 }
 
 TEST_F(BoardReadTest, MalformedStoredValuesFailEveryRead) {
-  ASSERT_TRUE(conn().execute("PRAGMA ignore_check_constraints = ON"));
+  ASSERT_TRUE(sql_of(conn()).execute("PRAGMA ignore_check_constraints = ON"));
   const std::vector<storage::testing::StoredSnapshot> malformed = {
       {.phrase = "sleep", .day = "2024-05-1"},
       {.phrase = "sleep", .day = "2024-05-01", .volume = 300},
       {.phrase = "sleep", .day = "2024-05-01", .result_ids = R"(["me")"},
   };
   const Keyword sleep = ok(list_keywords(conn(), mine_)).front();
-  ASSERT_TRUE(conn().execute("DELETE FROM serp_snapshots WHERE day = '2024-05-01'"));
+  ASSERT_TRUE(sql_of(conn()).execute("DELETE FROM serp_snapshots WHERE day = '2024-05-01'"));
   for (const auto& bad : malformed) {
     SCOPED_TRACE(bad.day + " " + bad.result_ids);
     const std::int64_t id = store_snapshot(conn(), bad);
@@ -265,7 +268,7 @@ TEST_F(BoardReadTest, MalformedStoredValuesFailEveryRead) {
     EXPECT_EQ(one.error().message(), plain.error().message());
     EXPECT_FALSE(load_keyword_history_rows(
         conn(), mine_, sleep.id, parse_day_column(board_day_before(60)).value(), kBoardDay));
-    ASSERT_TRUE(conn().execute("DELETE FROM serp_snapshots WHERE id = ?1", id));
+    ASSERT_TRUE(sql_of(conn()).execute("DELETE FROM serp_snapshots WHERE id = ?1", id));
   }
 }
 

@@ -3,6 +3,7 @@
 #include "libs/storage/tests/board_reference.h"
 #include "libs/storage/tests/snapshot_rows.h"
 #include "libs/storage/tests/storage_fixture.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/board.h"
 #include "storage/repos/project_markets.h"
 #include "storage/repos/projects.h"
@@ -215,7 +216,7 @@ TEST_F(BoardTest, PopularityAndTheExportRow) {
 
 TEST_F(BoardTest, AnUnreadableSnapshotFailsTheWholeRead) {
   add("sleep", {{"us", "sleep"}});
-  ASSERT_TRUE(conn().execute("PRAGMA ignore_check_constraints = ON"));
+  ASSERT_TRUE(sql_of(conn()).execute("PRAGMA ignore_check_constraints = ON"));
   for (const storage::testing::StoredSnapshot& bad :
        {storage::testing::StoredSnapshot{.phrase = "sleep", .day = "2024-05-1"},
         storage::testing::StoredSnapshot{
@@ -224,7 +225,7 @@ TEST_F(BoardTest, AnUnreadableSnapshotFailsTheWholeRead) {
     auto read = load_board_rows(conn(), project_, {kBoardDay});
     ASSERT_FALSE(read);
     EXPECT_TRUE(read.error().is<StorageError::Database>()) << read.error().message();
-    ASSERT_TRUE(conn().execute("DELETE FROM serp_snapshots WHERE id = ?1", id));
+    ASSERT_TRUE(sql_of(conn()).execute("DELETE FROM serp_snapshots WHERE id = ?1", id));
   }
 }
 

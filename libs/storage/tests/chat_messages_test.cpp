@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "libs/storage/tests/storage_fixture.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/chat_messages.h"
 
 namespace storage::repos {
@@ -84,8 +85,8 @@ TEST_F(ChatMessagesTest, RefusesEmptyMessagesUnknownProjectsAndUnknownStoredText
   EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM chat_messages"), 0);
 
   add("hello");
-  ASSERT_TRUE(conn().execute_batch("PRAGMA ignore_check_constraints = ON"));
-  ok(conn().execute("UPDATE chat_messages SET role = 'bot'"));
+  ASSERT_TRUE(sql_of(conn()).execute_batch("PRAGMA ignore_check_constraints = ON"));
+  ok(sql_of(conn()).execute("UPDATE chat_messages SET role = 'bot'"));
   EXPECT_EQ(
       recent_chat_messages(conn(), project_, AssistantScope::Keywords, true).error().message(),
       "database error: conversion failed at column 3: unknown ChatRole value 'bot'");

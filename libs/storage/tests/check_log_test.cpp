@@ -5,6 +5,7 @@
 #include <string>
 
 #include "libs/storage/tests/storage_fixture.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/check_log.h"
 
 namespace storage::repos {
@@ -18,7 +19,7 @@ class CheckLogTest : public storage::testing::StorageTest {
  protected:
   void SetUp() override {
     project_ = add_project("1");
-    ok(conn().execute(
+    ok(sql_of(conn()).execute(
         "INSERT INTO jobs (id, kind, project_id, created_at) VALUES (7, 'check', ?1, 0)",
         project_));
   }
@@ -36,7 +37,7 @@ class CheckLogTest : public storage::testing::StorageTest {
 
   // "outcome|error|job_id" of the one row, NULL as "-".
   std::string stored() {
-    return ok(conn().query_one(
+    return ok(sql_of(conn()).query_one(
                   "SELECT outcome || '|' || COALESCE(error, '-') || '|' || COALESCE(job_id, '-') "
                   "FROM check_log",
                   [](const Row& r) { return r.get<std::string>(0); }))
@@ -56,7 +57,7 @@ TEST_F(CheckLogTest, StoresTheOutcomeTextAndTheErrorOnlyForFailures) {
   for (const auto& [outcome, error, want] : cases) {
     ok(insert_check_log(conn(), entry(outcome, error), quor_core::TimePoint{}));
     EXPECT_EQ(stored(), want);
-    ok(conn().execute("DELETE FROM check_log"));
+    ok(sql_of(conn()).execute("DELETE FROM check_log"));
   }
 }
 
@@ -65,7 +66,7 @@ TEST_F(CheckLogTest, NormalisesTheCountryAndKeepsEverythingElseAsGiven) {
   ok(insert_check_log(conn(), e, quor_core::from_unix_millis(42)));
   e.duration = -3ms;  // a clock that went back
   ok(insert_check_log(conn(), e, quor_core::from_unix_millis(43)));
-  const auto rows = ok(conn().query_all(
+  const auto rows = ok(sql_of(conn()).query_all(
       "SELECT store || '|' || country || '|' || phrase || '|' || checked_at, duration_ms "
       "FROM check_log ORDER BY checked_at",
       [](const Row& r) -> std::expected<std::pair<std::string, std::int64_t>, StorageError> {
@@ -87,12 +88,12 @@ TEST_F(CheckLogTest, RowsOutliveTheirJobButNotTheirProject) {
   without_job.job_id = 0;
   ok(insert_check_log(conn(), without_job, quor_core::TimePoint{}));
   EXPECT_EQ(stored(), "fetched|-|-");
-  ok(conn().execute("DELETE FROM check_log"));
+  ok(sql_of(conn()).execute("DELETE FROM check_log"));
 
   ok(insert_check_log(conn(), entry(CheckOutcome::Fetched), quor_core::TimePoint{}));
-  ok(conn().execute("DELETE FROM jobs WHERE id = 7"));
+  ok(sql_of(conn()).execute("DELETE FROM jobs WHERE id = 7"));
   EXPECT_EQ(stored(), "fetched|-|-");
-  ok(conn().execute("DELETE FROM projects WHERE id = ?1", project_));
+  ok(sql_of(conn()).execute("DELETE FROM projects WHERE id = ?1", project_));
   EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM check_log"), 0);
 }
 

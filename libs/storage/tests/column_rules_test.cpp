@@ -8,6 +8,7 @@
 #include "libs/storage/tests/storage_fixture.h"
 #include "storage/day.h"
 #include "storage/json_column.h"
+#include "storage/own/sql_access.h"
 #include "storage/row.h"
 #include "storage/sql_text.h"
 
@@ -20,7 +21,7 @@ class ColumnRulesTest : public testing::StorageTest {
  protected:
   template <typename Map>
   auto read(std::string_view sql, Map map) {
-    auto row = conn().query_one(sql, map);
+    auto row = sql_of(conn()).query_one(sql, map);
     EXPECT_TRUE(row && *row) << (row ? "no row" : row.error().message());
     return row;
   }
@@ -46,7 +47,7 @@ TEST(Day, DaysBeforeStopsAtTheEarliestDay) {
 TEST_F(ColumnRulesTest, DayColumnsFailOnTextThatIsNotADate) {
   const auto day = [](const Row& r) { return read_day_column(r, 0); };
   EXPECT_EQ(**read("SELECT '2024-05-31'", day), 2024y / 5 / 31);
-  auto bad = conn().query_one("SELECT '2024-05-32'", day);
+  auto bad = sql_of(conn()).query_one("SELECT '2024-05-32'", day);
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().message(),
             "database error: conversion failed at column 0: invalid day '2024-05-32'");
@@ -60,7 +61,7 @@ TEST_F(ColumnRulesTest, Unsigned32BitColumnsRefuseValuesOutsideTheRange) {
            {"SELECT 4294967296", "integer 4294967296 out of range 0..4294967295"},
            {"SELECT -1", "integer -1 out of range 0..4294967295"},
            {"SELECT 1.5", "expected INTEGER, found REAL"}}) {
-    auto result = conn().query_one(sql, u32);
+    auto result = sql_of(conn()).query_one(sql, u32);
     ASSERT_FALSE(result) << sql;
     EXPECT_EQ(result.error().message(),
               "database error: conversion failed at column 0: " + message);
@@ -73,8 +74,8 @@ TEST_F(ColumnRulesTest, JsonColumnsReturnTheStoredTextOrFailWhenItIsNotJson) {
   };
   EXPECT_EQ(**read(R"(SELECT '{"a":[1,2]}')", optional_json), R"({"a":[1,2]})");
   EXPECT_EQ(**read("SELECT NULL", optional_json), std::nullopt);
-  auto bad =
-      conn().query_one("SELECT '{a:1}'", [](const Row& r) { return read_json_column(r, 0); });
+  auto bad = sql_of(conn()).query_one("SELECT '{a:1}'",
+                                      [](const Row& r) { return read_json_column(r, 0); });
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().message(),
             "database error: conversion failed at column 0: invalid JSON text");
@@ -87,7 +88,7 @@ TEST(SqlTextTest, PrefixPutsTheAliasBeforeEveryColumnButTheFirst) {
 TEST_F(ColumnRulesTest, PlaceholderListsBindRunTimeParameterLists) {
   EXPECT_EQ(placeholder_list(3, 4), "?4, ?5, ?6");
   EXPECT_EQ(placeholder_list(1, 1), "?1");
-  auto stmt = conn()
+  auto stmt = sql_of(conn())
                   .prepare("SELECT count(*) FROM (VALUES ('a'), ('b'), ('c')) WHERE column1 IN (" +
                            placeholder_list(2, 1) + ")")
                   .value();

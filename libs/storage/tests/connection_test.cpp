@@ -7,6 +7,7 @@
 
 #include "libs/storage/tests/storage_fixture.h"
 #include "storage/json_column.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/projects.h"
 #include "storage/row.h"
 #include "storage/statement.h"
@@ -25,7 +26,8 @@ class ConnectionTest : public testing::StorageTest {
   // Reads column 0 of a one-row query as T.
   template <typename T>
   std::expected<T, StorageError> read(std::string_view sql) {
-    auto row = TRY(conn().query_one(sql, [](const Row& r) { return r.template get<T>(0); }));
+    auto row =
+        TRY(sql_of(conn()).query_one(sql, [](const Row& r) { return r.template get<T>(0); }));
     return *row;
   }
 };
@@ -33,7 +35,7 @@ class ConnectionTest : public testing::StorageTest {
 TEST_F(ConnectionTest, ValuesRoundTripThroughBindAndColumn) {
   const auto time = quor_core::from_unix_millis(1'700'000'000'123);
   const Blob bytes = {std::byte{0}, std::byte{0xff}};
-  auto stmt = conn().prepare("SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8").value();
+  auto stmt = sql_of(conn()).prepare("SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8").value();
   auto row = stmt.query_one(
       [&](const Row& r) -> std::expected<bool, StorageError> {
         EXPECT_EQ(TRY(r.get<std::int64_t>(0)), -5);
@@ -68,7 +70,7 @@ TEST_F(ConnectionTest, ColumnReadsAreStrict) {
         "database error: conversion failed at column 0: unknown ProjectKind value 'app'");
   fails(read<quor_core::Store>("SELECT 'ios'"),
         "database error: conversion failed at column 0: unknown store 'ios'");
-  fails(conn().query_one("SELECT 1", [](const Row& r) { return r.get<std::int64_t>(1); }),
+  fails(sql_of(conn()).query_one("SELECT 1", [](const Row& r) { return r.get<std::int64_t>(1); }),
         "database error: conversion failed at column 1: no such column");
 }
 
@@ -84,15 +86,15 @@ TEST_F(ConnectionTest, CachedStatementsStartFreshAndNeverShareAUser) {
       "SELECT column1 FROM (VALUES (1), (2), (3)) WHERE column1 >= ?1 ORDER BY column1";
   const auto first = [](const Row& r) { return r.get<std::int64_t>(0); };
   {
-    auto outer = conn().prepare_cached(kSql).value();
+    auto outer = sql_of(conn()).prepare_cached(kSql).value();
     ASSERT_TRUE(outer.start(2));
     ASSERT_TRUE(outer.step().value());  // left in the middle of its rows
     // The same text while the first is in use gets a statement of its own.
-    auto inner = conn().prepare_cached(kSql).value();
+    auto inner = sql_of(conn()).prepare_cached(kSql).value();
     EXPECT_EQ(inner.query_all(first, 1).value().size(), 3u);
     EXPECT_EQ(outer.row().get<std::int64_t>(0).value(), 2);
   }
-  auto again = conn().prepare_cached(kSql).value();
+  auto again = sql_of(conn()).prepare_cached(kSql).value();
   EXPECT_EQ(again.query_all(first, 3).value(), std::vector<std::int64_t>{3});
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "libs/storage/tests/storage_fixture.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/console_accounts.h"
 #include "storage/repos/projects.h"
 
@@ -81,8 +82,8 @@ TEST_F(ConsoleAccountsTest, StatusUpdatesSetTheTestTimeAndDeletionUnbindsProject
             "console account 999 not found");
 
   const std::int64_t project = add_project("1");
-  ok(conn().execute("UPDATE projects SET console_account_id = ?1", account.id));
-  ok(conn().execute("DELETE FROM console_accounts WHERE id = ?1", account.id));
+  ok(sql_of(conn()).execute("UPDATE projects SET console_account_id = ?1", account.id));
+  ok(sql_of(conn()).execute("DELETE FROM console_accounts WHERE id = ?1", account.id));
   EXPECT_EQ(get_console_account(conn(), account.id).error().message(),
             "console account " + std::to_string(account.id) + " not found");
   EXPECT_EQ(ok(get_project(conn(), project)).console_account_id, std::nullopt);

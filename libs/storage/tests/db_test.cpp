@@ -5,12 +5,21 @@
 
 #include "libs/storage/tests/storage_fixture.h"
 #include "storage/db.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/jobs.h"
 #include "storage/row.h"
 #include "storage/schema.h"
 
 namespace storage {
 namespace {
+
+// Runs `sql` on a connection of its own to `file`, closed again at once.
+std::expected<void, StorageError> execute_on(const std::filesystem::path& file,
+                                             std::string_view sql) {
+  auto conn = Connection::open(file);
+  if (!conn) return std::unexpected(std::move(conn).error());
+  return sql_of(*conn).execute_batch(sql);
+}
 
 using testing::field;
 using testing::LogCapture;
@@ -26,9 +35,9 @@ std::filesystem::path file_at_version(const TempDir& dir, std::uint32_t version)
   const auto file = database_file(dir.path());
   auto conn = Connection::open(file).value();
   for (std::uint32_t v = 1; v <= version; ++v) {
-    EXPECT_TRUE(conn.execute_batch(schema_migrations()[v - 1]));
+    EXPECT_TRUE(sql_of(conn).execute_batch(schema_migrations()[v - 1]));
   }
-  EXPECT_TRUE(conn.execute_batch("PRAGMA user_version = " + std::to_string(version)));
+  EXPECT_TRUE(sql_of(conn).execute_batch("PRAGMA user_version = " + std::to_string(version)));
   return file;
 }
 
@@ -60,8 +69,8 @@ TEST(OpenDatabase, FreshFolderReachesVersionFiveWithEveryTableAndPragma) {
   EXPECT_EQ(query_int(*conn, "PRAGMA foreign_keys"), 1);
   EXPECT_EQ(query_int(*conn, "PRAGMA synchronous"), 1);  // NORMAL
   EXPECT_EQ(query_int(*conn, "PRAGMA busy_timeout"), 5000);
-  auto mode =
-      conn->query_one("PRAGMA journal_mode", [](const Row& r) { return r.get<std::string>(0); });
+  auto mode = sql_of(*conn).query_one("PRAGMA journal_mode",
+                                      [](const Row& r) { return r.get<std::string>(0); });
   EXPECT_EQ(mode.value(), "wal");
 }
 
@@ -79,7 +88,7 @@ TEST(OpenDatabase, TheDatabaseAndItsLogFilesAreTheOwnersAloneWhateverTheUmask) {
     auto db = open_database(file);
     ASSERT_TRUE(db) << db.error().message();
     auto conn = db->lock().value();
-    ASSERT_TRUE(conn->execute_batch("CREATE TABLE t(x); INSERT INTO t VALUES (1)"));
+    ASSERT_TRUE(sql_of(*conn).execute_batch("CREATE TABLE t(x); INSERT INTO t VALUES (1)"));
     for (const char* name : {"vantorium.db", "vantorium.db-wal", "vantorium.db-shm"}) {
       EXPECT_EQ(permission_bits(dir.path() / name), 0600u) << name;
     }
@@ -115,7 +124,7 @@ TEST(OpenDatabase, OlderFilesRunOnlyTheMissingScripts) {
 TEST(OpenDatabase, NewerSchemaIsRefusedAndLeftAlone) {
   TempDir dir;
   const auto file = database_file(dir.path());
-  ASSERT_TRUE(Connection::open(file).value().execute_batch("PRAGMA user_version = 6"));
+  ASSERT_TRUE(execute_on(file, "PRAGMA user_version = 6"));
   auto db = open_database(file);
   ASSERT_FALSE(db);
   EXPECT_TRUE(db.error().is<StorageError::SchemaTooNew>());
@@ -129,7 +138,7 @@ TEST(OpenDatabase, NewerSchemaIsRefusedAndLeftAlone) {
 TEST(OpenDatabase, NegativeUserVersionIsInvalid) {
   TempDir dir;
   const auto file = database_file(dir.path());
-  ASSERT_TRUE(Connection::open(file).value().execute_batch("PRAGMA user_version = -1"));
+  ASSERT_TRUE(execute_on(file, "PRAGMA user_version = -1"));
   auto db = open_database(file);
   ASSERT_FALSE(db);
   EXPECT_EQ(db.error().message(), "invalid input: bad user_version -1");
@@ -140,7 +149,7 @@ TEST(OpenDatabase, FailedScriptRollsBackItsVersionAndIsRetriedNextTime) {
   const auto file = file_at_version(dir, 2);
   // A stray table makes script 3 fail at its last statement, after it has
   // created its first two tables.
-  ASSERT_TRUE(Connection::open(file).value().execute_batch("CREATE TABLE creative_drafts (x)"));
+  ASSERT_TRUE(execute_on(file, "CREATE TABLE creative_drafts (x)"));
 
   auto failed = open_database(file);
   ASSERT_FALSE(failed);
@@ -151,7 +160,7 @@ TEST(OpenDatabase, FailedScriptRollsBackItsVersionAndIsRetriedNextTime) {
     EXPECT_EQ(read_user_version(conn).value(), 2u);
     EXPECT_EQ(query_int(conn, "SELECT count(*) FROM sqlite_schema WHERE name = 'store_analytics'"),
               0);
-    ASSERT_TRUE(conn.execute_batch("DROP TABLE creative_drafts"));
+    ASSERT_TRUE(sql_of(conn).execute_batch("DROP TABLE creative_drafts"));
   }
 
   LogCapture log;
@@ -185,7 +194,7 @@ TEST(OptimizeDatabaseFile, EmptiesTheWriteAheadLogAndKeepsTheRows) {
   const auto wal = std::filesystem::path(file.string() + "-wal");
   auto db = open_database(file).value();
   auto conn = db.lock().value();
-  ASSERT_TRUE(conn->execute_batch(
+  ASSERT_TRUE(sql_of(*conn).execute_batch(
       "INSERT INTO settings (key, value, updated_at) VALUES ('a', '1', 0), ('b', '2', 0)"));
   ASSERT_GT(std::filesystem::file_size(wal), 0u);
   ASSERT_TRUE(optimize_database_file(*conn));
@@ -196,7 +205,7 @@ TEST(OptimizeDatabaseFile, EmptiesTheWriteAheadLogAndKeepsTheRows) {
 class RequeueTest : public testing::StorageTest {};
 
 TEST_F(RequeueTest, RunningJobsGoBackToTheQueueFromTheStart) {
-  ASSERT_TRUE(conn().execute_batch(
+  ASSERT_TRUE(sql_of(conn()).execute_batch(
       "INSERT INTO jobs (kind, state, done_units, total_units, created_at, started_at) VALUES "
       "('check', 'running', 3, 5, 1, 2), ('check', 'running', 1, 1, 1, 2), "
       "('check', 'done', 1, 1, 1, 2)"));

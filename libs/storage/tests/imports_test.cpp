@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "libs/storage/tests/storage_fixture.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/imports.h"
 
 namespace storage::repos {
@@ -80,7 +81,7 @@ TEST_F(ImportsTest, UnfinishedImportsAreFailedTogetherAndEndedOnesStay) {
 
 TEST_F(ImportsTest, ListsTheNewestFirstAndOutlivesItsFolder) {
   EXPECT_TRUE(ok(list_imports(conn(), 1)).empty());
-  ok(conn().execute(
+  ok(sql_of(conn()).execute(
       "INSERT INTO folders (id, name, position, created_at, updated_at) VALUES (4, 'F', 0, 0, 0)"));
   add(4);
   add();
@@ -89,7 +90,7 @@ TEST_F(ImportsTest, ListsTheNewestFirstAndOutlivesItsFolder) {
   ASSERT_EQ(latest.size(), 1u);
   EXPECT_EQ(latest[0].id, last.id);
 
-  ok(conn().execute("DELETE FROM folders WHERE id = 4"));
+  ok(sql_of(conn()).execute("DELETE FROM folders WHERE id = 4"));
   EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM imports WHERE folder_id IS NULL"), 3);
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "libs/storage/tests/storage_fixture.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/jobs.h"
 
 namespace storage::repos {
@@ -263,14 +264,14 @@ TEST_F(JobsTest, PurgeDeletesOnlyJobsFinishedBeforeTheCutOff) {
   insert("check", true, 1, 0);  // queued, however old
   const JobRow running = insert("check", true, 1, 0);
   ASSERT_TRUE(claim_job(conn(), running.id, at(0)));
-  ASSERT_TRUE(conn().execute("UPDATE jobs SET state = 'done' WHERE id = ?1", insert().id));
+  ASSERT_TRUE(sql_of(conn()).execute("UPDATE jobs SET state = 'done' WHERE id = ?1", insert().id));
 
   EXPECT_EQ(ok(purge_finished_jobs(conn(), at(10'000))), 2);
   EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM jobs"), 4);
 }
 
 TEST_F(JobsTest, UnreadableRowsFailWithTheColumn) {
-  ASSERT_TRUE(conn().execute_batch(
+  ASSERT_TRUE(sql_of(conn()).execute_batch(
       "PRAGMA ignore_check_constraints = ON;"
       "INSERT INTO jobs (id, kind, state, created_at) VALUES (1, 'check', 'paused', 0);"
       "INSERT INTO jobs (id, kind, total_units, created_at) VALUES (2, 'check', -1, 0);"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "libs/storage/tests/storage_fixture.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/listings.h"
 #include "storage/repos/projects.h"
 
@@ -74,9 +75,9 @@ TEST_F(ListingsTest, BadLocaleOrProjectWritesNothing) {
   EXPECT_TRUE(orphan.error().is_constraint_violation());
   EXPECT_TRUE(list_listings(conn(), project_).value().empty());
 
-  ASSERT_TRUE(conn().execute_batch("PRAGMA ignore_check_constraints = ON"));
+  ASSERT_TRUE(sql_of(conn()).execute_batch("PRAGMA ignore_check_constraints = ON"));
   ASSERT_TRUE(upsert_listing(conn(), project_, in_locale("en-US"), ListingSource::Public, kT1));
-  ASSERT_TRUE(conn().execute("UPDATE listings SET source = 'store'"));
+  ASSERT_TRUE(sql_of(conn()).execute("UPDATE listings SET source = 'store'"));
   EXPECT_NE(get_listing(conn(), project_, "en-US")
                 .error()
                 .message()

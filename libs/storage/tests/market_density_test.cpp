@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "libs/storage/tests/storage_fixture.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/market_density.h"
 
 namespace storage::repos {
@@ -19,7 +20,7 @@ using storage::testing::ok;
 class MarketDensityTest : public storage::testing::StorageTest {
  protected:
   void SetUp() override {
-    ok(conn().execute(
+    ok(sql_of(conn()).execute(
         "INSERT INTO market_density (store, country, day, density, shared_apps, computed_at) "
         "VALUES ('apple', 'de', '2024-05-01', NULL, 0, 5), ('apple', 'fr', '2024-05-02', 1, 7, 6), "
         "('apple', 'at', '2024-05-02', 0.25, 5, 7), ('apple', 'de', '2024-04-30', 0.5, 5, 8), "
@@ -48,7 +49,8 @@ TEST_F(MarketDensityTest, ListsNewestDayFirstThenByCountry) {
   }
   EXPECT_EQ(keys, (std::vector<std::string>{"2024-05-02 at", "2024-05-02 fr", "2024-05-01 de"}));
 
-  ok(conn().execute("UPDATE market_density SET shared_apps = 4294967296 WHERE country = 'at'"));
+  ok(sql_of(conn()).execute(
+      "UPDATE market_density SET shared_apps = 4294967296 WHERE country = 'at'"));
   EXPECT_FALSE(list_market_density_since(conn(), Store::Apple, 2024y / 5 / 1));
 }
 

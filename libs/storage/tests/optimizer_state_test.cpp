@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "libs/storage/tests/storage_fixture.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/optimizer_state.h"
 
 namespace storage::repos {
@@ -62,7 +63,7 @@ TEST_F(OptimizerStateTest, ASaveBehindAnotherWriterIsAConflictAndLeavesTheirRow)
   };
   for (const Race race : {Race{true, 1, 2}, Race{false, 0, 1}}) {
     SCOPED_TRACE(race.read);
-    ok(conn().execute("DELETE FROM optimizer_state"));
+    ok(sql_of(conn()).execute("DELETE FROM optimizer_state"));
     if (race.stored_before) save(json{{"by", "us"}});
     Connection writer = other();
     EXPECT_EQ(ok(save_optimizer_state(writer, project_, json{{"by", "them"}}, kT2)).revision,
@@ -95,7 +96,7 @@ TEST_F(OptimizerStateTest, BadRowsAndUnknownProjectsWriteNothing) {
   EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM optimizer_state"), 0);
 
   save(json::object());
-  ok(conn().execute("UPDATE optimizer_state SET revision = -1"));
+  ok(sql_of(conn()).execute("UPDATE optimizer_state SET revision = -1"));
   EXPECT_EQ(save_optimizer_state(conn(), project_, json{{"a", 1}}, kT2).error().message(),
             "database error: conversion failed at column 2: revision -1 out of range");
   EXPECT_EQ(query_int(conn(), "SELECT revision FROM optimizer_state"), -1);
@@ -104,7 +105,7 @@ TEST_F(OptimizerStateTest, BadRowsAndUnknownProjectsWriteNothing) {
 TEST_F(OptimizerStateTest, ACreativeDraftIsOneRowReplacedBySaves) {
   ok(save_creative_draft(conn(), project_, json{{"captions", {"a"}}}, kT1));
   ok(save_creative_draft(conn(), project_, json{{"captions", {"b", "c"}}}, kT2));
-  const auto stored = ok(conn().query_one(
+  const auto stored = ok(sql_of(conn()).query_one(
       "SELECT draft || '@' || updated_at FROM creative_drafts WHERE project_id = ?1",
       [](const Row& r) { return r.get<std::string>(0); }, project_));
   EXPECT_EQ(stored, R"({"captions":["b","c"]}@2000)");

@@ -3,6 +3,7 @@
 
 #include "libs/storage/tests/storage_fixture.h"
 #include "storage/db.h"
+#include "storage/own/sql_access.h"
 #include "storage/row.h"
 #include "storage/schema.h"
 
@@ -14,7 +15,7 @@ using testing::TempDir;
 
 // Every stored page as one text, in id order.
 std::vector<std::string> page_rows(Connection& conn) {
-  return conn
+  return sql_of(conn)
       .query_all(
           "SELECT id || '|' || store || '|' || country || '|' || phrase || '|' || day || '|' || "
           "result_ids || '|' || top || '|' || ifnull(volume, 'null') || '|' || "
@@ -30,8 +31,8 @@ TEST(PagesMigration, KeepsEveryRowAndItsIdAndAddsTheIndexes) {
   {
     auto conn = Connection::open(file).value();
     for (std::uint32_t v = 1; v <= 4; ++v)
-      ASSERT_TRUE(conn.execute_batch(schema_migrations()[v - 1]));
-    ASSERT_TRUE(conn.execute_batch(
+      ASSERT_TRUE(sql_of(conn).execute_batch(schema_migrations()[v - 1]));
+    ASSERT_TRUE(sql_of(conn).execute_batch(
         "PRAGMA user_version = 4;"
         "INSERT INTO projects (id, store, store_app_id, kind, name, main_country, created_at, "
         "updated_at) VALUES (1, 'apple', 'me', 'mine', 'App', 'us', 0, 0);"
@@ -60,14 +61,14 @@ TEST(PagesMigration, KeepsEveryRowAndItsIdAndAddsTheIndexes) {
                       "'sqlite_autoindex_serp_snapshots_1')"),
             3);
   // The unique search and day, and the column checks, hold as before.
-  EXPECT_FALSE(conn->execute(
+  EXPECT_FALSE(sql_of(*conn).execute(
       "INSERT INTO serp_snapshots (store, country, phrase, day, result_ids, top, checked_at) "
       "VALUES ('apple', 'us', 'SLEEP', '2024-05-31', '[]', '[]', 0)"));
-  EXPECT_FALSE(conn->execute(
+  EXPECT_FALSE(sql_of(*conn).execute(
       "INSERT INTO serp_snapshots (store, country, phrase, day, result_ids, top, checked_at) "
       "VALUES ('apple', 'us', 'x', '2024-05-31', '[', '[]', 0)"));
-  const auto check = conn->query_one("PRAGMA integrity_check",
-                                     [](const Row& row) { return row.get<std::string>(0); });
+  const auto check = sql_of(*conn).query_one(
+      "PRAGMA integrity_check", [](const Row& row) { return row.get<std::string>(0); });
   EXPECT_EQ(check.value(), "ok");
 }
 

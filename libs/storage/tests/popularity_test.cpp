@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "libs/storage/tests/storage_fixture.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/popularity.h"
 
 namespace storage::repos {
@@ -87,7 +88,7 @@ TEST_F(PopularityTest, OneBadScoreLeavesNoScoreOfTheCall) {
 }
 
 TEST_F(PopularityTest, StoredTextsOutsideTheirListsFailTheRead) {
-  ASSERT_TRUE(conn().execute_batch(
+  ASSERT_TRUE(sql_of(conn()).execute_batch(
       "PRAGMA ignore_check_constraints = ON;"
       "INSERT INTO popularity (store, country, phrase, source, score, raw, fetched_at) VALUES "
       "('apple', 'us', 'a', 'astro', 5, 1, 0), ('apple', 'us', 'b', 'imported', 300, 1, 0)"));

@@ -8,6 +8,7 @@
 
 #include "libs/storage/tests/snapshot_rows.h"
 #include "libs/storage/tests/storage_fixture.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/keywords.h"
 #include "storage/repos/project_markets.h"
 #include "storage/repos/project_pages.h"
@@ -138,7 +139,7 @@ TEST_F(ProjectPagesTest, KeepTheFirstTenCardsSharingEqualOnes) {
 }
 
 TEST_F(ProjectPagesTest, UnreadableStoredValuesFailAsTheSnapshotReadsFail) {
-  ASSERT_TRUE(conn().execute("PRAGMA ignore_check_constraints = ON"));
+  ASSERT_TRUE(sql_of(conn()).execute("PRAGMA ignore_check_constraints = ON"));
   const std::vector<StoredSnapshot> bad = storage::testing::unreadable_snapshots();
   // The pages' columns start two further along the row.
   const auto shifted = [](const std::string& message) {
@@ -157,7 +158,7 @@ TEST_F(ProjectPagesTest, UnreadableStoredValuesFailAsTheSnapshotReadsFail) {
     const auto pages = latest_project_pages(conn(), p);
     ASSERT_FALSE(pages) << s.phrase;
     EXPECT_EQ(pages.error().message(), shifted(single.error().message()));
-    ASSERT_TRUE(conn().execute("DELETE FROM serp_snapshots WHERE id = ?1", row));
+    ASSERT_TRUE(sql_of(conn()).execute("DELETE FROM serp_snapshots WHERE id = ?1", row));
   }
 }
 

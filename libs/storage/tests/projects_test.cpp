@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "libs/storage/tests/storage_fixture.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/folders.h"
 #include "storage/repos/project_markets.h"
 #include "storage/repos/projects.h"
@@ -33,7 +34,7 @@ class ProjectsTest : public storage::testing::StorageTest {
     return inserted.value_or(Project{});
   }
   void add_folders() {
-    ASSERT_TRUE(conn().execute_batch(
+    ASSERT_TRUE(sql_of(conn()).execute_batch(
         "INSERT INTO folders (id, name, position, created_at, updated_at) VALUES "
         "(3, 'Three', 0, 0, 0), (1, 'One', 1, 0, 0)"));
   }
@@ -114,7 +115,7 @@ TEST_F(ProjectsTest, PositionsCountPerFolderAndListOrderGroupsByFolder) {
   EXPECT_EQ(in1_first.position, 0);
   EXPECT_EQ(in1_second.position, 1);
   // Equal positions fall back to the id.
-  ASSERT_TRUE(conn().execute("UPDATE projects SET position = 0 WHERE id = ?1", free2.id));
+  ASSERT_TRUE(sql_of(conn()).execute("UPDATE projects SET position = 0 WHERE id = ?1", free2.id));
 
   std::vector<std::int64_t> ids;
   for (const Project& p : ok(list_projects(conn()))) ids.push_back(p.id);
@@ -273,8 +274,8 @@ TEST_F(ProjectsTest, ReplaceMarketsNormalisesDeduplicatesAndKeepsOldListOnError)
 
 TEST_F(ProjectsTest, StoredTextsOutsideTheirEnumerationFailTheRead) {
   const Project p = insert(app("1"));
-  ASSERT_TRUE(conn().execute_batch("PRAGMA ignore_check_constraints = ON"));
-  ASSERT_TRUE(conn().execute("UPDATE projects SET kind = 'app' WHERE id = ?1", p.id));
+  ASSERT_TRUE(sql_of(conn()).execute_batch("PRAGMA ignore_check_constraints = ON"));
+  ASSERT_TRUE(sql_of(conn()).execute("UPDATE projects SET kind = 'app' WHERE id = ?1", p.id));
   auto read = get_project(conn(), p.id);
   ASSERT_FALSE(read);
   EXPECT_TRUE(read.error().is<StorageError::Database>());

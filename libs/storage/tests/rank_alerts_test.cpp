@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "libs/storage/tests/storage_fixture.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/keywords.h"
 #include "storage/repos/rank_alerts.h"
 
@@ -35,7 +36,7 @@ class RankAlertsTest : public storage::testing::StorageTest {
                          std::optional<std::int64_t> seen = std::nullopt) {
     const std::string day =
         format_day(std::chrono::sys_days(2024y / 1 / 1) + std::chrono::days(days));
-    ok(conn().execute(
+    ok(sql_of(conn()).execute(
         "INSERT INTO rank_alerts (project_id, keyword_id, country, phrase, day, from_rank, "
         "to_rank, created_at, seen_at) SELECT project_id, id, 'us', 'photo editor app', ?2, ?3, "
         "?4, ?5, ?6 FROM keywords WHERE id = ?1",
@@ -109,7 +110,7 @@ TEST_F(RankAlertsTest, RowsThatCannotBeReadFailTheWholeRead) {
   EXPECT_EQ(rank.error().message(),
             "database error: conversion failed at column 6: integer 4294967296 out of range "
             "0..4294967295");
-  ok(conn().execute("UPDATE rank_alerts SET from_rank = 1, day = '2024-1-1'"));
+  ok(sql_of(conn()).execute("UPDATE rank_alerts SET from_rank = 1, day = '2024-1-1'"));
   EXPECT_FALSE(list_project_rank_alerts(conn(), 1, 10));
 }
 
@@ -133,23 +134,23 @@ TEST_F(RankAlertsTest, CollectConvertsRowsAndHidesAlertsUpToTheClearTime) {
 
 TEST_F(RankAlertsTest, CollectNamesAnAlertByItsPhraseWhenItsKeywordIsGone) {
   add_keyword_project("1");
-  ASSERT_TRUE(conn().execute_batch("PRAGMA foreign_keys = OFF"));
+  ASSERT_TRUE(sql_of(conn()).execute_batch("PRAGMA foreign_keys = OFF"));
   add_alert(1, 0, 1'000);
-  ok(conn().execute("UPDATE rank_alerts SET keyword_id = 999"));
-  ASSERT_TRUE(conn().execute_batch("PRAGMA foreign_keys = ON"));
+  ok(sql_of(conn()).execute("UPDATE rank_alerts SET keyword_id = 999"));
+  ASSERT_TRUE(sql_of(conn()).execute_batch("PRAGMA foreign_keys = ON"));
   const auto alerts = collect();
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0].keyword, "photo editor app");
 }
 
 TEST_F(RankAlertsTest, CollectKeeps200NewestWithTiesInProjectOrder) {
-  ok(conn().execute("BEGIN"));
+  ok(sql_of(conn()).execute("BEGIN"));
   std::vector<std::int64_t> keywords;
   for (const char* app : {"1", "2", "3"}) {
     keywords.push_back(add_keyword_project(app));
     for (int i = 0; i < 150; ++i) add_alert(keywords.back(), i, i);
   }
-  ok(conn().execute("COMMIT"));
+  ok(sql_of(conn()).execute("COMMIT"));
   const auto alerts = collect();
   ASSERT_EQ(alerts.size(), kMaxRankAlerts);
   // 66 whole instants of three alerts (149 down to 84), then two of instant 83.
@@ -161,11 +162,11 @@ TEST_F(RankAlertsTest, CollectKeeps200NewestWithTiesInProjectOrder) {
 
 TEST_F(RankAlertsTest, CollectReadsOnlyEachProjectsNewest200ByDay) {
   const std::int64_t keyword = add_keyword_project("1");
-  ok(conn().execute("BEGIN"));
+  ok(sql_of(conn()).execute("BEGIN"));
   // The older the day, the newer the creation time.
   std::vector<std::int64_t> ids;
   for (int day = 0; day < 250; ++day) ids.push_back(add_alert(keyword, day, 1'000 - day));
-  ok(conn().execute("COMMIT"));
+  ok(sql_of(conn()).execute("COMMIT"));
   // Days 50 to 249 are the candidates, though days 0 to 49 were created later.
   const auto alerts = collect();
   ASSERT_EQ(alerts.size(), kMaxRankAlerts);

@@ -8,6 +8,7 @@
 
 #include "libs/storage/tests/storage_fixture.h"
 #include "quor-core/clock.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/check_log.h"
 #include "storage/repos/keywords.h"
 #include "storage/repos/retention.h"
@@ -37,7 +38,7 @@ class RetentionTest : public storage::testing::StorageTest {
   }
   void add_snapshot(Store store, std::string_view country, std::string_view phrase,
                     std::string_view day) {
-    ok(conn().execute(
+    ok(sql_of(conn()).execute(
         "INSERT INTO serp_snapshots (store, country, phrase, day, result_ids, top, checked_at) "
         "VALUES (?1, ?2, ?3, ?4, '[]', '[]', 0)",
         store, country, phrase, day));
@@ -77,7 +78,7 @@ TEST_F(RetentionTest, TimeCutoffsDeleteOnlyStrictlyOlderRows) {
                                          KeywordSection::Listing, quor_core::TimePoint{}));
   const std::int64_t cut = storage::time_to_millis(cutoff_days_ago(clock_.now(), 90));
   // (seen at) for days 1, 2, 3: seen just before the cut-off, never seen, seen at it.
-  ok(conn().execute(
+  ok(sql_of(conn()).execute(
       "INSERT INTO rank_alerts (project_id, keyword_id, country, phrase, day, created_at, "
       "seen_at) VALUES (?1, ?2, 'us', 'timer', '2024-01-01', 0, ?3), "
       "(?1, ?2, 'us', 'timer', '2024-01-02', 0, NULL), "
@@ -89,7 +90,7 @@ TEST_F(RetentionTest, TimeCutoffsDeleteOnlyStrictlyOlderRows) {
 }
 
 TEST_F(RetentionTest, DayCutoffsDeleteOnlyStrictlyOlderDays) {
-  ok(conn().execute(
+  ok(sql_of(conn()).execute(
       "INSERT INTO market_density (store, country, day, density, shared_apps, computed_at) "
       "VALUES ('apple', 'de', '2024-04-30', 0.5, 6, 0), ('apple', 'de', '2024-05-01', 0.5, 6, 0)"));
   EXPECT_EQ(ok(purge_market_density(conn(), 2024y / 5 / 1)), 1);
@@ -121,7 +122,7 @@ TEST_F(RetentionTest, OrphanSnapshotsAreOldOnesNoProjectOfTheirStoreTracks) {
   for (const Case& c : cases) add_snapshot(c.store, c.country, c.phrase, c.day);
   EXPECT_EQ(ok(purge_orphan_snapshots(conn(), 2024y / 5 / 1)), 2);
   for (const Case& c : cases) {
-    const auto left = ok(conn().query_one(
+    const auto left = ok(sql_of(conn()).query_one(
         "SELECT count(*) FROM serp_snapshots WHERE store = ?1 AND country = ?2 AND phrase = ?3 "
         "COLLATE BINARY",
         [](const Row& r) { return r.get<std::int64_t>(0); }, c.store, c.country, c.phrase));
@@ -188,7 +189,7 @@ TEST_F(RetentionTest, ApplyRetentionCutsEveryTableAtItsOwnAge) {
   };
   std::vector<std::int64_t> rowids;
   for (const Case& c : cases) {
-    ok(conn().execute(c.insert));
+    ok(sql_of(conn()).execute(c.insert));
     rowids.push_back(conn().last_insert_rowid());
   }
 

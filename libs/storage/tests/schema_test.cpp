@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "libs/storage/tests/storage_fixture.h"
+#include "storage/own/sql_access.h"
 
 namespace storage {
 namespace {
@@ -10,7 +11,7 @@ using testing::query_int;
 class SchemaTest : public testing::StorageTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(conn().execute_batch(
+    ASSERT_TRUE(sql_of(conn()).execute_batch(
         "INSERT INTO projects (id, store, store_app_id, kind, name, main_country, created_at, "
         "updated_at) VALUES (1, 'apple', '100', 'mine', 'App', 'us', 0, 0);"
         "INSERT INTO keywords (id, project_id, label, source, section, created_at, updated_at) "
@@ -59,7 +60,7 @@ TEST_F(SchemaTest, ColumnAndTableChecksRefuseBadRows) {
       "VALUES ('apple', 'us', '2026-01-01', 0, 0)",
   };
   for (const std::string& sql : refused) {
-    auto result = conn().execute(sql);
+    auto result = sql_of(conn()).execute(sql);
     ASSERT_FALSE(result) << sql;
     EXPECT_TRUE(result.error().is_constraint_violation()) << result.error().message();
   }
@@ -72,11 +73,11 @@ TEST_F(SchemaTest, ColumnAndTableChecksRefuseBadRows) {
       "INSERT INTO market_density (store, country, day, density, computed_at) "
       "VALUES ('apple', 'us', '2026-01-01', NULL, 0), ('apple', 'de', '2026-01-01', 1, 0)",
   };
-  for (const std::string& sql : accepted) EXPECT_TRUE(conn().execute(sql)) << sql;
+  for (const std::string& sql : accepted) EXPECT_TRUE(sql_of(conn()).execute(sql)) << sql;
 }
 
 TEST_F(SchemaTest, DeletingAProjectTakesItsRowsButNotSharedSnapshots) {
-  ASSERT_TRUE(conn().execute_batch(
+  ASSERT_TRUE(sql_of(conn()).execute_batch(
       "INSERT INTO terms (keyword_id, country, phrase, source, created_at, updated_at) "
       "VALUES (1, 'us', 'photo editor', 'verbatim', 0, 0);"
       "INSERT INTO rank_alerts (project_id, keyword_id, country, phrase, day, created_at) "

@@ -4,6 +4,7 @@
 
 #include "libs/storage/tests/storage_fixture.h"
 #include "quor-core/clock.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/settings.h"
 
 namespace storage::repos {
@@ -25,7 +26,8 @@ class SettingsTest : public storage::testing::StorageTest {
     return ok(read_setting_json(conn(), key)).value_or("<no row>");
   }
   void store_raw(std::string_view key, std::string_view json) {
-    ASSERT_TRUE(conn().execute("INSERT OR REPLACE INTO settings VALUES (?1, ?2, 0)", key, json));
+    ASSERT_TRUE(
+        sql_of(conn()).execute("INSERT OR REPLACE INTO settings VALUES (?1, ?2, 0)", key, json));
   }
   std::string read_error(std::string_view key) {
     auto read = read_setting_text(conn(), key);

@@ -2,6 +2,7 @@
 // is under way, never what that write has not committed, cannot write,
 // and goes back to the pool for the next read.
 #include "storage/shared_connection.h"
+#include "storage/own/sql_access.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,11 @@ std::string insert(std::string_view key) {
 TEST(SharedConnectionReaders, AReadRunsWhileTheWriterHoldsItsLockAndSeesOnlyCommits) {
   TempDir dir;
   const SharedConnection db = open_database(database_file(dir.path())).value();
-  ASSERT_TRUE(db.lock().value()->execute_batch(insert("committed")));
+  ASSERT_TRUE(sql_of(*db.lock().value()).execute_batch(insert("committed")));
 
   auto writer = db.lock().value();
-  ASSERT_TRUE(writer->execute_batch("BEGIN IMMEDIATE"));
-  ASSERT_TRUE(writer->execute_batch(insert("pending")));
+  ASSERT_TRUE(sql_of(*writer).execute_batch("BEGIN IMMEDIATE"));
+  ASSERT_TRUE(sql_of(*writer).execute_batch(insert("pending")));
   // On a thread of its own, so that a read that waited for the writer
   // fails the test instead of hanging it.
   auto read = std::async(std::launch::async, [&] {
@@ -45,11 +46,11 @@ TEST(SharedConnectionReaders, AReadRunsWhileTheWriterHoldsItsLockAndSeesOnlyComm
   });
   ASSERT_EQ(read.wait_for(30s), std::future_status::ready) << "the read waited for the writer";
   EXPECT_EQ(read.get(), 1);
-  ASSERT_TRUE(writer->execute_batch("COMMIT"));
+  ASSERT_TRUE(sql_of(*writer).execute_batch("COMMIT"));
 
   auto reader = db.read().value();
   EXPECT_EQ(query_int(*reader, kCount), 2);
-  const auto refused = reader->execute_batch(insert("from a reader"));
+  const auto refused = sql_of(*reader).execute_batch(insert("from a reader"));
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.error().message().find("readonly"), std::string::npos)
       << refused.error().message();
@@ -64,7 +65,7 @@ TEST(SharedConnectionReaders, AReaderGoesBackToThePoolOutsideAnyTransaction) {
   {
     auto reader = db.read().value();
     first = &*reader;
-    ASSERT_TRUE(reader->execute_batch("BEGIN"));
+    ASSERT_TRUE(sql_of(*reader).execute_batch("BEGIN"));
     EXPECT_EQ(query_int(*reader, kCount), 0);
   }
   // One reader at most: the same one comes back, its read ended.
@@ -83,7 +84,7 @@ TEST(SharedConnectionReaders, AReaderGoesBackToThePoolOutsideAnyTransaction) {
 
 TEST(SharedConnectionReaders, ADatabaseWithoutAFileReadsOnItsWriter) {
   const SharedConnection db = open_database(":memory:").value();
-  ASSERT_TRUE(db.lock().value()->execute_batch(insert("a")));
+  ASSERT_TRUE(sql_of(*db.lock().value()).execute_batch(insert("a")));
   auto reader = db.read().value();
   EXPECT_EQ(query_int(*reader, kCount), 1);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "storage/own/sql_access.h"
+
 namespace storage::testing {
 
 std::string stored_day_before(Day day, int days) {
@@ -9,7 +11,7 @@ std::string stored_day_before(Day day, int days) {
 }
 
 std::int64_t store_snapshot(Connection& conn, const StoredSnapshot& s) {
-  auto inserted = conn.execute(
+  auto inserted = sql_of(conn).execute(
       "INSERT INTO serp_snapshots (store, country, phrase, day, result_ids, top, volume, "
       "difficulty, checked_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
       s.store, s.country, s.phrase, s.day, s.result_ids, s.top, s.volume, s.difficulty,

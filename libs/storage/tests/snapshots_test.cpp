@@ -2,6 +2,7 @@
 
 #include "libs/storage/tests/snapshot_rows.h"
 #include "libs/storage/tests/storage_fixture.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/snapshots.h"
 
 namespace storage::repos {
@@ -82,7 +83,7 @@ TEST_F(SnapshotsTest, MetricsAreSetClearedAndChecked) {
 }
 
 TEST_F(SnapshotsTest, UnreadableRowsFailTheRead) {
-  ASSERT_TRUE(conn().execute("PRAGMA ignore_check_constraints = ON"));
+  ASSERT_TRUE(sql_of(conn()).execute("PRAGMA ignore_check_constraints = ON"));
   const std::vector<StoredSnapshot> bad = storage::testing::unreadable_snapshots();
   for (const StoredSnapshot& s : bad) {
     store_snapshot(conn(), s);

@@ -2,6 +2,7 @@
 
 #include "libs/storage/tests/storage_fixture.h"
 #include "quor-core/try.h"
+#include "storage/own/sql_access.h"
 #include "storage/sql.h"
 #include "storage/transaction.h"
 
@@ -13,8 +14,8 @@ using testing::query_int;
 class RunAtomicTest : public testing::StorageTest {
  protected:
   std::expected<std::int64_t, StorageError> insert_folder(std::string_view name) {
-    return conn().execute("INSERT INTO folders (name, created_at, updated_at) VALUES (?1, 0, 0)",
-                          name);
+    return sql_of(conn()).execute(
+        "INSERT INTO folders (name, created_at, updated_at) VALUES (?1, 0, 0)", name);
   }
   std::int64_t folders() { return query_int(conn(), "SELECT count(*) FROM folders"); }
 };

@@ -1,12 +1,13 @@
 #include "libs/storage/tests/storage_fixture.h"
 
+#include "storage/own/sql_access.h"
 #include "storage/repos/projects.h"
 #include "storage/row.h"
 
 namespace storage::testing {
 
 std::int64_t query_int(Connection& conn, std::string_view sql) {
-  auto value = conn.query_one(sql, [](const Row& row) { return row.get<std::int64_t>(0); });
+  auto value = sql_of(conn).query_one(sql, [](const Row& row) { return row.get<std::int64_t>(0); });
   EXPECT_TRUE(value.has_value()) << value.error().message();
   return value && *value ? **value : -1;
 }

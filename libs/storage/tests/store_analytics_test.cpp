@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "libs/storage/tests/storage_fixture.h"
+#include "storage/own/sql_access.h"
 #include "storage/repos/store_analytics.h"
 
 namespace storage::repos {
@@ -83,8 +84,8 @@ TEST_F(StoreAnalyticsTest, CountsAreBoundedBothWays) {
   ok(add_analytics_rows(conn(), project_, std::vector{row(2024y / 5 / 1, "all", "", kMax)}));
   EXPECT_EQ(query_int(conn(), "SELECT impressions FROM store_analytics"),
             std::numeric_limits<std::int64_t>::max());
-  ASSERT_TRUE(conn().execute_batch("PRAGMA ignore_check_constraints = ON"));
-  ok(conn().execute("UPDATE store_analytics SET impressions = -5"));
+  ASSERT_TRUE(sql_of(conn()).execute_batch("PRAGMA ignore_check_constraints = ON"));
+  ok(sql_of(conn()).execute("UPDATE store_analytics SET impressions = -5"));
   EXPECT_EQ(rows(), std::vector{row(2024y / 5 / 1, "all", "", 0)});
 }
 
@@ -106,18 +107,18 @@ TEST_F(StoreAnalyticsTest, SyncRecordsAndProjectDeletion) {
       AnalyticsSync{.state = "ok", .message = std::nullopt, .seen = {}, .synced_at = {}}));
   EXPECT_EQ(ok(get_analytics_sync(conn(), project_))->message, std::nullopt);
 
-  ok(conn().execute("UPDATE store_analytics_sync SET seen = '[1]'"));
+  ok(sql_of(conn()).execute("UPDATE store_analytics_sync SET seen = '[1]'"));
   EXPECT_EQ(get_analytics_sync(conn(), project_).error().message(),
             "database error: conversion failed at column 2: not a JSON array of strings");
 
   ok(add_analytics_rows(conn(), project_, std::vector{row(2024y / 5 / 1, "all", "", 1)}));
   // A failure of the second delete keeps the counts as well.
-  ASSERT_TRUE(
-      conn().execute_batch("CREATE TEMP TRIGGER refuse BEFORE DELETE ON main.store_analytics_sync "
-                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  ASSERT_TRUE(sql_of(conn()).execute_batch(
+      "CREATE TEMP TRIGGER refuse BEFORE DELETE ON main.store_analytics_sync "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
   EXPECT_FALSE(delete_project_analytics(conn(), project_));
   EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM store_analytics"), 1);
-  ASSERT_TRUE(conn().execute_batch("DROP TRIGGER temp.refuse"));
+  ASSERT_TRUE(sql_of(conn()).execute_batch("DROP TRIGGER temp.refuse"));
   ok(delete_project_analytics(conn(), project_));
   EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM store_analytics"), 0);
   EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM store_analytics_sync"), 0);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "libs/storage/tests/test_sql.h"
 #include "storage/db.h"
 
 namespace engine_host::testing {
@@ -87,8 +88,8 @@ std::vector<std::string> integrity_check(const std::filesystem::path& data_dir) 
   if (!db) return {"cannot open: " + db.error().message()};
   auto conn = db->lock();
   if (!conn) return {"cannot lock"};
-  auto rows = (*conn)->query_all("PRAGMA integrity_check",
-                                 [](const storage::Row& row) { return row.get<std::string>(0); });
+  auto rows = storage::testing::test_sql(**conn).query_all(
+      "PRAGMA integrity_check", [](const storage::Row& row) { return row.get<std::string>(0); });
   if (!rows) return {"cannot check: " + rows.error().message()};
   return *rows;
 }

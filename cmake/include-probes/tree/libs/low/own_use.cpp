@@ -1,0 +1,2 @@
+// A layer uses its own door.
+#include "low/own/door.h"
