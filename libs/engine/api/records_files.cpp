@@ -1,6 +1,8 @@
 // Versions, exported files, import previews and the self-update.
 #include "engine/api/declaration_groups.h"
 #include "engine/api/record_enums.h"
+#include "engine/api/record_fields.h"
+#include "engine/api/update_status.h"
 #include "quor-core/choices.h"
 
 namespace engine::api {
@@ -31,8 +33,12 @@ constexpr Field kImportPreview[] = {
 };
 
 constexpr Field kUpdateStatus[] = {
-    {"state", "UpdateState"},   {"current", "string"},         {"latest", "string | null"},
-    {"notes", "string | null"}, {"progress", "number | null"}, {"error", "string | null"},
+    field<&UpdateStatus::state>("state", "UpdateState"),
+    field<&UpdateStatus::current>("current", "string"),
+    field<&UpdateStatus::latest>("latest", "string | null"),
+    field<&UpdateStatus::notes>("notes", "string | null"),
+    field<&UpdateStatus::progress>("progress", "number | null"),
+    field<&UpdateStatus::error>("error", "string | null"),
 };
 
 constexpr Declaration kFilesDeclarations[] = {
@@ -49,6 +55,14 @@ constexpr Declaration kFilesDeclarations[] = {
 
 std::span<const Declaration> file_declarations() {
   return kFilesDeclarations;
+}
+
+EnumNames json_enum_names(quor_core::json::Tag<UpdateState>) {
+  return kUpdateStateNames;
+}
+
+nlohmann::json to_value(const UpdateStatus& status) {
+  return write_fields(kUpdateStatus, &status);
 }
 
 }  // namespace engine::api

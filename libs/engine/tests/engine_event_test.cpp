@@ -31,7 +31,9 @@ TEST(EngineEvent, UpdateStatusGoesToItsChannelWithEveryKey) {
   EngineEvent event = status;
   EXPECT_EQ(channel(event), "updates://changed");
   EXPECT_TRUE(api::matches_declaration("UpdateStatus", payload_to_json(event)));
-  EXPECT_EQ(payload_to_json(event).at("state"), "downloading");
+  EXPECT_EQ(payload_to_json(event).dump(),
+            R"({"current":"0.1.2","error":null,"latest":"0.2.0","notes":null,"progress":40.5,)"
+            R"("state":"downloading"})");
 }
 
 }  // namespace
