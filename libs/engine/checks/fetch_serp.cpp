@@ -8,7 +8,7 @@
 #include "quor-core/log.h"
 #include "quor-core/try.h"
 
-namespace engine::workflows {
+namespace engine::checks {
 namespace {
 
 // `page` stored again with the completed cards.
@@ -41,4 +41,4 @@ std::expected<FetchedSerp, ApiError> fetch_serp(const Engine& engine, const Thro
   return FetchedSerp{page, {}};
 }
 
-}  // namespace engine::workflows
+}  // namespace engine::checks

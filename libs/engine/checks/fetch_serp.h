@@ -14,7 +14,7 @@
 #include "quor-core/serp_page.h"
 #include "storage/repos/snapshots.h"
 
-namespace engine::workflows {
+namespace engine::checks {
 
 // Requests and cache use of one page check.
 struct CheckStats {
@@ -54,4 +54,4 @@ std::expected<FetchedSerp, ApiError> fetch_serp(const Engine& engine, const Thro
                                                 const storage::repos::SerpSnapshot& page,
                                                 std::span<const std::int64_t> project_ids);
 
-}  // namespace engine::workflows
+}  // namespace engine::checks

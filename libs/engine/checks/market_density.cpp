@@ -16,7 +16,7 @@
 #include "quor-core/try.h"
 #include "storage/repos/market_density.h"
 
-namespace engine::workflows {
+namespace engine::checks {
 namespace {
 
 namespace repos = storage::repos;
@@ -148,4 +148,4 @@ std::expected<double, ApiError> update_market_density(const Engine& engine,
   return density.value_or(kDefaultDensity);
 }
 
-}  // namespace engine::workflows
+}  // namespace engine::checks

@@ -22,7 +22,7 @@
 #include "storage/repos/snapshots.h"
 #include "storage/shared_connection.h"
 
-namespace engine::workflows {
+namespace engine::checks {
 
 // Most US pages that one density update fetches.
 inline constexpr int kUsPageFetchBudget = 5;
@@ -76,4 +76,4 @@ std::expected<double, ApiError> update_market_density(const Engine& engine,
                                                       const DensityInputs& inputs,
                                                       const UsPageFetcher& fetch_us_page);
 
-}  // namespace engine::workflows
+}  // namespace engine::checks

@@ -9,7 +9,7 @@
 #include "quor-core/log.h"
 #include "quor-core/vocab.h"
 
-namespace engine::workflows {
+namespace engine::checks {
 namespace {
 
 namespace log = quor_core::log;
@@ -63,4 +63,4 @@ void log_check_finished(const storage::repos::Project& project, std::uint32_t ph
                {"store", store_name(project.store)}, {"phrases", std::to_string(phrases)}, totals);
 }
 
-}  // namespace engine::workflows
+}  // namespace engine::checks

@@ -11,7 +11,7 @@
 #include "storage/repos/projects.h"
 #include "storage/repos/snapshots.h"
 
-namespace engine::workflows {
+namespace engine::checks {
 
 // Writes the row at the engine clock's time. The log must never stop a
 // check: a row that cannot be written (a bad country, a storage failure)
@@ -25,4 +25,4 @@ void log_phrase_checked(const storage::repos::SerpSnapshot& page, const CheckSta
 void log_check_finished(const storage::repos::Project& project, std::uint32_t phrases,
                         const CheckStats& totals);
 
-}  // namespace engine::workflows
+}  // namespace engine::checks

@@ -6,7 +6,7 @@
 #include "engine/checks/serp_store.h"
 #include "quor-core/try.h"
 
-namespace engine::workflows {
+namespace engine::checks {
 
 std::expected<FetchedSerp, ApiError> search_store_page(const Engine& engine, quor_core::Store store,
                                                        std::string_view country,
@@ -18,4 +18,4 @@ std::expected<FetchedSerp, ApiError> search_store_page(const Engine& engine, quo
   return FetchedSerp{serp_row(std::move(page)), stats};
 }
 
-}  // namespace engine::workflows
+}  // namespace engine::checks

@@ -11,7 +11,7 @@
 #include "engine/core/store_clients.h"
 #include "quor-core/vocab.h"
 
-namespace engine::workflows {
+namespace engine::checks {
 
 // The page as its row of the UTC day the store client read it, with the
 // requests it took: one search, and for Google Play the cards already
@@ -25,4 +25,4 @@ std::expected<FetchedSerp, ApiError> search_store_page(const Engine& engine, quo
                                                        std::string_view phrase,
                                                        std::stop_token stop);
 
-}  // namespace engine::workflows
+}  // namespace engine::checks

@@ -12,7 +12,7 @@
 #include "quor-core/time.h"
 #include "quor-core/try.h"
 
-namespace engine::workflows {
+namespace engine::checks {
 namespace {
 
 namespace repos = storage::repos;
@@ -89,4 +89,4 @@ UsPageFetcher us_page_check(const Engine& engine, const ThrottlePauser& job,
   };
 }
 
-}  // namespace engine::workflows
+}  // namespace engine::checks

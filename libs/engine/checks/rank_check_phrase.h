@@ -18,7 +18,7 @@
 #include "quor-core/vocab.h"
 #include "storage/repos/snapshots.h"
 
-namespace engine::workflows {
+namespace engine::checks {
 
 struct CheckedPhrase {
   storage::repos::SerpSnapshot snapshot;  // as stored, with its row id
@@ -57,4 +57,4 @@ std::expected<CheckedPhrase, ApiError> check_phrase_rank(const Engine& engine,
 UsPageFetcher us_page_check(const Engine& engine, const ThrottlePauser& job,
                             quor_core::Store store);
 
-}  // namespace engine::workflows
+}  // namespace engine::checks

@@ -8,7 +8,7 @@
 #include "quor-core/text/ascii.h"
 #include "quor-core/try.h"
 
-namespace engine::workflows {
+namespace engine::checks {
 namespace {
 
 struct CountryGroup {
@@ -67,4 +67,4 @@ std::expected<std::vector<CheckRow>, ApiError> plan_rank_check(
                              project.main_country);
 }
 
-}  // namespace engine::workflows
+}  // namespace engine::checks

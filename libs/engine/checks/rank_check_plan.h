@@ -15,7 +15,7 @@
 #include "storage/repos/projects.h"
 #include "storage/repos/terms.h"
 
-namespace engine::workflows {
+namespace engine::checks {
 
 // One planned lookup, in the project's store.
 using CheckRow = storage::repos::MarketPhrase;
@@ -39,4 +39,4 @@ std::expected<std::vector<CheckRow>, ApiError> plan_rank_check(
     storage::Connection& conn, const storage::repos::Project& project,
     const std::optional<std::vector<std::string>>& markets);
 
-}  // namespace engine::workflows
+}  // namespace engine::checks

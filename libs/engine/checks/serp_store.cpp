@@ -7,7 +7,7 @@
 #include "quor-core/metrics/signal.h"
 #include "quor-core/time.h"
 
-namespace engine::workflows {
+namespace engine::checks {
 namespace {
 
 // App Store pages get their metrics later, once the market's density is
@@ -49,4 +49,4 @@ std::expected<storage::repos::SerpSnapshot, ApiError> save_serp_snapshot(
   });
 }
 
-}  // namespace engine::workflows
+}  // namespace engine::checks

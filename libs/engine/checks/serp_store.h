@@ -10,7 +10,7 @@
 #include "quor-core/serp_page.h"
 #include "storage/repos/snapshots.h"
 
-namespace engine::workflows {
+namespace engine::checks {
 
 // The row of a page a store client read: dated with the UTC day of its
 // `checked_at`, without id or metrics yet.
@@ -28,4 +28,4 @@ quor_core::SerpPage serp_page(const storage::repos::SerpSnapshot& row);
 std::expected<storage::repos::SerpSnapshot, ApiError> save_serp_snapshot(
     const Engine& engine, storage::repos::SerpSnapshot page, bool estimate);
 
-}  // namespace engine::workflows
+}  // namespace engine::checks

@@ -11,7 +11,7 @@
 #include "engine/base/throttle_pauser.h"
 #include "quor-core/try.h"
 
-namespace engine::workflows {
+namespace engine::checks {
 
 // What the store finally answered: the request's value, or its failure
 // when that was no throttle.
@@ -42,4 +42,4 @@ std::expected<StoreAnswer<T>, ApiError> wait_out_throttles(const ThrottlePauser&
   }
 }
 
-}  // namespace engine::workflows
+}  // namespace engine::checks

@@ -29,7 +29,7 @@ std::string wait_reply(const Engine& engine, const nlohmann::json& id, bool idle
     return encode_response(id, std::unexpected(RpcError::method_failed(snapshot.error())));
   }
   return encode_response(
-      id, nlohmann::json{{"idle", idle}, {"jobs", views::jobs_to_value(snapshot->jobs)}});
+      id, nlohmann::json{{"idle", idle}, {"jobs", jobs::jobs_to_value(snapshot->jobs)}});
 }
 
 }  // namespace

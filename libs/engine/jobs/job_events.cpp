@@ -11,13 +11,12 @@
 namespace engine::jobs {
 
 void publish_job(const Engine& engine, const storage::repos::JobRow& row) {
-  auto view = views::load_job_view(engine, row);
+  auto view = load_job_view(engine, row);
   if (!view) {
     quor_core::log::warn("engine::jobs", "job view failed", {{"error", view.error().message}});
     return;
   }
-  engine.events().send(
-      JobProgress{std::make_shared<const nlohmann::json>(views::job_to_json(*view))});
+  engine.events().send(JobProgress{std::make_shared<const nlohmann::json>(job_to_json(*view))});
 }
 
 }  // namespace engine::jobs

@@ -4,7 +4,7 @@
 
 #include "engine/base/json_writers.h"
 
-namespace engine::views {
+namespace engine::jobs {
 
 nlohmann::json job_to_json(const Job& job) {
   return {
@@ -31,4 +31,4 @@ nlohmann::json jobs_to_value(std::span<const Job> jobs) {
   return out;
 }
 
-}  // namespace engine::views
+}  // namespace engine::jobs

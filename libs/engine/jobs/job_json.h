@@ -7,10 +7,10 @@
 
 #include "engine/jobs/job_view.h"
 
-namespace engine::views {
+namespace engine::jobs {
 
 // camelCase members, every one present, an absent value as null.
 nlohmann::json job_to_json(const Job& job);
 nlohmann::json jobs_to_value(std::span<const Job> jobs);
 
-}  // namespace engine::views
+}  // namespace engine::jobs

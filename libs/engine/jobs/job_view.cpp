@@ -11,7 +11,7 @@
 #include "quor-core/try.h"
 #include "storage/repos/projects.h"
 
-namespace engine::views {
+namespace engine::jobs {
 namespace {
 
 namespace repos = storage::repos;
@@ -158,4 +158,4 @@ std::expected<Job, ApiError> load_job_view(const Engine& engine, const repos::Jo
   return job_view(row, rows, engine.pauses().paused_until(row.id));
 }
 
-}  // namespace engine::views
+}  // namespace engine::jobs

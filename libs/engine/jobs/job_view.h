@@ -21,7 +21,7 @@
 #include "storage/error.h"
 #include "storage/repos/jobs.h"
 
-namespace engine::views {
+namespace engine::jobs {
 
 // A cancelled job is shown as stopped.
 enum class JobStatus : std::uint8_t { Queued, Running, Done, Failed, Stopped };
@@ -97,4 +97,4 @@ Job job_view(const storage::repos::JobRow& row, const JobViewRows& rows,
 // Reads under one hold of the database lock, then looks the pause up.
 std::expected<Job, ApiError> load_job_view(const Engine& engine, const storage::repos::JobRow& row);
 
-}  // namespace engine::views
+}  // namespace engine::jobs

@@ -5,7 +5,7 @@
 
 #include "quor-core/text/ascii.h"
 
-namespace engine::views {
+namespace engine {
 namespace {
 
 constexpr std::string_view kScheme = "https://";
@@ -115,4 +115,4 @@ quor_core::AppSummary from_store_app(quor_core::AppSummary app) {
   return app;
 }
 
-}  // namespace engine::views
+}  // namespace engine

@@ -9,7 +9,7 @@
 
 #include "quor-core/app_summary.h"
 
-namespace engine::views {
+namespace engine {
 
 // The URL in its normal form ("https://", the host in lower case, "/" for
 // an empty path; path, query and fragment as given), or nothing unless it
@@ -29,4 +29,4 @@ bool is_allowed_store_host(std::string_view host);
 // refused one becomes absent.
 quor_core::AppSummary from_store_app(quor_core::AppSummary app);
 
-}  // namespace engine::views
+}  // namespace engine

@@ -59,7 +59,7 @@ std::expected<Apps, ApiError> search_store(const Engine& engine, quor_core::Stor
     apps = TRY(search_phrase(clients, store, trimmed, lowered, stop));
   }
   if (apps.size() > kStoreSearchLimit) apps.resize(kStoreSearchLimit);
-  for (quor_core::AppSummary& app : apps) app = views::from_store_app(std::move(app));
+  for (quor_core::AppSummary& app : apps) app = from_store_app(std::move(app));
   return apps;
 }
 

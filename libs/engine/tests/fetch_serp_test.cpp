@@ -13,7 +13,7 @@
 #include "quor-core/time.h"
 #include "storage/repos/snapshots.h"
 
-namespace engine::workflows {
+namespace engine::checks {
 namespace {
 
 using namespace std::chrono_literals;
@@ -158,4 +158,4 @@ TEST_F(FetchSerpTest, AStoreThatKeepsThrottlingEndsTheJobsPatience) {
 }
 
 }  // namespace
-}  // namespace engine::workflows
+}  // namespace engine::checks

@@ -7,7 +7,7 @@
 #include "libs/storage/tests/storage_fixture.h"
 #include "storage/repos/projects.h"
 
-namespace engine::views {
+namespace engine::jobs {
 namespace {
 
 namespace repos = storage::repos;
@@ -142,4 +142,4 @@ TEST_F(JobViewTest, TitlesLabelsStatusAndTimes) {
 }
 
 }  // namespace
-}  // namespace engine::views
+}  // namespace engine::jobs

@@ -18,7 +18,7 @@
 #include "storage/repos/projects.h"
 #include "storage/repos/terms.h"
 
-namespace engine::workflows {
+namespace engine::checks {
 namespace {
 
 using namespace std::chrono_literals;
@@ -250,4 +250,4 @@ TEST_F(MarketDensityTest, ReferencePhrasesAreTheVisibleUsPhrasesOfTheProject) {
 }
 
 }  // namespace
-}  // namespace engine::workflows
+}  // namespace engine::checks

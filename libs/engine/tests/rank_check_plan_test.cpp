@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace engine::workflows {
+namespace engine::checks {
 namespace {
 
 using Markets = std::optional<std::vector<std::string>>;
@@ -52,4 +52,4 @@ TEST(RankCheckPlan, FiltersMarketsExactlyThenPutsTheMainMarketFirstAndInterleave
 }
 
 }  // namespace
-}  // namespace engine::workflows
+}  // namespace engine::checks

@@ -22,6 +22,8 @@ namespace engine::workflows {
 namespace {
 
 using namespace std::chrono_literals;
+using checks::check_phrase_rank;
+using checks::CheckStats;
 using quor_core::AlertDigest;
 using storage::testing::field;
 using storage::testing::LogCapture;

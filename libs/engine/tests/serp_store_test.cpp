@@ -15,7 +15,7 @@
 #include "libs/storage/tests/test_sql.h"
 #include "quor-core/try.h"
 
-namespace engine::workflows {
+namespace engine::checks {
 namespace {
 
 using namespace std::chrono_literals;
@@ -212,4 +212,4 @@ TEST(SerpRow, DatesAReadPageWithTheUtcDayOfItsReadingAndReadsBack) {
 }
 
 }  // namespace
-}  // namespace engine::workflows
+}  // namespace engine::checks

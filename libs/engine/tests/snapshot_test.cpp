@@ -197,7 +197,7 @@ TEST_F(SnapshotTest, FinishedJobsAreShownOnlyAmongTheNewestOfTheQueue) {
   const auto snapshot = get_snapshot(*engine_);
   ASSERT_TRUE(snapshot) << snapshot.error().message;
   ASSERT_EQ(snapshot->jobs.size(), 20u);
-  EXPECT_EQ(snapshot->jobs[15].status, views::JobStatus::Stopped);
+  EXPECT_EQ(snapshot->jobs[15].status, jobs::JobStatus::Stopped);
   EXPECT_EQ(snapshot->jobs[15].id, "10");
   EXPECT_TRUE(snapshot->projects.empty());
   EXPECT_TRUE(api::matches_declaration("Array<Job>", to_value(*snapshot)["jobs"]));

@@ -10,7 +10,7 @@
 
 #include "libs/engine/tests/api_decl_json.h"
 
-namespace engine::views {
+namespace engine {
 namespace {
 
 struct UrlCase {
@@ -110,4 +110,4 @@ TEST(StoreApp, ACardKeepsOnlyItsAllowedLinksAndIsSentAsDeclared) {
 }
 
 }  // namespace
-}  // namespace engine::views
+}  // namespace engine

@@ -59,11 +59,11 @@ std::expected<CheckEstimate, ApiError> get_check_estimate(
       [&](storage::Connection& conn)
           -> std::expected<std::pair<storage::repos::Project, std::size_t>, ApiError> {
         storage::repos::Project read = TRY(from_storage(storage::repos::get_project(conn, id)));
-        const auto plan = TRY(workflows::plan_rank_check(conn, read, codes));
+        const auto plan = TRY(checks::plan_rank_check(conn, read, codes));
         const bool play = read.store == quor_core::Store::Google;
         const double share =
             play ? engine.store_clients().google.detail_counts().read().hit_share() : 0.0;
-        for (const workflows::CheckRow& pair : plan) {
+        for (const checks::CheckRow& pair : plan) {
           const PairEstimate pair_estimate =
               play ? TRY(estimate_play_pair(engine, conn, tally, pair, force, share))
                    : TRY(estimate_app_store_pair(engine, conn, pair, force));

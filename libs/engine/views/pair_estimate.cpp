@@ -58,9 +58,8 @@ std::expected<PairEstimate, ApiError> estimate_play_pair(const Engine& engine,
       TRY(parse_market_arg(quor_core::Store::Google, pair.country));
   const std::string& language = market->search_language;
   const PlayPages pages{
-      .today =
-          TRY(from_storage(repos::get_snapshot_for_day(conn, quor_core::Store::Google, pair.country,
-                                                       pair.phrase, workflows::check_day(engine)))),
+      .today = TRY(from_storage(repos::get_snapshot_for_day(
+          conn, quor_core::Store::Google, pair.country, pair.phrase, checks::check_day(engine)))),
       .newest = TRY(from_storage(
           repos::latest_snapshot(conn, quor_core::Store::Google, pair.country, pair.phrase)))};
   if (force || !pages.today) {
@@ -70,7 +69,7 @@ std::expected<PairEstimate, ApiError> estimate_play_pair(const Engine& engine,
     }
     return PairEstimate{true, estimate_unsearched_play_search(tally, language, cache_share)};
   }
-  if (!workflows::lacks_details(*pages.today)) return PairEstimate{};
+  if (!checks::lacks_details(*pages.today)) return PairEstimate{};
   return PairEstimate{true, estimate_play_detail_requests(tally, engine, *pages.today, language)};
 }
 
@@ -79,7 +78,7 @@ std::expected<PairEstimate, ApiError> estimate_app_store_pair(const Engine& engi
                                                               const repos::MarketPhrase& pair,
                                                               bool force) {
   const auto page = TRY(from_storage(repos::get_snapshot_for_day(
-      conn, quor_core::Store::Apple, pair.country, pair.phrase, workflows::check_day(engine))));
+      conn, quor_core::Store::Apple, pair.country, pair.phrase, checks::check_day(engine))));
   return PairEstimate{force || !page, kAppStoreSearchRequests};
 }
 

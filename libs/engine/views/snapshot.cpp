@@ -30,7 +30,7 @@ struct ProjectReads {
 // A shown job with what its view is built from.
 struct JobReads {
   repos::JobRow row;
-  JobViewRows rows;
+  jobs::JobViewRows rows;
 };
 
 // Everything the snapshot shows, read in one state.
@@ -70,9 +70,9 @@ std::expected<SnapshotReads, StorageError> read_snapshot_rows(storage::Connectio
   reads.folders = TRY(repos::list_folders(conn));
   JobRows jobs{TRY(repos::list_active_jobs(conn)), TRY(repos::list_recent_jobs(conn))};
   reads.busy = busy_project_ids(jobs.active);
-  JobViewReader job_reads(conn);
+  jobs::JobViewReader job_reads(conn);
   for (repos::JobRow& row : shown_jobs(std::move(jobs))) {
-    JobViewRows rows = TRY(job_reads.rows_of(row));
+    jobs::JobViewRows rows = TRY(job_reads.rows_of(row));
     reads.jobs.push_back({std::move(row), std::move(rows)});
   }
   return reads;
@@ -98,7 +98,8 @@ std::expected<Snapshot, ApiError> get_snapshot(const Engine& engine) {
     snapshot.folders.push_back(Folder{std::to_string(folder.id), folder.name, folder.position});
   }
   for (const JobReads& job : reads.jobs) {
-    snapshot.jobs.push_back(job_view(job.row, job.rows, engine.pauses().paused_until(job.row.id)));
+    snapshot.jobs.push_back(
+        jobs::job_view(job.row, job.rows, engine.pauses().paused_until(job.row.id)));
   }
   snapshot.settings = std::move(reads.settings);
   return snapshot;
@@ -116,7 +117,7 @@ nlohmann::json to_value(const Snapshot& snapshot) {
   return nlohmann::json{
       {"projects", std::move(projects)},
       {"folders", std::move(folders)},
-      {"jobs", jobs_to_value(snapshot.jobs)},
+      {"jobs", jobs::jobs_to_value(snapshot.jobs)},
       {"settings", snapshot.settings.to_value()},
   };
 }

@@ -33,7 +33,7 @@ struct Snapshot {
   std::vector<Folder> folders;           // by position, then id
   // The active jobs in queue order, then the newest finished ones among the
   // newest jobs of the queue.
-  std::vector<Job> jobs;
+  std::vector<engine::jobs::Job> jobs;
   settings::Settings settings;
 };
 

@@ -44,7 +44,8 @@ std::expected<std::vector<ai::prompt::PhraseMetric>, ApiError> measure_phrases(
   checked.reserve(phrases.size());
   std::vector<repos::SerpSnapshot> measured_pages;
   for (const std::string& phrase : phrases) {
-    auto page = check_phrase_rank(engine, job, project.store, country, phrase, false, notify_ids);
+    auto page =
+        checks::check_phrase_rank(engine, job, project.store, country, phrase, false, notify_ids);
     if (page) {
       measured_pages.push_back(page->snapshot);
       checked.emplace_back(std::move(page->snapshot));
@@ -57,17 +58,17 @@ std::expected<std::vector<ai::prompt::PhraseMetric>, ApiError> measure_phrases(
     checked.emplace_back(std::nullopt);
   }
 
-  std::vector<std::string> us_phrases = TRY(list_us_reference_phrases(engine, project.id));
+  std::vector<std::string> us_phrases = TRY(checks::list_us_reference_phrases(engine, project.id));
   if (country == "us") us_phrases.insert(us_phrases.end(), phrases.begin(), phrases.end());
-  const DensityInputs inputs{
+  const checks::DensityInputs inputs{
       .store = project.store,
       .country = std::string(country),
       .market_pages = std::move(measured_pages),
       .us_reference_phrases = std::move(us_phrases),
       .stored_pages_only = stored_pages_only,
   };
-  const double density =
-      TRY(update_market_density(engine, inputs, us_page_check(engine, job, project.store)));
+  const double density = TRY(checks::update_market_density(
+      engine, inputs, checks::us_page_check(engine, job, project.store)));
 
   std::vector<ai::prompt::PhraseMetric> metrics;
   metrics.reserve(phrases.size());

@@ -29,7 +29,7 @@ namespace repos = storage::repos;
 
 // What a run gathers from its successful phrases.
 struct RunResults {
-  CheckStats totals;  // details_pending is not summed
+  checks::CheckStats totals;  // details_pending is not summed
   PagesByMarket pages;
   std::vector<RankObservation> observations;
   std::optional<ApiError> last_failure;
@@ -41,7 +41,7 @@ std::uint32_t saturated_count(std::size_t n) {
 }
 
 // "US · photo editor"
-std::string progress_note(const CheckRow& row) {
+std::string progress_note(const checks::CheckRow& row) {
   return fmt::format("{} \u00b7 {}", quor_core::ascii_upper(row.country), row.phrase);
 }
 
@@ -58,7 +58,7 @@ std::expected<std::optional<repos::SerpSnapshot>, ApiError> page_before(
 
 // `took`: how long the lookup took on the engine's clock.
 repos::CheckLogEntry log_entry(const jobs::JobCtx& job, const repos::Project& project,
-                               const CheckRow& row, std::chrono::nanoseconds took) {
+                               const checks::CheckRow& row, std::chrono::nanoseconds took) {
   return {.project_id = project.id,
           .job_id = job.job_id(),
           .store = project.store,
@@ -69,12 +69,12 @@ repos::CheckLogEntry log_entry(const jobs::JobCtx& job, const repos::Project& pr
           .duration = std::chrono::duration_cast<std::chrono::milliseconds>(took)};
 }
 
-std::expected<void, ApiError> record_success(const jobs::JobCtx& job, const CheckRow& row,
-                                             repos::CheckLogEntry entry, CheckedPhrase checked,
-                                             RunResults& results) {
+std::expected<void, ApiError> record_success(const jobs::JobCtx& job, const checks::CheckRow& row,
+                                             repos::CheckLogEntry entry,
+                                             checks::CheckedPhrase checked, RunResults& results) {
   results.totals.add_requests(checked.stats);
   entry.outcome = checked.cached ? repos::CheckOutcome::Cached : repos::CheckOutcome::Fetched;
-  write_check_log(job.engine(), entry);
+  checks::write_check_log(job.engine(), entry);
   auto previous = TRY(page_before(job.engine(), checked.snapshot));
   results.pages[row.country].push_back(checked.snapshot);
   results.observations.push_back(
@@ -92,7 +92,7 @@ void record_failure(const jobs::JobCtx& job, repos::CheckLogEntry entry, const A
   entry.outcome = error.is(ErrorCode::RateLimited) ? repos::CheckOutcome::RateLimited
                                                    : repos::CheckOutcome::Failed;
   entry.error = error.message;
-  write_check_log(job.engine(), entry);
+  checks::write_check_log(job.engine(), entry);
 }
 
 // Hands the alerts to the user's channels when they want them at once; a
@@ -116,7 +116,7 @@ void deliver_rank_alerts(const Engine& engine, const repos::Project& project,
 std::expected<void, ApiError> finish_run(const jobs::JobCtx& job, const repos::Project& project,
                                          std::uint32_t total, const RunResults& results) {
   const Engine& engine = job.engine();
-  log_check_finished(project, total, results.totals);
+  checks::log_check_finished(project, total, results.totals);
   TRY(job.report_progress(total, total, "Calibrating difficulty"));
   TRY(merge_check_results(engine, job, project, results.pages, false));
   TRY(job.report_progress(total, total, std::nullopt));
@@ -136,18 +136,19 @@ std::expected<void, ApiError> run_rank_check(const jobs::JobCtx& job, const repo
                                              const std::optional<std::vector<std::string>>& markets,
                                              bool force) {
   const Engine& engine = job.engine();
-  const std::vector<CheckRow> plan = TRY(read_db(engine.db(), [&](storage::Connection& conn) {
-    return plan_rank_check(conn, project, markets);
-  }));
+  const std::vector<checks::CheckRow> plan =
+      TRY(read_db(engine.db(), [&](storage::Connection& conn) {
+        return checks::plan_rank_check(conn, project, markets);
+      }));
   const std::uint32_t total = saturated_count(plan.size());
   const std::int64_t notify_ids[] = {project.id};
   RunResults results;
   for (std::size_t i = 0; i < plan.size(); ++i) {
-    const CheckRow& row = plan[i];
+    const checks::CheckRow& row = plan[i];
     TRY(job.report_progress(saturated_count(i), total, progress_note(row)));
     const std::chrono::nanoseconds started = engine.clock().monotonic_now();
-    auto checked =
-        check_phrase_rank(engine, job, project.store, row.country, row.phrase, force, notify_ids);
+    auto checked = checks::check_phrase_rank(engine, job, project.store, row.country, row.phrase,
+                                             force, notify_ids);
     const repos::CheckLogEntry entry =
         log_entry(job, project, row, engine.clock().monotonic_now() - started);
     if (checked) {
@@ -166,7 +167,7 @@ std::expected<void, ApiError> run_rank_check(const jobs::JobCtx& job, const repo
   // but the page still hears of the run, whose log rows it shows. The
   // failed job itself is the scheduler's record of the attempt.
   if (results.observations.empty() && results.last_failure) {
-    log_check_finished(project, total, results.totals);
+    checks::log_check_finished(project, total, results.totals);
     emit_project_changed(engine, project.id);
     return std::unexpected(*std::move(results.last_failure));
   }

@@ -27,17 +27,18 @@ std::expected<void, storage::StorageError> store_metrics(
 std::expected<void, ApiError> merge_check_results(const Engine& engine, const ThrottlePauser& job,
                                                   const repos::Project& project,
                                                   const PagesByMarket& pages, bool stopped) {
-  const std::vector<std::string> us_phrases = TRY(list_us_reference_phrases(engine, project.id));
-  const UsPageFetcher fetch_us_page = us_page_check(engine, job, project.store);
+  const std::vector<std::string> us_phrases =
+      TRY(checks::list_us_reference_phrases(engine, project.id));
+  const checks::UsPageFetcher fetch_us_page = checks::us_page_check(engine, job, project.store);
   for (const auto& [country, market_pages] : pages) {
-    const DensityInputs inputs{
+    const checks::DensityInputs inputs{
         .store = project.store,
         .country = country,
         .market_pages = market_pages,
         .us_reference_phrases = us_phrases,
         .stored_pages_only = stopped,
     };
-    const double density = TRY(update_market_density(engine, inputs, fetch_us_page));
+    const double density = TRY(checks::update_market_density(engine, inputs, fetch_us_page));
     TRY(with_db(engine.db(), [&](storage::Connection& conn) {
       return store_metrics(conn, market_pages, density, project.store,
                            engine.asset_bundle()->generic_words);

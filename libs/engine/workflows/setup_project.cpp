@@ -35,7 +35,7 @@ repos::NullableEdit<std::string> replace_with(std::optional<std::string> value) 
 // Store pages are outside input: an address the page may not load is
 // dropped rather than kept.
 std::optional<std::string> safe_url(const std::optional<std::string>& url) {
-  return url ? views::sanitize_icon_url(*url) : std::nullopt;
+  return url ? sanitize_icon_url(*url) : std::nullopt;
 }
 
 std::expected<void, ApiError> store_card(const Engine& engine, std::int64_t project_id,
