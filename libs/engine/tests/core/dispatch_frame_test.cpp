@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/store_clients.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "quor-core/text/generic_words.h"
 

@@ -102,7 +102,7 @@ storage::repos::SerpSnapshot page(std::vector<std::string> top_ids,
   return s;
 }
 
-storage::repos::Project project(bool with_app = true) {
+storage::repos::Project listed_project(bool with_app = true) {
   storage::repos::Project p;
   if (with_app) p.store_app_id = "me";
   return p;
@@ -110,7 +110,7 @@ storage::repos::Project project(bool with_app = true) {
 
 TEST(TermCompetitors, RelationsAroundTheProjectsPosition) {
   const std::vector<std::string> ids = {"a", "b", "me", "d", "e", "f", "g", "h", "i", "j", "k"};
-  const auto rows = term_competitor_rows(project(), false, page(ids, ids, 40));
+  const auto rows = term_competitor_rows(listed_project(), false, page(ids, ids, 40));
   ASSERT_EQ(rows.size(), 9u);  // ten entries, the own one left out
   EXPECT_EQ(rows[0].relation, CompetitorRelation::LosingTo);
   EXPECT_EQ(rows[1].relation, CompetitorRelation::LosingTo);
@@ -123,12 +123,13 @@ TEST(TermCompetitors, RelationsAroundTheProjectsPosition) {
   EXPECT_EQ(rows.back().app.id, "j");
 
   // Not in the result list: everyone is ahead.
-  for (const CompetitorRow& row : term_competitor_rows(project(), false, page({"a", "b"}, {}))) {
+  for (const CompetitorRow& row :
+       term_competitor_rows(listed_project(), false, page({"a", "b"}, {}))) {
     EXPECT_EQ(row.relation, CompetitorRelation::LosingTo);
     EXPECT_EQ(row.ahead_count, 1u);
   }
   for (const CompetitorRow& row :
-       term_competitor_rows(project(false), false, page({"a", "me"}, {"a", "me"}))) {
+       term_competitor_rows(listed_project(false), false, page({"a", "me"}, {"a", "me"}))) {
     EXPECT_EQ(row.relation, CompetitorRelation::Top);
     EXPECT_EQ(row.ahead_count, 1u);
   }
@@ -136,12 +137,12 @@ TEST(TermCompetitors, RelationsAroundTheProjectsPosition) {
 
 TEST(TermCompetitors, RepeatsAndWeights) {
   // A repeat keeps its position: "b" is third.
-  const auto rows = term_competitor_rows(project(false), true, page({"a", "a", "b"}, {}, 0));
+  const auto rows = term_competitor_rows(listed_project(false), true, page({"a", "a", "b"}, {}, 0));
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1].app.id, "b");
   EXPECT_EQ(rows[1].avg_rank, 3);
   EXPECT_EQ(rows[0].score, 10 * 2);  // volume 0 weighs 1, doubled for a listing keyword
-  EXPECT_EQ(term_competitor_rows(project(false), false, page({"a"}, {}))[0].score, 10);
+  EXPECT_EQ(term_competitor_rows(listed_project(false), false, page({"a"}, {}))[0].score, 10);
 }
 
 }  // namespace
