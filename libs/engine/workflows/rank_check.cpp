@@ -14,7 +14,7 @@
 #include "engine/checks/rank_check_phrase.h"
 #include "engine/checks/rank_check_plan.h"
 #include "engine/core/db_reads.h"
-#include "engine/workflows/rank_alerts.h"
+#include "engine/workflows/raise_rank_alerts.h"
 #include "engine/workflows/rank_check_merge.h"
 #include "quor-core/log.h"
 #include "quor-core/text/ascii.h"

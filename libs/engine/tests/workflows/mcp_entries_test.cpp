@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/views/mcp_clients.h"
 #include "engine/workflows/codex_config.h"
-#include "engine/workflows/mcp_clients.h"
 #include "engine/workflows/mcp_config.h"
 #include "engine/workflows/mcp_entries.h"
 #include "quor-core/clock.h"

@@ -15,7 +15,7 @@
 #include "engine/commands/command_table.h"
 #include "engine/core/console_clients.h"
 #include "engine/ipc/command_methods.h"
-#include "engine/workflows/store_analytics.h"
+#include "engine/workflows/analytics_refresh.h"
 #include "libs/console-apple/tests/fake_asc.h"
 #include "libs/console-google/tests/fake_google.h"
 #include "libs/engine/tests/api_decl_json.h"

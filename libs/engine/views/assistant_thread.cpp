@@ -1,4 +1,4 @@
-#include "engine/workflows/assistant/thread.h"
+#include "engine/views/assistant_thread.h"
 
 #include "engine/base/args.h"
 #include "engine/base/db_call.h"

@@ -1,4 +1,4 @@
-#include "engine/workflows/mcp_clients.h"
+#include "engine/views/mcp_clients.h"
 
 #include <system_error>
 

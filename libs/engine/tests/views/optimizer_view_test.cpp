@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/commands/command_table.h"
+#include "engine/views/optimizer_view.h"
 #include "engine/workflows/optimizer/copy_analysis.h"
-#include "engine/workflows/optimizer/optimizer_view.h"
 #include "libs/engine/tests/api_decl_json.h"
 #include "libs/engine/tests/optimizer_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "engine/workflows/store_analytics.h"
+#include "engine/workflows/analytics_refresh.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "engine/workflows/ai_status.h"
+#include "engine/views/ai_status.h"
 
 #include <gtest/gtest.h>
 

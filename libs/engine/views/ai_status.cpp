@@ -1,4 +1,4 @@
-#include "engine/workflows/ai_status.h"
+#include "engine/views/ai_status.h"
 
 #include "engine/settings/settings_store.h"
 #include "quor-core/try.h"

@@ -1,4 +1,4 @@
-#include "engine/workflows/optimizer/optimizer_view.h"
+#include "engine/views/optimizer_view.h"
 
 #include <algorithm>
 #include <cmath>
