@@ -122,17 +122,17 @@ CommandReply get_term(const Engine& engine, const CommandArgs& args, const Calle
 // The bridge answers with the state's value tree, keys in byte order as in
 // the stored document; the page gets the members in declaration order.
 CommandReply get_optimizer(const Engine& engine, const CommandArgs& args, const Caller& caller) {
-  const auto state = TRY(workflows::optimizer::get_optimizer(engine, args.text("projectId")));
+  const auto state = TRY(views::get_optimizer(engine, args.text("projectId")));
   if (caller.agent) return workflows::optimizer::to_value(state);
   return JsonText{TRY(workflows::optimizer::optimizer_state_text(state, -1))};
 }
 
 // The bridge answers with keys in byte order, the page in declared order.
 CommandReply get_assistant(const Engine& engine, const CommandArgs& args, const Caller& caller) {
-  const auto thread = TRY(workflows::assistant::get_assistant(
-      engine, args.text("projectId"), args.get<quor_core::AssistantScope>("scope")));
-  if (caller.agent) return workflows::assistant::to_value(thread);
-  return JsonText{workflows::assistant::to_value<nlohmann::ordered_json>(thread).dump(
+  const auto thread = TRY(views::get_assistant(engine, args.text("projectId"),
+                                               args.get<quor_core::AssistantScope>("scope")));
+  if (caller.agent) return views::to_value(thread);
+  return JsonText{views::to_value<nlohmann::ordered_json>(thread).dump(
       -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)};
 }
 
@@ -201,7 +201,7 @@ CommandReply popularity_status(const Engine& engine, const CommandArgs&, const C
 }
 
 CommandReply ai_status(const Engine& engine, const CommandArgs&, const Caller&) {
-  return JsonText{workflows::ai_status_to_value(TRY(workflows::ai_status(engine))).dump()};
+  return JsonText{views::ai_status_to_value(TRY(views::ai_status(engine))).dump()};
 }
 
 CommandReply console_apps(const Engine& engine, const CommandArgs& args, const Caller& caller) {
@@ -221,8 +221,8 @@ CommandReply next_version(const Engine& engine, const CommandArgs& args, const C
 }
 
 CommandReply mcp_clients(const Engine& engine, const CommandArgs&, const Caller&) {
-  return JsonText{workflows::mcp_clients_json(
-      workflows::mcp_clients(engine.config().home_dir, engine.config().mcp_bridge_path))};
+  return JsonText{views::mcp_clients_json(
+      views::mcp_clients(engine.config().home_dir, engine.config().mcp_bridge_path))};
 }
 
 CommandReply update_status(const Engine& engine, const CommandArgs&, const Caller&) {

@@ -3,7 +3,7 @@
 #include "engine/settings/settings_store.h"
 #include "quor-core/try.h"
 
-namespace engine::workflows {
+namespace engine::views {
 
 std::expected<std::vector<ai_setup::AiProviderStatus>, ApiError> ai_status(const Engine& engine) {
   const settings::Settings current = TRY(settings::load_app_settings(engine.db()));
@@ -23,4 +23,4 @@ nlohmann::ordered_json ai_status_to_value(std::span<const ai_setup::AiProviderSt
   return entries;
 }
 
-}  // namespace engine::workflows
+}  // namespace engine::views

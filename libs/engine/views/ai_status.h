@@ -12,7 +12,7 @@
 #include "engine/base/api_error.h"
 #include "engine/core/engine.h"
 
-namespace engine::workflows {
+namespace engine::views {
 
 // Reads the settings (their failure is the only error) and the latency
 // table, then asks the providers one after another, never at once.
@@ -21,4 +21,4 @@ std::expected<std::vector<ai_setup::AiProviderStatus>, ApiError> ai_status(const
 // The report as the JSON array both callers answer.
 nlohmann::ordered_json ai_status_to_value(std::span<const ai_setup::AiProviderStatus> statuses);
 
-}  // namespace engine::workflows
+}  // namespace engine::views

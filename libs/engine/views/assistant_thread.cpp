@@ -4,8 +4,9 @@
 #include "engine/base/db_call.h"
 #include "quor-core/time.h"
 
-namespace engine::workflows::assistant {
+namespace engine::views {
 
+namespace assistant = workflows::assistant;
 namespace repos = storage::repos;
 
 std::optional<AssistantMessage> assistant_message_from_chat(const repos::ChatMessage& message) {
@@ -16,17 +17,17 @@ std::optional<AssistantMessage> assistant_message_from_chat(const repos::ChatMes
                        .at = quor_core::rfc3339_seconds(message.created_at),
                        .keywords = {},
                        .changes = {}};
-  std::optional<Stored> stored;
-  if (message.actions) stored = decode_stored_changes(*message.actions);
+  std::optional<assistant::Stored> stored;
+  if (message.actions) stored = assistant::decode_stored_changes(*message.actions);
   if (stored) {
     out.keywords = std::move(stored->keywords);
-    for (StoredChange& change : stored->changes) {
-      const ChangeStatus status =
-          change.status.value_or(change.applied ? ChangeStatus::Applied : ChangeStatus::Failed);
+    for (assistant::StoredChange& change : stored->changes) {
+      const assistant::ChangeStatus status = change.status.value_or(
+          change.applied ? assistant::ChangeStatus::Applied : assistant::ChangeStatus::Failed);
       out.changes.push_back({.id = std::move(change.id),
                              .label = std::move(change.label),
                              .status = status,
-                             .applied = status == ChangeStatus::Applied,
+                             .applied = status == assistant::ChangeStatus::Applied,
                              .reason = std::move(change.reason)});
     }
   }
@@ -58,7 +59,7 @@ Json to_value(const AssistantThread& thread) {
       entry["id"] = change.id;
       entry["label"] = change.label;
       entry["applied"] = change.applied;
-      entry["status"] = change_status_name(change.status);
+      entry["status"] = assistant::change_status_name(change.status);
       if (change.reason) entry["reason"] = *change.reason;
       changes.push_back(std::move(entry));
     }
@@ -82,4 +83,4 @@ Json to_value(const AssistantThread& thread) {
 template nlohmann::json to_value<nlohmann::json>(const AssistantThread&);
 template nlohmann::ordered_json to_value<nlohmann::ordered_json>(const AssistantThread&);
 
-}  // namespace engine::workflows::assistant
+}  // namespace engine::views

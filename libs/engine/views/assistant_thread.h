@@ -16,12 +16,12 @@
 #include "engine/workflows/assistant/changes.h"
 #include "storage/repos/chat_messages.h"
 
-namespace engine::workflows::assistant {
+namespace engine::views {
 
 struct AssistantChange {
   std::string id;
   std::string label;
-  ChangeStatus status = ChangeStatus::Proposed;
+  workflows::assistant::ChangeStatus status = workflows::assistant::ChangeStatus::Proposed;
   bool applied = false;                 // status is "applied"
   std::optional<std::string> reason{};  // why a failed change was not applied
 };
@@ -56,4 +56,4 @@ std::expected<AssistantThread, ApiError> get_assistant(const Engine& engine,
 template <typename Json = nlohmann::json>
 Json to_value(const AssistantThread& thread);
 
-}  // namespace engine::workflows::assistant
+}  // namespace engine::views

@@ -7,7 +7,7 @@
 #include "engine/workflows/codex_config.h"
 #include "engine/workflows/mcp_config.h"
 
-namespace engine::workflows {
+namespace engine::views {
 namespace {
 
 bool path_exists(const std::filesystem::path& path) {
@@ -15,8 +15,9 @@ bool path_exists(const std::filesystem::path& path) {
   return std::filesystem::exists(path, error);
 }
 
-std::optional<std::string> json_command(const nlohmann::json& root, McpConfigFormat format) {
-  const nlohmann::json::json_pointer pointer(format == McpConfigFormat::OpenCodeJson
+std::optional<std::string> json_command(const nlohmann::json& root,
+                                        workflows::McpConfigFormat format) {
+  const nlohmann::json::json_pointer pointer(format == workflows::McpConfigFormat::OpenCodeJson
                                                  ? "/mcp/vantorium/command/0"
                                                  : "/mcpServers/vantorium/command");
   if (!root.contains(pointer)) return std::nullopt;
@@ -30,28 +31,32 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
   return a.lexically_normal() == b.lexically_normal();
 }
 
-McpClientStatus client_status(const std::filesystem::path& home, const McpClientInfo& info,
+McpClientStatus client_status(const std::filesystem::path& home,
+                              const workflows::McpClientInfo& info,
                               const std::optional<std::filesystem::path>& bridge) {
-  const McpClientConfigLocation location = mcp_client_config_location(home, info.id);
+  const workflows::McpClientConfigLocation location =
+      workflows::mcp_client_config_location(home, info.id);
   McpClientStatus status{.id = info.id};
   status.detected = path_exists(location.client_folder) || path_exists(location.config_file);
-  auto read = read_config_text(location.config_file);
+  auto read = workflows::read_config_text(location.config_file);
   if (!read) {
-    status.problem = unreadable_config_problem(location.config_file, read.error());
+    status.problem = workflows::unreadable_config_problem(location.config_file, read.error());
     return status;
   }
   if (!*read) return status;
   const std::string& text = **read;
 
   std::optional<std::string> command;
-  if (location.format == McpConfigFormat::CodexToml) {
-    CodexRegistration registration = codex_registration(text);
+  if (location.format == workflows::McpConfigFormat::CodexToml) {
+    workflows::CodexRegistration registration = workflows::codex_registration(text);
     status.installed = registration.installed;
     command = std::move(registration.command);
   } else {
     // Text that does not parse counts as an empty object.
-    const nlohmann::json root = parse_config_json(text).value_or(nlohmann::json::object());
-    const std::string pointer = "/" + std::string(mcp_servers_key(location.format)) + "/vantorium";
+    const nlohmann::json root =
+        workflows::parse_config_json(text).value_or(nlohmann::json::object());
+    const std::string pointer =
+        "/" + std::string(workflows::mcp_servers_key(location.format)) + "/vantorium";
     status.installed = root.contains(nlohmann::json::json_pointer(pointer));
     if (status.installed) command = json_command(root, location.format);
   }
@@ -71,7 +76,7 @@ std::vector<McpClientStatus> mcp_clients(const std::optional<std::filesystem::pa
                                          const std::optional<std::filesystem::path>& bridge) {
   std::vector<McpClientStatus> clients;
   if (!home) return clients;
-  for (const McpClientInfo& info : mcp_client_table()) {
+  for (const workflows::McpClientInfo& info : workflows::mcp_client_table()) {
     clients.push_back(client_status(*home, info, bridge));
   }
   return clients;
@@ -81,7 +86,7 @@ std::string mcp_clients_json(const std::vector<McpClientStatus>& clients) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const McpClientStatus& client : clients) {
     list.push_back({{"id", api::kMcpClientIdNames[static_cast<std::size_t>(client.id)]},
-                    {"name", mcp_client_info(client.id).name},
+                    {"name", workflows::mcp_client_info(client.id).name},
                     {"detected", client.detected},
                     {"installed", client.installed},
                     {"stale", client.stale}});
@@ -90,4 +95,4 @@ std::string mcp_clients_json(const std::vector<McpClientStatus>& clients) {
   return list.dump();
 }
 
-}  // namespace engine::workflows
+}  // namespace engine::views

@@ -10,7 +10,7 @@
 
 #include "engine/api/action_enums.h"
 
-namespace engine::workflows {
+namespace engine::views {
 
 struct McpClientStatus {
   api::McpClientId id;
@@ -32,4 +32,4 @@ std::vector<McpClientStatus> mcp_clients(const std::optional<std::filesystem::pa
 // in that key order.
 std::string mcp_clients_json(const std::vector<McpClientStatus>& clients);
 
-}  // namespace engine::workflows
+}  // namespace engine::views

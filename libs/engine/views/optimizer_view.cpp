@@ -21,8 +21,10 @@
 #include "quor-core/text/utf8.h"
 #include "storage/repos/listings.h"
 
-namespace engine::workflows::optimizer {
+namespace engine::views {
 namespace {
+
+namespace optimizer = workflows::optimizer;
 
 using quor_core::Listing;
 using quor_core::ListingField;
@@ -76,7 +78,7 @@ std::vector<std::string> entries_missing_from(const std::set<std::string>& from,
 }
 
 // The draft's candidates that were measured, each phrase (exact) once.
-std::vector<quor_core::CoveragePhrase> measured_candidates(const LocaleDraft& draft) {
+std::vector<quor_core::CoveragePhrase> measured_candidates(const optimizer::LocaleDraft& draft) {
   std::vector<quor_core::CoveragePhrase> kept;
   for (const ai::tasks::LocaleCandidates& group : draft.candidates) {
     for (const ai::tasks::LocaleCandidate& candidate : group.options) {
@@ -90,16 +92,15 @@ std::vector<quor_core::CoveragePhrase> measured_candidates(const LocaleDraft& dr
   return kept;
 }
 
-std::vector<CopyAnalysis> copy_analyses(quor_core::Store store,
-                                        const std::optional<std::string>& description,
-                                        const std::optional<std::string>& promotional_text,
-                                        std::span<const std::string> targets) {
-  std::vector<CopyAnalysis> analyses;
-  for (const CopyField field : store_copy_fields(store)) {
+std::vector<optimizer::CopyAnalysis> copy_analyses(
+    quor_core::Store store, const std::optional<std::string>& description,
+    const std::optional<std::string>& promotional_text, std::span<const std::string> targets) {
+  std::vector<optimizer::CopyAnalysis> analyses;
+  for (const optimizer::CopyField field : optimizer::store_copy_fields(store)) {
     const std::optional<std::string>& text =
-        field == CopyField::Description ? description : promotional_text;
+        field == optimizer::CopyField::Description ? description : promotional_text;
     if (text && !trim_white_space(*text).empty())
-      analyses.push_back(analyze_copy_field(store, field, *text, targets));
+      analyses.push_back(optimizer::analyze_copy_field(store, field, *text, targets));
   }
   return analyses;
 }
@@ -107,14 +108,14 @@ std::vector<CopyAnalysis> copy_analyses(quor_core::Store store,
 // What the view is made from, read in one transaction so the document, the
 // live listings and the project agree.
 struct OptimizerReads {
-  OptimizerDoc doc;
+  optimizer::OptimizerDoc doc;
   std::vector<Listing> live;
   storage::repos::Project project;
 };
 
 std::expected<OptimizerReads, ApiError> read_optimizer(storage::Connection& conn,
                                                        std::int64_t project_id) {
-  OptimizerReads read{.doc = TRY(load_optimizer_doc(conn, project_id)).doc,
+  OptimizerReads read{.doc = TRY(optimizer::load_optimizer_doc(conn, project_id)).doc,
                       .live = {},
                       .project = TRY(from_storage(storage::repos::get_project(conn, project_id)))};
   auto rows = TRY(from_storage(storage::repos::list_listings(conn, project_id)));
@@ -138,12 +139,12 @@ std::expected<std::optional<Listing>, ApiError> main_market_listing(
 
 }  // namespace
 
-LocaleMetrics locale_metrics(quor_core::Store store, const LocaleDraft& draft,
-                             std::span<const Listing> live) {
-  LocaleMetrics metrics;
+optimizer::LocaleMetrics locale_metrics(quor_core::Store store, const optimizer::LocaleDraft& draft,
+                                        std::span<const Listing> live) {
+  optimizer::LocaleMetrics metrics;
   const Listing* current = live_listing_for(live, draft.locale);
   if (current) metrics.current = *current;
-  if (draft.status == LocaleStatus::Pending) return metrics;
+  if (draft.status == optimizer::LocaleStatus::Pending) return metrics;
 
   for (const ListingField field : compared_fields(store)) {
     const auto text = field_text(draft.listing, field);
@@ -177,23 +178,24 @@ LocaleMetrics locale_metrics(quor_core::Store store, const LocaleDraft& draft,
   return metrics;
 }
 
-std::expected<OptimizerState, ApiError> get_optimizer(const Engine& engine,
-                                                      std::string_view project_id) {
+std::expected<optimizer::OptimizerState, ApiError> get_optimizer(const Engine& engine,
+                                                                 std::string_view project_id) {
   const std::int64_t id = TRY(parse_id_arg("project", project_id));
   OptimizerReads read = TRY(
       read_db(engine.db(), [&](storage::Connection& conn) { return read_optimizer(conn, id); }));
-  OptimizerDoc& doc = read.doc;
+  optimizer::OptimizerDoc& doc = read.doc;
   const std::vector<Listing>& live = read.live;
 
-  OptimizerState state = std::move(doc.state);
-  for (LocaleDraft& draft : state.locales) draft.metrics = locale_metrics(state.store, draft, live);
-  if (state.step == OptimizerStep::Idle && state.current == Listing{}) {
+  optimizer::OptimizerState state = std::move(doc.state);
+  for (optimizer::LocaleDraft& draft : state.locales)
+    draft.metrics = locale_metrics(state.store, draft, live);
+  if (state.step == optimizer::OptimizerStep::Idle && state.current == Listing{}) {
     if (auto filled = TRY(main_market_listing(read.project, live)))
       state.current = *std::move(filled);
   }
-  ListingCopy& copy = state.copy;
+  optimizer::ListingCopy& copy = state.copy;
   std::vector<std::string> targets =
-      copy_target_phrases(copy.target_phrases, state.core_phrases, doc.measured);
+      optimizer::copy_target_phrases(copy.target_phrases, state.core_phrases, doc.measured);
   copy.analysis = copy_analyses(state.store, copy.description, copy.promotional_text, targets);
   copy.current_analysis = copy_analyses(state.store, state.current.description,
                                         state.current.promotional_text, targets);
@@ -201,4 +203,4 @@ std::expected<OptimizerState, ApiError> get_optimizer(const Engine& engine,
   return state;
 }
 
-}  // namespace engine::workflows::optimizer
+}  // namespace engine::views

@@ -18,19 +18,20 @@
 #include "quor-core/metrics/listing.h"
 #include "quor-core/vocab.h"
 
-namespace engine::workflows::optimizer {
+namespace engine::views {
 
 // Reads the document, the project's live listings and (for the filling)
 // the project, each under the lock for that one read. Fails as the id
 // parse (name "project"), the load or a read fails; a main market the
 // store does not have fails the filling.
-std::expected<OptimizerState, ApiError> get_optimizer(const Engine& engine,
-                                                      std::string_view project_id);
+std::expected<workflows::optimizer::OptimizerState, ApiError> get_optimizer(
+    const Engine& engine, std::string_view project_id);
 
 // The draft against `live`, the project's live listings: the first whose
 // trimmed locale matches the draft's ignoring ASCII case is the draft's
 // live listing. A pending draft gets that listing and nothing else.
-LocaleMetrics locale_metrics(quor_core::Store store, const LocaleDraft& draft,
-                             std::span<const quor_core::Listing> live);
+workflows::optimizer::LocaleMetrics locale_metrics(quor_core::Store store,
+                                                   const workflows::optimizer::LocaleDraft& draft,
+                                                   std::span<const quor_core::Listing> live);
 
-}  // namespace engine::workflows::optimizer
+}  // namespace engine::views

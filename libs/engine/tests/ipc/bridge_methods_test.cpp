@@ -141,8 +141,7 @@ TEST_F(BridgeMethods, TheOptimizerIsEditedAndReadOverTheBridge) {
             null_result);
 
   const json reply = client->call("get_optimizer", {{"projectId", p}})["result"];
-  EXPECT_EQ(reply,
-            workflows::optimizer::to_value(*workflows::optimizer::get_optimizer(*engine_, p)));
+  EXPECT_EQ(reply, workflows::optimizer::to_value(*views::get_optimizer(*engine_, p)));
   EXPECT_EQ(reply["step"], "chosen");
   EXPECT_EQ(reply["options"][0]["listing"]["locale"], "en-US");
   EXPECT_EQ(reply["corePhrases"], json({"focus"}));

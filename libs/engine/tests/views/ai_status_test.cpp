@@ -24,7 +24,7 @@ class AiStatusTest : public EngineTest {
   }
 
   std::vector<ai_setup::AiProviderStatus> report() {
-    auto statuses = workflows::ai_status(*engine_);
+    auto statuses = views::ai_status(*engine_);
     EXPECT_TRUE(statuses) << statuses.error().message;
     return statuses ? *statuses : std::vector<ai_setup::AiProviderStatus>{};
   }

@@ -22,6 +22,8 @@ namespace {
 using ai::tasks::LocaleCandidate;
 using quor_core::Listing;
 using quor_core::Store;
+using views::get_optimizer;
+using views::locale_metrics;
 
 constexpr auto kNone = std::nullopt;
 

@@ -23,6 +23,8 @@ namespace engine::workflows {
 namespace {
 
 using api::McpClientId;
+using views::mcp_clients;
+using views::mcp_clients_json;
 
 class McpEntries : public ::testing::Test {
  protected:

@@ -291,14 +291,13 @@ TEST_F(AssistantTest, ATurnStoresBothMessagesWithProposalsAfterOneRepair) {
   ASSERT_TRUE(run_turn("and now?", quor_core::AssistantScope::Keywords));
   EXPECT_NE(agent().requests()[2].prompt.find("User: /best\nAssistant: Try these."),
             std::string::npos);
-  const auto view =
-      assistant::get_assistant(*engine_, " +" + id_, quor_core::AssistantScope::Keywords);
+  const auto view = views::get_assistant(*engine_, " +" + id_, quor_core::AssistantScope::Keywords);
   ASSERT_TRUE(view);
   EXPECT_EQ(view->project_id, id_);
   ASSERT_EQ(view->messages.size(), 4u);
   EXPECT_EQ(view->messages[1].changes.size(), 3u);
-  EXPECT_TRUE(assistant::get_assistant(*engine_, id_, quor_core::AssistantScope::Optimizer)
-                  ->messages.empty());
+  EXPECT_TRUE(
+      views::get_assistant(*engine_, id_, quor_core::AssistantScope::Optimizer)->messages.empty());
 }
 
 TEST_F(AssistantTest, TheBoardSummaryIsOfTheLocalCalendarDay) {
@@ -405,9 +404,9 @@ TEST_F(AssistantTest, AChangeThatCannotBeAppliedKeepsTheEnginesReason) {
                          "\"sleep\" is already tracked", "none of its keywords is tracked any more",
                          "option 4 not found", std::nullopt}));
 
-  const auto view = assistant::get_assistant(*engine_, id_, quor_core::AssistantScope::Keywords);
+  const auto view = views::get_assistant(*engine_, id_, quor_core::AssistantScope::Keywords);
   ASSERT_TRUE(view);
-  const json value = assistant::to_value(*view);
+  const json value = views::to_value(*view);
   const json& changes = value["messages"].back()["changes"];
   EXPECT_EQ(changes[0]["status"], "failed");
   EXPECT_EQ(changes[0]["reason"], "\"sleep\" is already tracked");
