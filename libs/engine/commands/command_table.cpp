@@ -14,6 +14,7 @@
 #include "engine/exports/export_file.h"
 #include "engine/store/store_search.h"
 #include "engine/views/ai_status.h"
+#include "engine/views/alert_channels.h"
 #include "engine/views/assistant_thread.h"
 #include "engine/views/board.h"
 #include "engine/views/board_json.h"
@@ -181,19 +182,8 @@ CommandReply list_alerts(const Engine& engine, const CommandArgs&, const Caller&
   return views::rank_alerts_to_value(TRY(views::collect_rank_alerts(engine)));
 }
 
-// How alerts leave the program; the webhook's reference stays in the engine.
 CommandReply alert_channels(const Engine& engine, const CommandArgs&, const Caller&) {
-  const auto channels = TRY(from_storage(storage::repos::read_alert_channels(engine.db())));
-  const auto email_to = engine.host().account_email();
-  nlohmann::ordered_json value;
-  value["slack"] = channels.slack_ref.has_value();
-  value["slackHint"] = channels.slack_hint ? nlohmann::ordered_json(*channels.slack_hint) : nullptr;
-  value["email"] = channels.email;
-  value["emailTo"] = email_to ? nlohmann::ordered_json(*email_to) : nullptr;
-  value["digest"] = quor_core::kAlertDigestNames[static_cast<std::size_t>(channels.digest)];
-  value["lastDeliveryError"] =
-      channels.last_error ? nlohmann::ordered_json(*channels.last_error) : nullptr;
-  return JsonText{value.dump()};
+  return TRY(views::alert_channels(engine));
 }
 
 CommandReply popularity_status(const Engine& engine, const CommandArgs&, const Caller&) {
