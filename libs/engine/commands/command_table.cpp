@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/db_call.h"
-#include "engine/commands/localize_estimate.h"
 #include "engine/core/dispatch_frame.h"
 #include "engine/dispatch/dispatch.h"
 #include "engine/exports/export_file.h"
@@ -19,6 +18,7 @@
 #include "engine/views/board.h"
 #include "engine/views/board_json.h"
 #include "engine/views/check_estimate.h"
+#include "engine/views/localize_estimate.h"
 #include "engine/views/markets.h"
 #include "engine/views/mcp_clients.h"
 #include "engine/views/optimizer_view.h"
@@ -174,8 +174,8 @@ CommandReply get_analytics(const Engine& engine, const CommandArgs& args, const 
 // No scope (or null) estimates the run of the project's markets.
 CommandReply localize_estimate(const Engine& engine, const CommandArgs& args, const Caller&) {
   const auto* scope = args.find<api::LocalizeScope>("scope");
-  return TRY(get_localize_estimate(engine, args.text("projectId"),
-                                   scope ? *scope : api::LocalizeScope::Markets));
+  return TRY(views::get_localize_estimate(engine, args.text("projectId"),
+                                          scope ? *scope : api::LocalizeScope::Markets));
 }
 
 CommandReply list_alerts(const Engine& engine, const CommandArgs&, const Caller&) {

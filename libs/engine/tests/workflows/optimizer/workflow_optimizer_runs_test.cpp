@@ -16,7 +16,6 @@
 #include "engine/settings/settings_store.h"
 #include "engine/views/localize_estimate.h"
 #include "engine/workflows/optimizer/doc_edit.h"
-#include "engine/workflows/optimizer/localize_estimate.h"
 #include "engine/workflows/optimizer/localize_plan.h"
 #include "engine/workflows/run_job_task.h"
 #include "libs/engine/tests/rank_check_fixture.h"
@@ -30,6 +29,8 @@ namespace {
 using nlohmann::json;
 using quor_core::Store;
 namespace repos = storage::repos;
+using views::estimate_localize_run;
+using views::LocalizePlan;
 
 std::string scout_answer(const std::vector<std::string>& phrases) {
   json ideas = json::array();
