@@ -20,7 +20,7 @@
 #include "engine/views/board.h"
 #include "engine/views/board_json.h"
 #include "libs/engine/tests/board_tree_writer.h"
-#include "platform/memory_secret_store.h"
+#include "platform/memory_secret_storage.h"
 #include "quor-core/clock.h"
 
 namespace {

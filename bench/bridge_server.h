@@ -20,7 +20,7 @@
 #include "bench/must.h"
 #include "engine/core/engine.h"
 #include "engine/ipc/server.h"
-#include "platform/memory_secret_store.h"
+#include "platform/memory_secret_storage.h"
 #include "quor-core/clock.h"
 #include "storage/db.h"
 

@@ -21,7 +21,7 @@
 #include "bench/proc_status.h"
 #include "engine/core/engine.h"
 #include "engine/exports/export_file.h"
-#include "platform/memory_secret_store.h"
+#include "platform/memory_secret_storage.h"
 #include "quor-core/clock.h"
 #include "storage/day.h"
 #include "storage/repos/board.h"

@@ -27,7 +27,7 @@
 #include "engine/jobs/job_task_json.h"
 #include "engine/workflows/run_job_task.h"
 #include "libs/engine/tests/app_store_answers.h"
-#include "platform/memory_secret_store.h"
+#include "platform/memory_secret_storage.h"
 #include "quor-core/clock.h"
 #include "storage/db.h"
 #include "storage/repos/jobs.h"

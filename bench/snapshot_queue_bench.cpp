@@ -23,7 +23,7 @@
 #include "engine/jobs/enqueue.h"
 #include "engine/jobs/job_pump.h"
 #include "engine/views/snapshot.h"
-#include "platform/memory_secret_store.h"
+#include "platform/memory_secret_storage.h"
 #include "quor-core/clock.h"
 #include "storage/db.h"
 #include "storage/repos/projects.h"

@@ -19,7 +19,7 @@
 #include "engine/core/engine.h"
 #include "engine/workflows/import_preview.h"
 #include "engine/workflows/keyword_import.h"
-#include "platform/memory_secret_store.h"
+#include "platform/memory_secret_storage.h"
 #include "quor-core/clock.h"
 #include "quor-core/log.h"
 #include "quor-core/text/utf8.h"

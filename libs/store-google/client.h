@@ -17,7 +17,7 @@
 #include "quor-core/serp_page.h"
 #include "store-google/app_card.h"
 #include "store-google/detail_counts.h"
-#include "store-google/details_store.h"
+#include "store-google/details_storage.h"
 #include "store-google/play_cache.h"
 #include "store-google/play_config.h"
 #include "store-google/play_error.h"

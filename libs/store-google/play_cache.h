@@ -18,7 +18,7 @@
 #include "quor-core/clock.h"
 #include "store-google/app_card.h"
 #include "store-google/cached_details.h"
-#include "store-google/details_store.h"
+#include "store-google/details_storage.h"
 #include "store-google/ttl_cache.h"
 
 namespace store_google {

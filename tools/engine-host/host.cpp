@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "engine/core/default_host.h"
-#include "platform/memory_secret_store.h"
-#include "platform/secret_service_store.h"
+#include "platform/memory_secret_storage.h"
+#include "platform/secret_service_storage.h"
 #include "quor-core/env.h"
 
 namespace engine_host {

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "engine/dispatch/dispatch.h"
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "quor-core/log.h"
 
 namespace vantorium_desktop_lib {

@@ -13,7 +13,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/start_error.h"
 #include "netkit/proxy_mode.h"
-#include "platform/secret_store.h"
+#include "platform/secret_storage.h"
 
 namespace vantorium_desktop_lib {
 

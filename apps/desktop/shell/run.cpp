@@ -12,7 +12,7 @@
 #include "platform/runtime_dir.h"
 #include "quor-core/log.h"
 #include "quor-core/threads/task_pool.h"
-#include "shell/asset_store.h"
+#include "shell/asset_storage.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/open_external.h"
 #include "shell/manifest.h"

@@ -1,8 +1,8 @@
 #include "shell/setup.h"
 
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 
-#include "platform/secret_service_store.h"
+#include "platform/secret_service_storage.h"
 #include "quor-core/log.h"
 #include "quor-core/threads/start_thread.h"
 #include "quor-core/try.h"

@@ -12,7 +12,7 @@
 
 #include "engine/commands/command_table.h"
 #include "engine/core/default_host.h"
-#include "platform/memory_secret_store.h"
+#include "platform/memory_secret_storage.h"
 #include "shell/bootstrap.h"
 #include "shell/permissions.h"
 #include "storage/repos/projects.h"

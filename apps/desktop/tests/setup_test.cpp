@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "apps/desktop/tests/fake_app.h"
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "shell/desktop_state.h"
 #include "storage/db.h"
 #include "tests/fakes/temp_dir.h"

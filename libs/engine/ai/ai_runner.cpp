@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ai/chain.h"
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "quor-core/log.h"
 #include "quor-core/try.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/checks/serp_store.h"
+#include "engine/checks/serp_storage.h"
 #include "engine/checks/wait_out_throttles.h"
 #include "engine/core/store_clients.h"
 #include "quor-core/log.h"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "engine/base/args.h"
-#include "engine/checks/serp_store.h"
+#include "engine/checks/serp_storage.h"
 #include "quor-core/try.h"
 
 namespace engine::checks {

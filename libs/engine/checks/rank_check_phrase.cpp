@@ -7,7 +7,7 @@
 #include "engine/base/db_call.h"
 #include "engine/checks/rank_check_log.h"
 #include "engine/checks/rank_check_page.h"
-#include "engine/checks/serp_store.h"
+#include "engine/checks/serp_storage.h"
 #include "engine/checks/wait_out_throttles.h"
 #include "quor-core/time.h"
 #include "quor-core/try.h"

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/base/secret_store.h"
+#include "engine/base/secret_storage.h"
 #include "engine/core/alert_email.h"
 #include "engine/core/engine.h"
 #include "netkit/http_client.h"

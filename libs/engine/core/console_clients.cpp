@@ -4,7 +4,7 @@
 
 #include "console-google/service_account.h"
 #include "engine/base/console_errors.h"
-#include "engine/base/secret_store.h"
+#include "engine/base/secret_storage.h"
 #include "quor-core/try.h"
 
 namespace engine {

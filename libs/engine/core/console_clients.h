@@ -22,7 +22,7 @@
 #include "console-google/client.h"
 #include "engine/base/api_error.h"
 #include "engine/core/engine_config.h"
-#include "platform/secret_store.h"
+#include "platform/secret_storage.h"
 #include "quor-core/clock.h"
 
 namespace engine {

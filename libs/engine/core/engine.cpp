@@ -3,7 +3,7 @@
 #include "engine/core/alert_delivery.h"
 #include "engine/core/default_host.h"
 #include "engine/core/store_clients.h"
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "quor-core/try.h"
 
 namespace engine {

@@ -27,7 +27,7 @@
 #include "engine/core/popularity_registry.h"
 #include "engine/core/registries.h"
 #include "engine/settings/settings.h"
-#include "platform/secret_store.h"
+#include "platform/secret_storage.h"
 #include "quor-core/clock.h"
 #include "storage/shared_connection.h"
 #include "store-http/paced_client.h"

@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "engine/base/args.h"
-#include "engine/core/engine_details_store.h"
+#include "engine/core/engine_details_storage.h"
 #include "quor-core/try.h"
 #include "store-google/serp.h"
 

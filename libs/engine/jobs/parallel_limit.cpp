@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 
 namespace engine::jobs {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "engine/base/api_error.h"
-#include "engine/base/secret_store.h"
+#include "engine/base/secret_storage.h"
 #include "engine/core/engine.h"
 #include "engine/core/engine_config.h"
 #include "engine/ipc/server.h"

@@ -15,7 +15,7 @@
 #include "engine/base/api_error.h"
 #include "engine/core/engine.h"
 #include "libs/storage/tests/storage_fixture.h"
-#include "platform/memory_secret_store.h"
+#include "platform/memory_secret_storage.h"
 #include "quor-core/clock.h"
 
 namespace engine::testing {

@@ -1,6 +1,6 @@
 #include "engine/views/ai_status.h"
 
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "quor-core/try.h"
 
 namespace engine::views {

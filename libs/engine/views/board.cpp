@@ -6,7 +6,7 @@
 
 #include "engine/base/args.h"
 #include "engine/base/db_call.h"
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "engine/views/density_index.h"
 #include "engine/views/latest_pages.h"
 #include "engine/views/scoring_tables.h"

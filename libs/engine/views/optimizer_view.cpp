@@ -13,7 +13,7 @@
 #include "engine/workflows/optimizer/copy_analysis.h"
 #include "engine/workflows/optimizer/copy_targets.h"
 #include "engine/workflows/optimizer/doc_edit.h"
-#include "engine/workflows/optimizer/doc_store.h"
+#include "engine/workflows/optimizer/doc_storage.h"
 #include "quor-core/markets.h"
 #include "quor-core/metrics/coverage.h"
 #include "quor-core/text/ascii.h"

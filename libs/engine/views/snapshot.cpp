@@ -5,7 +5,7 @@
 #include "engine/base/db_call.h"
 #include "engine/jobs/job_json.h"
 #include "engine/jobs/job_view.h"
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "engine/views/project_summary.h"
 #include "storage/repos/folders.h"
 #include "storage/repos/jobs.h"

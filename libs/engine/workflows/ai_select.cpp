@@ -9,7 +9,7 @@
 #include "ai/discovery.h"
 #include "ai/known_installation.h"
 #include "engine/ai/ai_runner.h"
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "quor-core/text/utf8.h"
 #include "quor-core/try.h"
 

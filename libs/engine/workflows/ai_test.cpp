@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/ai/ai_runner.h"
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "quor-core/try.h"
 
 namespace engine::workflows {

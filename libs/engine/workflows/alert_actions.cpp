@@ -3,7 +3,7 @@
 #include "engine/base/args.h"
 #include "engine/base/db_call.h"
 #include "engine/base/prefixed_id.h"
-#include "engine/base/secret_store.h"
+#include "engine/base/secret_storage.h"
 #include "engine/core/alert_delivery.h"
 #include "engine/core/alert_email.h"
 #include "quor-core/log.h"

@@ -14,7 +14,7 @@
 #include "engine/base/args.h"
 #include "engine/base/console_errors.h"
 #include "engine/base/db_call.h"
-#include "engine/base/secret_store.h"
+#include "engine/base/secret_storage.h"
 #include "engine/core/engine.h"
 #include "quor-core/text/utf8.h"
 #include "storage/repos/projects.h"

@@ -7,7 +7,7 @@
 
 #include "engine/base/db_call.h"
 #include "engine/base/json_writers.h"
-#include "engine/base/secret_store.h"
+#include "engine/base/secret_storage.h"
 #include "engine/core/engine.h"
 #include "engine/workflows/keyword_import.h"
 #include "engine/workflows/popularity_sources.h"

@@ -1,7 +1,7 @@
 #include "engine/workflows/popularity_sources.h"
 
 #include "engine/base/db_call.h"
-#include "engine/base/secret_store.h"
+#include "engine/base/secret_storage.h"
 #include "engine/core/engine.h"
 #include "engine/workflows/apple_ads_source.h"
 #include "engine/workflows/google_ads_source.h"

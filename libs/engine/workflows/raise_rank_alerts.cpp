@@ -12,7 +12,7 @@
 
 #include "engine/api/record_enums.h"
 #include "engine/base/db_call.h"
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "quor-core/text/ascii.h"
 #include "quor-core/time.h"
 #include "quor-core/try.h"

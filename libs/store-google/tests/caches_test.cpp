@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "libs/store-google/tests/recording_store.h"
+#include "libs/store-google/tests/recording_storage.h"
 #include "quor-core/clock.h"
 #include "store-google/play_cache.h"
 #include "store-google/ttl_cache.h"

@@ -6,7 +6,7 @@
 
 #include "libs/store-google/tests/play_fixture.h"
 #include "libs/store-google/tests/play_pages.h"
-#include "libs/store-google/tests/recording_store.h"
+#include "libs/store-google/tests/recording_storage.h"
 #include "quor-core/clock.h"
 #include "quor-core/markets.h"
 #include "quor-core/serp_page.h"

@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "libs/engine/tests/bridge_client.h"
 #include "quor-core/clock.h"
 #include "storage/repos/keywords.h"

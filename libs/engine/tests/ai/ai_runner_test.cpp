@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ai/chain.h"
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "tests/fakes/log_capture.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/base/http_client_error.h"
 #include "engine/base/prefixed_id.h"
-#include "engine/base/secret_store.h"
+#include "engine/base/secret_storage.h"
 
 namespace engine {
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/commands/command_table.h"
 #include "engine/exports/export_file.h"
 #include "engine/exports/export_progress.h"
-#include "engine/workflows/optimizer/doc_store.h"
+#include "engine/workflows/optimizer/doc_storage.h"
 #include "libs/engine/tests/board_seed.h"
 #include "libs/export-files/tests/read_back.h"
 #include "tests/fakes/log_capture.h"

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/memory_secret_store.h"
+#include "platform/memory_secret_storage.h"
 #include "tests/fakes/scoped_env.h"
 #include "tests/fakes/temp_dir.h"
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "libs/engine/tests/api_decl_json.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "libs/storage/tests/snapshot_rows.h"

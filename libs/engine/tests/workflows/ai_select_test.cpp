@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/dispatch/dispatch.h"
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "tests/fakes/scoped_env.h"
 

@@ -12,7 +12,7 @@
 #include "engine/ai/ai_runner.h"
 #include "engine/base/throttle_pauser.h"
 #include "engine/jobs/job_task_json.h"
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "engine/workflows/run_job_task.h"
 #include "libs/engine/tests/jobs_fixture.h"
 #include "libs/engine/tests/scripted_ai_provider.h"

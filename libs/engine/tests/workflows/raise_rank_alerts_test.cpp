@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/db_reads.h"
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "libs/engine/tests/rank_check_fixture.h"
 #include "quor-core/time.h"
 

@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/dispatch/dispatch.h"
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "libs/engine/tests/engine_fixture.h"
-#include "platform/memory_secret_store.h"
+#include "platform/memory_secret_storage.h"
 
 namespace engine {
 namespace {

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ai/ai_runner.h"
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "engine/workflows/run_job_task.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "libs/engine/tests/scripted_ai_provider.h"

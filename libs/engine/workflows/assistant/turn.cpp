@@ -18,7 +18,7 @@
 #include "engine/base/db_call.h"
 #include "engine/core/dispatch_frame.h"
 #include "engine/jobs/queue_commands.h"
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "engine/workflows/assistant/apply.h"
 #include "engine/workflows/assistant/changes.h"
 #include "engine/workflows/optimizer/doc_edit.h"

@@ -5,7 +5,7 @@
 
 #include "engine/base/args.h"
 #include "engine/base/db_call.h"
-#include "engine/workflows/optimizer/doc_store.h"
+#include "engine/workflows/optimizer/doc_storage.h"
 #include "quor-core/log.h"
 #include "quor-core/time.h"
 #include "storage/transaction.h"

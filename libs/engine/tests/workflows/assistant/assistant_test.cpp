@@ -13,7 +13,7 @@
 
 #include "engine/api/action_reader.h"
 #include "engine/dispatch/dispatch.h"
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "engine/views/assistant_thread.h"
 #include "engine/workflows/assistant/apply.h"
 #include "engine/workflows/assistant/changes.h"

@@ -10,7 +10,7 @@
 
 #include "engine/api/action_reader.h"
 #include "engine/dispatch/dispatch.h"
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "engine/workflows/creative/draft.h"
 #include "engine/workflows/run_job_task.h"
 #include "libs/engine/tests/jobs_fixture.h"

@@ -10,7 +10,7 @@
 
 #include "engine/ai/ai_runner.h"
 #include "engine/dispatch/dispatch.h"
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "libs/engine/tests/optimizer_fixture.h"
 #include "storage/repos/jobs.h"
 

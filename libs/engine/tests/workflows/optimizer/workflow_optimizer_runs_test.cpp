@@ -13,7 +13,7 @@
 #include "engine/dispatch/dispatch.h"
 #include "engine/jobs/job_ctx.h"
 #include "engine/jobs/job_task_json.h"
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 #include "engine/views/localize_estimate.h"
 #include "engine/workflows/optimizer/doc_edit.h"
 #include "engine/workflows/optimizer/localize_plan.h"

@@ -8,7 +8,7 @@
 
 #include "engine/base/api_error.h"
 #include "engine/base/prefixed_id.h"
-#include "platform/secret_store.h"
+#include "platform/secret_storage.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store-google/details_store.h"
+#include "store-google/details_storage.h"
 
 namespace store_google::testing {
 

@@ -1,8 +1,8 @@
-#include "platform/secret_service_store.h"
+#include "platform/secret_service_storage.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/base/secret_store.h"
+#include "engine/base/secret_storage.h"
 #include "engine/core/default_host.h"
 #include "engine/views/popularity_status.h"
 #include "shell/bootstrap.h"

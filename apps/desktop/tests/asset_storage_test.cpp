@@ -1,4 +1,4 @@
-#include "shell/asset_store.h"
+#include "shell/asset_storage.h"
 #include "shell/content_policy.h"
 #include "shell/manifest.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "storage/shared_connection.h"
-#include "store-google/details_store.h"
+#include "store-google/details_storage.h"
 
 namespace engine {
 

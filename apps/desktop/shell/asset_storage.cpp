@@ -1,4 +1,4 @@
-#include "shell/asset_store.h"
+#include "shell/asset_storage.h"
 
 #include <brotli/decode.h>
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <mutex>
 
-#include "platform/secret_store.h"
+#include "platform/secret_storage.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "engine/settings/settings_store.h"
+#include "engine/settings/settings_storage.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "engine/checks/serp_store.h"
+#include "engine/checks/serp_storage.h"
 
 #include <chrono>
 #include <utility>

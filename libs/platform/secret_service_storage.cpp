@@ -1,4 +1,4 @@
-#include "platform/secret_service_store.h"
+#include "platform/secret_service_storage.h"
 
 #include <libsecret/secret.h>
 

@@ -5,7 +5,7 @@
 // "com.vantorium.secrets". Calls wait for the keyring (it may ask the user
 // to unlock it), so they never run on the main thread. A keyring that stays
 // locked, or cannot be reached, is an error, never a missing secret.
-#include "platform/secret_store.h"
+#include "platform/secret_storage.h"
 
 namespace platform {
 

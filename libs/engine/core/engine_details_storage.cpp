@@ -1,4 +1,4 @@
-#include "engine/core/engine_details_store.h"
+#include "engine/core/engine_details_storage.h"
 
 #include "quor-core/log.h"
 #include "storage/repos/app_cache.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_details_store.h"
+#include "engine/core/engine_details_storage.h"
 #include "libs/storage/tests/storage_fixture.h"
 #include "quor-core/time.h"
 

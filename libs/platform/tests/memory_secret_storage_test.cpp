@@ -1,4 +1,4 @@
-#include "platform/memory_secret_store.h"
+#include "platform/memory_secret_storage.h"
 
 #include <gtest/gtest.h>
 

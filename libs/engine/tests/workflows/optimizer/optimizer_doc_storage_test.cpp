@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/workflows/optimizer/doc_edit.h"
-#include "engine/workflows/optimizer/doc_store.h"
+#include "engine/workflows/optimizer/doc_storage.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "libs/storage/tests/test_sql.h"
 #include "storage/repos/optimizer_state.h"

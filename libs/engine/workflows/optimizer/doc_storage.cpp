@@ -1,4 +1,4 @@
-#include "engine/workflows/optimizer/doc_store.h"
+#include "engine/workflows/optimizer/doc_storage.h"
 
 #include <nlohmann/json.hpp>
 

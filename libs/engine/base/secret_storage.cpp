@@ -1,4 +1,4 @@
-#include "engine/base/secret_store.h"
+#include "engine/base/secret_storage.h"
 
 namespace engine {
 
