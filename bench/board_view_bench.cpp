@@ -34,9 +34,9 @@ std::shared_ptr<engine::Engine> bench_engine() {
     auto clock =
         std::make_shared<quor_core::ManualClock>(bench::kBoardDayMillis + 12 * 3600 * 1000);
     auto http = bench::must_ok(store_http::PacedHttpClient::build({}, clock));
-    return bench::must_ok(engine::Engine::create(engine::EngineConfig{},
-                                                 bench::board_fixture().db(), std::move(http),
-                                                 std::make_shared<platform::MemorySecretStore>()));
+    return bench::must_ok(
+        engine::Engine::create(engine::EngineConfig{}, bench::board_fixture().db(), std::move(http),
+                               std::make_shared<platform::MemorySecretStorage>()));
   }();
   return built;
 }

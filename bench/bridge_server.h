@@ -78,7 +78,7 @@ inline BridgeServer start_bridge_server(const std::function<void(engine::Engine&
   config.data_dir = s.folder / "data";
   s.engine = must_ok(
       engine::Engine::create(config, must_ok(storage::open_database(s.folder / "bench.db")),
-                             std::move(http), std::make_shared<platform::MemorySecretStore>()));
+                             std::move(http), std::make_shared<platform::MemorySecretStorage>()));
   if (seed) seed(*s.engine);
   s.bridge = must_ok(engine::ipc::start_bridge_server(s.engine));
   std::ifstream token_file(s.bridge->token_file());

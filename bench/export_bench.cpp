@@ -39,7 +39,7 @@ std::shared_ptr<engine::Engine> make_engine(int days) {
   auto http = bench::must_ok(store_http::PacedHttpClient::build({}, clock));
   return bench::must_ok(engine::Engine::create(std::move(config), bench::board_fixture(days).db(),
                                                std::move(http),
-                                               std::make_shared<platform::MemorySecretStore>()));
+                                               std::make_shared<platform::MemorySecretStorage>()));
 }
 
 // Built on first use: the fixture is generated then.

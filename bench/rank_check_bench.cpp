@@ -91,7 +91,7 @@ Bench& bench() {
     Bench b;
     b.engine = bench::must_ok(
         engine::Engine::create(config, bench::must_ok(storage::open_database(dir + "/b.db")),
-                               std::move(http), std::make_shared<platform::MemorySecretStore>()));
+                               std::move(http), std::make_shared<platform::MemorySecretStorage>()));
     auto lock = bench::must_ok(b.engine->db().lock());
     const auto now = clock->now();
     b.project = bench::must_ok(

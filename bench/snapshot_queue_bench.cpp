@@ -58,7 +58,7 @@ class QueuedEngine {
     config.data_dir = dir_;
     engine_ =
         bench::must_ok(engine::Engine::create(std::move(config), std::move(db), std::move(http),
-                                              std::make_shared<platform::MemorySecretStore>()));
+                                              std::make_shared<platform::MemorySecretStorage>()));
     const auto project = [&] {
       auto lock = bench::must_ok(engine_->db().lock());
       return bench::must_ok(repos::insert_project(

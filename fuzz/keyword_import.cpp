@@ -51,7 +51,7 @@ class ImportEngine {
     config.data_dir = dir_;
     engine_ = must(engine::Engine::create(
         std::move(config), must(storage::open_database(storage::database_file(dir_))),
-        std::move(http), std::make_shared<platform::MemorySecretStore>()));
+        std::move(http), std::make_shared<platform::MemorySecretStorage>()));
     auto lock = must(engine_->db().lock());
     apple_ = add_project(*lock, quor_core::Store::Apple, "us", {"us", "de"});
     google_ = add_project(*lock, quor_core::Store::Google, "gb", {"gb"});

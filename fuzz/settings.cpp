@@ -1,4 +1,4 @@
-// The settings reader on any stored text, as the settings store reads it.
+// The settings reader on any stored text, as the settings storage reads it.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

@@ -2,7 +2,7 @@
 
 namespace platform {
 
-std::expected<std::optional<std::string>, SecretStoreError> MemorySecretStore::get(
+std::expected<std::optional<std::string>, SecretStorageError> MemorySecretStorage::get(
     std::string_view ref) {
   std::lock_guard lock(mutex_);
   auto found = secrets_.find(ref);
@@ -10,14 +10,14 @@ std::expected<std::optional<std::string>, SecretStoreError> MemorySecretStore::g
   return found->second;
 }
 
-std::expected<void, SecretStoreError> MemorySecretStore::set(std::string_view ref,
-                                                             std::string_view secret) {
+std::expected<void, SecretStorageError> MemorySecretStorage::set(std::string_view ref,
+                                                                 std::string_view secret) {
   std::lock_guard lock(mutex_);
   secrets_.insert_or_assign(std::string(ref), std::string(secret));
   return {};
 }
 
-std::expected<void, SecretStoreError> MemorySecretStore::remove(std::string_view ref) {
+std::expected<void, SecretStorageError> MemorySecretStorage::remove(std::string_view ref) {
   std::lock_guard lock(mutex_);
   if (auto found = secrets_.find(ref); found != secrets_.end()) secrets_.erase(found);
   return {};

@@ -9,11 +9,12 @@
 
 namespace platform {
 
-class MemorySecretStore final : public SecretStore {
+class MemorySecretStorage final : public SecretStorage {
  public:
-  std::expected<std::optional<std::string>, SecretStoreError> get(std::string_view ref) override;
-  std::expected<void, SecretStoreError> set(std::string_view ref, std::string_view secret) override;
-  std::expected<void, SecretStoreError> remove(std::string_view ref) override;
+  std::expected<std::optional<std::string>, SecretStorageError> get(std::string_view ref) override;
+  std::expected<void, SecretStorageError> set(std::string_view ref,
+                                              std::string_view secret) override;
+  std::expected<void, SecretStorageError> remove(std::string_view ref) override;
 
  private:
   std::mutex mutex_;

@@ -26,9 +26,9 @@ const SecretSchema* schema() {
   return &kSchema;
 }
 
-// The store's own text; never holds the secret.
-SecretStoreError store_error(GError* error) {
-  SecretStoreError failure{error->message};
+// The keyring's own text; never holds the secret.
+SecretStorageError store_error(GError* error) {
+  SecretStorageError failure{error->message};
   g_error_free(error);
   return failure;
 }
@@ -41,8 +41,8 @@ using SecretItems = std::unique_ptr<GList, SecretItemsFree>;
 // The keyring's items under the reference (none: an empty list). A locked
 // keyring is asked to unlock them; one that stays locked withholds their
 // secrets.
-std::expected<SecretItems, SecretStoreError> find_secret_items(std::string_view ref,
-                                                               bool load_secrets) {
+std::expected<SecretItems, SecretStorageError> find_secret_items(std::string_view ref,
+                                                                 bool load_secrets) {
   GError* error = nullptr;
   SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
   if (error) return std::unexpected(store_error(error));
@@ -61,23 +61,23 @@ std::expected<SecretItems, SecretStoreError> find_secret_items(std::string_view 
 
 }  // namespace
 
-std::expected<std::optional<std::string>, SecretStoreError> SecretServiceStore::get(
+std::expected<std::optional<std::string>, SecretStorageError> SecretServiceStorage::get(
     std::string_view ref) {
   const SecretItems items = TRY(find_secret_items(ref, /*load_secrets=*/true));
   if (!items) return std::nullopt;
   SecretValue* secret = secret_item_get_secret(SECRET_ITEM(items->data));
   // Found but withheld: reading it as missing would lose the user's account.
-  if (!secret) return std::unexpected(SecretStoreError{"the keyring is locked"});
+  if (!secret) return std::unexpected(SecretStorageError{"the keyring is locked"});
   const char* text = secret_value_get_text(secret);
   std::optional<std::string> value;
   if (text) value = text;
   secret_value_unref(secret);  // wipes libsecret's copy
-  if (!value) return std::unexpected(SecretStoreError{"the stored secret is not text"});
+  if (!value) return std::unexpected(SecretStorageError{"the stored secret is not text"});
   return value;
 }
 
-std::expected<void, SecretStoreError> SecretServiceStore::set(std::string_view ref,
-                                                              std::string_view secret) {
+std::expected<void, SecretStorageError> SecretServiceStorage::set(std::string_view ref,
+                                                                  std::string_view secret) {
   const std::string key(ref);
   const std::string value(secret);
   const std::string label = "Vantorium " + key;
@@ -89,7 +89,7 @@ std::expected<void, SecretStoreError> SecretServiceStore::set(std::string_view r
   return {};
 }
 
-std::expected<void, SecretStoreError> SecretServiceStore::remove(std::string_view ref) {
+std::expected<void, SecretStorageError> SecretServiceStorage::remove(std::string_view ref) {
   const SecretItems items = TRY(find_secret_items(ref, /*load_secrets=*/false));
   for (GList* item = items.get(); item; item = item->next) {
     GError* error = nullptr;

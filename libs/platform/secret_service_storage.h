@@ -11,11 +11,12 @@ namespace platform {
 
 inline constexpr char kCredentialServiceName[] = "com.vantorium.secrets";
 
-class SecretServiceStore final : public SecretStore {
+class SecretServiceStorage final : public SecretStorage {
  public:
-  std::expected<std::optional<std::string>, SecretStoreError> get(std::string_view ref) override;
-  std::expected<void, SecretStoreError> set(std::string_view ref, std::string_view secret) override;
-  std::expected<void, SecretStoreError> remove(std::string_view ref) override;
+  std::expected<std::optional<std::string>, SecretStorageError> get(std::string_view ref) override;
+  std::expected<void, SecretStorageError> set(std::string_view ref,
+                                              std::string_view secret) override;
+  std::expected<void, SecretStorageError> remove(std::string_view ref) override;
 };
 
 }  // namespace platform

@@ -11,25 +11,26 @@
 namespace platform {
 
 // A credential store that failed, in its own words; never the secret.
-struct SecretStoreError {
+struct SecretStorageError {
   std::string detail;
 
   const std::string& message() const { return detail; }
 
-  friend bool operator==(const SecretStoreError&, const SecretStoreError&) = default;
+  friend bool operator==(const SecretStorageError&, const SecretStorageError&) = default;
 };
 
-class SecretStore {
+class SecretStorage {
  public:
-  virtual ~SecretStore() = default;
+  virtual ~SecretStorage() = default;
 
   // Nothing when no secret is stored under the reference.
-  virtual std::expected<std::optional<std::string>, SecretStoreError> get(std::string_view ref) = 0;
+  virtual std::expected<std::optional<std::string>, SecretStorageError> get(
+      std::string_view ref) = 0;
   // Creates or replaces the secret.
-  virtual std::expected<void, SecretStoreError> set(std::string_view ref,
-                                                    std::string_view secret) = 0;
+  virtual std::expected<void, SecretStorageError> set(std::string_view ref,
+                                                      std::string_view secret) = 0;
   // Removing a missing secret is no error.
-  virtual std::expected<void, SecretStoreError> remove(std::string_view ref) = 0;
+  virtual std::expected<void, SecretStorageError> remove(std::string_view ref) = 0;
 };
 
 }  // namespace platform

@@ -12,12 +12,12 @@ GooglePlayClient::GooglePlayClient(store_http::PacedHttpClient http)
     : GooglePlayClient(std::move(http), PlayConfig{}, nullptr) {}
 
 GooglePlayClient GooglePlayClient::with_config(store_http::PacedHttpClient http, PlayConfig config,
-                                               std::shared_ptr<DetailsStore> store) {
+                                               std::shared_ptr<DetailsStorage> store) {
   return GooglePlayClient(std::move(http), std::move(config), std::move(store));
 }
 
 GooglePlayClient::GooglePlayClient(store_http::PacedHttpClient http, PlayConfig config,
-                                   std::shared_ptr<DetailsStore> store)
+                                   std::shared_ptr<DetailsStorage> store)
     : config_(std::move(config)), http_(std::move(http)) {
   http_.limiter().set_policy(std::string(kPlaySource), config_.policy);
   const auto& clock = http_.clock();

@@ -33,7 +33,7 @@ class GooglePlayClient {
   // Registers `config.policy` for "google-play" in the shared limiter,
   // replacing the policy of any client built before. `store` may be null.
   static GooglePlayClient with_config(store_http::PacedHttpClient http, PlayConfig config,
-                                      std::shared_ptr<DetailsStore> store);
+                                      std::shared_ptr<DetailsStorage> store);
 
   const PlayConfig& config() const { return config_; }
   PlayCache& cache() const { return *cache_; }
@@ -74,7 +74,7 @@ class GooglePlayClient {
   using PageCache = TtlCache<PageKey, PlayAppDetails>;
 
   GooglePlayClient(store_http::PacedHttpClient http, PlayConfig config,
-                   std::shared_ptr<DetailsStore> store);
+                   std::shared_ptr<DetailsStorage> store);
 
   std::string page_url(std::string_view path) const;
 

@@ -13,9 +13,9 @@
 
 namespace store_google {
 
-class DetailsStore {
+class DetailsStorage {
  public:
-  virtual ~DetailsStore() = default;
+  virtual ~DetailsStorage() = default;
 
   // The stored details of `packages` fetched at or after `cutoff`, in any
   // order.

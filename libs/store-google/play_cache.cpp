@@ -35,7 +35,7 @@ std::unordered_map<std::string, Value> lookup(TtlCache<Key, Value>& memory,
 
 }  // namespace
 
-PlayCache::PlayCache(std::shared_ptr<DetailsStore> store,
+PlayCache::PlayCache(std::shared_ptr<DetailsStorage> store,
                      std::shared_ptr<const quor_core::Clock> clock, std::chrono::nanoseconds ttl,
                      std::size_t capacity)
     : store_(std::move(store)),

@@ -2,7 +2,7 @@
 
 // The Play client's cache of app details and texts, fresh for a fixed time
 // (seven days by default), in memory and, when given one, in a persistent
-// DetailsStore asked for whatever memory misses. Freshness is judged twice:
+// DetailsStorage asked for whatever memory misses. Freshness is judged twice:
 // by the memory entry's age and by the details' own fetch time, so details
 // that came from the store old stay misses.
 #include <chrono>
@@ -26,7 +26,7 @@ namespace store_google {
 class PlayCache {
  public:
   // `store` may be null: memory only.
-  PlayCache(std::shared_ptr<DetailsStore> store, std::shared_ptr<const quor_core::Clock> clock,
+  PlayCache(std::shared_ptr<DetailsStorage> store, std::shared_ptr<const quor_core::Clock> clock,
             std::chrono::nanoseconds ttl, std::size_t capacity);
 
   // Remembers a details page just read for `package`, in the store too.
@@ -45,7 +45,7 @@ class PlayCache {
  private:
   quor_core::TimePoint cutoff() const;
 
-  const std::shared_ptr<DetailsStore> store_;
+  const std::shared_ptr<DetailsStorage> store_;
   const std::shared_ptr<const quor_core::Clock> clock_;
   const std::chrono::nanoseconds ttl_;
   TtlCache<std::string, CachedDetails> details_;

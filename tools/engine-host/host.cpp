@@ -89,9 +89,9 @@ std::expected<std::unique_ptr<engine::Runtime>, std::string> start_host(
   runtime_options.http = store_http::PacedHttpConfig::from_env();
   runtime_options.http.limiter.interval_scale = options.pace_scale;
   if (options.keyring) {
-    runtime_options.secrets = std::make_shared<platform::SecretServiceStore>();
+    runtime_options.secrets = std::make_shared<platform::SecretServiceStorage>();
   } else {
-    runtime_options.secrets = std::make_shared<platform::MemorySecretStore>();
+    runtime_options.secrets = std::make_shared<platform::MemorySecretStorage>();
   }
   auto runtime = engine::Runtime::start(std::move(runtime_options));
   if (!runtime) return std::unexpected(runtime.error().message());

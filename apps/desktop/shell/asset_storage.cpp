@@ -36,12 +36,12 @@ std::string_view content_type(std::string_view path) {
   return "application/octet-stream";
 }
 
-const PackedAsset* AssetStore::find(std::string_view path) const {
+const PackedAsset* AssetStorage::find(std::string_view path) const {
   const auto it = std::ranges::lower_bound(assets_, path, {}, &PackedAsset::path);
   return it != assets_.end() && it->path == path ? &*it : nullptr;
 }
 
-std::optional<std::string> AssetStore::file(std::string_view path) const {
+std::optional<std::string> AssetStorage::file(std::string_view path) const {
   const PackedAsset* asset = find(path);
   if (!asset) return std::nullopt;
   std::string bytes(asset->size, '\0');
@@ -55,7 +55,7 @@ std::optional<std::string> AssetStore::file(std::string_view path) const {
   return bytes;
 }
 
-webview::Response AssetStore::serve(std::string_view path) const {
+webview::Response AssetStorage::serve(std::string_view path) const {
   std::string served(path);
   for (const std::string& candidate : {served + ".html", served + "/index.html"}) {
     if (find(served)) break;

@@ -15,10 +15,10 @@
 
 namespace vantorium_desktop_lib {
 
-class AssetStore {
+class AssetStorage {
  public:
   // `assets` sorted by path, as the build packs them.
-  explicit AssetStore(std::span<const PackedAsset> assets) : assets_(assets) {}
+  explicit AssetStorage(std::span<const PackedAsset> assets) : assets_(assets) {}
 
   // The decompressed bytes of the file at exactly `path`, or nothing.
   std::optional<std::string> file(std::string_view path) const;

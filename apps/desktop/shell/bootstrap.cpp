@@ -18,7 +18,7 @@ std::optional<std::filesystem::path> locate_mcp_bridge() {
 
 std::expected<std::unique_ptr<engine::Runtime>, engine::StartError> bootstrap_engine(
     const std::filesystem::path& data_dir, const netkit::ProxyMode& proxy,
-    std::shared_ptr<engine::HostServices> host, std::shared_ptr<platform::SecretStore> secrets,
+    std::shared_ptr<engine::HostServices> host, std::shared_ptr<platform::SecretStorage> secrets,
     const engine::StoreEndpoints& stores, const std::optional<std::string>& slack_base_url,
     const engine::ConsoleEndpoints& consoles) {
   engine::RuntimeOptions options;

@@ -96,7 +96,7 @@ void run_desktop_app(int argc, char** argv) {
   const bool automation = std::ranges::any_of(
       argv + 1, argv + argc, [](std::string_view arg) { return arg == "--automation"; });
 
-  static const AssetStore assets(kPackedAssets);
+  static const AssetStorage assets(kPackedAssets);
   // The page's commands run here; past this many at once they queue.
   quor_core::TaskPool command_workers(kCommandWorkers);
   std::stop_source command_stop;

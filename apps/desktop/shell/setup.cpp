@@ -45,7 +45,7 @@ std::expected<std::shared_ptr<DesktopState>, StartupError> setup_desktop(webview
   auto host = std::make_shared<DesktopHost>(app, *std::move(clients));
   auto runtime =
       bootstrap_engine(config.data_dir, config.proxy, std::move(host),
-                       std::make_shared<platform::SecretServiceStore>(), config.store_endpoints,
+                       std::make_shared<platform::SecretServiceStorage>(), config.store_endpoints,
                        config.slack_base_url, config.console_endpoints);
   if (!runtime) return std::unexpected(StartupError{std::move(runtime.error())});
 

@@ -22,8 +22,8 @@ std::optional<std::string_view> header(const webview::Response& response, std::s
   return std::nullopt;
 }
 
-TEST(AssetStore, ServesFilesWithTheirTypeAndFallsBackToThePageShell) {
-  const AssetStore store(kPackedAssets);
+TEST(AssetStorage, ServesFilesWithTheirTypeAndFallsBackToThePageShell) {
+  const AssetStorage store(kPackedAssets);
   const Case cases[] = {
       {"/index.html", "/index.html", "text/html"},
       {"/icon.svg", "/icon.svg", "image/svg+xml"},
@@ -45,13 +45,13 @@ TEST(AssetStore, ServesFilesWithTheirTypeAndFallsBackToThePageShell) {
   EXPECT_TRUE(store.file(manifest::kIconPath).value_or("").starts_with("\x89PNG"));
 }
 
-TEST(AssetStore, ContentTypesFollowTheExtension) {
+TEST(AssetStorage, ContentTypesFollowTheExtension) {
   EXPECT_EQ(content_type("/assets/index.js"), "text/javascript");
   EXPECT_EQ(content_type("/assets/index.css"), "text/css");
   EXPECT_EQ(content_type("/assets/font.bin"), "application/octet-stream");
 }
 
-TEST(AssetStore, ThePolicyKeepsThePageToItsOwnFilesAndTheStoresImages) {
+TEST(AssetStorage, ThePolicyKeepsThePageToItsOwnFilesAndTheStoresImages) {
   const std::string policy = content_policy();
   for (std::string_view directive :
        {"default-src 'self'", "script-src 'self';", "style-src 'self' 'unsafe-inline'",

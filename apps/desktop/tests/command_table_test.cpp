@@ -30,7 +30,7 @@ using testing::call_page;
 std::shared_ptr<DesktopState> started_state(const fakes::TempDir& dir) {
   auto runtime = bootstrap_engine(dir.path() / "data", netkit::ProxyMode::direct(),
                                   std::make_shared<engine::DefaultHost>(),
-                                  std::make_shared<platform::MemorySecretStore>());
+                                  std::make_shared<platform::MemorySecretStorage>());
   EXPECT_TRUE(runtime) << runtime.error().message();
   if (!runtime) return nullptr;
   auto state = std::make_shared<DesktopState>();

@@ -47,7 +47,7 @@ class PageCommandsTest : public ::testing::Test {
                                       server_.base_url()};
     options.http = store_http::PacedHttpConfig().with_proxy(netkit::ProxyMode::direct());
     options.clock = clock_;
-    options.secrets = std::make_shared<platform::MemorySecretStore>();
+    options.secrets = std::make_shared<platform::MemorySecretStorage>();
     // Each AI task makes its providers afresh, so a test may change them.
     options.overrides.ai_providers = [this](ai::AiProviderId id,
                                             const engine::settings::Settings& settings) {

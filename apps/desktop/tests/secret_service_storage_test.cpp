@@ -17,21 +17,21 @@ namespace {
 // A session bus that is not there: no keyring answers.
 constexpr char kNoSessionBus[] = "unix:path=/nonexistent/bus";
 
-TEST(SecretServiceStore, AKeyringThatCannotBeReachedIsASecretStoreErrorWithoutTheSecret) {
+TEST(SecretServiceStorage, AKeyringThatCannotBeReachedIsASecretStorageErrorWithoutTheSecret) {
   fakes::ScopedEnv env;
   env.set("DBUS_SESSION_BUS_ADDRESS", kNoSessionBus);
-  platform::SecretServiceStore store;
+  platform::SecretServiceStorage store;
   const auto failures = {store.set("acct_1", "s3cret-value").error(), store.get("acct_1").error(),
                          store.remove("acct_1").error()};
-  for (const platform::SecretStoreError& failure : failures) {
-    const engine::ApiError error = engine::secret_store_error(failure);
-    EXPECT_EQ(error.code, engine::ErrorCode::SecretStoreError);
+  for (const platform::SecretStorageError& failure : failures) {
+    const engine::ApiError error = engine::secret_storage_error(failure);
+    EXPECT_EQ(error.code, engine::ErrorCode::SecretStorageError);
     EXPECT_TRUE(error.message.starts_with("keychain error: ")) << error.message;
     EXPECT_EQ(error.message.find("s3cret"), std::string::npos);
   }
 }
 
-TEST(SecretServiceStore, AnEngineStartsWithoutTheKeyringAndTheConnectedSourceSaysWhy) {
+TEST(SecretServiceStorage, AnEngineStartsWithoutTheKeyringAndTheConnectedSourceSaysWhy) {
   fakes::ScopedEnv env;
   env.set("DBUS_SESSION_BUS_ADDRESS", kNoSessionBus);
   fakes::TempDir dir;
@@ -48,7 +48,7 @@ TEST(SecretServiceStore, AnEngineStartsWithoutTheKeyringAndTheConnectedSourceSay
 
   auto runtime = bootstrap_engine(data_dir, netkit::ProxyMode::direct(),
                                   std::make_shared<engine::DefaultHost>(),
-                                  std::make_shared<platform::SecretServiceStore>());
+                                  std::make_shared<platform::SecretServiceStorage>());
   ASSERT_TRUE(runtime) << runtime.error().message();
   const auto statuses = engine::views::popularity_status(*(*runtime)->engine());
   ASSERT_TRUE(statuses) << statuses.error().message;

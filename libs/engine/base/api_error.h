@@ -45,7 +45,7 @@ enum class ErrorCode : std::uint8_t {
   RateLimited,
   StoreError,
   NetworkError,
-  SecretStoreError,
+  SecretStorageError,
   AiNotConfigured,
   AiError,
   ConsoleError,

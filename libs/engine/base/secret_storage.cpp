@@ -2,8 +2,8 @@
 
 namespace engine {
 
-ApiError secret_store_error(const platform::SecretStoreError& error) {
-  return ApiError(ErrorCode::SecretStoreError, "keychain error: " + error.message());
+ApiError secret_storage_error(const platform::SecretStorageError& error) {
+  return ApiError(ErrorCode::SecretStorageError, "keychain error: " + error.message());
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 
 // The credential store at the command boundary: its failures become
-// "secret_store_error" with "keychain error: " and the store's own text.
+// "secret_store_error" with "keychain error: " and the keyring's own text.
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -12,7 +12,7 @@
 
 namespace engine {
 
-ApiError secret_store_error(const platform::SecretStoreError& error);
+ApiError secret_storage_error(const platform::SecretStorageError& error);
 
 // Keeps `secret` under a new reference made from `prefix`, then runs
 // `record(reference)`, the database write that points at it, which returns
@@ -21,13 +21,13 @@ ApiError secret_store_error(const platform::SecretStoreError& error);
 // write's error comes back, so no secret outlives a failed write. A store
 // that cannot keep the secret fails before anything is written.
 template <typename Record>
-std::invoke_result_t<Record&, const std::string&> keep_secret_for(platform::SecretStore& secrets,
+std::invoke_result_t<Record&, const std::string&> keep_secret_for(platform::SecretStorage& secrets,
                                                                   std::string_view prefix,
                                                                   std::string_view secret,
                                                                   Record&& record) {
   const std::string reference = new_prefixed_id(prefix);
   if (auto stored = secrets.set(reference, secret); !stored) {
-    return std::unexpected(secret_store_error(stored.error()));
+    return std::unexpected(secret_storage_error(stored.error()));
   }
   auto written = record(reference);
   if (!written) (void)secrets.remove(reference);

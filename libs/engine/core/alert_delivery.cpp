@@ -152,7 +152,7 @@ std::expected<void, ApiError> post_slack_message(const Engine& engine,
     return std::unexpected(ApiError::invalid_input("Add a Slack webhook first."));
   }
   const auto stored = engine.secrets().get(*channels.slack_ref);
-  if (!stored) return std::unexpected(secret_store_error(stored.error()));
+  if (!stored) return std::unexpected(secret_storage_error(stored.error()));
   if (!*stored) {
     return std::unexpected(ApiError::invalid_input(
         "The Slack webhook is missing from the system keyring. Add it again."));

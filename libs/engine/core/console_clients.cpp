@@ -119,14 +119,14 @@ build_reports_client(const ConsoleEndpoints& endpoints,
 }
 
 ConsoleClients::ConsoleClients(ConsoleEndpoints endpoints,
-                               std::shared_ptr<platform::SecretStore> secrets,
+                               std::shared_ptr<platform::SecretStorage> secrets,
                                std::shared_ptr<const quor_core::Clock> clock)
     : endpoints_(std::move(endpoints)), secrets_(std::move(secrets)), clock_(std::move(clock)) {}
 
 std::expected<std::string, ApiError> ConsoleClients::read_secret(
     std::string_view keychain_ref) const {
   auto secret = secrets_->get(keychain_ref);
-  if (!secret) return std::unexpected(secret_store_error(secret.error()));
+  if (!secret) return std::unexpected(secret_storage_error(secret.error()));
   if (!*secret) return std::unexpected(missing_secret());
   return **std::move(secret);
 }

@@ -56,7 +56,7 @@ build_reports_client(const ConsoleEndpoints& endpoints,
 
 class ConsoleClients {
  public:
-  ConsoleClients(ConsoleEndpoints endpoints, std::shared_ptr<platform::SecretStore> secrets,
+  ConsoleClients(ConsoleEndpoints endpoints, std::shared_ptr<platform::SecretStorage> secrets,
                  std::shared_ptr<const quor_core::Clock> clock);
 
   // A cached client is returned without reading the credential store.
@@ -86,7 +86,7 @@ class ConsoleClients {
   std::expected<GoogleSecret, ApiError> read_google_secret(std::string_view keychain_ref) const;
 
   const ConsoleEndpoints endpoints_;
-  const std::shared_ptr<platform::SecretStore> secrets_;
+  const std::shared_ptr<platform::SecretStorage> secrets_;
   const std::shared_ptr<const quor_core::Clock> clock_;
   mutable std::mutex apple_lock_;
   mutable std::map<std::string, std::shared_ptr<const console_apple::AscClient>, std::less<>>

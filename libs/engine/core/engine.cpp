@@ -9,7 +9,7 @@
 namespace engine {
 
 Engine::Engine(EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,
-               std::shared_ptr<platform::SecretStore> secrets, EngineOverrides overrides)
+               std::shared_ptr<platform::SecretStorage> secrets, EngineOverrides overrides)
     : db_(std::move(db)),
       config_(std::move(config)),
       clock_(http.clock()),
@@ -33,7 +33,7 @@ Engine::Engine(EngineConfig config, storage::SharedConnection db, store_http::Pa
 
 std::expected<std::shared_ptr<Engine>, ApiError> Engine::create(
     EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,
-    std::shared_ptr<platform::SecretStore> secrets, EngineOverrides overrides) {
+    std::shared_ptr<platform::SecretStorage> secrets, EngineOverrides overrides) {
   std::shared_ptr<Engine> engine(new Engine(std::move(config), std::move(db), std::move(http),
                                             std::move(secrets), std::move(overrides)));
   const settings::Settings current = TRY(settings::load_app_settings(engine->db()));

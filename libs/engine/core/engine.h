@@ -56,7 +56,7 @@ class Engine {
   // Nothing here waits on the network.
   static std::expected<std::shared_ptr<Engine>, ApiError> create(
       EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,
-      std::shared_ptr<platform::SecretStore> secrets, EngineOverrides overrides = {});
+      std::shared_ptr<platform::SecretStorage> secrets, EngineOverrides overrides = {});
 
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -78,7 +78,7 @@ class Engine {
   const store_http::PacedHttpClient& http() const { return http_; }
   // The App Store and Google Play clients, over http().
   const StoreClients& store_clients() const { return *store_clients_; }
-  platform::SecretStore& secrets() const { return *secrets_; }
+  platform::SecretStorage& secrets() const { return *secrets_; }
   // The connected developer-console accounts' clients, built on first use.
   const ConsoleClients& console_clients() const { return console_clients_; }
   HostServices& host() const { return *host_; }
@@ -107,7 +107,7 @@ class Engine {
 
  private:
   Engine(EngineConfig config, storage::SharedConnection db, store_http::PacedHttpClient http,
-         std::shared_ptr<platform::SecretStore> secrets, EngineOverrides overrides);
+         std::shared_ptr<platform::SecretStorage> secrets, EngineOverrides overrides);
 
   const storage::SharedConnection db_;
   const EngineConfig config_;
@@ -115,7 +115,7 @@ class Engine {
   const store_http::PacedHttpClient http_;
   const std::shared_ptr<const AssetBundle> assets_;
   const std::shared_ptr<const StoreClients> store_clients_;
-  const std::shared_ptr<platform::SecretStore> secrets_;
+  const std::shared_ptr<platform::SecretStorage> secrets_;
   const ConsoleClients console_clients_;
   const BroadcastSender<EngineEvent> events_{kEventSlots};
   mutable JobRegistry jobs_;

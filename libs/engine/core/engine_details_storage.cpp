@@ -65,24 +65,24 @@ auto rows_or_warn(std::expected<std::vector<Row>, storage::StorageError> rows, C
 
 }  // namespace
 
-std::vector<CachedDetails> EngineDetailsStore::read(std::span<const std::string> packages,
-                                                    quor_core::TimePoint cutoff) {
+std::vector<CachedDetails> EngineDetailsStorage::read(std::span<const std::string> packages,
+                                                      quor_core::TimePoint cutoff) {
   auto rows = locked(db_, [&](storage::Connection& conn) {
     return repos::read_app_cache_entries(conn, Store::Google, packages, cutoff);
   });
   return rows_or_warn(std::move(rows), details_of, "app cache read failed");
 }
 
-std::vector<CachedText> EngineDetailsStore::read_text(std::span<const std::string> packages,
-                                                      std::string_view language,
-                                                      quor_core::TimePoint cutoff) {
+std::vector<CachedText> EngineDetailsStorage::read_text(std::span<const std::string> packages,
+                                                        std::string_view language,
+                                                        quor_core::TimePoint cutoff) {
   auto rows = locked(db_, [&](storage::Connection& conn) {
     return repos::read_app_cache_texts(conn, Store::Google, packages, language, cutoff);
   });
   return rows_or_warn(std::move(rows), text_of, "app cache text read failed");
 }
 
-void EngineDetailsStore::write(const CachedDetails& details, const CachedText& text) {
+void EngineDetailsStorage::write(const CachedDetails& details, const CachedText& text) {
   const repos::AppCacheEntry entry = entry_row(details);
   const repos::AppCacheText text_entry = text_row(text);
   auto written = locked(db_, [&](storage::Connection& conn) {

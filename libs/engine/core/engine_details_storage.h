@@ -1,6 +1,6 @@
 #pragma once
 
-// The database-backed DetailsStore of the Google Play client: Play app
+// The database-backed DetailsStorage of the Google Play client: Play app
 // details and texts survive a restart in the app_cache tables. A database
 // failure never reaches the Play client: it is logged as a warning and reads
 // as a miss (or a dropped write), so the client fetches the page again.
@@ -14,10 +14,10 @@
 
 namespace engine {
 
-class EngineDetailsStore final : public store_google::DetailsStore {
+class EngineDetailsStorage final : public store_google::DetailsStorage {
  public:
   // Each operation holds the connection's lock for one repository call.
-  explicit EngineDetailsStore(storage::SharedConnection db) : db_(std::move(db)) {}
+  explicit EngineDetailsStorage(storage::SharedConnection db) : db_(std::move(db)) {}
 
   std::vector<store_google::CachedDetails> read(std::span<const std::string> packages,
                                                 quor_core::TimePoint cutoff) override;

@@ -90,7 +90,7 @@ StoreClients StoreClients::build(const store_http::PacedHttpClient& http,
       .apple = store_apple::AppleStoreClient(http, apple_bases(endpoints)),
       .google = store_google::GooglePlayClient::with_config(
           http, play_config(endpoints, std::move(generic_words)),
-          std::make_shared<EngineDetailsStore>(std::move(db))),
+          std::make_shared<EngineDetailsStorage>(std::move(db))),
   };
 }
 

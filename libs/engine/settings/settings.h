@@ -2,7 +2,7 @@
 
 // The application settings: one record the page edits ("settings.save") and
 // reads (in the snapshot). Readers load it afresh from the database each
-// time they need a choice (settings_store.h); nothing keeps a copy.
+// time they need a choice (settings_storage.h); nothing keeps a copy.
 #include <cstdint>
 #include <expected>
 #include <map>

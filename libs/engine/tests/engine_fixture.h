@@ -51,7 +51,8 @@ class EngineTest : public ::testing::Test {
   AiInstalled ai_installed_override_ = [](ai::AiProviderId) { return false; };
   // The credential store of every engine the test opens; it outlives a
   // restart, as the user's keyring does.
-  std::shared_ptr<platform::SecretStore> secrets_ = std::make_shared<platform::MemorySecretStore>();
+  std::shared_ptr<platform::SecretStorage> secrets_ =
+      std::make_shared<platform::MemorySecretStorage>();
   std::shared_ptr<quor_core::ManualClock> clock_ =
       std::make_shared<quor_core::ManualClock>(1'700'000'000'000);
   std::shared_ptr<Engine> engine_;

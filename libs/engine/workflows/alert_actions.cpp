@@ -94,7 +94,7 @@ std::expected<void, ApiError> save_alert_channels(const Engine& engine,
       const SlackWebhook webhook = TRY(check_slack_webhook_url(*slack_webhook));
       std::string ref = new_prefixed_id(kSlackRefPrefix);
       if (auto kept = engine.secrets().set(ref, webhook.url); !kept) {
-        return std::unexpected(secret_store_error(kept.error()));
+        return std::unexpected(secret_storage_error(kept.error()));
       }
       next.slack_ref = std::move(ref);
       next.slack_hint = webhook_hint(webhook);
@@ -105,7 +105,7 @@ std::expected<void, ApiError> save_alert_channels(const Engine& engine,
     if (auto removed = engine.secrets().remove(*stored.slack_ref); !removed) {
       quor_core::log::warn("engine::workflows::delivery",
                            "cannot delete the old Slack webhook from the keychain",
-                           {{"error", secret_store_error(removed.error()).message}});
+                           {{"error", secret_storage_error(removed.error()).message}});
     }
   }
   return {};

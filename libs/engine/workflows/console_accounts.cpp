@@ -193,7 +193,7 @@ std::expected<void, ApiError> disconnect_console_account(const Engine& engine,
   }));
   engine.console_clients().forget(account.keychain_ref);
   if (auto removed = engine.secrets().remove(account.keychain_ref); !removed) {
-    return std::unexpected(secret_store_error(removed.error()));
+    return std::unexpected(secret_storage_error(removed.error()));
   }
   return {};
 }

@@ -39,7 +39,7 @@ std::expected<popularity::ProviderList, ApiError> imported_providers(const Engin
 
 // What the source's status shows while the keyring withholds its
 // credentials; the store's text says why, and never holds the secret.
-std::string keyring_unreachable_reason(const platform::SecretStoreError& error) {
+std::string keyring_unreachable_reason(const platform::SecretStorageError& error) {
   return "Could not read the saved credentials: the system keyring could not be reached (" +
          error.message() +
          "). Unlock the keyring, then restart Vantorium or connect this source again.";
@@ -124,7 +124,7 @@ std::expected<void, ApiError> disconnect_popularity_source(const Engine& engine,
               }));
   if (account) {
     const auto removed = engine.secrets().remove(account->keychain_ref);
-    if (!removed) return std::unexpected(secret_store_error(removed.error()));
+    if (!removed) return std::unexpected(secret_storage_error(removed.error()));
   }
   return reload_popularity_registry(engine);
 }

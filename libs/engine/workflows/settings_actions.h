@@ -10,7 +10,7 @@
 
 namespace engine::workflows {
 
-// Saves the settings object (settings_store.h) and applies at once what
+// Saves the settings object (settings_storage.h) and applies at once what
 // steers running parts: the store pacing and, by waking the job pump, the
 // parallel limit. A refused value applies nothing; a new pinned agent copy
 // must be one that discovery found.

@@ -5,8 +5,8 @@
 namespace platform {
 namespace {
 
-TEST(MemorySecretStore, KeepsReplacesAndRemovesSecretsByReference) {
-  MemorySecretStore store;
+TEST(MemorySecretStorage, KeepsReplacesAndRemovesSecretsByReference) {
+  MemorySecretStorage store;
   EXPECT_EQ(store.get("slack.1"), std::nullopt);
   ASSERT_TRUE(store.set("slack.1", "first"));
   ASSERT_TRUE(store.set("slack.1", "second"));

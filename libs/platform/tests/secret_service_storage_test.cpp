@@ -13,7 +13,7 @@ namespace {
 using testing_keyring::PrivateKeyring;
 
 // What the store holds under the reference; a failure fails the test.
-std::optional<std::string> stored(SecretServiceStore& store, std::string_view ref) {
+std::optional<std::string> stored(SecretServiceStorage& store, std::string_view ref) {
   auto secret = store.get(ref);
   EXPECT_TRUE(secret) << secret.error().message();
   return secret.value_or("<failed>");
@@ -29,13 +29,13 @@ void lock_every_collection() {
   g_object_unref(service);
 }
 
-TEST(SecretServiceStore, KeepsSecretsInARealKeyringAndReportsItLocked) {
+TEST(SecretServiceStorage, KeepsSecretsInARealKeyringAndReportsItLocked) {
   PrivateKeyring keyring;
   const auto started = keyring.start();
   ASSERT_TRUE(started) << "the keyring test needs gnome-keyring and dbus-daemon "
                           "(scripts/install-deps.sh installs them): "
                        << started.error();
-  SecretServiceStore store;
+  SecretServiceStorage store;
 
   EXPECT_EQ(stored(store, "popularity1"), std::nullopt);
   ASSERT_TRUE(store.set("popularity1", "first-s3cret"));

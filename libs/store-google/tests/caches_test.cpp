@@ -68,7 +68,7 @@ PlayAppDetails details_of(std::string package, std::string name) {
 }
 
 TEST_F(CachesTest, PlayCacheWritesThroughAndServesBothLanguagesCases) {
-  auto store = std::make_shared<testing::RecordingStore>();
+  auto store = std::make_shared<testing::RecordingStorage>();
   PlayCache cache(store, clock_, kWeek, 100);
   cache.store("com.a.b", details_of("com.page.name", "A"), "EN-us");
   ASSERT_EQ(store->details.size(), 1u);
@@ -90,7 +90,7 @@ TEST_F(CachesTest, PlayCacheWritesThroughAndServesBothLanguagesCases) {
 }
 
 TEST_F(CachesTest, PlayCacheAsksTheStoreOnceForEveryMissAndKeepsWhatItGives) {
-  auto store = std::make_shared<testing::RecordingStore>();
+  auto store = std::make_shared<testing::RecordingStorage>();
   const auto now = clock_->now();
   store->details = {{1, "com.old", {}, {}, {}, {}, 0, now - kWeek - 1ms},
                     {2, "com.kept", {}, {}, {}, {}, 0, now - kWeek + 1min}};

@@ -9,7 +9,7 @@ PlayServerTest::PlayServerTest()
                 .value()) {}
 
 GooglePlayClient PlayServerTest::make_client(PlayConfig config,
-                                             std::shared_ptr<DetailsStore> store) const {
+                                             std::shared_ptr<DetailsStorage> store) const {
   if (config.base_url == kPlayWebOrigin) config.base_url = server_.base_url();
   return GooglePlayClient::with_config(http_, std::move(config), std::move(store));
 }

@@ -26,7 +26,7 @@ class PlayServerTest : public ::testing::Test {
 
   // A client of the fake host (unless the configuration names another).
   GooglePlayClient make_client(PlayConfig config = {},
-                               std::shared_ptr<DetailsStore> store = nullptr) const;
+                               std::shared_ptr<DetailsStorage> store = nullptr) const;
 
   // The requests that reached `path`, in order.
   std::vector<fakes::Request> requests_to(std::string_view path) const;

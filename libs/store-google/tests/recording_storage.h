@@ -1,6 +1,6 @@
 #pragma once
 
-// A DetailsStore in memory that records how it was asked.
+// A DetailsStorage in memory that records how it was asked.
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,7 +10,7 @@
 
 namespace store_google::testing {
 
-class RecordingStore final : public DetailsStore {
+class RecordingStorage final : public DetailsStorage {
  public:
   std::vector<CachedDetails> read(std::span<const std::string> packages,
                                   quor_core::TimePoint cutoff) override {

@@ -88,7 +88,7 @@ TEST(MergeCardDetailsTest, CachedValuesCompleteTheCard) {
 
 TEST(PlanCardDetailsTest, ALimitOfZeroPlansNothingAndAsksNoStore) {
   auto clock = std::make_shared<quor_core::ManualClock>();
-  auto store = std::make_shared<testing::RecordingStore>();
+  auto store = std::make_shared<testing::RecordingStorage>();
   PlayCache cache(store, clock, std::chrono::hours(1), 10);
   const std::vector<quor_core::AppSummary> cards = {card("com.a.b", "Photo Editor")};
   PlayConfig config;
@@ -144,7 +144,7 @@ class SearchSerpTest : public testing::PlayServerTest {
 };
 
 TEST_F(SearchSerpTest, FetchesOnlyWhatTheCachesLackAndKeepsItInBothLayers) {
-  auto store = std::make_shared<testing::RecordingStore>();
+  auto store = std::make_shared<testing::RecordingStorage>();
   const GooglePlayClient client = make_client(config_, store);
 
   auto page = client.search_page(market("US"), kPhrase);

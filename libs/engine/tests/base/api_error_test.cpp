@@ -71,7 +71,7 @@ TEST(ApiErrorCode, EachCodeIsWrittenAsItsWireTextInADeclaredApiError) {
       {ErrorCode::RateLimited, "rate_limited"},
       {ErrorCode::StoreError, "store_error"},
       {ErrorCode::NetworkError, "network_error"},
-      {ErrorCode::SecretStoreError, "secret_store_error"},
+      {ErrorCode::SecretStorageError, "secret_store_error"},
       {ErrorCode::AiNotConfigured, "ai_not_configured"},
       {ErrorCode::AiError, "ai_error"},
       {ErrorCode::ConsoleError, "console_error"},

@@ -37,9 +37,9 @@ TEST(InternalHttpClientError, PassesAClientThroughAndNamesABuildFailure) {
       ApiError(ErrorCode::Internal, "http client: http client configuration error: bad proxy"));
 }
 
-TEST(SecretStoreError, IsAKeychainErrorInTheStoresOwnWords) {
-  EXPECT_EQ(secret_store_error(platform::SecretStoreError{"the keyring is locked"}),
-            ApiError(ErrorCode::SecretStoreError, "keychain error: the keyring is locked"));
+TEST(SecretStorageError, IsAKeychainErrorInTheStoresOwnWords) {
+  EXPECT_EQ(secret_storage_error(platform::SecretStorageError{"the keyring is locked"}),
+            ApiError(ErrorCode::SecretStorageError, "keychain error: the keyring is locked"));
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ std::ostream& operator<<(std::ostream& out, const StoredRow& r) {
              << r.top << " | " << r.volume << " | " << r.difficulty << " | " << r.checked_at;
 }
 
-class SerpStoreTest : public testing::EngineTest {
+class SerpStorageTest : public testing::EngineTest {
  protected:
   static SerpSnapshot page(Store store, std::string country, std::string phrase,
                            std::vector<AppSummary> top) {
@@ -70,7 +70,7 @@ class SerpStoreTest : public testing::EngineTest {
   }
 };
 
-TEST_F(SerpStoreTest, StoresEveryColumnInItsFixedFormAndReadsItBack) {
+TEST_F(SerpStorageTest, StoresEveryColumnInItsFixedFormAndReadsItBack) {
   AppSummary full = app_card(Store::Apple, "1", 1200);
   full.name = "Habit \"One\"";
   full.subtitle = "Sub";
@@ -115,7 +115,7 @@ TEST_F(SerpStoreTest, StoresEveryColumnInItsFixedFormAndReadsItBack) {
   EXPECT_EQ(saved->checked_at, quor_core::from_unix_millis(1'700'000'000'123));
 }
 
-TEST_F(SerpStoreTest, ASecondSaveOfTheDayReplacesTheRowInPlace) {
+TEST_F(SerpStorageTest, ASecondSaveOfTheDayReplacesTheRowInPlace) {
   const std::vector<AppSummary> cards = {app_card(Store::Google, "com.a", 5000),
                                          app_card(Store::Google, "com.b", 80)};
   auto first =
@@ -143,7 +143,7 @@ TEST_F(SerpStoreTest, ASecondSaveOfTheDayReplacesTheRowInPlace) {
   EXPECT_EQ(stored_rows().size(), 2u);
 }
 
-TEST_F(SerpStoreTest, OnlyGooglePlayPagesAreEstimatedOnSave) {
+TEST_F(SerpStorageTest, OnlyGooglePlayPagesAreEstimatedOnSave) {
   struct Case {
     const char* name;
     SerpSnapshot page;
@@ -168,7 +168,7 @@ TEST_F(SerpStoreTest, OnlyGooglePlayPagesAreEstimatedOnSave) {
   EXPECT_EQ(stored_rows().at(0).top, "[]");
 }
 
-TEST_F(SerpStoreTest, RefusesABadCountryOrABlankPhraseWithoutWriting) {
+TEST_F(SerpStorageTest, RefusesABadCountryOrABlankPhraseWithoutWriting) {
   struct Case {
     SerpSnapshot page;
     std::string message;

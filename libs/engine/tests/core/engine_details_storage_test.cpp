@@ -32,15 +32,15 @@ storage::SharedConnection open_in(const storage::testing::TempDir& dir) {
   return storage::open_database(storage::database_file(dir.path())).value();
 }
 
-class EngineDetailsStoreTest : public ::testing::Test {
+class EngineDetailsStorageTest : public ::testing::Test {
  protected:
   storage::testing::TempDir dir_;
   storage::SharedConnection db_ = open_in(dir_);
-  EngineDetailsStore store_{db_};
+  EngineDetailsStorage store_{db_};
   storage::testing::LogCapture logs_;
 };
 
-TEST_F(EngineDetailsStoreTest, WritesAndReadsDetailsAndTextsPerLanguage) {
+TEST_F(EngineDetailsStorageTest, WritesAndReadsDetailsAndTextsPerLanguage) {
   store_.write(details("com.a.b", "Old"), text("com.a.b", "en-us", "English"));
   store_.write(details("com.a.b", "New"), text("com.a.b", "de", "Deutsch"));
   const auto read = store_.read(Packages{"com.a.b", "com.none"}, kFetched);
@@ -54,7 +54,7 @@ TEST_F(EngineDetailsStoreTest, WritesAndReadsDetailsAndTextsPerLanguage) {
   EXPECT_TRUE(logs_.with_message("app cache read failed").empty());
 }
 
-TEST_F(EngineDetailsStoreTest, FailuresAreWarningsAndMisses) {
+TEST_F(EngineDetailsStorageTest, FailuresAreWarningsAndMisses) {
   CachedDetails too_many = details("com.a.b", "Dev");
   too_many.installs = UINT64_MAX;
   store_.write(too_many, text("com.a.b", "en", "Name"));

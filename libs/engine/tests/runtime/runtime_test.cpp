@@ -18,7 +18,7 @@ RuntimeOptions options_for(const std::filesystem::path& dir) {
   options.config.home_dir = dir / "home";
   options.http = store_http::PacedHttpConfig().with_proxy(netkit::ProxyMode::direct());
   options.clock = std::make_shared<quor_core::ManualClock>(1'700'000'000'000);
-  options.secrets = std::make_shared<platform::MemorySecretStore>();
+  options.secrets = std::make_shared<platform::MemorySecretStorage>();
   return options;
 }
 

@@ -43,7 +43,7 @@ std::map<std::string, std::pair<std::string, std::int64_t>> setting_rows(
   return out;
 }
 
-class SettingsStoreTest : public storage::testing::StorageTest {
+class SettingsStorageTest : public storage::testing::StorageTest {
  protected:
   void store(std::string_view key, const json& value) {
     ASSERT_TRUE(repos::write_setting(conn(), key, value, kNow));
@@ -58,14 +58,14 @@ class SettingsStoreTest : public storage::testing::StorageTest {
   }
 };
 
-TEST_F(SettingsStoreTest, AnEmptyDatabaseLoadsTheDefaults) {
+TEST_F(SettingsStorageTest, AnEmptyDatabaseLoadsTheDefaults) {
   Settings expected;
   expected.default_markets = {{"apple", {}}, {"google", {}}};
   EXPECT_EQ(load(), expected);
   EXPECT_EQ(load().check_schedule, CheckSchedule::Off);
 }
 
-TEST_F(SettingsStoreTest, TheSingleKeysWinOverTheStoredRecord) {
+TEST_F(SettingsStorageTest, TheSingleKeysWinOverTheStoredRecord) {
   // An older record: no theme, a member this version does not know.
   store(repos::kAppSettingsKey,
         json::parse(R"({"checkSchedule": "daily", "parallelApps": 3, "foo": 1,
@@ -86,7 +86,7 @@ TEST_F(SettingsStoreTest, TheSingleKeysWinOverTheStoredRecord) {
   EXPECT_EQ(stored["defaultMarkets"], json::parse(R"({"apple": ["us"], "google": []})"));
 }
 
-TEST_F(SettingsStoreTest, AnUnreadableStoredRecordGivesTheDefaultsAndNamesTheMember) {
+TEST_F(SettingsStorageTest, AnUnreadableStoredRecordGivesTheDefaultsAndNamesTheMember) {
   store(repos::kAppSettingsKey,
         json::parse(R"({"aiBinaryPath": "/home/ann/claude", "theme": "blue", "onboarded": true})"));
   store(repos::kCheckScheduleKey, "daily");
@@ -102,7 +102,7 @@ TEST_F(SettingsStoreTest, AnUnreadableStoredRecordGivesTheDefaultsAndNamesTheMem
   EXPECT_EQ(warnings[0].fields, (decltype(warnings[0].fields){{"member", "theme"}}));
 }
 
-TEST_F(SettingsStoreTest, ASaveIsCheckedInOrderAndARefusedOneWritesNothing) {
+TEST_F(SettingsStorageTest, ASaveIsCheckedInOrderAndARefusedOneWritesNothing) {
   struct Case {
     std::string incoming;
     std::string error;
@@ -137,7 +137,7 @@ TEST_F(SettingsStoreTest, ASaveIsCheckedInOrderAndARefusedOneWritesNothing) {
   }
 }
 
-TEST_F(SettingsStoreTest, ASaveWritesTheEightKeysAtOneTimeWithTheRecordInDeclarationOrder) {
+TEST_F(SettingsStorageTest, ASaveWritesTheEightKeysAtOneTimeWithTheRecordInDeclarationOrder) {
   const auto saved = save("{}");
   ASSERT_TRUE(saved);
   const std::int64_t at = quor_core::to_unix_millis(kNow);
@@ -163,7 +163,7 @@ TEST_F(SettingsStoreTest, ASaveWritesTheEightKeysAtOneTimeWithTheRecordInDeclara
   EXPECT_EQ(load(), *saved);
 }
 
-TEST_F(SettingsStoreTest, MembersLeftOutKeepTheirValues) {
+TEST_F(SettingsStorageTest, MembersLeftOutKeepTheirValues) {
   ASSERT_TRUE(save(R"({"aiProvider": "codex", "aiModel": "o3", "defaultMarkets": {"google": ["de"]},
                        "checkSpeed": "fast"})"));
   const auto saved = save(R"({"defaultMarkets": {"apple": [" GB", "gb", "us"], "mars": ["x"]},

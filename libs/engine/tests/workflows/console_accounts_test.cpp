@@ -25,22 +25,22 @@ using console_apple::testing::resource;
 using quor_core::Store;
 
 // A credential store whose secrets a test can count and read.
-class InspectableSecrets final : public platform::SecretStore {
+class InspectableSecrets final : public platform::SecretStorage {
  public:
-  std::expected<std::optional<std::string>, platform::SecretStoreError> get(
+  std::expected<std::optional<std::string>, platform::SecretStorageError> get(
       std::string_view ref) override {
     const std::lock_guard lock(mutex_);
     const auto found = secrets_.find(ref);
     if (found == secrets_.end()) return std::nullopt;
     return found->second;
   }
-  std::expected<void, platform::SecretStoreError> set(std::string_view ref,
-                                                      std::string_view secret) override {
+  std::expected<void, platform::SecretStorageError> set(std::string_view ref,
+                                                        std::string_view secret) override {
     const std::lock_guard lock(mutex_);
     secrets_.insert_or_assign(std::string(ref), std::string(secret));
     return {};
   }
-  std::expected<void, platform::SecretStoreError> remove(std::string_view ref) override {
+  std::expected<void, platform::SecretStorageError> remove(std::string_view ref) override {
     const std::lock_guard lock(mutex_);
     if (const auto found = secrets_.find(ref); found != secrets_.end()) secrets_.erase(found);
     return {};

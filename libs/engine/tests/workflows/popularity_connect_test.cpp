@@ -16,19 +16,19 @@ using quor_core::PopularitySource;
 using testing::FakePopularityProvider;
 
 // The in-memory store, remembering every reference a secret was set under.
-class RecordingSecretStore final : public platform::SecretStore {
+class RecordingSecretStorage final : public platform::SecretStorage {
  public:
-  std::expected<std::optional<std::string>, platform::SecretStoreError> get(
+  std::expected<std::optional<std::string>, platform::SecretStorageError> get(
       std::string_view ref) override {
     return inner_.get(ref);
   }
-  std::expected<void, platform::SecretStoreError> set(std::string_view ref,
-                                                      std::string_view secret) override {
-    if (refuse_sets) return std::unexpected(platform::SecretStoreError{"keyring locked"});
+  std::expected<void, platform::SecretStorageError> set(std::string_view ref,
+                                                        std::string_view secret) override {
+    if (refuse_sets) return std::unexpected(platform::SecretStorageError{"keyring locked"});
     set_refs.emplace_back(ref);
     return inner_.set(ref, secret);
   }
-  std::expected<void, platform::SecretStoreError> remove(std::string_view ref) override {
+  std::expected<void, platform::SecretStorageError> remove(std::string_view ref) override {
     return inner_.remove(ref);
   }
 
@@ -38,7 +38,7 @@ class RecordingSecretStore final : public platform::SecretStore {
   bool refuse_sets = false;
 
  private:
-  platform::MemorySecretStore inner_;
+  platform::MemorySecretStorage inner_;
 };
 
 const api::AppleAdsCredentials kAppleAds{.client_id = "SEARCHADS.c1",
@@ -66,7 +66,7 @@ class PopularityConnect : public testing::EngineTest {
     return repos::get_popularity_account(**lock, PopularitySource::AppleAds).value();
   }
 
-  std::shared_ptr<RecordingSecretStore> store_ = std::make_shared<RecordingSecretStore>();
+  std::shared_ptr<RecordingSecretStorage> store_ = std::make_shared<RecordingSecretStorage>();
 };
 
 TEST_F(PopularityConnect, CredentialsOfAnotherSourceAreRefusedBeforeAnythingIsBuilt) {
@@ -167,7 +167,7 @@ TEST_F(PopularityConnect, AFailedDatabaseWriteTakesTheNewSecretBackOut) {
 
 TEST_F(PopularityConnect, AKeyringThatRefusesTheSecretStoresNothing) {
   store_->refuse_sets = true;
-  EXPECT_EQ(save(ProviderStatus{}), std::unexpected(ApiError(ErrorCode::SecretStoreError,
+  EXPECT_EQ(save(ProviderStatus{}), std::unexpected(ApiError(ErrorCode::SecretStorageError,
                                                              "keychain error: keyring locked")));
   EXPECT_FALSE(account());
 }

@@ -19,31 +19,31 @@ using quor_core::PopularitySource;
 using quor_core::Store;
 
 constexpr std::string_view kPlannerRef = "popularity000000000000000000000002";
-// The source's status while the keyring fails as BreakableSecretStore does.
+// The source's status while the keyring fails as BreakableSecretStorage does.
 constexpr std::string_view kKeyringLocked =
     "Could not read the saved credentials: the system keyring could not be reached (keyring "
     "locked). Unlock the keyring, then restart Vantorium or connect this source again.";
 
 // The in-memory store, until it is told to fail as a locked keyring does.
-class BreakableSecretStore final : public platform::SecretStore {
+class BreakableSecretStorage final : public platform::SecretStorage {
  public:
-  std::expected<std::optional<std::string>, platform::SecretStoreError> get(
+  std::expected<std::optional<std::string>, platform::SecretStorageError> get(
       std::string_view ref) override {
-    if (broken) return std::unexpected(platform::SecretStoreError{"keyring locked"});
+    if (broken) return std::unexpected(platform::SecretStorageError{"keyring locked"});
     return inner_.get(ref);
   }
-  std::expected<void, platform::SecretStoreError> set(std::string_view ref,
-                                                      std::string_view secret) override {
+  std::expected<void, platform::SecretStorageError> set(std::string_view ref,
+                                                        std::string_view secret) override {
     return inner_.set(ref, secret);
   }
-  std::expected<void, platform::SecretStoreError> remove(std::string_view ref) override {
+  std::expected<void, platform::SecretStorageError> remove(std::string_view ref) override {
     return inner_.remove(ref);
   }
 
   bool broken = false;
 
  private:
-  platform::MemorySecretStore inner_;
+  platform::MemorySecretStorage inner_;
 };
 
 // Answers nothing; stands for a source the engine's configuration adds.
@@ -97,7 +97,7 @@ class PopularitySources : public testing::BoardSeed {
     return ids;
   }
 
-  std::shared_ptr<BreakableSecretStore> store_ = std::make_shared<BreakableSecretStore>();
+  std::shared_ptr<BreakableSecretStorage> store_ = std::make_shared<BreakableSecretStorage>();
 };
 
 TEST_F(PopularitySources, AnImportedFileReachesTheBoardThroughTheRegistry) {

@@ -42,7 +42,7 @@ TEST_F(EngineTest, SavingSettingsAppliesThemAndWakesTheJobPump) {
   ASSERT_TRUE(http);
   EXPECT_FALSE(paces_fast(*http));
   auto restarted = Engine::create(EngineConfig{}, engine_->db(), *http,
-                                  std::make_shared<platform::MemorySecretStore>());
+                                  std::make_shared<platform::MemorySecretStorage>());
   ASSERT_TRUE(restarted);
   EXPECT_TRUE(paces_fast((*restarted)->http()));
   EXPECT_EQ((*restarted)->ai_pool()->stats().capacity, 3u);

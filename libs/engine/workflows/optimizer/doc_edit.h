@@ -2,7 +2,7 @@
 
 // The one way an optimizer document changes: the editing transaction. It
 // takes the engine's database lock, begins a transaction, runs the body
-// (which loads the document, changes it and saves it: doc_store.h), commits
+// (which loads the document, changes it and saves it: doc_storage.h), commits
 // or rolls back, releases the lock and, on success only, announces the
 // project as changed. The clock is read before, and the announcement made
 // after, the lock; nothing under it waits on the network or an AI. Most

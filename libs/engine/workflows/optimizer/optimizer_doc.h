@@ -2,7 +2,7 @@
 
 // The optimizer document: the whole working state of the listing optimizer
 // for one project, stored whole as one JSON text and changed only by
-// loading, editing in memory and saving it back (doc_store.h).
+// loading, editing in memory and saving it back (doc_storage.h).
 //
 // Its stored text is fixed: every key written (absent values as null), the
 // keys of every object in byte order, no white space, the option and draft

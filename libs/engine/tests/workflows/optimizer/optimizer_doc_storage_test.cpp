@@ -22,7 +22,7 @@ using storage::testing::field;
 using storage::testing::LogCapture;
 namespace repos = storage::repos;
 
-class OptimizerDocStoreTest : public testing::EngineTest {
+class OptimizerDocStorageTest : public testing::EngineTest {
  protected:
   void SetUp() override {
     project_ = add_project_with_keyword("111", "focus").first;
@@ -65,7 +65,7 @@ class OptimizerDocStoreTest : public testing::EngineTest {
   std::int64_t project_ = 0;
 };
 
-TEST_F(OptimizerDocStoreTest, AProjectWithoutADocumentLoadsAFreshOneAndStoresNothing) {
+TEST_F(OptimizerDocStorageTest, AProjectWithoutADocumentLoadsAFreshOneAndStoresNothing) {
   const auto loaded = load();
   ASSERT_TRUE(loaded) << loaded.error().message;
   EXPECT_EQ(loaded->revision, 0u);
@@ -81,7 +81,7 @@ TEST_F(OptimizerDocStoreTest, AProjectWithoutADocumentLoadsAFreshOneAndStoresNot
   EXPECT_EQ(unknown.error().message, "project 999 not found");
 }
 
-TEST_F(OptimizerDocStoreTest, EachEditSavesTheNextRevisionAndAnnouncesTheProject) {
+TEST_F(OptimizerDocStorageTest, EachEditSavesTheNextRevisionAndAnnouncesTheProject) {
   for (const std::uint64_t revision : {1u, 2u}) {
     clock_->advance(std::chrono::seconds(1));
     ASSERT_TRUE(edit([](OptimizerDoc& doc) { doc.next_option += 1; }));
@@ -96,7 +96,7 @@ TEST_F(OptimizerDocStoreTest, EachEditSavesTheNextRevisionAndAnnouncesTheProject
   }
 }
 
-TEST_F(OptimizerDocStoreTest, AFailedBodyRollsItsSaveBackAndAnnouncesNothing) {
+TEST_F(OptimizerDocStorageTest, AFailedBodyRollsItsSaveBackAndAnnouncesNothing) {
   ASSERT_TRUE(edit([](OptimizerDoc& doc) { doc.brand_terms = {"kept"}; }));
   drain_events();
   const auto failed = edit_optimizer_doc(
@@ -114,7 +114,7 @@ TEST_F(OptimizerDocStoreTest, AFailedBodyRollsItsSaveBackAndAnnouncesNothing) {
 
 // Editor A reads the document, editor B saves an edit, then A saves what it
 // read: the revision guard refuses A, and B's edit stays.
-TEST_F(OptimizerDocStoreTest, AnEditorSavingOverAnotherEditorsSaveGetsAConflict) {
+TEST_F(OptimizerDocStorageTest, AnEditorSavingOverAnotherEditorsSaveGetsAConflict) {
   for (const bool stored_before : {false, true}) {
     SCOPED_TRACE(stored_before);
     {
@@ -144,7 +144,7 @@ TEST_F(OptimizerDocStoreTest, AnEditorSavingOverAnotherEditorsSaveGetsAConflict)
   }
 }
 
-TEST_F(OptimizerDocStoreTest, AnUnreadableDocumentIsLoggedThenReplacedByAFreshOne) {
+TEST_F(OptimizerDocStorageTest, AnUnreadableDocumentIsLoggedThenReplacedByAFreshOne) {
   const std::string unreadable[] = {
       "[]", "{}", R"({"state":{"projectId":"1","store":"apple","step":"Idle"}})",
       R"({"state":{"projectId":"1","store":"apple","step":"idle","current":{"locale":""},)"
@@ -174,7 +174,7 @@ TEST_F(OptimizerDocStoreTest, AnUnreadableDocumentIsLoggedThenReplacedByAFreshOn
   }
 }
 
-TEST_F(OptimizerDocStoreTest, StoredTextNestedPastTheReadersDepthIsAStorageError) {
+TEST_F(OptimizerDocStorageTest, StoredTextNestedPastTheReadersDepthIsAStorageError) {
   store_text(std::string(128, '[') + std::string(128, ']'));
   LogCapture log;
   const auto loaded = load();
@@ -254,7 +254,7 @@ std::vector<OutcomeCase> outcome_cases() {
   };
 }
 
-class RecordOutcomeTest : public OptimizerDocStoreTest,
+class RecordOutcomeTest : public OptimizerDocStorageTest,
                           public ::testing::WithParamInterface<OutcomeCase> {};
 
 TEST_P(RecordOutcomeTest, ARunsEndSettlesTheStepAndItsError) {
@@ -283,7 +283,7 @@ TEST_P(RecordOutcomeTest, ARunsEndSettlesTheStepAndItsError) {
 INSTANTIATE_TEST_SUITE_P(Optimizer, RecordOutcomeTest, ::testing::ValuesIn(outcome_cases()),
                          [](const auto& info) { return info.param.name; });
 
-TEST_F(OptimizerDocStoreTest, AnOutcomeThatCannotBeRecordedIsLoggedOnly) {
+TEST_F(OptimizerDocStorageTest, AnOutcomeThatCannotBeRecordedIsLoggedOnly) {
   {
     auto lock = engine_->db().lock();
     ASSERT_TRUE(repos::delete_project(**lock, project_));
@@ -299,7 +299,7 @@ TEST_F(OptimizerDocStoreTest, AnOutcomeThatCannotBeRecordedIsLoggedOnly) {
   EXPECT_TRUE(drain_events().empty());
 }
 
-TEST_F(OptimizerDocStoreTest, AClearedDocumentGetsOnlyTheOutcomesError) {
+TEST_F(OptimizerDocStorageTest, AClearedDocumentGetsOnlyTheOutcomesError) {
   record_optimizer_outcome(*engine_, project_, OptimizerRunKind::Start, kFailed);
   OptimizerDoc expected = fresh_optimizer_doc(project_, quor_core::Store::Apple);
   expected.state.last_error = OptimizerRunError{OptimizerRunKind::Start, "the AI gave up",
@@ -307,7 +307,7 @@ TEST_F(OptimizerDocStoreTest, AClearedDocumentGetsOnlyTheOutcomesError) {
   EXPECT_EQ(load()->doc, expected);
 }
 
-TEST_F(OptimizerDocStoreTest, AStartKeepsOnlyTheLastPublish) {
+TEST_F(OptimizerDocStorageTest, AStartKeepsOnlyTheLastPublish) {
   ASSERT_TRUE(edit([](OptimizerDoc& doc) {
     doc.state.step = OptimizerStep::Ready;
     doc.state.options.resize(2);
