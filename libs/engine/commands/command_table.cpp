@@ -18,6 +18,7 @@
 #include "engine/views/board.h"
 #include "engine/views/board_json.h"
 #include "engine/views/check_estimate.h"
+#include "engine/views/console_account_list.h"
 #include "engine/views/localize_estimate.h"
 #include "engine/views/markets.h"
 #include "engine/views/mcp_clients.h"
@@ -202,7 +203,7 @@ CommandReply console_apps(const Engine& engine, const CommandArgs& args, const C
 }
 
 CommandReply console_accounts(const Engine& engine, const CommandArgs&, const Caller&) {
-  return JsonText{TRY(workflows::console_accounts(engine)).dump()};
+  return JsonText{TRY(views::console_accounts(engine)).dump()};
 }
 
 CommandReply next_version(const Engine& engine, const CommandArgs& args, const Caller& caller) {

@@ -54,10 +54,5 @@ std::expected<void, ApiError> disconnect_console_account(const Engine& engine,
 std::expected<storage::repos::ConsoleAccountRow, ApiError> require_console_account(
     const Engine& engine, std::optional<std::int64_t> account_id);
 
-// The connected accounts of both stores by id, with their health and the
-// number of projects bound to each: [{id, store, label, appCount, status,
-// message}].
-std::expected<nlohmann::ordered_json, ApiError> console_accounts(const Engine& engine);
-
 }  // namespace workflows
 }  // namespace engine

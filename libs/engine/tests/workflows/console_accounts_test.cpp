@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/console_errors.h"
+#include "engine/views/console_account_list.h"
 #include "engine/workflows/console_accounts.h"
 #include "engine/workflows/console_apps.h"
 #include "libs/console-apple/tests/fake_asc.h"
@@ -200,7 +201,7 @@ TEST_F(ConsoleAccountsTest, ATestRecordsTheRefusalAndDisconnectRemovesRowAndSecr
   ASSERT_FALSE(tested);
   EXPECT_EQ(tested.error().action, ErrorAction::ReplaceKey);
   EXPECT_EQ(accounts()[0].status, "error: " + tested.error().message);
-  EXPECT_EQ(workflows::console_accounts(*engine_).value()[0]["status"], "error");
+  EXPECT_EQ(views::console_accounts(*engine_).value()[0]["status"], "error");
 
   EXPECT_EQ(dispatch(api::ConsoleDisconnect{"999"}).error().code, ErrorCode::NotFound);
   EXPECT_EQ(store_->all().size(), 1u);
