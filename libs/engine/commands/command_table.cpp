@@ -19,6 +19,7 @@
 #include "engine/views/board_json.h"
 #include "engine/views/check_estimate.h"
 #include "engine/views/console_account_list.h"
+#include "engine/views/creative.h"
 #include "engine/views/localize_estimate.h"
 #include "engine/views/markets.h"
 #include "engine/views/mcp_clients.h"
@@ -28,9 +29,7 @@
 #include "engine/views/snapshot.h"
 #include "engine/views/store_analytics.h"
 #include "engine/views/term.h"
-#include "engine/workflows/console_accounts.h"
 #include "engine/workflows/console_apps.h"
-#include "engine/workflows/creative/draft.h"
 #include "engine/workflows/import_preview.h"
 #include "quor-core/app_summary.h"
 #include "quor-core/try.h"
@@ -139,7 +138,7 @@ CommandReply get_assistant(const Engine& engine, const CommandArgs& args, const 
 }
 
 CommandReply get_creative(const Engine& engine, const CommandArgs& args, const Caller&) {
-  return JsonText{TRY(workflows::creative::get_creative(engine, args.text("projectId")))
+  return JsonText{TRY(views::get_creative(engine, args.text("projectId")))
                       .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)};
 }
 

@@ -108,26 +108,4 @@ std::expected<std::int64_t, ApiError> save_creative_edit(const Engine& engine,
   return project.id;
 }
 
-std::expected<nlohmann::ordered_json, ApiError> get_creative(const Engine& engine,
-                                                             std::string_view project_id) {
-  const storage::repos::Project project = TRY(load_project_arg(engine, project_id));
-  const CreativeDraft draft = TRY(load_creative_draft(engine, project.id));
-  const CreativeLimits limits = ai::tasks::creative_limits(project.store);
-  nlohmann::ordered_json out;
-  out["projectId"] = std::to_string(project.id);
-  out["store"] = quor_core::to_text(project.store);
-  out["captions"] = draft.captions;
-  out["event"] = api::to_ordered_value(draft.event);
-  nlohmann::ordered_json limit_values;
-  limit_values["captions"] = limits.captions;
-  limit_values["caption"] = limits.caption;
-  limit_values["eventName"] = limits.event_name;
-  limit_values["eventShort"] = limits.event_short;
-  limit_values["eventLong"] = limits.event_long;
-  out["limits"] = std::move(limit_values);
-  out["rationale"] = optional_text<nlohmann::ordered_json>(draft.rationale);
-  out["updatedAt"] = optional_text<nlohmann::ordered_json>(draft.updated_at);
-  return out;
-}
-
 }  // namespace engine::workflows::creative

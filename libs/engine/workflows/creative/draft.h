@@ -48,11 +48,6 @@ std::expected<std::int64_t, ApiError> save_creative_edit(const Engine& engine,
                                                          std::vector<std::string> captions,
                                                          CreativeEvent event);
 
-// get_creative: the draft with the project's id, store and limits, keys in
-// the page's order.
-std::expected<nlohmann::ordered_json, ApiError> get_creative(const Engine& engine,
-                                                             std::string_view project_id);
-
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<CreativeDraft>);
 
 }  // namespace engine::workflows::creative

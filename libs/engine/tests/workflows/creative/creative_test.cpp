@@ -11,6 +11,7 @@
 #include "engine/api/action_reader.h"
 #include "engine/dispatch/dispatch.h"
 #include "engine/settings/settings_storage.h"
+#include "engine/views/creative.h"
 #include "engine/workflows/creative/draft.h"
 #include "engine/workflows/run_job_task.h"
 #include "libs/engine/tests/jobs_fixture.h"
@@ -191,16 +192,16 @@ TEST_F(CreativeTest, AStoredDraftThatDoesNotFitReadsEmptyAndTheReadShowsTheLimit
                          "2020-01-01T00:00:00Z"}));
   EXPECT_EQ(draft(apple_).captions, (std::vector<std::string>{"a", "b"}));
 
-  const auto google = creative::get_creative(*engine_, std::to_string(google_));
+  const auto google = views::get_creative(*engine_, std::to_string(google_));
   ASSERT_TRUE(google);
   EXPECT_EQ(
       google->dump(),
       R"({"projectId":")" + std::to_string(google_) +
           R"(","store":"google","captions":[],"event":{"name":"","shortDescription":"","longDescription":""},"limits":{"captions":8,"caption":60,"eventName":80,"eventShort":80,"eventLong":500},"rationale":null,"updatedAt":null})");
-  const auto apple = creative::get_creative(*engine_, std::to_string(apple_));
+  const auto apple = views::get_creative(*engine_, std::to_string(apple_));
   EXPECT_EQ((*apple)["limits"]["eventLong"], 120);
-  EXPECT_EQ(creative::get_creative(*engine_, "abc").error().code, ErrorCode::InvalidInput);
-  EXPECT_EQ(creative::get_creative(*engine_, "999").error().code, ErrorCode::NotFound);
+  EXPECT_EQ(views::get_creative(*engine_, "abc").error().code, ErrorCode::InvalidInput);
+  EXPECT_EQ(views::get_creative(*engine_, "999").error().code, ErrorCode::NotFound);
 }
 
 TEST_F(CreativeTest, GenerateChecksTheAgentAndTheSelectionBeforeQueueing) {
