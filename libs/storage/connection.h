@@ -60,6 +60,8 @@ class Connection {
   // through storage's repositories, and storage through SqlAccess
   // (storage/own/sql_access.h, which no other layer may include).
   friend class SqlAccess;
+  // Sets the writer's log hook and checkpoints on its own connection.
+  friend class Checkpointer;
 
   // Runs every statement of `sql` in order (scripts, pragmas, savepoints).
   std::expected<void, StorageError> execute_batch(std::string_view sql);

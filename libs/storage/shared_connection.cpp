@@ -1,5 +1,6 @@
 #include "storage/shared_connection.h"
 
+#include "quor-core/log.h"
 #include "storage/own/sql_access.h"
 
 namespace storage {
@@ -7,6 +8,12 @@ namespace storage {
 SharedConnection::SharedConnection(Connection conn, std::size_t max_readers)
     : state_(std::make_shared<State>(std::move(conn), max_readers)) {
   state_->file = state_->conn.file();
+  if (auto started = Checkpointer::start(state_->conn)) {
+    state_->checkpointer = *std::move(started);
+  } else {
+    quor_core::log::warn("storage::db", "log checkpoints stay with the writer",
+                         {{"error", started.error().message()}});
+  }
 }
 
 std::expected<SharedConnection::Lock, StorageError> SharedConnection::lock() const {

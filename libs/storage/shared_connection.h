@@ -24,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+#include "storage/checkpointer.h"
 #include "storage/connection.h"
 #include "storage/error.h"
 
@@ -62,6 +63,9 @@ class SharedConnection {
     std::size_t open_readers = 0;
     const std::size_t max_readers;
     std::filesystem::path file;  // empty: no readers
+    // Copies the writer's log into the file; none: the writer does, in the
+    // commits that fill the log. Last, so it stops before the writer closes.
+    std::unique_ptr<Checkpointer> checkpointer;
   };
 
   std::shared_ptr<State> state_;

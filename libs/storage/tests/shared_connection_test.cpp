@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -54,6 +55,28 @@ TEST(SharedConnectionReaders, AReadRunsWhileTheWriterHoldsItsLockAndSeesOnlyComm
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.error().message().find("readonly"), std::string::npos)
       << refused.error().message();
+}
+
+// The writer no longer copies its log into the file in the commit that
+// fills it: the checkpointer does, beside it. A log past the threshold
+// still reaches the file, while the writer holds its lock.
+TEST(SharedConnectionCheckpoints, ALongLogReachesTheFileBesideTheWriter) {
+  TempDir dir;
+  const auto file = database_file(dir.path());
+  const SharedConnection db = open_database(file).value();
+  ASSERT_TRUE(sql_of(*db.lock().value()).execute_batch("CREATE TABLE blobs (b BLOB)"));
+  const auto before = std::filesystem::file_size(file);
+  constexpr std::int64_t kBytes = 8 * 1024 * 1024;  // past the log's 1,000 pages
+  ASSERT_TRUE(
+      sql_of(*db.lock().value()).execute("INSERT INTO blobs VALUES (zeroblob(?1))", kBytes));
+  const auto writer = db.lock().value();
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (std::filesystem::file_size(file) < before + kBytes &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_GE(std::filesystem::file_size(file), before + kBytes);
+  EXPECT_EQ(query_int(*writer, "SELECT length(b) FROM blobs"), kBytes);
 }
 
 TEST(SharedConnectionReaders, AReaderGoesBackToThePoolOutsideAnyTransaction) {
