@@ -21,15 +21,18 @@ export function useCopyDraft(projectId: string, field: CopyField, server: string
   sendRef.current = send.mutate;
 
   // The engine keeps a draft trimmed: its echo of "Calm " is "Calm", which
-  // must not take the space the user just typed.
+  // must not take the space the user just typed. A text typed and not yet
+  // taken (waiting, or refused) is the user's: a refresh of the stored copy
+  // (another job's state arriving) does not replace it.
   useEffect(() => {
     const known = server ?? "";
-    if (known.trim() !== saved.current.trim()) {
-      saved.current = known;
-      latest.current = known;
-      setTextState(known);
-      setFailure(null);
-    }
+    if (known.trim() === saved.current.trim()) return;
+    const unsaved = latest.current !== saved.current;
+    saved.current = known;
+    if (unsaved) return;
+    latest.current = known;
+    setTextState(known);
+    setFailure(null);
   }, [server]);
 
   const flush = useCallback(() => {
