@@ -8,7 +8,6 @@
 #include "engine/base/args.h"
 #include "engine/base/db_call.h"
 #include "engine/checks/rank_check_plan.h"
-#include "engine/core/store_clients.h"
 #include "engine/views/pair_estimate.h"
 #include "quor-core/text/ascii.h"
 #include "quor-core/text/utf8.h"
@@ -50,37 +49,26 @@ std::expected<CheckEstimate, ApiError> get_check_estimate(
   const std::int64_t id = TRY(parse_id_arg("project", project_id));
   const std::optional<std::vector<std::string>> codes = normalized_markets(markets);
   EstimateTally tally;
-  double requests = 0;
-  std::size_t cached = 0;
+  PairsEstimate pairs;
   // The project, its plan and every stored page it looks at come from one
   // read transaction, so the counts agree with each other.
-  const auto [project, planned] = TRY(read_db(
-      engine.db(),
-      [&](storage::Connection& conn)
-          -> std::expected<std::pair<storage::repos::Project, std::size_t>, ApiError> {
-        storage::repos::Project read = TRY(from_storage(storage::repos::get_project(conn, id)));
-        const auto plan = TRY(checks::plan_rank_check(conn, read, codes));
-        const bool play = read.store == quor_core::Store::Google;
-        const double share =
-            play ? engine.store_clients().google.detail_counts().read().hit_share() : 0.0;
-        for (const checks::CheckRow& pair : plan) {
-          const PairEstimate pair_estimate =
-              play ? TRY(estimate_play_pair(engine, conn, tally, pair, force, share))
-                   : TRY(estimate_app_store_pair(engine, conn, pair, force));
-          if (pair_estimate.needs_check) {
-            requests += pair_estimate.requests;
-          } else {
-            ++cached;
-          }
-        }
-        return std::pair{std::move(read), plan.size()};
-      }));
+  const auto [project, planned] =
+      TRY(read_db(engine.db(),
+                  [&](storage::Connection& conn)
+                      -> std::expected<std::pair<storage::repos::Project, std::size_t>, ApiError> {
+                    storage::repos::Project read =
+                        TRY(from_storage(storage::repos::get_project(conn, id)));
+                    const auto plan = TRY(checks::plan_rank_check(conn, read, codes));
+                    pairs = TRY(estimate_pairs(engine, conn, tally, read.store, plan, force,
+                                               detail_cache_share(engine, read.store)));
+                    return std::pair{std::move(read), plan.size()};
+                  }));
   const bool play = project.store == quor_core::Store::Google;
 
   CheckEstimate estimate{.project_id = project.id,
                          .phrases = clamped_count(static_cast<double>(planned)),
-                         .cached = clamped_count(static_cast<double>(cached)),
-                         .requests = clamped_count(std::round(requests)),
+                         .cached = clamped_count(static_cast<double>(pairs.cached)),
+                         .requests = clamped_count(std::round(pairs.requests)),
                          .eta_seconds = 0,
                          .cache_hit_pct = std::nullopt};
   const std::chrono::duration<double> pause = estimate_request_interval(engine, project.store);

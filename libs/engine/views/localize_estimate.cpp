@@ -11,7 +11,6 @@
 #include "engine/base/args.h"
 #include "engine/base/db_call.h"
 #include "engine/core/db_reads.h"
-#include "engine/core/store_clients.h"
 #include "engine/views/check_estimate.h"
 #include "engine/views/pair_estimate.h"
 #include "engine/workflows/optimizer/doc_edit.h"
@@ -120,25 +119,13 @@ std::expected<MarketChecks, ApiError> estimate_market_checks(
     std::span<const storage::repos::MarketPhrase> measured,
     std::span<const std::string> unmeasured) {
   const bool play = store == quor_core::Store::Google;
-  const double share =
-      play ? engine.store_clients().google.detail_counts().read().hit_share() : 0.0;
+  const double share = detail_cache_share(engine, store);
   EstimateTally tally;
-  double total = 0;
-  std::size_t cached = 0;
   // Every stored page of the estimate from one read transaction.
-  TRY(read_db(engine.db(), [&](storage::Connection& conn) -> std::expected<void, ApiError> {
-    for (const storage::repos::MarketPhrase& pair : measured) {
-      const PairEstimate estimate =
-          play ? TRY(estimate_play_pair(engine, conn, tally, pair, false, share))
-               : TRY(estimate_app_store_pair(engine, conn, pair, false));
-      if (estimate.needs_check) {
-        total += estimate.requests;
-      } else {
-        ++cached;
-      }
-    }
-    return {};
+  const PairsEstimate pairs = TRY(read_db(engine.db(), [&](storage::Connection& conn) {
+    return estimate_pairs(engine, conn, tally, store, measured, false, share);
   }));
+  double total = pairs.requests;
   for (const std::string& code : unmeasured) {
     if (!play) {
       total += kAppStoreSearchRequests;
@@ -147,7 +134,7 @@ std::expected<MarketChecks, ApiError> estimate_market_checks(
     const quor_core::MarketInfo* market = TRY(parse_market_arg(store, code));
     total += estimate_unsearched_play_search(tally, market->search_language, share);
   }
-  return MarketChecks{.cached = clamped_seconds(static_cast<double>(cached)),
+  return MarketChecks{.cached = clamped_seconds(static_cast<double>(pairs.cached)),
                       .requests = clamped_seconds(std::round(total))};
 }
 

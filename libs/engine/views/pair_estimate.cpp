@@ -114,4 +114,29 @@ double estimate_play_detail_requests(EstimateTally& tally, const Engine& engine,
   return needed;
 }
 
+double detail_cache_share(const Engine& engine, quor_core::Store store) {
+  if (store != quor_core::Store::Google) return 0.0;
+  return engine.store_clients().google.detail_counts().read().hit_share();
+}
+
+std::expected<PairsEstimate, ApiError> estimate_pairs(const Engine& engine,
+                                                      storage::Connection& conn,
+                                                      EstimateTally& tally, quor_core::Store store,
+                                                      std::span<const repos::MarketPhrase> pairs,
+                                                      bool force, double cache_share) {
+  PairsEstimate out;
+  for (const repos::MarketPhrase& pair : pairs) {
+    const PairEstimate estimate =
+        store == quor_core::Store::Google
+            ? TRY(estimate_play_pair(engine, conn, tally, pair, force, cache_share))
+            : TRY(estimate_app_store_pair(engine, conn, pair, force));
+    if (estimate.needs_check) {
+      out.requests += estimate.requests;
+    } else {
+      ++out.cached;
+    }
+  }
+  return out;
+}
+
 }  // namespace engine::views

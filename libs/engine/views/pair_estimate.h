@@ -4,7 +4,9 @@
 // from the stored search pages of today, the Play details cache and what the
 // estimate already counted for earlier pairs. Reads only: no request, no
 // write.
+#include <cstddef>
 #include <expected>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -55,6 +57,20 @@ std::expected<PairEstimate, ApiError> estimate_play_pair(const Engine& engine,
 std::expected<PairEstimate, ApiError> estimate_app_store_pair(
     const Engine& engine, storage::Connection& conn, const storage::repos::MarketPhrase& pair,
     bool force);
+
+// The share of details the Play caches served so far (0..1) for a Play
+// estimate; 0 for the App Store, which has no details cache.
+double detail_cache_share(const Engine& engine, quor_core::Store store);
+
+// The pairs of one estimate on `store`, each read through `conn`: the store
+// requests of those that need a check, and how many today's pages answer.
+struct PairsEstimate {
+  double requests = 0;
+  std::size_t cached = 0;
+};
+std::expected<PairsEstimate, ApiError> estimate_pairs(
+    const Engine& engine, storage::Connection& conn, EstimateTally& tally, quor_core::Store store,
+    std::span<const storage::repos::MarketPhrase> pairs, bool force, double cache_share);
 
 // The details requests that completing `page`'s cards is expected to send,
 // counted into `tally`.
