@@ -1,6 +1,7 @@
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { frame, LARGE, SMALL, shot, startHarness, type Harness, type Scheme, type Size } from "./browser";
+import { toastsSeen } from "./toasts";
 
 let h: Harness;
 beforeAll(async () => {
@@ -92,8 +93,7 @@ describe("alert delivery in Settings", () => {
   const delivery = (page: Page) => page.getByRole("region", { name: "Deliver alerts" });
   const button = (page: Page, name: string) => delivery(page).getByRole("button", { name });
   const webhook = (page: Page) => delivery(page).getByRole("textbox", { name: "Slack webhook URL" });
-  const toastText = (page: Page) => page.locator(".toaster").textContent();
-
+  
   async function openDelivery(size: Size = LARGE, scheme: Scheme = "light"): Promise<Page> {
     const page = await openAlerts(size, scheme);
     await main(page).getByRole("button", { name: "Alert settings" }).click();
@@ -121,18 +121,18 @@ describe("alert delivery in Settings", () => {
 
     await webhook(page).fill("https://hooks.slack.com/services/T0001/B0001/s3cr3t");
     await save.click();
-    await expect.poll(() => toastText(page)).toContain("Alert delivery saved");
+    await expect.poll(() => toastsSeen(page)).toContain("Alert delivery saved");
     await expect.poll(() => refused.count()).toBe(0);
     await expect.poll(() => delivery(page).textContent()).toContain("Connected (hooks.slack.com/\u2026cr3t). Paste a new URL to replace it.");
     await expect.poll(() => webhook(page).inputValue()).toBe("");
     expect(await page.evaluate(() => document.body.innerText.includes("s3cr3t"))).toBe(false);
 
     await button(page, "Send test to Slack").click();
-    await expect.poll(() => toastText(page)).toContain("Test message sent to Slack");
+    await expect.poll(() => toastsSeen(page)).toContain("Test message sent to Slack");
     await shot(page, "settings-delivery-connected");
 
     await button(page, "Remove Slack").click();
-    await expect.poll(() => toastText(page)).toContain("Slack delivery removed");
+    await expect.poll(() => toastsSeen(page)).toContain("Slack delivery removed");
     await expect.poll(() => delivery(page).textContent()).toContain("It's kept in your system keyring.");
     await expect.poll(() => button(page, "Send test to Slack").isDisabled()).toBe(true);
     await expect.poll(() => button(page, "Remove Slack").count()).toBe(0);
@@ -148,10 +148,10 @@ describe("alert delivery in Settings", () => {
     await expect.poll(() => button(page, "Send test email").isDisabled()).toBe(true);
     await delivery(page).getByRole("radiogroup", { name: "Alert delivery timing" }).getByRole("radio", { name: "Daily summary" }).click();
     await button(page, "Save delivery").click();
-    await expect.poll(() => toastText(page)).toContain("Alert delivery saved");
+    await expect.poll(() => toastsSeen(page)).toContain("Alert delivery saved");
     await expect.poll(() => button(page, "Send test email").isDisabled()).toBe(false);
     await button(page, "Send test email").click();
-    await expect.poll(() => toastText(page)).toContain("Test email sent to you@example.com");
+    await expect.poll(() => toastsSeen(page)).toContain("Test email sent to you@example.com");
     await expect.poll(() => button(page, "Save delivery").isDisabled()).toBe(true);
     await page.close();
   });

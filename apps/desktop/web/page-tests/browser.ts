@@ -2,6 +2,7 @@ import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { chromium, type Page } from "playwright-core";
 import { serveFolder, type Served } from "./server";
+import { recordToasts } from "./toasts";
 
 const CHROMIUM = process.env.VANTORIUM_CHROMIUM ?? "/usr/bin/chromium";
 const DIST = resolve(process.env.VANTORIUM_WEB_DIST ?? "dist");
@@ -41,6 +42,7 @@ export async function startHarness(): Promise<Harness> {
     url: served.url,
     open: async (query = "", size = LARGE, scheme = "light", before, prepare) => {
       const page = await browser.newPage({ viewport: size, colorScheme: scheme, reducedMotion: "reduce" });
+      await page.addInitScript(recordToasts);
       if (before) await page.addInitScript(before);
       if (prepare) await prepare(page);
       await page.goto(`${served.url}${query}`);

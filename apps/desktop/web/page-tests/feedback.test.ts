@@ -1,6 +1,7 @@
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { frame, LARGE, SMALL, shot, startHarness, type Harness, type Scheme, type Size } from "./browser";
+import { toastsSeen } from "./toasts";
 
 let h: Harness;
 beforeAll(async () => {
@@ -42,7 +43,7 @@ describe("the feedback dialog", () => {
     await expect.poll(() => box.getByText("Add a few words so we can act on it.").count()).toBe(0);
     await box.getByRole("textbox", { name: "Email for a reply (optional)" }).fill("ann@example.com");
     await box.getByRole("button", { name: "Send feedback" }).click();
-    await page.getByText("Feedback sent").waitFor();
+    await expect.poll(() => toastsSeen(page)).toContain("Feedback sent");
     await box.waitFor({ state: "detached" });
     await page.close();
   });

@@ -1,6 +1,7 @@
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { LARGE, SMALL, shot, startHarness, type Harness, type Scheme, type Size } from "./browser";
+import { toastsSeen } from "./toasts";
 
 let h: Harness;
 beforeAll(async () => {
@@ -71,7 +72,7 @@ describe("the main road in the demo", () => {
     await expect.poll(() => chooser.getByRole("button", { name: "Check 0 markets" }).isDisabled()).toBe(true);
     await chooser.getByRole("button", { name: "Main market only" }).click();
     await chooser.getByRole("button", { name: "Check 1 market" }).click();
-    await page.getByText("Checking 1 market").waitFor();
+    await expect.poll(() => toastsSeen(page)).toContain("Checking 1 market");
     await settled(page);
 
     const grid = page.getByRole("grid", { name: "Rankings heatmap" });
@@ -162,7 +163,7 @@ describe("keyword import", () => {
     await expect.poll(() => dialog.getByText("keywords.csv", { exact: true }).count()).toBe(1);
     expect(await page.getByText(/^Importing /).count()).toBe(0);
     await dialog.getByRole("button", { name: "Import 4 keywords" }).click();
-    await page.getByText("Importing keywords.csv into Tidepool: Sleep Sounds").waitFor();
+    await expect.poll(() => toastsSeen(page)).toContain("Importing keywords.csv into Tidepool: Sleep Sounds");
     await expect.poll(() => page.getByText(/Importing mine\.csv/).count()).toBe(0);
     await page.close();
   });

@@ -1,6 +1,7 @@
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { frame, LARGE, SMALL, shot, startHarness, type Harness, type Scheme, type Size } from "./browser";
+import { toastsSeen } from "./toasts";
 
 let h: Harness;
 beforeAll(async () => {
@@ -150,7 +151,7 @@ describe("default markets", () => {
     await page.getByRole("button", { name: "Top 5" }).click();
     expect(await save(page).isEnabled()).toBe(true);
     await save(page).click();
-    await page.getByText("Default markets saved. New apps start with them.").waitFor();
+    await expect.poll(() => toastsSeen(page)).toContain("Default markets saved. New apps start with them.");
     // Saved: the draft matches what is stored, on a fresh look too.
     await expect.poll(() => save(page).isDisabled()).toBe(true);
     await openTab(page, "General");
@@ -164,7 +165,7 @@ describe("default markets", () => {
     await openTab(page, "Markets");
     await content(page).getByRole("radiogroup", { name: "Store" }).getByRole("radio", { name: "Google Play" }).click();
     await apply(page).click();
-    await expect.poll(() => page.getByText(/^Updated markets for \d+ Google Play apps?\.$/).count()).toBe(1);
+    await expect.poll(() => toastsSeen(page)).toMatch(/^Updated markets for \d+ Google Play apps?\.$/m);
     await page.close();
   });
 });

@@ -1,6 +1,7 @@
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { frame, LARGE, SMALL, shot, startHarness, type Harness, type Scheme, type Size } from "./browser";
+import { toastsSeen } from "./toasts";
 
 let h: Harness;
 beforeAll(async () => {
@@ -145,7 +146,7 @@ describe("the listing studio", () => {
     await expect.poll(() => save.isDisabled()).toBe(true);
 
     await card.getByRole("button", { name: "Write with AI" }).click();
-    await expect.poll(() => page.locator(".toaster").textContent()).toContain("Writing captions and event copy\u2026");
+    await expect.poll(() => toastsSeen(page)).toContain("Writing captions and event copy\u2026");
     await expect.poll(() => captions.getByRole("textbox").count(), { timeout: 30_000 }).toBe(5);
     await expect.poll(() => card.getByText(/^AI: /).count()).toBe(1);
     const event = card.getByRole("group", { name: "In-app event" });
@@ -166,7 +167,7 @@ describe("the listing studio", () => {
     await expect.poll(() => captions.getByRole("textbox").count()).toBe(4);
     await card.getByRole("list", { name: "Problems" }).waitFor({ state: "detached" });
     await save.click();
-    await expect.poll(() => page.locator(".toaster").textContent()).toContain("Captions and event copy saved");
+    await expect.poll(() => toastsSeen(page)).toContain("Captions and event copy saved");
     await expect.poll(() => save.isDisabled()).toBe(true);
 
     // Back on the card later, the saved draft is there.
