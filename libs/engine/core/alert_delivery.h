@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/alerts/alert_sender.h"
 #include "engine/base/api_error.h"
+#include "engine/core/alert_sender.h"
 #include "storage/repos/settings.h"
 
 namespace engine {

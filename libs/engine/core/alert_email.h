@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/alerts/alert_sender.h"
+#include "engine/core/alert_sender.h"
 
 namespace engine {
 

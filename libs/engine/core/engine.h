@@ -13,13 +13,13 @@
 #include <stop_token>
 
 #include "ai/pool.h"
-#include "engine/alerts/alert_sender.h"
 #include "engine/base/api_error.h"
 #include "engine/base/asset_bundle.h"
 #include "engine/base/broadcast.h"
 #include "engine/base/notifier.h"
 #include "engine/core/ai_latencies.h"
 #include "engine/core/ai_providers.h"
+#include "engine/core/alert_sender.h"
 #include "engine/core/console_clients.h"
 #include "engine/core/engine_config.h"
 #include "engine/core/engine_event.h"

@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "engine/alerts/alert_sender.h"
 #include "engine/base/api_error.h"
+#include "engine/core/alert_sender.h"
 #include "engine/core/engine.h"
 #include "quor-core/time.h"
 #include "storage/repos/projects.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/alerts/alert_sender.h"
+#include "engine/core/alert_sender.h"
 
 namespace engine::testing {
 
