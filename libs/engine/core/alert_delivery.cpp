@@ -196,21 +196,23 @@ std::expected<void, ApiError> send_alert_email(const Engine& engine, std::string
   return engine.host().send_alert_email(request, std::move(stop));
 }
 
-std::expected<void, ApiError> ChannelAlerts::send_alert_summary(std::string_view title,
-                                                                std::span<const AlertLine> alerts) {
-  const auto channels = TRY(from_storage(repos::read_alert_channels(engine_.db())));
+namespace {
+
+std::expected<void, ApiError> send_to_channels(const Engine& engine, std::string_view title,
+                                               std::span<const AlertLine> alerts) {
+  const auto channels = TRY(from_storage(repos::read_alert_channels(engine.db())));
   if (alerts.empty()) return {};
   if (!channels.slack_ref && !channels.email) return {};
 
   std::vector<std::string> failures;
   if (channels.slack_ref) {
-    if (auto posted = post_slack_message(engine_, channels, alert_summary_text(title, alerts));
+    if (auto posted = post_slack_message(engine, channels, alert_summary_text(title, alerts));
         !posted) {
       failures.push_back("Slack: " + posted.error().message);
     }
   }
   if (channels.email) {
-    if (auto mailed = send_alert_email(engine_, kAlertEmailKind, alerts); !mailed) {
+    if (auto mailed = send_alert_email(engine, kAlertEmailKind, alerts); !mailed) {
       failures.push_back("Email: " + mailed.error().message);
     }
   }
@@ -218,9 +220,19 @@ std::expected<void, ApiError> ChannelAlerts::send_alert_summary(std::string_view
   for (const std::string& failure : failures) {
     joined = joined ? *joined + " · " + failure : failure;
   }
-  TRY(from_storage(repos::record_alert_delivery(engine_.db(), engine_.clock(), channels, joined)));
+  TRY(from_storage(repos::record_alert_delivery(engine.db(), engine.clock(), channels, joined)));
   if (joined) return std::unexpected(ApiError(ErrorCode::DeliveryFailed, *joined));
   return {};
+}
+
+}  // namespace
+
+std::expected<void, ApiError> send_alert_summary(const Engine& engine, std::string_view title,
+                                                 std::span<const AlertLine> alerts) {
+  if (AlertSender* stand_in = engine.alert_sender()) {
+    return stand_in->send_alert_summary(title, alerts);
+  }
+  return send_to_channels(engine, title, alerts);
 }
 
 }  // namespace engine

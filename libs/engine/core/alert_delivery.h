@@ -56,18 +56,11 @@ std::expected<void, ApiError> send_alert_email(const Engine& engine, std::string
                                                std::span<const AlertLine> alerts,
                                                std::stop_token stop = {});
 
-// The engine's sender: every channel that is on, Slack first, then e-mail;
-// the joined failures become the stored last error.
-class ChannelAlerts final : public AlertSender {
- public:
-  // Keeps a reference: the engine owns the sender.
-  explicit ChannelAlerts(const Engine& engine) : engine_(engine) {}
-
-  std::expected<void, ApiError> send_alert_summary(std::string_view title,
-                                                   std::span<const AlertLine> alerts) override;
-
- private:
-  const Engine& engine_;
-};
+// Delivers `alerts` under `title`: to the engine's stand-in sender when it
+// has one, else to every channel that is on, Slack first, then e-mail; the
+// joined failures become the stored last error. An empty batch sends
+// nothing. Runs on the caller's thread with no lock held.
+std::expected<void, ApiError> send_alert_summary(const Engine& engine, std::string_view title,
+                                                 std::span<const AlertLine> alerts);
 
 }  // namespace engine

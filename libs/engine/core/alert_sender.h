@@ -3,8 +3,8 @@
 // Hands a batch of rank alerts to the user's outside channels (a chat
 // webhook, e-mail). The rank-check job sends each check's new alerts when the
 // rhythm is "instant"; the scheduler sends one summary a day when it is
-// "daily". The engine's own sender delivers through the stored channels
-// (core/alert_delivery.h); tests may give the engine a recording one.
+// "daily". Without a sender of its own the engine delivers through the stored
+// channels (send_alert_summary); tests may give it a recording one.
 #include <cstddef>
 #include <cstdint>
 #include <expected>

@@ -1,6 +1,5 @@
 #include "engine/core/engine.h"
 
-#include "engine/core/alert_delivery.h"
 #include "engine/core/default_host.h"
 #include "engine/core/store_clients.h"
 #include "engine/settings/settings_storage.h"
@@ -20,8 +19,7 @@ Engine::Engine(EngineConfig config, storage::SharedConnection db, store_http::Pa
       secrets_(std::move(secrets)),
       console_clients_(config_.console_endpoints, secrets_, clock_),
       host_(overrides.host ? std::move(overrides.host) : std::make_shared<DefaultHost>()),
-      alerts_(overrides.alerts ? std::move(overrides.alerts)
-                               : std::make_shared<ChannelAlerts>(*this)),
+      alerts_(std::move(overrides.alerts)),
       ai_providers_(overrides.ai_providers
                         ? std::move(overrides.ai_providers)
                         : AiProviderMaker([clock = clock_](ai::AiProviderId id,

@@ -42,7 +42,7 @@ inline constexpr std::size_t kEventSlots = 512;
 // Parts the host may replace; absent ones take the engine's defaults.
 struct EngineOverrides {
   std::shared_ptr<HostServices> host;   // default: DefaultHost
-  std::shared_ptr<AlertSender> alerts;  // default: ChannelAlerts
+  std::shared_ptr<AlertSender> alerts;  // default: none, the stored channels
   AiProviderMaker ai_providers;         // default: make_ai_provider
   AiInstalled ai_installed;             // default: ai_program_found
 };
@@ -82,7 +82,9 @@ class Engine {
   // The connected developer-console accounts' clients, built on first use.
   const ConsoleClients& console_clients() const { return console_clients_; }
   HostServices& host() const { return *host_; }
-  AlertSender& alerts() const { return *alerts_; }
+  // The sender that stands in for the stored channels (a test's recorder);
+  // null when alerts go to the channels (send_alert_summary).
+  AlertSender* alert_sender() const { return alerts_.get(); }
   const BroadcastSender<EngineEvent>& events() const { return events_; }
   // The registries lock themselves, so a shared engine hands them out.
   JobRegistry& jobs() const { return jobs_; }

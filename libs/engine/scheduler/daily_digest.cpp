@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/db_call.h"
+#include "engine/core/alert_delivery.h"
 #include "engine/views/rank_alerts.h"
 #include "quor-core/try.h"
 #include "storage/repos/settings.h"
@@ -47,7 +48,7 @@ std::expected<void, ApiError> send_daily_digest(const Engine& engine) {
   // The user's list, so a "clear" hides alerts here too.
   const auto alerts = TRY(views::collect_rank_alert_rows(engine));
   const std::vector<AlertLine> lines = digest_lines(alerts, projects, *mark);
-  auto sent = engine.alerts().send_alert_summary(kDailyDigestTitle, lines);
+  auto sent = send_alert_summary(engine, kDailyDigestTitle, lines);
   TRY(store_mark(engine, now));
   return sent;
 }

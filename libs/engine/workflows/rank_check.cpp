@@ -13,6 +13,7 @@
 #include "engine/checks/rank_check_log.h"
 #include "engine/checks/rank_check_phrase.h"
 #include "engine/checks/rank_check_plan.h"
+#include "engine/core/alert_delivery.h"
 #include "engine/core/db_reads.h"
 #include "engine/workflows/raise_rank_alerts.h"
 #include "engine/workflows/rank_check_merge.h"
@@ -106,7 +107,7 @@ void deliver_rank_alerts(const Engine& engine, const repos::Project& project,
   for (const RankAlertEvent& alert : alerts) {
     lines.push_back({project.name, alert.phrase, alert.market, alert.from, alert.to});
   }
-  const auto sent = engine.alerts().send_alert_summary(kInstantAlertsTitle, lines);
+  const auto sent = send_alert_summary(engine, kInstantAlertsTitle, lines);
   if (!sent) {
     quor_core::log::warn("engine::workflows::delivery", "rank alert delivery failed",
                          {{"error", sent.error().message}});

@@ -145,7 +145,7 @@ class AlertDeliveryTest : protected FakeSlack, public testing::EngineTest {
 TEST_F(AlertDeliveryTest, PostsTheSummaryToTheWebhookPathAndMailsTheSameBatch) {
   slack_.on("POST", std::string(kHookPath), {{200, "ok"}});
   set_channels(true, true);
-  ASSERT_TRUE(engine_->alerts().send_alert_summary(kInstantAlertsTitle, lines_));
+  ASSERT_TRUE(send_alert_summary(*engine_, kInstantAlertsTitle, lines_));
 
   const auto requests = slack_.requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -160,9 +160,9 @@ TEST_F(AlertDeliveryTest, PostsTheSummaryToTheWebhookPathAndMailsTheSameBatch) {
 
 TEST_F(AlertDeliveryTest, AnEmptyBatchOrNoChannelSendsAndWritesNothing) {
   set_channels(true, true, "Slack: earlier");
-  ASSERT_TRUE(engine_->alerts().send_alert_summary(kInstantAlertsTitle, {}));
+  ASSERT_TRUE(send_alert_summary(*engine_, kInstantAlertsTitle, {}));
   set_channels(false, false, "Slack: earlier");
-  ASSERT_TRUE(engine_->alerts().send_alert_summary(kInstantAlertsTitle, lines_));
+  ASSERT_TRUE(send_alert_summary(*engine_, kInstantAlertsTitle, lines_));
   EXPECT_TRUE(slack_.requests().empty());
   EXPECT_TRUE(host().mailed.empty());
   EXPECT_EQ(last_error(), "Slack: earlier");
@@ -171,7 +171,7 @@ TEST_F(AlertDeliveryTest, AnEmptyBatchOrNoChannelSendsAndWritesNothing) {
 TEST_F(AlertDeliveryTest, TheEmailCarriesTheFirstFiftyAlerts) {
   set_channels(false, true);
   const std::vector<AlertLine> many(51, lines_[0]);
-  ASSERT_TRUE(engine_->alerts().send_alert_summary(kInstantAlertsTitle, many));
+  ASSERT_TRUE(send_alert_summary(*engine_, kInstantAlertsTitle, many));
   ASSERT_EQ(host().mailed.size(), 1u);
   EXPECT_EQ(host().mailed[0].alerts.size(), 50u);
 }
@@ -203,7 +203,7 @@ TEST_F(AlertDeliveryTest, SlackAnswersBecomePlainFailures) {
   set_channels(true, false);
   for (const Case& c : cases) {
     slack_.on("POST", std::string(kHookPath), {c.reply});
-    const auto sent = engine_->alerts().send_alert_summary(kInstantAlertsTitle, lines_);
+    const auto sent = send_alert_summary(*engine_, kInstantAlertsTitle, lines_);
     ASSERT_FALSE(sent) << c.message;
     EXPECT_EQ(sent.error(), ApiError(ErrorCode::DeliveryFailed, "Slack: " + c.message));
     EXPECT_EQ(last_error(), "Slack: " + c.message);
@@ -218,22 +218,22 @@ TEST_F(AlertDeliveryTest, TheLastErrorJoinsTheFailuresAndASuccessClearsIt) {
   const std::string both =
       "Slack: Slack rejected the webhook (it may have been revoked). Create a new one. · "
       "Email: no mail here";
-  EXPECT_EQ(engine_->alerts().send_alert_summary(kInstantAlertsTitle, lines_).error(),
+  EXPECT_EQ(send_alert_summary(*engine_, kInstantAlertsTitle, lines_).error(),
             ApiError(ErrorCode::DeliveryFailed, both));
   EXPECT_EQ(last_error(), both);
 
   host().answer = {};
-  EXPECT_FALSE(engine_->alerts().send_alert_summary(kInstantAlertsTitle, lines_));
+  EXPECT_FALSE(send_alert_summary(*engine_, kInstantAlertsTitle, lines_));
   EXPECT_EQ(last_error(),
             "Slack: Slack rejected the webhook (it may have been revoked). Create a new one.");
-  EXPECT_TRUE(engine_->alerts().send_alert_summary(kInstantAlertsTitle, lines_));
+  EXPECT_TRUE(send_alert_summary(*engine_, kInstantAlertsTitle, lines_));
   EXPECT_EQ(last_error(), std::nullopt);
 }
 
 TEST_F(AlertDeliveryTest, AWebhookMissingFromTheKeychainStillLetsTheEmailGo) {
   set_channels(true, true);
   ASSERT_TRUE(secrets_->remove("alerts.slack.1"));
-  const auto sent = engine_->alerts().send_alert_summary(kInstantAlertsTitle, lines_);
+  const auto sent = send_alert_summary(*engine_, kInstantAlertsTitle, lines_);
   EXPECT_EQ(sent.error().message,
             "Slack: The Slack webhook is missing from the system keyring. Add it again.");
   EXPECT_EQ(host().mailed.size(), 1u);
@@ -245,11 +245,11 @@ TEST_F(AlertDeliveryTest, AnUnreachableSlackIsANetworkFailure) {
   EngineConfig config;
   config.slack_base_url = "http://127.0.0.1:1";
   open_engine(config);
-  EXPECT_EQ(engine_->alerts().send_alert_summary(kInstantAlertsTitle, lines_).error().message,
+  EXPECT_EQ(send_alert_summary(*engine_, kInstantAlertsTitle, lines_).error().message,
             "Slack: Could not reach Slack. Check your connection.");
   config.slack_base_url = "not a base";
   open_engine(config);
-  EXPECT_EQ(engine_->alerts().send_alert_summary(kInstantAlertsTitle, lines_).error().message,
+  EXPECT_EQ(send_alert_summary(*engine_, kInstantAlertsTitle, lines_).error().message,
             "Slack: bad slack override");
 }
 
