@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "engine/ai/ai_runner.h"
+#include "engine/alerts/actions.h"
 #include "engine/core/db_reads.h"
 #include "engine/core/dispatch_frame.h"
 #include "engine/exports/export_file.h"
@@ -15,7 +16,6 @@
 #include "engine/jobs/stop_job.h"
 #include "engine/workflows/ai_select.h"
 #include "engine/workflows/ai_test.h"
-#include "engine/workflows/alert_actions.h"
 #include "engine/workflows/analytics_refresh.h"
 #include "engine/workflows/assistant/apply.h"
 #include "engine/workflows/console_accounts.h"

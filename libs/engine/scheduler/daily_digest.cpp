@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/alerts/delivery.h"
 #include "engine/base/db_call.h"
-#include "engine/core/alert_delivery.h"
 #include "engine/views/rank_alerts.h"
 #include "quor-core/try.h"
 #include "storage/repos/settings.h"

@@ -9,13 +9,13 @@
 #include <span>
 #include <utility>
 
+#include "engine/alerts/delivery.h"
+#include "engine/alerts/raise_rank_alerts.h"
 #include "engine/base/db_call.h"
 #include "engine/checks/rank_check_log.h"
 #include "engine/checks/rank_check_phrase.h"
 #include "engine/checks/rank_check_plan.h"
-#include "engine/core/alert_delivery.h"
 #include "engine/core/db_reads.h"
-#include "engine/workflows/raise_rank_alerts.h"
 #include "engine/workflows/rank_check_merge.h"
 #include "quor-core/log.h"
 #include "quor-core/text/ascii.h"

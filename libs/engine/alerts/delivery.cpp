@@ -1,4 +1,4 @@
-#include "engine/core/alert_delivery.h"
+#include "engine/alerts/delivery.h"
 
 #include <fmt/format.h>
 

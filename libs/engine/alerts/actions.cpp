@@ -1,10 +1,10 @@
-#include "engine/workflows/alert_actions.h"
+#include "engine/alerts/actions.h"
 
+#include "engine/alerts/delivery.h"
 #include "engine/base/args.h"
 #include "engine/base/db_call.h"
 #include "engine/base/prefixed_id.h"
 #include "engine/base/secret_storage.h"
-#include "engine/core/alert_delivery.h"
 #include "engine/core/alert_email.h"
 #include "quor-core/log.h"
 #include "quor-core/text/utf8.h"

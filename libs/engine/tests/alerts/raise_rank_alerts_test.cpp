@@ -1,4 +1,4 @@
-#include "engine/workflows/raise_rank_alerts.h"
+#include "engine/alerts/raise_rank_alerts.h"
 
 #include <gtest/gtest.h>
 
