@@ -12,7 +12,7 @@
 #include "storage/repos/rank_alerts.h"
 #include "storage/repos/settings.h"
 
-namespace engine::workflows {
+namespace engine::alerts {
 namespace {
 
 namespace repos = storage::repos;
@@ -123,4 +123,4 @@ std::expected<void, ApiError> test_alert_channel(const Engine& engine, api::Aler
   return send_alert_email(engine, kTestEmailKind, {}, std::move(stop));
 }
 
-}  // namespace engine::workflows
+}  // namespace engine::alerts

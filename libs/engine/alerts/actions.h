@@ -13,7 +13,7 @@
 #include "engine/core/engine.h"
 #include "quor-core/vocab.h"
 
-namespace engine::workflows {
+namespace engine::alerts {
 
 inline constexpr std::string_view kSlackTestText =
     "*Vantorium* is connected. Rank alerts will show up here.";
@@ -37,4 +37,4 @@ std::expected<void, ApiError> save_alert_channels(const Engine& engine,
 std::expected<void, ApiError> test_alert_channel(const Engine& engine, api::AlertChannelId channel,
                                                  std::stop_token stop);
 
-}  // namespace engine::workflows
+}  // namespace engine::alerts

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/alerts/raise_rank_alerts.h"
 #include "engine/base/secret_storage.h"
 #include "engine/core/alert_email.h"
 #include "engine/core/engine.h"
@@ -19,7 +20,7 @@
 #include "quor-core/text/utf8.h"
 #include "quor-core/try.h"
 
-namespace engine {
+namespace engine::alerts {
 namespace {
 
 namespace repos = storage::repos;
@@ -36,10 +37,6 @@ constexpr std::size_t kSecretRun = 8;
 ApiError not_a_webhook() {
   return ApiError::invalid_input(fmt::format(
       "That isn't a Slack incoming-webhook URL (https://{}/services/…).", kSlackWebhookHost));
-}
-
-std::string rank_text(std::optional<std::uint32_t> rank) {
-  return rank ? fmt::format("#{}", *rank) : std::string("unranked");
 }
 
 bool is_webhook_path_char(char c) {
@@ -235,4 +232,4 @@ std::expected<void, ApiError> send_alert_summary(const Engine& engine, std::stri
   return send_to_channels(engine, title, alerts);
 }
 
-}  // namespace engine
+}  // namespace engine::alerts

@@ -14,8 +14,10 @@
 #include "storage/repos/settings.h"
 
 namespace engine {
-
 class Engine;
+}  // namespace engine
+
+namespace engine::alerts {
 
 // The host of Slack's incoming webhooks; the only one a webhook may name.
 inline constexpr std::string_view kSlackWebhookHost = "hooks.slack.com";
@@ -63,4 +65,4 @@ std::expected<void, ApiError> send_alert_email(const Engine& engine, std::string
 std::expected<void, ApiError> send_alert_summary(const Engine& engine, std::string_view title,
                                                  std::span<const AlertLine> alerts);
 
-}  // namespace engine
+}  // namespace engine::alerts

@@ -20,7 +20,7 @@
 #include "storage/repos/rank_alerts.h"
 #include "storage/repos/terms.h"
 
-namespace engine::workflows {
+namespace engine::alerts {
 namespace {
 
 namespace repos = storage::repos;
@@ -64,10 +64,6 @@ std::string headline(RankAlertKind kind, Rank from, Rank to) {
   }
   return fmt::format("{} {} places", kind == RankAlertKind::Up ? "Up" : "Down",
                      distance(from.value_or(0), to.value_or(0)));
-}
-
-std::string rank_text(Rank rank) {
-  return rank ? fmt::format("#{}", *rank) : std::string("unranked");
 }
 
 // What the alerts of one call look up: the terms in query order (keyword
@@ -134,6 +130,10 @@ void announce(const Engine& engine, const RankAlertEvent& event) {
 }
 
 }  // namespace
+
+std::string rank_text(std::optional<std::uint32_t> rank) {
+  return rank ? fmt::format("#{}", *rank) : std::string("unranked");
+}
 
 std::string_view to_text(RankAlertKind kind) {
   return api::kRankAlertKindNames[static_cast<std::size_t>(kind)];
@@ -203,4 +203,4 @@ std::expected<std::vector<RankAlertEvent>, ApiError> raise_rank_alerts(
   return raised;
 }
 
-}  // namespace engine::workflows
+}  // namespace engine::alerts

@@ -22,7 +22,7 @@
 #include "storage/repos/projects.h"
 #include "storage/repos/snapshots.h"
 
-namespace engine::workflows {
+namespace engine::alerts {
 
 enum class RankAlertKind : std::uint8_t {
   EnteredTop3,
@@ -35,6 +35,9 @@ enum class RankAlertKind : std::uint8_t {
 
 // Its name in api::kRankAlertKindNames.
 std::string_view to_text(RankAlertKind kind);
+
+// A rank as alerts write it: "#3", or "unranked" when absent.
+std::string rank_text(std::optional<std::uint32_t> rank);
 
 // One phrase a check looked up successfully.
 struct RankObservation {
@@ -88,4 +91,4 @@ std::expected<std::vector<RankAlertEvent>, ApiError> raise_rank_alerts(
     const Engine& engine, const storage::repos::Project& project,
     std::span<const RankObservation> observations);
 
-}  // namespace engine::workflows
+}  // namespace engine::alerts

@@ -129,7 +129,7 @@ class CommandArms {
   }
 
   Result operator()(const api::AlertsRead& read) const {
-    return finish_arm(engine_, changed_no_project(workflows::mark_alerts_read(engine_, read.ids)));
+    return finish_arm(engine_, changed_no_project(alerts::mark_alerts_read(engine_, read.ids)));
   }
 
   Result operator()(const api::McpInstall& install) const {
@@ -141,17 +141,17 @@ class CommandArms {
   }
 
   Result operator()(const api::AlertsClear&) const {
-    return finish_arm(engine_, changed_no_project(workflows::clear_alerts(engine_)));
+    return finish_arm(engine_, changed_no_project(alerts::clear_alerts(engine_)));
   }
 
   Result operator()(const api::AlertChannelsSave& save) const {
-    return finish_arm(engine_, changed_no_project(workflows::save_alert_channels(
+    return finish_arm(engine_, changed_no_project(alerts::save_alert_channels(
                                    engine_, save.slack_webhook, save.email, save.digest)));
   }
 
   Result operator()(const api::AlertChannelsTest& test) const {
-    return finish_arm(
-        engine_, changed_no_project(workflows::test_alert_channel(engine_, test.channel, stop_)));
+    return finish_arm(engine_,
+                      changed_no_project(alerts::test_alert_channel(engine_, test.channel, stop_)));
   }
 
   // Waits for the whole refresh: report requests and downloads.

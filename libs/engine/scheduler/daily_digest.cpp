@@ -48,7 +48,7 @@ std::expected<void, ApiError> send_daily_digest(const Engine& engine) {
   // The user's list, so a "clear" hides alerts here too.
   const auto alerts = TRY(views::collect_rank_alert_rows(engine));
   const std::vector<AlertLine> lines = digest_lines(alerts, projects, *mark);
-  auto sent = send_alert_summary(engine, kDailyDigestTitle, lines);
+  auto sent = alerts::send_alert_summary(engine, kDailyDigestTitle, lines);
   TRY(store_mark(engine, now));
   return sent;
 }

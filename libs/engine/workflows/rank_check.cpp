@@ -32,7 +32,7 @@ namespace repos = storage::repos;
 struct RunResults {
   checks::CheckStats totals;  // details_pending is not summed
   PagesByMarket pages;
-  std::vector<RankObservation> observations;
+  std::vector<alerts::RankObservation> observations;
   std::optional<ApiError> last_failure;
 };
 
@@ -99,15 +99,15 @@ void record_failure(const jobs::JobCtx& job, repos::CheckLogEntry entry, const A
 // Hands the alerts to the user's channels when they want them at once; a
 // delivery failure is the channels' business, not the check's.
 void deliver_rank_alerts(const Engine& engine, const repos::Project& project,
-                         std::span<const RankAlertEvent> alerts) {
+                         std::span<const alerts::RankAlertEvent> alerts) {
   if (alerts.empty()) return;
   const auto channels = repos::read_alert_channels(engine.db());
   if (!channels || channels->digest != quor_core::AlertDigest::Instant) return;
   std::vector<AlertLine> lines;
-  for (const RankAlertEvent& alert : alerts) {
+  for (const alerts::RankAlertEvent& alert : alerts) {
     lines.push_back({project.name, alert.phrase, alert.market, alert.from, alert.to});
   }
-  const auto sent = send_alert_summary(engine, kInstantAlertsTitle, lines);
+  const auto sent = alerts::send_alert_summary(engine, kInstantAlertsTitle, lines);
   if (!sent) {
     quor_core::log::warn("engine::workflows::delivery", "rank alert delivery failed",
                          {{"error", sent.error().message}});
@@ -121,8 +121,8 @@ std::expected<void, ApiError> finish_run(const jobs::JobCtx& job, const repos::P
   TRY(job.report_progress(total, total, "Calibrating difficulty"));
   TRY(merge_check_results(engine, job, project, results.pages, false));
   TRY(job.report_progress(total, total, std::nullopt));
-  const auto alerts = TRY(raise_rank_alerts(engine, project, results.observations));
-  deliver_rank_alerts(engine, project, alerts);
+  const auto raised = TRY(alerts::raise_rank_alerts(engine, project, results.observations));
+  deliver_rank_alerts(engine, project, raised);
   const auto now = engine.clock().now();
   TRY(with_db(engine.db(), [&](storage::Connection& conn) {
     return repos::set_project_last_checked(conn, project.id, now);

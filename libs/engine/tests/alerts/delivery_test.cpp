@@ -19,7 +19,7 @@
 #include "storage/repos/settings.h"
 #include "tests/fakes/fake_server.h"
 
-namespace engine {
+namespace engine::alerts {
 namespace {
 
 namespace repos = storage::repos;
@@ -402,4 +402,4 @@ TEST(DefaultHostEmailTest, TheEngineAloneCannotMail) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace engine::alerts

@@ -14,7 +14,7 @@
 #include "libs/engine/tests/rank_check_fixture.h"
 #include "quor-core/time.h"
 
-namespace engine::workflows {
+namespace engine::alerts {
 namespace {
 
 using Rank = std::optional<std::uint32_t>;
@@ -163,4 +163,4 @@ TEST_F(RaiseRankAlertsTest, NothingIsRaisedWhenAlertsAreOffOrTheProjectHasNoApp)
 }
 
 }  // namespace
-}  // namespace engine::workflows
+}  // namespace engine::alerts
