@@ -16,6 +16,7 @@
 #include "netkit/http_client.h"
 #include "netkit/status_text.h"
 #include "netkit/url.h"
+#include "quor-core/log.h"
 #include "quor-core/text/ascii.h"
 #include "quor-core/text/utf8.h"
 #include "quor-core/try.h"
@@ -230,6 +231,22 @@ std::expected<void, ApiError> send_alert_summary(const Engine& engine, std::stri
     return stand_in->send_alert_summary(title, alerts);
   }
   return send_to_channels(engine, title, alerts);
+}
+
+void deliver_rank_alerts(const Engine& engine, const repos::Project& project,
+                         std::span<const RankAlertEvent> alerts) {
+  if (alerts.empty()) return;
+  const auto channels = repos::read_alert_channels(engine.db());
+  if (!channels || channels->digest != quor_core::AlertDigest::Instant) return;
+  std::vector<AlertLine> lines;
+  for (const RankAlertEvent& alert : alerts) {
+    lines.push_back({project.name, alert.phrase, alert.market, alert.from, alert.to});
+  }
+  const auto sent = send_alert_summary(engine, kInstantAlertsTitle, lines);
+  if (!sent) {
+    quor_core::log::warn("engine::workflows::delivery", "rank alert delivery failed",
+                         {{"error", sent.error().message}});
+  }
 }
 
 }  // namespace engine::alerts

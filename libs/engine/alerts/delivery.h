@@ -9,8 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/alerts/raise_rank_alerts.h"
 #include "engine/base/api_error.h"
 #include "engine/core/alert_sender.h"
+#include "storage/repos/projects.h"
 #include "storage/repos/settings.h"
 
 namespace engine {
@@ -64,5 +66,11 @@ std::expected<void, ApiError> send_alert_email(const Engine& engine, std::string
 // nothing. Runs on the caller's thread with no lock held.
 std::expected<void, ApiError> send_alert_summary(const Engine& engine, std::string_view title,
                                                  std::span<const AlertLine> alerts);
+
+// Hands a check's new alerts to the channels when the rhythm is "instant";
+// a delivery failure is only logged (it is the channels' business, not the
+// check's, and is kept as their last error).
+void deliver_rank_alerts(const Engine& engine, const storage::repos::Project& project,
+                         std::span<const RankAlertEvent> alerts);
 
 }  // namespace engine::alerts

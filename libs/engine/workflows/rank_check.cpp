@@ -17,11 +17,9 @@
 #include "engine/checks/rank_check_plan.h"
 #include "engine/core/db_reads.h"
 #include "engine/workflows/rank_check_merge.h"
-#include "quor-core/log.h"
 #include "quor-core/text/ascii.h"
 #include "quor-core/try.h"
 #include "storage/repos/check_log.h"
-#include "storage/repos/settings.h"
 
 namespace engine::workflows {
 namespace {
@@ -96,24 +94,6 @@ void record_failure(const jobs::JobCtx& job, repos::CheckLogEntry entry, const A
   checks::write_check_log(job.engine(), entry);
 }
 
-// Hands the alerts to the user's channels when they want them at once; a
-// delivery failure is the channels' business, not the check's.
-void deliver_rank_alerts(const Engine& engine, const repos::Project& project,
-                         std::span<const alerts::RankAlertEvent> alerts) {
-  if (alerts.empty()) return;
-  const auto channels = repos::read_alert_channels(engine.db());
-  if (!channels || channels->digest != quor_core::AlertDigest::Instant) return;
-  std::vector<AlertLine> lines;
-  for (const alerts::RankAlertEvent& alert : alerts) {
-    lines.push_back({project.name, alert.phrase, alert.market, alert.from, alert.to});
-  }
-  const auto sent = alerts::send_alert_summary(engine, kInstantAlertsTitle, lines);
-  if (!sent) {
-    quor_core::log::warn("engine::workflows::delivery", "rank alert delivery failed",
-                         {{"error", sent.error().message}});
-  }
-}
-
 std::expected<void, ApiError> finish_run(const jobs::JobCtx& job, const repos::Project& project,
                                          std::uint32_t total, const RunResults& results) {
   const Engine& engine = job.engine();
@@ -122,7 +102,7 @@ std::expected<void, ApiError> finish_run(const jobs::JobCtx& job, const repos::P
   TRY(merge_check_results(engine, job, project, results.pages, false));
   TRY(job.report_progress(total, total, std::nullopt));
   const auto raised = TRY(alerts::raise_rank_alerts(engine, project, results.observations));
-  deliver_rank_alerts(engine, project, raised);
+  alerts::deliver_rank_alerts(engine, project, raised);
   const auto now = engine.clock().now();
   TRY(with_db(engine.db(), [&](storage::Connection& conn) {
     return repos::set_project_last_checked(conn, project.id, now);
