@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
-#include "engine/workflows/import_preview.h"
+#include "engine/views/import_preview.h"
 #include "engine/workflows/keyword_import.h"
 #include "platform/memory_secret_storage.h"
 #include "quor-core/clock.h"
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     imports = std::make_unique<ImportEngine>();
   }
   const auto& engine = imports->engine();
-  (void)engine::workflows::import_preview(engine, text, quor_core::ImportFormat::Csv);
+  (void)engine::views::import_preview(engine, text, quor_core::ImportFormat::Csv);
   std::optional<std::int64_t> project;
   if (data[0] % 3 == 1) project = imports->apple();
   if (data[0] % 3 == 2) project = imports->google();

@@ -20,6 +20,7 @@
 #include "engine/views/check_estimate.h"
 #include "engine/views/console_account_list.h"
 #include "engine/views/creative.h"
+#include "engine/views/import_preview.h"
 #include "engine/views/localize_estimate.h"
 #include "engine/views/markets.h"
 #include "engine/views/mcp_clients.h"
@@ -30,7 +31,6 @@
 #include "engine/views/store_analytics.h"
 #include "engine/views/term.h"
 #include "engine/workflows/console_apps.h"
-#include "engine/workflows/import_preview.h"
 #include "quor-core/app_summary.h"
 #include "quor-core/try.h"
 #include "storage/repos/settings.h"
@@ -227,9 +227,9 @@ CommandReply export_data(const Engine& engine, const CommandArgs& args, const Ca
 // What an import of the content would bring in; the file's name only
 // labels the call.
 CommandReply import_preview(const Engine& engine, const CommandArgs& args, const Caller&) {
-  const auto preview = TRY(workflows::import_preview(engine, args.text("content"),
-                                                     args.get<quor_core::ImportFormat>("format")));
-  return JsonText{workflows::to_value(preview).dump()};
+  const auto preview = TRY(views::import_preview(engine, args.text("content"),
+                                                 args.get<quor_core::ImportFormat>("format")));
+  return JsonText{views::to_value(preview).dump()};
 }
 
 // The engine's one entry for actions. To the page an export answers the

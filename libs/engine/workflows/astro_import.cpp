@@ -151,14 +151,18 @@ std::expected<AstroData, ApiError> read_astro_database(const fs::path& database,
   return *std::move(data);
 }
 
+std::expected<AstroData, ApiError> read_astro_import(const Engine& engine) {
+  const fs::path database = TRY(astro_database_path(engine));
+  return read_astro_database(database, import_temp_root(engine));
+}
+
 std::expected<std::size_t, ApiError> import_astro_database(const Engine& engine,
                                                            std::optional<std::int64_t> project_id) {
   const RecordedImport import =
       TRY(RecordedImport::start(engine, quor_core::ImportFormat::Astro, "Astro"));
   std::size_t stored = 0;
   auto summary = [&]() -> std::expected<nlohmann::json, ApiError> {
-    const fs::path database = TRY(astro_database_path(engine));
-    const AstroData data = TRY(read_astro_database(database, import_temp_root(engine)));
+    const AstroData data = TRY(read_astro_import(engine));
 
     std::vector<quor_core::PopularityScore> scores;
     for (const AstroKeyword& keyword : data.keywords) {

@@ -51,6 +51,10 @@ std::expected<AstroData, ApiError> read_astro_database(const std::filesystem::pa
 // "tmp".
 std::filesystem::path import_temp_root(const Engine& engine);
 
+// Astro's database at its place under the home folder, read through a
+// private copy under import_temp_root.
+std::expected<AstroData, ApiError> read_astro_import(const Engine& engine);
+
 // Imports Astro's popularity as imported App Store scores and its keywords
 // into projects: the named project (all of Astro's keywords when none is of
 // its app), else every App Store project, each receiving the keywords of

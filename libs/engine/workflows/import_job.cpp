@@ -10,7 +10,6 @@
 #include "engine/jobs/enqueue.h"
 #include "engine/workflows/astro_import.h"
 #include "engine/workflows/import_files.h"
-#include "engine/workflows/import_preview.h"
 #include "engine/workflows/keyword_import.h"
 #include "quor-core/text/utf8.h"
 
@@ -63,12 +62,12 @@ ArmResult import_file(const Engine& engine, const api::ImportFile& action, bool 
 
   if (action.preview.value_or(false)) {
     if (astro_database) {
-      TRY(preview_astro_import(engine));
+      TRY(read_astro_import(engine));
     } else {
       const std::string text = TRY(read_import_text(path, path, [](std::string_view failure) {
         return ApiError(ErrorCode::Internal, std::string(failure));
       }));
-      TRY(preview_csv_import(engine, text, action.format));
+      TRY(read_preview_csv(engine, text));
     }
     return ArmChanges::silent();
   }

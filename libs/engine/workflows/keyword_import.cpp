@@ -94,6 +94,20 @@ std::expected<void, ApiError> refuse_key_text(std::string_view text) {
       "this file holds a private key, not keywords; choose a CSV keyword list instead"));
 }
 
+std::expected<popularity::ParsedPopularityCsv, ApiError> read_keyword_csv(
+    const Engine& engine, std::string_view text, quor_core::Store store,
+    const std::optional<std::string>& default_country) {
+  TRY(refuse_key_text(text));
+  auto parsed = popularity::parse_popularity_csv(engine.clock(), text, store, default_country);
+  if (!parsed) return std::unexpected(ApiError::from_popularity(parsed.error()));
+  return *std::move(parsed);
+}
+
+std::expected<popularity::ParsedPopularityCsv, ApiError> read_preview_csv(const Engine& engine,
+                                                                          std::string_view text) {
+  return read_keyword_csv(engine, text, quor_core::Store::Apple, std::string("us"));
+}
+
 std::expected<RecordedImport, ApiError> RecordedImport::start(const Engine& engine,
                                                               quor_core::ImportFormat format,
                                                               std::string_view path) {
@@ -176,18 +190,16 @@ std::expected<std::size_t, ApiError> import_csv_file(const Engine& engine, std::
 
   std::size_t stored = 0;
   auto summary = [&]() -> std::expected<nlohmann::json, ApiError> {
-    TRY(refuse_key_text(content));
-    auto parsed = popularity::parse_popularity_csv(engine.clock(), content, store, default_country);
-    if (!parsed) return std::unexpected(ApiError::from_popularity(parsed.error()));
-    const std::vector<PhrasePair> pairs = imported_phrase_pairs(parsed->scores);
+    const auto parsed = TRY(read_keyword_csv(engine, content, store, default_country));
+    const std::vector<PhrasePair> pairs = imported_phrase_pairs(parsed.scores);
     // Refused before any score is stored, when the keywords would not fit.
     if (project) TRY(check_imported_keyword_room(engine, *project, pairs));
-    stored = TRY(store_imported_scores(engine, parsed->scores));
+    stored = TRY(store_imported_scores(engine, parsed.scores));
     TRY(reload_popularity_registry(engine));
     if (project) TRY(add_imported_keywords(engine, *project, pairs));
     // Keys in byte order, as the summary is kept.
     return nlohmann::json{
-        {"rows", parsed->scores.size()}, {"skipped", parsed->problems.size()}, {"stored", stored}};
+        {"rows", parsed.scores.size()}, {"skipped", parsed.problems.size()}, {"stored", stored}};
   }();
   TRY(import.finish(std::move(summary)));
   return stored;

@@ -17,6 +17,7 @@
 
 #include "engine/base/api_error.h"
 #include "engine/core/engine.h"
+#include "popularity/import/popularity_csv.h"
 #include "quor-core/popularity_score.h"
 #include "storage/repos/imports.h"
 #include "storage/repos/projects.h"
@@ -43,6 +44,17 @@ std::vector<PhrasePair> imported_phrase_pairs(std::span<const quor_core::Popular
 // read as a keyword list, so no part of it comes back in a preview, a
 // keyword or an error.
 std::expected<void, ApiError> refuse_key_text(std::string_view text);
+
+// The CSV text read as an import reads it: refused unread when it holds a
+// private key, rows without a country given `default_country`.
+std::expected<popularity::ParsedPopularityCsv, ApiError> read_keyword_csv(
+    const Engine& engine, std::string_view text, quor_core::Store store,
+    const std::optional<std::string>& default_country);
+
+// The CSV text read as a preview reads it: for the App Store, with "us" for
+// rows without a country.
+std::expected<popularity::ParsedPopularityCsv, ApiError> read_preview_csv(const Engine& engine,
+                                                                          std::string_view text);
 
 // Reads the CSV text (comma, semicolon or tab separated) and stores its
 // popularity as imported scores, whatever their country; with a project,

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/commands/command_table.h"
-#include "engine/workflows/import_preview.h"
+#include "engine/views/import_preview.h"
 #include "libs/engine/tests/import_fixture.h"
 #include "libs/storage/tests/test_sql.h"
 #include "storage/connection.h"
@@ -25,8 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace repos = storage::repos;
 using quor_core::Store;
+using views::import_preview;
 using workflows::import_astro_database;
-using workflows::import_preview;
 
 constexpr char kAstroSchema[] = R"(
 CREATE TABLE ZAPPLICATION (Z_PK INTEGER PRIMARY KEY, ZAPPID VARCHAR, ZNAME VARCHAR);
@@ -77,7 +77,7 @@ TEST_F(AstroImport, ThePreviewListsAppsAndTheUsableKeywords) {
   ASSERT_TRUE(fs::exists(fs::path(database()) += "-wal")) << "the rows are in the log";
   const auto preview = import_preview(*engine_, "  \n", quor_core::ImportFormat::Astro);
   ASSERT_TRUE(preview) << preview.error().message;
-  EXPECT_EQ(workflows::to_value(*preview).dump(),
+  EXPECT_EQ(views::to_value(*preview).dump(),
             R"({"format":"astro","rows":4,"apps":["Focus Timer",""],)"
             R"("keywords":["focus timer","fokus","no app","other app"],)"
             R"("countries":["de","gb","us"],"skipped":0})");
@@ -87,7 +87,7 @@ TEST_F(AstroImport, ThePreviewListsAppsAndTheUsableKeywords) {
   const auto csv =
       import_preview(*engine_, "keyword,score\nB,1\na,2\n", quor_core::ImportFormat::Astro);
   ASSERT_TRUE(csv) << csv.error().message;
-  EXPECT_EQ(workflows::to_value(*csv).dump(),
+  EXPECT_EQ(views::to_value(*csv).dump(),
             R"({"format":"astro","rows":2,"apps":[],"keywords":["B","a"],)"
             R"("countries":["us"],"skipped":0})");
 }

@@ -15,7 +15,7 @@
 #include "engine/core/engine.h"
 #include "quor-core/choices.h"
 
-namespace engine::workflows {
+namespace engine::views {
 
 // At most this many keywords are listed, the first in byte order.
 inline constexpr std::size_t kPreviewKeywords = 50;
@@ -49,4 +49,4 @@ std::expected<ImportPreview, ApiError> import_preview(const Engine& engine,
                                                       std::string_view content,
                                                       quor_core::ImportFormat format);
 
-}  // namespace engine::workflows
+}  // namespace engine::views

@@ -1,4 +1,4 @@
-#include "engine/workflows/import_preview.h"
+#include "engine/views/import_preview.h"
 
 #include <algorithm>
 #include <limits>
@@ -6,10 +6,10 @@
 
 #include "engine/workflows/astro_import.h"
 #include "engine/workflows/keyword_import.h"
-#include "popularity/import/popularity_csv.h"
 #include "quor-core/text/utf8.h"
+#include "quor-core/try.h"
 
-namespace engine::workflows {
+namespace engine::views {
 namespace {
 
 std::uint32_t saturated(std::size_t count) {
@@ -43,37 +43,33 @@ nlohmann::ordered_json to_value(const ImportPreview& preview) {
 std::expected<ImportPreview, ApiError> preview_csv_import(const Engine& engine,
                                                           std::string_view text,
                                                           quor_core::ImportFormat format) {
-  TRY(refuse_key_text(text));
-  auto parsed = popularity::parse_popularity_csv(engine.clock(), text, quor_core::Store::Apple,
-                                                 std::string("us"));
-  if (!parsed) return std::unexpected(ApiError::from_popularity(parsed.error()));
+  const auto parsed = TRY(workflows::read_preview_csv(engine, text));
   std::set<std::string> phrases;
   std::set<std::string> countries;
-  for (const quor_core::PopularityScore& score : parsed->scores) {
+  for (const quor_core::PopularityScore& score : parsed.scores) {
     phrases.insert(score.phrase);
     countries.insert(score.market.country);
   }
   return ImportPreview{.format = format,
-                       .rows = saturated(parsed->scores.size()),
+                       .rows = saturated(parsed.scores.size()),
                        .apps = {},
                        .keywords = first_of(phrases, kPreviewKeywords),
                        .countries = {countries.begin(), countries.end()},
-                       .skipped = saturated(parsed->problems.size())};
+                       .skipped = saturated(parsed.problems.size())};
 }
 
 std::expected<ImportPreview, ApiError> preview_astro_import(const Engine& engine) {
-  const auto database = TRY(astro_database_path(engine));
-  const AstroData data = TRY(read_astro_database(database, import_temp_root(engine)));
+  const workflows::AstroData data = TRY(workflows::read_astro_import(engine));
   ImportPreview preview;
   preview.format = quor_core::ImportFormat::Astro;
   preview.rows = saturated(data.keywords.size());
   std::set<std::string> texts;
   std::set<std::string> countries;
-  for (const AstroKeyword& keyword : data.keywords) {
+  for (const workflows::AstroKeyword& keyword : data.keywords) {
     texts.insert(keyword.text);
     countries.insert(keyword.country);
   }
-  for (const AstroApp& app : data.apps) preview.apps.push_back(app.name);
+  for (const workflows::AstroApp& app : data.apps) preview.apps.push_back(app.name);
   preview.keywords = first_of(texts, kPreviewKeywords);
   preview.countries.assign(countries.begin(), countries.end());
   return preview;
@@ -89,4 +85,4 @@ std::expected<ImportPreview, ApiError> import_preview(const Engine& engine,
   return preview_astro_import(engine);
 }
 
-}  // namespace engine::workflows
+}  // namespace engine::views
