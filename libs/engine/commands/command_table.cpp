@@ -19,18 +19,19 @@
 #include "engine/views/board_json.h"
 #include "engine/views/check_estimate.h"
 #include "engine/views/console_account_list.h"
+#include "engine/views/console_apps.h"
 #include "engine/views/creative.h"
 #include "engine/views/import_preview.h"
 #include "engine/views/localize_estimate.h"
 #include "engine/views/markets.h"
 #include "engine/views/mcp_clients.h"
+#include "engine/views/next_version.h"
 #include "engine/views/optimizer_view.h"
 #include "engine/views/popularity_status.h"
 #include "engine/views/rank_alerts.h"
 #include "engine/views/snapshot.h"
 #include "engine/views/store_analytics.h"
 #include "engine/views/term.h"
-#include "engine/workflows/console_apps.h"
 #include "quor-core/app_summary.h"
 #include "quor-core/try.h"
 #include "storage/repos/settings.h"
@@ -195,10 +196,8 @@ CommandReply ai_status(const Engine& engine, const CommandArgs&, const Caller&) 
 }
 
 CommandReply console_apps(const Engine& engine, const CommandArgs& args, const Caller& caller) {
-  return JsonText{workflows::console_apps_to_value(
-                      TRY(workflows::list_console_apps(engine, args.get<quor_core::Store>("store"),
-                                                       caller.stop)))
-                      .dump()};
+  return JsonText{
+      TRY(views::console_apps(engine, args.get<quor_core::Store>("store"), caller.stop)).dump()};
 }
 
 CommandReply console_accounts(const Engine& engine, const CommandArgs&, const Caller&) {
@@ -207,7 +206,7 @@ CommandReply console_accounts(const Engine& engine, const CommandArgs&, const Ca
 
 CommandReply next_version(const Engine& engine, const CommandArgs& args, const Caller& caller) {
   return JsonText{
-      to_value(TRY(workflows::next_version(engine, args.text("projectId"), caller.stop))).dump()};
+      to_value(TRY(views::next_version(engine, args.text("projectId"), caller.stop))).dump()};
 }
 
 CommandReply mcp_clients(const Engine& engine, const CommandArgs&, const Caller&) {

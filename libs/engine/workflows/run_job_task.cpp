@@ -2,9 +2,9 @@
 
 #include "engine/core/db_reads.h"
 #include "engine/core/dispatch_frame.h"
+#include "engine/workflows/add_all_apps.h"
 #include "engine/workflows/assistant/turn.h"
 #include "engine/workflows/brainstorm_job.h"
-#include "engine/workflows/console_apps.h"
 #include "engine/workflows/console_listing.h"
 #include "engine/workflows/creative/generate.h"
 #include "engine/workflows/import_job.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine/base/console_errors.h"
+#include "engine/core/console_apps.h"
 #include "engine/views/console_account_list.h"
 #include "engine/workflows/console_accounts.h"
-#include "engine/workflows/console_apps.h"
 #include "libs/console-apple/tests/fake_asc.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "storage/repos/console_accounts.h"
@@ -230,7 +230,7 @@ TEST_F(ConsoleAccountsTest, AppsAreMarkedReleasedAndTrackedAsTheirStoreHasThem) 
           clock_->now()));
     }
   }
-  const auto apps = workflows::list_console_apps(*engine_, Store::Apple).value();
+  const auto apps = list_console_apps(*engine_, Store::Apple).value();
   ASSERT_EQ(apps.size(), 2u);
   EXPECT_EQ(apps[0].id, "123");
   EXPECT_FALSE(apps[0].released);
@@ -238,7 +238,7 @@ TEST_F(ConsoleAccountsTest, AppsAreMarkedReleasedAndTrackedAsTheirStoreHasThem) 
   EXPECT_EQ(apps[1].id, "456");
   EXPECT_TRUE(apps[1].released);  // its app infos could not be read
   EXPECT_FALSE(apps[1].tracked);  // only a Google Play project has it
-  EXPECT_TRUE(workflows::list_console_apps(*engine_, Store::Google).value().empty());
+  EXPECT_TRUE(list_console_apps(*engine_, Store::Google).value().empty());
 }
 
 }  // namespace

@@ -1,17 +1,12 @@
 #pragma once
 
-// What the connected developer-console accounts reach: the apps of one
-// store's accounts, the job that adds every untracked one as a project, and
-// which App Store version a publish would go into.
-#include <cstdint>
+// The apps the connected developer-console accounts of one store reach: the
+// page's list and the job that adds every untracked one as a project read
+// them alike.
 #include <expected>
-#include <optional>
 #include <stop_token>
 #include <string>
-#include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/base/api_error.h"
 #include "quor-core/vocab.h"
@@ -19,12 +14,6 @@
 namespace engine {
 
 class Engine;
-
-namespace jobs {
-class JobCtx;
-}
-
-namespace workflows {
 
 struct ConsoleApp {
   std::string account_id;  // decimal
@@ -46,23 +35,4 @@ std::expected<std::vector<ConsoleApp>, ApiError> list_console_apps(const Engine&
                                                                    quor_core::Store store,
                                                                    std::stop_token stop = {});
 
-// [{accountId, store, id, name, bundleId, iconUrl: null, released, tracked}]
-nlohmann::ordered_json console_apps_to_value(const std::vector<ConsoleApp>& apps);
-
-// Adds every untracked app of the store's accounts as an own app, one
-// progress step per app; an app tracked meanwhile (conflict) is skipped.
-std::expected<void, ApiError> add_all_job(const jobs::JobCtx& ctx, quor_core::Store store);
-
-struct NextVersion {
-  std::optional<std::string> editable;  // the App Store version still editable
-  std::string suggested;                // "" on Google Play
-};
-
-// Google Play projects answer {null, ""} without asking the console.
-std::expected<NextVersion, ApiError> next_version(const Engine& engine, std::string_view project_id,
-                                                  std::stop_token stop = {});
-
-nlohmann::ordered_json to_value(const NextVersion& next);
-
-}  // namespace workflows
 }  // namespace engine
