@@ -1,9 +1,9 @@
 #include "engine/views/import_preview.h"
 
 #include <algorithm>
-#include <limits>
 #include <set>
 
+#include "engine/base/saturated.h"
 #include "engine/workflows/astro_import.h"
 #include "engine/workflows/keyword_import.h"
 #include "quor-core/text/utf8.h"
@@ -11,11 +11,6 @@
 
 namespace engine::views {
 namespace {
-
-std::uint32_t saturated(std::size_t count) {
-  return static_cast<std::uint32_t>(
-      std::min<std::size_t>(count, std::numeric_limits<std::uint32_t>::max()));
-}
 
 // The set's first `limit` texts (std::string orders by bytes).
 std::vector<std::string> first_of(const std::set<std::string>& texts, std::size_t limit) {
@@ -51,18 +46,18 @@ std::expected<ImportPreview, ApiError> preview_csv_import(const Engine& engine,
     countries.insert(score.market.country);
   }
   return ImportPreview{.format = format,
-                       .rows = saturated(parsed.scores.size()),
+                       .rows = saturated_u32(parsed.scores.size()),
                        .apps = {},
                        .keywords = first_of(phrases, kPreviewKeywords),
                        .countries = {countries.begin(), countries.end()},
-                       .skipped = saturated(parsed.problems.size())};
+                       .skipped = saturated_u32(parsed.problems.size())};
 }
 
 std::expected<ImportPreview, ApiError> preview_astro_import(const Engine& engine) {
   const workflows::AstroData data = TRY(workflows::read_astro_import(engine));
   ImportPreview preview;
   preview.format = quor_core::ImportFormat::Astro;
-  preview.rows = saturated(data.keywords.size());
+  preview.rows = saturated_u32(data.keywords.size());
   std::set<std::string> texts;
   std::set<std::string> countries;
   for (const workflows::AstroKeyword& keyword : data.keywords) {

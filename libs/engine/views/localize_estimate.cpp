@@ -10,6 +10,7 @@
 
 #include "engine/base/args.h"
 #include "engine/base/db_call.h"
+#include "engine/base/saturated.h"
 #include "engine/core/db_reads.h"
 #include "engine/views/check_estimate.h"
 #include "engine/views/pair_estimate.h"
@@ -29,11 +30,6 @@ namespace optimizer = workflows::optimizer;
 constexpr std::size_t kCandidatesPerPhrase = 3;
 constexpr std::uint32_t kRequestsPerMarketLocale = 2;
 
-std::uint32_t saturated(std::size_t count) {
-  return static_cast<std::uint32_t>(
-      std::min<std::size_t>(count, std::numeric_limits<std::uint32_t>::max()));
-}
-
 constexpr double kAiRequestSeconds = 20;
 
 std::uint32_t clamped_seconds(double value) {
@@ -43,8 +39,7 @@ std::uint32_t clamped_seconds(double value) {
 }
 
 std::uint32_t saturated_sum(std::size_t a, std::size_t b) {
-  return static_cast<std::uint32_t>(
-      std::min<std::size_t>(a + b, std::numeric_limits<std::uint32_t>::max()));
+  return saturated_u32(a + b);
 }
 
 }  // namespace
@@ -63,7 +58,7 @@ LocalizePlan estimate_localize_run(quor_core::Store store, std::span<const std::
       plan.unmeasured_searches.insert(plan.unmeasured_searches.end(),
                                       kCandidatesPerPhrase * phrases.size(), market->country);
     }
-    plan.ai_calls = saturated(std::size_t{kRequestsPerMarketLocale} * targets.size());
+    plan.ai_calls = saturated_u32(std::size_t{kRequestsPerMarketLocale} * targets.size());
     plan.parallel = 1;
     return plan;
   }
@@ -87,7 +82,7 @@ LocalizePlan estimate_localize_run(quor_core::Store store, std::span<const std::
     return std::ranges::any_of(
         batch, [](const optimizer::LocaleTarget& target) { return !target.english; });
   });
-  plan.ai_calls = saturated(writes + static_cast<std::size_t>(translations));
+  plan.ai_calls = saturated_u32(writes + static_cast<std::size_t>(translations));
   plan.parallel = parallelism;
   return plan;
 }
@@ -107,7 +102,7 @@ std::expected<LocalizeEstimateInputs, ApiError> localize_estimate_inputs(
   std::set<std::string> stored;
   for (const storage::repos::ListingRow& row : listings)
     stored.insert(quor_core::ascii_lower(row.listing.locale));
-  inputs.new_locales = saturated(static_cast<std::size_t>(
+  inputs.new_locales = saturated_u32(static_cast<std::size_t>(
       std::ranges::count_if(inputs.targets, [&stored](const std::string& locale) {
         return !stored.contains(quor_core::ascii_lower(locale));
       })));

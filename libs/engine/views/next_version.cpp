@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "console-apple/reads.h"
 #include "console-apple/versions.h"
 #include "engine/base/console_errors.h"
 #include "engine/core/db_reads.h"

@@ -10,6 +10,7 @@
 
 #include "engine/base/args.h"
 #include "engine/base/db_call.h"
+#include "engine/base/saturated.h"
 #include "engine/workflows/optimizer/copy_analysis.h"
 #include "engine/workflows/optimizer/copy_targets.h"
 #include "engine/workflows/optimizer/doc_edit.h"
@@ -173,8 +174,7 @@ optimizer::LocaleMetrics locale_metrics(quor_core::Store store, const optimizer:
   }
   const std::size_t changes = metrics.changed_fields.size() + metrics.keywords_added.size() +
                               metrics.keywords_removed.size();
-  metrics.changes = static_cast<std::uint32_t>(
-      std::min<std::size_t>(changes, std::numeric_limits<std::uint32_t>::max()));
+  metrics.changes = saturated_u32(changes);
   return metrics;
 }
 

@@ -1,10 +1,9 @@
 #include "engine/workflows/add_all_apps.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
+#include "engine/base/saturated.h"
 #include "engine/core/console_apps.h"
 #include "engine/core/engine.h"
 #include "engine/jobs/job_ctx.h"
@@ -17,8 +16,7 @@ std::expected<void, ApiError> add_all_job(const jobs::JobCtx& ctx, quor_core::St
   const Engine& engine = ctx.engine();
   auto apps = TRY(list_console_apps(engine, store, ctx.stop_token()));
   std::erase_if(apps, [](const ConsoleApp& app) { return app.tracked; });
-  const auto total = static_cast<std::uint32_t>(
-      std::min<std::size_t>(apps.size(), std::numeric_limits<std::uint32_t>::max()));
+  const std::uint32_t total = saturated_u32(apps.size());
   for (std::uint32_t i = 0; i < total; ++i) {
     const ConsoleApp& app = apps[i];
     TRY(ctx.report_progress(i, total, app.name));
