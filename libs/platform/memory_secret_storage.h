@@ -1,7 +1,7 @@
 #pragma once
 
-// A credential store that keeps its secrets in memory, for tests and for an
-// engine without an OS credential store.
+// A secret storage that keeps its secrets in memory, for tests and for an
+// engine without an OS secret storage.
 #include <map>
 #include <mutex>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The engine's credential store on the desktop: the user's Secret Service
+// The engine's secret storage on the desktop: the user's Secret Service
 // keyring (libsecret), each secret under its reference in the service
 // "com.vantorium.secrets". Calls wait for the keyring (it may ask the user
 // to unlock it), so they never run on the main thread. A keyring that stays

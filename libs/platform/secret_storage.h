@@ -1,6 +1,6 @@
 #pragma once
 
-// The handle on a credential store: secret texts kept under a reference
+// The handle on a secret storage: secret texts kept under a reference
 // (the database keeps only the reference). A secret never reaches a log or
 // an error text.
 #include <expected>
@@ -10,7 +10,7 @@
 
 namespace platform {
 
-// A credential store that failed, in its own words; never the secret.
+// A secret storage that failed, in its own words; never the secret.
 struct SecretStorageError {
   std::string detail;
 

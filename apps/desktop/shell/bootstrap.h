@@ -3,7 +3,7 @@
 // Turns a data folder into a running engine through the engine's one
 // start-up: the desktop's configuration (home folder, bridge executable,
 // the start's proxy choice, the store hosts) on its host services and
-// credential store.
+// secret storage.
 #include <expected>
 #include <filesystem>
 #include <memory>

@@ -49,7 +49,7 @@ std::expected<std::string, ApiError> rebase_slack_url(const Engine& engine,
                                                       const SlackWebhook& webhook);
 
 // Posts {"text": text} to the stored webhook: one request of at most 15 s
-// that follows no redirect. Reads the URL from the credential store under
+// that follows no redirect. Reads the URL from the secret storage under
 // the channels' reference.
 std::expected<void, ApiError> post_slack_message(
     const Engine& engine, const storage::repos::StoredAlertChannels& channels,

@@ -1,6 +1,6 @@
 #pragma once
 
-// Reference ids under which secrets are kept in the credential store:
+// Reference ids under which secrets are kept in the secret storage:
 // "console.", "popularity." or "alerts.slack." followed by 24 lower-case
 // hex digits from the OS random source.
 #include <cstdint>

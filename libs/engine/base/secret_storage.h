@@ -1,6 +1,6 @@
 #pragma once
 
-// The credential store at the command boundary: its failures become
+// The secret storage at the command boundary: its failures become
 // "secret_store_error" with "keychain error: " and the keyring's own text.
 #include <string>
 #include <string_view>
@@ -18,8 +18,8 @@ ApiError secret_storage_error(const platform::SecretStorageError& error);
 // `record(reference)`, the database write that points at it, which returns
 // a std::expected with an ApiError. When the write fails the secret is
 // removed again (a failing removal is only clutter in the keyring) and the
-// write's error comes back, so no secret outlives a failed write. A store
-// that cannot keep the secret fails before anything is written.
+// write's error comes back, so no secret outlives a failed write. A secret
+// storage that cannot keep the secret fails before anything is written.
 template <typename Record>
 std::invoke_result_t<Record&, const std::string&> keep_secret_for(platform::SecretStorage& secrets,
                                                                   std::string_view prefix,

@@ -2,7 +2,7 @@
 
 // The engine's developer-console clients: one App Store Connect client and
 // one Google Play client per connected account, built on first use from the
-// account's secret in the credential store and kept for the run, so every
+// account's secret in the secret storage and kept for the run, so every
 // caller shares the client's tokens. Keyed by the account's keychain
 // reference, the name its secret is stored under.
 //
@@ -59,7 +59,7 @@ class ConsoleClients {
   ConsoleClients(ConsoleEndpoints endpoints, std::shared_ptr<platform::SecretStorage> secrets,
                  std::shared_ptr<const quor_core::Clock> clock);
 
-  // A cached client is returned without reading the credential store.
+  // A cached client is returned without reading the secret storage.
   std::expected<std::shared_ptr<const console_apple::AscClient>, ApiError> apple(
       std::string_view keychain_ref) const;
 

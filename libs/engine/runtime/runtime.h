@@ -38,7 +38,7 @@ struct RuntimeOptions {
   store_http::PacedHttpConfig http;
   // The engine's clock (Engine::clock); absent, the system's.
   std::shared_ptr<const quor_core::Clock> clock;
-  std::shared_ptr<platform::SecretStorage> secrets;  // the host's credential store
+  std::shared_ptr<platform::SecretStorage> secrets;  // the host's secret storage
   EngineOverrides overrides;                         // the host's services and alert sender
 };
 

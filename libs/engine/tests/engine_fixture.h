@@ -1,7 +1,7 @@
 #pragma once
 
 // An engine standing on a fresh temporary database, with a fixed clock, an
-// in-memory credential store and a receiver of its events.
+// in-memory secret storage and a receiver of its events.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -49,7 +49,7 @@ class EngineTest : public ::testing::Test {
   // Which AI programs count as installed from the next open_engine on: by
   // default none, whatever this computer has.
   AiInstalled ai_installed_override_ = [](ai::AiProviderId) { return false; };
-  // The credential store of every engine the test opens; it outlives a
+  // The secret storage of every engine the test opens; it outlives a
   // restart, as the user's keyring does.
   std::shared_ptr<platform::SecretStorage> secrets_ =
       std::make_shared<platform::MemorySecretStorage>();

@@ -1,7 +1,7 @@
 #pragma once
 
 // The developer-console accounts: connecting one (its key proven against
-// the console, its secret kept in the credential store, its row in the
+// the console, its secret kept in the secret storage, its row in the
 // database), testing it again, disconnecting it, and the account a
 // project is bound to.
 #include <cstdint>

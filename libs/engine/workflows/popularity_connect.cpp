@@ -133,7 +133,7 @@ std::expected<void, ApiError> connect_popularity_source(
     return std::unexpected(ApiError::invalid_input("credentials are for a different source"));
   }
   if (const auto* file = std::get_if<api::ImportedCredentials>(&credentials)) {
-    // A file is imported, not kept: nothing goes to the credential store.
+    // A file is imported, not kept: nothing goes to the secret storage.
     TRY(import_csv_file(engine, file->file_name, file->content,
                         file->store.value_or(quor_core::Store::Apple), std::nullopt));
     return {};

@@ -1,7 +1,7 @@
 #pragma once
 
 // Connecting a popularity source: an advertising account is proven against
-// its platform before its credentials are kept; the credential store holds
+// its platform before its credentials are kept; the secret storage holds
 // them, the account row only their reference.
 #include <expected>
 

@@ -38,7 +38,8 @@ std::expected<popularity::ProviderList, ApiError> imported_providers(const Engin
 }
 
 // What the source's status shows while the keyring withholds its
-// credentials; the store's text says why, and never holds the secret.
+// credentials; the secret storage's text says why, and never holds the
+// secret.
 std::string keyring_unreachable_reason(const platform::SecretStorageError& error) {
   return "Could not read the saved credentials: the system keyring could not be reached (" +
          error.message() +

@@ -2,7 +2,7 @@
 
 // The engine's popularity sources rebuilt from what is stored: the imported
 // scores in the database and, for each connected advertising account, the
-// credentials kept in the credential store under the account's reference.
+// credentials kept in the secret storage under the account's reference.
 #include <expected>
 
 #include "engine/api/action_credentials.h"
@@ -16,7 +16,7 @@ class Engine;
 namespace workflows {
 
 // Replaces the registry's providers as a whole. A storage failure keeps the
-// old list. An account whose secret the credential store cannot give (a
+// old list. An account whose secret cannot be read from the secret storage (a
 // locked or unreachable keyring) is listed as unavailable, its status
 // saying why and what to do. An account without a stored secret is skipped;
 // one whose credentials cannot be read or built is skipped with a warning.

@@ -12,7 +12,7 @@ namespace {
 
 using testing_keyring::PrivateKeyring;
 
-// What the store holds under the reference; a failure fails the test.
+// What the storage holds under the reference; a failure fails the test.
 std::optional<std::string> stored(SecretServiceStorage& store, std::string_view ref) {
   auto secret = store.get(ref);
   EXPECT_TRUE(secret) << secret.error().message();

@@ -3,7 +3,7 @@
 // What console accounts and popularity accounts share: the values of an
 // account to store, their check, and the columns every account row has.
 // Only a reference to the secret is stored; the secret stays in the OS
-// credential store.
+// secret storage.
 #include <cstdint>
 #include <expected>
 #include <optional>

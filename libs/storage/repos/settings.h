@@ -105,9 +105,9 @@ std::expected<void, StorageError> write_default_markets(Connection& conn, std::s
                                                         quor_core::TimePoint now);
 
 // The alert channels as stored under kAlertChannelsKey. The Slack webhook
-// address itself is in the credential store, never here.
+// address itself is in the secret storage, never here.
 struct StoredAlertChannels {
-  std::optional<std::string> slack_ref;   // credential-store reference of the webhook
+  std::optional<std::string> slack_ref;   // secret-storage reference of the webhook
   std::optional<std::string> slack_hint;  // the address's last characters, for display
   bool email = false;
   quor_core::AlertDigest digest = quor_core::AlertDigest::Instant;

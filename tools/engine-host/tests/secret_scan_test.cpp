@@ -1,4 +1,4 @@
-// Secrets given through the bridge go to the credential store and to the
+// Secrets given through the bridge go to the secret storage and to the
 // services they are for, nowhere else: both consoles, both advertising
 // platforms and a Slack webhook are connected with recognisable secrets,
 // against fake services that also fail by repeating the request they got

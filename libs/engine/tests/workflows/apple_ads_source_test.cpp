@@ -37,7 +37,7 @@ class AppleAdsSource : public testing::EngineTest {
   }
 
   // What "popularity.connect" leaves behind: the account row and the
-  // credentials' text in the credential store.
+  // credentials' text in the secret storage.
   void store_connection(const api::AppleAdsCredentials& c) {
     const std::string ref = "popularity000000000000000000000001";
     const nlohmann::ordered_json text = {

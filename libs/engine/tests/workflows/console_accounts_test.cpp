@@ -25,7 +25,7 @@ using console_apple::testing::page;
 using console_apple::testing::resource;
 using quor_core::Store;
 
-// A credential store whose secrets a test can count and read.
+// A secret storage whose secrets a test can count and read.
 class InspectableSecrets final : public platform::SecretStorage {
  public:
   std::expected<std::optional<std::string>, platform::SecretStorageError> get(

@@ -15,7 +15,7 @@ using popularity::ProviderStatus;
 using quor_core::PopularitySource;
 using testing::FakePopularityProvider;
 
-// The in-memory store, remembering every reference a secret was set under.
+// The in-memory secret storage, remembering every reference a secret was set under.
 class RecordingSecretStorage final : public platform::SecretStorage {
  public:
   std::expected<std::optional<std::string>, platform::SecretStorageError> get(

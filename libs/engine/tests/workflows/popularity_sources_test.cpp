@@ -24,7 +24,7 @@ constexpr std::string_view kKeyringLocked =
     "Could not read the saved credentials: the system keyring could not be reached (keyring "
     "locked). Unlock the keyring, then restart Vantorium or connect this source again.";
 
-// The in-memory store, until it is told to fail as a locked keyring does.
+// The in-memory secret storage, until it is told to fail as a locked keyring does.
 class BreakableSecretStorage final : public platform::SecretStorage {
  public:
   std::expected<std::optional<std::string>, platform::SecretStorageError> get(
