@@ -19,7 +19,7 @@ packages=(
   json-schema-test-suite  # conformance cases of the AI answer validator
   # The desktop window (GTK 3 + WebKitGTK) and its tests: WebKitWebDriver
   # drives the real window under a virtual X server.
-  libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth
+  libwebkit2gtk-4.1-dev libegl-dev webkit2gtk-driver xvfb xauth
   chromium
   fonts-noto-color-emoji  # the markets' flags, in the window and the page
   # The keyring test runs a private Secret Service daemon on its own D-Bus.

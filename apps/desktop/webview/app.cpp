@@ -1,5 +1,6 @@
 #include "webview/app.h"
 
+#include <EGL/egl.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
@@ -65,14 +66,29 @@ void set_window_icon(GtkWindow* window, const std::string& image) {
   g_object_unref(loader);
 }
 
+// Painting nothing with the GL, this process still had WebKit open an EGL
+// display, which loads the GL driver (Mesa's software one maps LLVM: about
+// 50 MB resident). EGL reads its list of drivers once, at its first call:
+// made then while the list is empty, this process has none. The page's
+// process, started later without the variable, keeps the EGL that WebKit
+// needs there. A driver list the user set is kept.
+void load_no_egl_driver() {
+  constexpr char kDrivers[] = "__EGL_VENDOR_LIBRARY_FILENAMES";
+  if (g_getenv(kDrivers) || g_getenv("__EGL_VENDOR_LIBRARY_DIRS")) return;
+  if (!g_setenv(kDrivers, "", TRUE)) return;
+  eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  g_unsetenv(kDrivers);
+}
+
 // GTK without the GL: WebKit then paints the page on the processor and
 // composites nothing with the GL, which spares the web process the GL's
 // buffers and its compositing (about 120 MB where the GL is the software
-// one). The page draws little that moves. A GDK_GL the user set is kept;
-// ours is read by GTK's start alone and not passed on to the programs this
-// one starts.
+// one). The page draws little that moves. A GDK_GL the user set is kept,
+// and so is this process's EGL then; ours is read by GTK's start alone and
+// not passed on to the programs this one starts.
 bool init_gtk_without_gl() {
   const bool ours = g_getenv("GDK_GL") == nullptr && g_setenv("GDK_GL", "disable", TRUE);
+  if (ours) load_no_egl_driver();
   const bool opened = gtk_init_check(nullptr, nullptr);
   if (ours) g_unsetenv("GDK_GL");
   return opened;
