@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/ai/ai_setup.h"
 #include "engine/base/api_error.h"
 #include "engine/core/engine.h"
+#include "engine/views/ai_provider_status.h"
 
 namespace engine::views {
 

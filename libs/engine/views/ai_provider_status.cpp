@@ -1,4 +1,4 @@
-#include "engine/ai/ai_setup.h"
+#include "engine/views/ai_provider_status.h"
 
 #include <filesystem>
 
