@@ -6,7 +6,7 @@
 #include "engine/base/json_writers.h"
 #include "quor-core/text/utf8.h"
 
-namespace engine::ai_setup {
+namespace engine::views {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -100,4 +100,4 @@ Json to_value(const AiProviderStatus& status) {
               {"error", or_null<Json>(status.error)}};
 }
 
-}  // namespace engine::ai_setup
+}  // namespace engine::views

@@ -19,7 +19,7 @@
 #include "engine/core/ai_providers.h"
 #include "engine/settings/settings.h"
 
-namespace engine::ai_setup {
+namespace engine::views {
 
 struct AiInstallationStatus {
   std::string path{};  // the path as text, ill-formed bytes replaced
@@ -57,4 +57,4 @@ AiProviderStatus provider_status(ai::AiProviderId id, const settings::Settings& 
 // values are null.
 nlohmann::ordered_json to_value(const AiProviderStatus& status);
 
-}  // namespace engine::ai_setup
+}  // namespace engine::views

@@ -16,9 +16,9 @@ namespace engine::views {
 
 // Reads the settings (their failure is the only error) and the latency
 // table, then asks the providers one after another, never at once.
-std::expected<std::vector<ai_setup::AiProviderStatus>, ApiError> ai_status(const Engine& engine);
+std::expected<std::vector<AiProviderStatus>, ApiError> ai_status(const Engine& engine);
 
 // The report as the JSON array both callers answer.
-nlohmann::ordered_json ai_status_to_value(std::span<const ai_setup::AiProviderStatus> statuses);
+nlohmann::ordered_json ai_status_to_value(std::span<const AiProviderStatus> statuses);
 
 }  // namespace engine::views

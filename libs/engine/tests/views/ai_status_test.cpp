@@ -23,13 +23,13 @@ class AiStatusTest : public EngineTest {
     open_engine();
   }
 
-  std::vector<ai_setup::AiProviderStatus> report() {
+  std::vector<views::AiProviderStatus> report() {
     auto statuses = views::ai_status(*engine_);
     EXPECT_TRUE(statuses) << statuses.error().message;
-    return statuses ? *statuses : std::vector<ai_setup::AiProviderStatus>{};
+    return statuses ? *statuses : std::vector<views::AiProviderStatus>{};
   }
 
-  ai_setup::AiProviderStatus entry(AgentId id) { return report().at(static_cast<std::size_t>(id)); }
+  views::AiProviderStatus entry(AgentId id) { return report().at(static_cast<std::size_t>(id)); }
 
   ScriptedAiProviders agents_;
 };
