@@ -7,7 +7,10 @@ export default defineConfig({
     include: ["page-tests/**/*.test.ts"],
     environment: "node",
     fileParallelism: false,
-    testTimeout: 60_000,
+    // A whole walk of the page (the road, the studio) takes four times as
+    // long on a loaded two-core machine as on eight cores; every wait inside
+    // it has its own 30-second limit, so a hang still fails in time.
+    testTimeout: 240_000,
     hookTimeout: 60_000,
     // What the page shows after its backend answers, or after an event or a
     // job, is polled for (expect.poll) with room for a loaded machine.

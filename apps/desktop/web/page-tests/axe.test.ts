@@ -201,5 +201,5 @@ describe("axe-core finds no serious or critical violation", () => {
     const steps: State[] = [["the set-up's first step", (p) => p.getByRole("navigation", { name: "Setup steps" }).waitFor()]];
     expect(await survey(page, steps, scheme)).toEqual({});
     await page.close();
-  }, 120_000);
+  });
 });

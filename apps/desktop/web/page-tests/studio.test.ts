@@ -176,7 +176,7 @@ describe("the listing studio", () => {
     await expect.poll(() => card.getByRole("textbox", { name: "Screenshot 1 caption" }).inputValue()).toBe("Fall asleep to rain sounds");
     await expect.poll(() => captions.getByRole("textbox").count()).toBe(4);
     await page.close();
-  }, 150_000);
+  });
 
   test("a failed drafting run shows its reason and Retry drafts the options", async () => {
     const page = await openStudio();
