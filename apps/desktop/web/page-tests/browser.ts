@@ -33,15 +33,41 @@ export type Harness = {
   close: () => Promise<void>;
 };
 
-// Serves the built page and drives one Chromium.
+// Serves the built page and drives one Chromium. A file's cases share one
+// browser context, each in a page of its own that starts on empty storage:
+// a new context per case made every case start a new browser window and
+// load, parse and compile the whole bundle again, and cost two to three
+// times the processor time of the page under test. A case that prepares its
+// page (a fake clock, routes) gets a context of its own, since a clock
+// installed on a page holds for its whole context.
 export async function startHarness(): Promise<Harness> {
   const served: Served = await serveFolder(DIST);
   const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: FLAGS });
+  const context = await browser.newContext({ reducedMotion: "reduce" });
+  // Keeps the context's window open between cases, so each case's page is a
+  // new tab in it rather than a new window.
+  const keeper = await context.newPage();
+  const storage = await context.newCDPSession(keeper);
+  const origin = new URL(served.url).origin;
+  const own = new Set<Page>();
   mkdirSync(SHOTS, { recursive: true });
   return {
     url: served.url,
     open: async (query = "", size = LARGE, scheme = "light", before, prepare) => {
-      const page = await browser.newPage({ viewport: size, colorScheme: scheme, reducedMotion: "reduce" });
+      // What an earlier case left open or stored is gone before this one starts.
+      for (const left of [...context.pages().filter((p) => p !== keeper), ...own]) await left.close();
+      own.clear();
+      await storage.send("Storage.clearDataForOrigin", { origin, storageTypes: "all" });
+      await context.clearCookies();
+      let page: Page;
+      if (prepare) {
+        page = await browser.newPage({ viewport: size, colorScheme: scheme, reducedMotion: "reduce" });
+        own.add(page);
+      } else {
+        page = await context.newPage();
+        await page.setViewportSize(size);
+        await page.emulateMedia({ colorScheme: scheme, reducedMotion: "reduce" });
+      }
       await page.addInitScript(recordToasts);
       if (before) await page.addInitScript(before);
       if (prepare) await prepare(page);
