@@ -26,6 +26,10 @@ const layoutFaults = (page: Page) =>
     return faults;
   });
 
+// The table's leading apps still loading: its screenshots wait for them, so
+// they show what the rows settle on however fast the page answered.
+const topFivesLoading = (page: Page) => page.getByRole("status", { name: "Loading leading apps" });
+
 // Waits until the project has no running or queued job.
 const settled = (page: Page) =>
   page.getByRole("button", { name: "Run check" }).and(page.locator(":not([aria-busy])")).waitFor({ timeout: 30_000 });
@@ -91,6 +95,7 @@ describe("the main road in the demo", () => {
     const table = page.getByRole("table", { name: "Keyword detail table" });
     await table.waitFor();
     await expect.poll(() => table.getByRole("rowgroup", { name: "rain sounds" }).count()).toBe(1);
+    await expect.poll(() => topFivesLoading(page).count()).toBe(0);
     await shot(page, "road-table-light-1360x860");
 
     await nav(page, "Apps").click();
@@ -123,6 +128,7 @@ describe("the views in both schemes and sizes", () => {
     await page.keyboard.press("Escape");
     await page.getByRole("radio", { name: "Table" }).click();
     await page.getByRole("table", { name: "Keyword detail table" }).waitFor();
+    await expect.poll(() => topFivesLoading(page).count()).toBe(0);
     await shot(page, name("table"));
     await nav(page, "Keywords").click();
     await page.getByRole("table", { name: "Keywords" }).waitFor();
