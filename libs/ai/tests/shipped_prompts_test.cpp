@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
+
+#include "libs/ai/tests/placeholders.h"
 
 namespace ai::prompt {
 namespace {
@@ -57,7 +58,6 @@ TEST(ShippedPrompts, HoldsEveryRequiredKey) {
 
 TEST(ShippedPrompts, EveryTemplateUsesExactlyTheVariablesItsTaskPasses) {
   const auto pack = shipped_prompt_pack();
-  const std::regex placeholder("\\{[a-z_]+\\}");
   for (std::string_view key_view : required_template_keys()) {
     const std::string key(key_view);
     auto it = task_variables().find(key);
@@ -66,7 +66,7 @@ TEST(ShippedPrompts, EveryTemplateUsesExactlyTheVariablesItsTaskPasses) {
       for (const auto& name : it->second) variables.emplace_back(name, "<" + name + ">");
     }
     const std::string rendered = pack->render(key, variables);
-    EXPECT_FALSE(std::regex_search(rendered, placeholder)) << key << ": " << rendered;
+    EXPECT_FALSE(ai::testing::has_placeholder(rendered)) << key << ": " << rendered;
     for (const auto& [name, marker] : variables) {
       EXPECT_NE(rendered.find(marker), std::string::npos) << key << " never uses " << name;
     }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "ai/tasks/localize_write.h"
 #include "ai/tasks/niche_brainstorm.h"
 #include "ai/tasks/scout.h"
+#include "libs/ai/tests/placeholders.h"
 
 namespace ai::tasks {
 namespace {
@@ -219,9 +219,8 @@ TEST_P(TaskPromptCases, RendersEveryVariable) {
 // like a placeholder is left in the texts sent.
 TEST_P(TaskPromptCases, ShippedTemplatesAreFullyRendered) {
   const TaskRequest request = GetParam().build(*prompt::shipped_prompt_pack());
-  const std::regex placeholder(R"(\{[a-z_]+\})");
-  EXPECT_FALSE(std::regex_search(request.prompt, placeholder)) << request.prompt;
-  EXPECT_FALSE(std::regex_search(request.system, placeholder)) << request.system;
+  EXPECT_FALSE(ai::testing::has_placeholder(request.prompt)) << request.prompt;
+  EXPECT_FALSE(ai::testing::has_placeholder(request.system)) << request.system;
   EXPECT_FALSE(request.prompt.empty());
 }
 

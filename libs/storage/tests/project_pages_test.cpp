@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
-#include <regex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -143,10 +143,18 @@ TEST_F(ProjectPagesTest, UnreadableStoredValuesFailAsTheSnapshotReadsFail) {
   const std::vector<StoredSnapshot> bad = storage::testing::unreadable_snapshots();
   // The pages' columns start two further along the row.
   const auto shifted = [](const std::string& message) {
-    const std::regex column("column (\\d+)");
-    std::smatch at;
-    if (!std::regex_search(message, at, column)) return message;
-    return at.prefix().str() + "column " + std::to_string(std::stoi(at[1]) + 2) + at.suffix().str();
+    const std::string_view word = "column ";
+    for (std::size_t at = message.find(word); at != std::string::npos;
+         at = message.find(word, at + 1)) {
+      const std::size_t digits = at + word.size();
+      const std::size_t end =
+          std::min(message.find_first_not_of("0123456789", digits), message.size());
+      if (end == digits) continue;
+      return message.substr(0, digits) +
+             std::to_string(std::stoi(message.substr(digits, end - digits)) + 2) +
+             message.substr(end);
+    }
+    return message;
   };
   std::vector<std::string> phrases;
   for (const StoredSnapshot& s : bad) phrases.push_back(s.phrase);

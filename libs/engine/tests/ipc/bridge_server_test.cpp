@@ -2,7 +2,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
-#include <regex>
 #include <string>
 
 #include "engine/ipc/endpoint.h"
@@ -66,7 +65,9 @@ TEST_F(BridgeServer, TheSocketAndTheTokenFileAreTheUsersAlone) {
   EXPECT_EQ(mode_of(server_->socket_path()), 0600u);
   EXPECT_EQ(server_->token_file(), dir_.path() / "mcp.token");
   EXPECT_EQ(mode_of(server_->token_file()), 0600u);
-  EXPECT_TRUE(std::regex_match(token(), std::regex("[0-9a-f]{64}")));
+  // Sixty-four lowercase hexadecimal digits.
+  EXPECT_EQ(token().size(), 64u) << token();
+  EXPECT_EQ(token().find_first_not_of("0123456789abcdef"), std::string::npos) << token();
 }
 
 TEST_F(BridgeServer, EveryStartWritesANewToken) {
