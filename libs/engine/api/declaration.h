@@ -27,8 +27,10 @@ namespace engine::api {
 using FieldRead = std::expected<void, quor_core::json::JsonError> (*)(quor_core::json::Source&,
                                                                       void* record);
 // Puts the field of the record at `record` into `object` under `key` (or
-// leaves an absent optional field out).
-using FieldWrite = void (*)(nlohmann::json& object, std::string_view key, const void* record);
+// leaves an absent optional field out). Written in order, so a nested record
+// may keep its keys in its own table's order.
+using FieldWrite = void (*)(nlohmann::ordered_json& object, std::string_view key,
+                            const void* record);
 
 // The lines of a field's doc comment, each with the one leading blank it is
 // written with (" Tracked country codes."). Unused slots stay empty; no doc

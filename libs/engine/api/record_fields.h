@@ -52,17 +52,17 @@ inline constexpr bool kIsVector<std::vector<T>> = true;
 // A member's value as JSON: texts, booleans, numbers, values, enumerations
 // (by their names), lists and optional values (null when none).
 template <typename T>
-nlohmann::json field_value(const T& value) {
+nlohmann::ordered_json field_value(const T& value) {
   if constexpr (record_fields_detail::kIsOptional<T>) {
-    return value ? field_value(*value) : nlohmann::json(nullptr);
+    return value ? field_value(*value) : nlohmann::ordered_json(nullptr);
   } else if constexpr (std::is_enum_v<T>) {
     return std::string(json_enum_names(quor_core::json::Tag<T>{})[static_cast<std::size_t>(value)]);
   } else if constexpr (record_fields_detail::kIsVector<T>) {
-    nlohmann::json array = nlohmann::json::array();
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
     for (const auto& each : value) array.push_back(field_value(each));
     return array;
   } else {
-    return nlohmann::json(value);
+    return nlohmann::ordered_json(value);
   }
 }
 
@@ -73,17 +73,34 @@ using MemberType = typename quor_core::json::detail::MemberOf<Member>::Type;
 template <auto Member>
 using RecordType = typename quor_core::json::detail::MemberOf<Member>::Record;
 
+// A list member whose writer takes one element: written element by element.
+template <typename T, auto Write>
+constexpr bool writes_each() {
+  if constexpr (kIsVector<T> && !std::is_null_pointer_v<decltype(Write)>) {
+    return std::is_invocable_v<decltype(Write), const typename T::value_type&>;
+  } else {
+    return false;
+  }
+}
+template <typename T, auto Write>
+inline constexpr bool kWritesEach = writes_each<T, Write>();
+
 // `Write` null: field_value.
 template <auto Member, auto Write, bool LeaveOutNone>
-void write_member(nlohmann::json& object, std::string_view key, const void* record) {
+void write_member(nlohmann::ordered_json& object, std::string_view key, const void* record) {
   const auto& value = static_cast<const RecordType<Member>*>(record)->*Member;
   if constexpr (LeaveOutNone) {
     if (!value) return;
   }
+  using T = std::remove_cvref_t<decltype(value)>;
   if constexpr (std::is_null_pointer_v<decltype(Write)>) {
     object[std::string(key)] = field_value(value);
+  } else if constexpr (kWritesEach<T, Write>) {
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (const auto& each : value) array.push_back(nlohmann::ordered_json(Write(each)));
+    object[std::string(key)] = std::move(array);
   } else {
-    object[std::string(key)] = Write(value);
+    object[std::string(key)] = nlohmann::ordered_json(Write(value));
   }
 }
 
@@ -107,7 +124,7 @@ constexpr bool has_json_form() {
         json_enum_names(quor_core::json::Tag<T>{});
       };
     } else {
-      return std::is_constructible_v<nlohmann::json, const T&>;
+      return std::is_constructible_v<nlohmann::ordered_json, const T&>;
     }
   }
 }
@@ -149,6 +166,32 @@ template <auto Member>
 inline constexpr auto kReadValue =
     &quor_core::json::read_value<record_fields_detail::MemberType<Member>>;
 
+namespace record_fields_detail {
+
+// The writer of `Member` (none for a type with no JSON form of its own).
+template <auto Member, auto Write>
+constexpr FieldWrite writer(bool optional) {
+  using T = MemberType<Member>;
+  if constexpr (kWritable<T, Write>) {
+    return optional ? &write_member<Member, Write, kIsOptional<T>>
+                    : &write_member<Member, Write, false>;
+  } else {
+    return nullptr;
+  }
+}
+
+template <auto Member>
+constexpr Field described(std::string_view key, std::string_view type, bool optional,
+                          DocLines doc) {
+  return {.name = key,
+          .type = type,
+          .optional = optional,
+          .doc = doc,
+          .presence = presence<Member>(optional)};
+}
+
+}  // namespace record_fields_detail
+
 // A field of a record's table (see the top of this file). `Read` reads the
 // member's value where the record reader's own does not (it returns
 // std::expected<T, JsonError> from a Source&); `Write` turns it into JSON
@@ -157,22 +200,22 @@ inline constexpr auto kReadValue =
 template <auto Member, auto Read = kReadValue<Member>, auto Write = nullptr>
 constexpr Field field(std::string_view key, std::string_view type, bool optional = kRequired,
                       DocLines doc = {}) {
-  using T = record_fields_detail::MemberType<Member>;
-  constexpr bool kLeaveOutNone = record_fields_detail::kIsOptional<T>;
-  FieldWrite write = nullptr;
-  if constexpr (record_fields_detail::kWritable<T, Write>) {
-    write = optional ? &record_fields_detail::write_member<Member, Write, kLeaveOutNone>
-                     : &record_fields_detail::write_member<Member, Write, false>;
-  }
-  return {
-      .name = key,
-      .type = type,
-      .optional = optional,
-      .doc = doc,
-      .presence = record_fields_detail::presence<Member>(optional),
-      .read = &quor_core::json::detail::read_member<Member, Read>,
-      .write = write,
-  };
+  Field described = record_fields_detail::described<Member>(key, type, optional, doc);
+  described.read = &quor_core::json::detail::read_member<Member, Read>;
+  described.write = record_fields_detail::writer<Member, Write>(optional);
+  return described;
+}
+
+// A field of a record the engine only writes: no reader. `Write` may take
+// the member or, for a list, one element (a nested record's writer).
+template <auto Member, auto Write = nullptr>
+constexpr Field written_field(std::string_view key, std::string_view type,
+                              bool optional = kRequired, DocLines doc = {}) {
+  static_assert(record_fields_detail::kWritable<record_fields_detail::MemberType<Member>, Write>,
+                "a written field needs a writer");
+  Field described = record_fields_detail::described<Member>(key, type, optional, doc);
+  described.write = record_fields_detail::writer<Member, Write>(optional);
+  return described;
 }
 
 // `declared` read more leniently than it is declared: an absent key keeps the
@@ -204,8 +247,17 @@ const quor_core::json::RecordDescriptor& lenient_reader_of(std::string_view name
 // The record at `record` as an object: each field of `fields` with a writer,
 // under its key.
 nlohmann::json write_fields(std::span<const Field> fields, const void* record);
-// The same with the keys in the table's order (the page's replies and the
-// exports keep declaration order).
+// The same with the keys in the table's order (the page's replies, the
+// exports and stored forms that keep declaration order). A nested value
+// keeps the order its field's writer gives it (a nested record written with
+// write_fields_in_order keeps its own table's).
 nlohmann::ordered_json write_fields_in_order(std::span<const Field> fields, const void* record);
+
+// A nested record as its own table writes it, in that table's order (the
+// writer of a field holding a record, or of a list of them).
+template <const auto& Table, typename R>
+nlohmann::ordered_json nested(const R& record) {
+  return write_fields_in_order(Table, &record);
+}
 
 }  // namespace engine::api

@@ -1,5 +1,9 @@
 // Console apps and accounts, and the small records of the AI set-up.
+#include <nlohmann/json.hpp>
+
 #include "engine/api/declaration_groups.h"
+#include "engine/api/provider_status.h"
+#include "engine/api/record_fields.h"
 
 namespace engine::api {
 namespace {
@@ -18,10 +22,10 @@ constexpr Field kConsoleAccount[] = {
 };
 
 constexpr Field kAiSetupStep[] = {
-    {"id", "string"},
-    {"title", "string"},
-    {"command", "string | null"},
-    {"done", "boolean"},
+    written_field<&ai::AiSetupStep::id>("id", "string"),
+    written_field<&ai::AiSetupStep::title>("title", "string"),
+    written_field<&ai::AiSetupStep::command>("command", "string | null"),
+    written_field<&ai::AiSetupStep::done>("done", "boolean"),
 };
 
 constexpr std::string_view kAiInstallSource[] = {"path", "common_dir", "desktop_app"};
@@ -38,6 +42,10 @@ constexpr Declaration kConsolesDeclarations[] = {
 
 std::span<const Declaration> console_declarations() {
   return kConsolesDeclarations;
+}
+
+nlohmann::ordered_json to_value(const ai::AiSetupStep& step) {
+  return write_fields_in_order(kAiSetupStep, &step);
 }
 
 }  // namespace engine::api

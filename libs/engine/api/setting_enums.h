@@ -12,7 +12,7 @@ template <typename T>
 struct Tag;
 }  // namespace quor_core::json
 
-namespace engine::settings {
+namespace engine::api {
 
 enum class Theme : std::uint8_t { System, Light, Dark };
 // "fast" finishes checks sooner and is more likely to be throttled.
@@ -33,6 +33,7 @@ inline constexpr std::string_view kEffortNames[] = {"low", "medium", "high"};
 inline constexpr std::string_view kUpdateChannelNames[] = {"stable", "beta"};
 
 using EnumNames = std::span<const std::string_view>;
+
 EnumNames json_enum_names(quor_core::json::Tag<Theme>);
 EnumNames json_enum_names(quor_core::json::Tag<CheckSpeed>);
 EnumNames json_enum_names(quor_core::json::Tag<MetricDriver>);
@@ -40,4 +41,4 @@ EnumNames json_enum_names(quor_core::json::Tag<CellDisplay>);
 EnumNames json_enum_names(quor_core::json::Tag<Effort>);
 EnumNames json_enum_names(quor_core::json::Tag<UpdateChannel>);
 
-}  // namespace engine::settings
+}  // namespace engine::api

@@ -1,8 +1,10 @@
 #pragma once
 
 // The application settings: one record the page edits ("settings.save") and
-// reads (in the snapshot). Readers load it afresh from the database each
-// time they need a choice (settings_storage.h); nothing keeps a copy.
+// reads (in the snapshot), read, written and declared from its one field
+// table (records_settings.cpp). Readers load it afresh from the database
+// each time they need a choice (settings/settings_storage.h); nothing keeps
+// a copy.
 #include <cstdint>
 #include <expected>
 #include <map>
@@ -12,12 +14,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/settings/setting_enums.h"
+#include "engine/api/setting_enums.h"
 #include "quor-core/choices.h"
 #include "quor-core/json/error.h"
 #include "quor-core/json/record.h"
 
-namespace engine::settings {
+namespace engine::api {
 
 // When a rank move after a check becomes an alert.
 struct AlertSettings {
@@ -84,4 +86,4 @@ std::string_view enum_name(E value) {
   return json_enum_names(quor_core::json::Tag<E>{})[static_cast<std::size_t>(value)];
 }
 
-}  // namespace engine::settings
+}  // namespace engine::api

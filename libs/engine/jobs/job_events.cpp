@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/jobs/job_json.h"
+#include "engine/api/job.h"
 #include "engine/jobs/job_view.h"
 #include "quor-core/log.h"
 
@@ -16,7 +16,7 @@ void publish_job(const Engine& engine, const storage::repos::JobRow& row) {
     quor_core::log::warn("engine::jobs", "job view failed", {{"error", view.error().message}});
     return;
   }
-  engine.events().send(JobProgress{std::make_shared<const nlohmann::json>(job_to_json(*view))});
+  engine.events().send(JobProgress{std::make_shared<const nlohmann::json>(api::to_value(*view))});
 }
 
 }  // namespace engine::jobs

@@ -1,6 +1,6 @@
 #pragma once
 
-// The Job record as the page and the bridge receive it.
+// A list of jobs as the page and the bridge receive it.
 #include <span>
 
 #include <nlohmann/json_fwd.hpp>
@@ -9,8 +9,7 @@
 
 namespace engine::jobs {
 
-// camelCase members, every one present, an absent value as null.
-nlohmann::json job_to_json(const Job& job);
+// Each job as api::to_value writes it.
 nlohmann::json jobs_to_value(std::span<const Job> jobs);
 
 }  // namespace engine::jobs

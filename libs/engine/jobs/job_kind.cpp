@@ -5,13 +5,13 @@
 namespace engine::jobs {
 
 std::string_view to_text(JobKind kind) {
-  return kJobKindTexts[static_cast<std::size_t>(kind)];
+  return api::kJobKindNames[static_cast<std::size_t>(kind)];
 }
 
 JobKind job_kind_from_text(std::string_view text) {
-  const auto found = std::find(kJobKindTexts.begin(), kJobKindTexts.end(), text);
-  if (found == kJobKindTexts.end()) return JobKind::Check;
-  return static_cast<JobKind>(found - kJobKindTexts.begin());
+  const auto found = std::find(api::kJobKindNames.begin(), api::kJobKindNames.end(), text);
+  if (found == api::kJobKindNames.end()) return JobKind::Check;
+  return static_cast<JobKind>(found - api::kJobKindNames.begin());
 }
 
 }  // namespace engine::jobs

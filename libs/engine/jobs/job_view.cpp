@@ -23,9 +23,6 @@ constexpr std::array<std::string_view, 10> kJobTitles = {
     "Publishing listing",  "Importing",
     "Syncing app",         "Assistant"};
 
-constexpr std::array<std::string_view, 5> kJobStatusTexts = {"queued", "running", "done", "failed",
-                                                             "stopped"};
-
 bool localizes_listing(const repos::JobRow& row) {
   // Only an optimizer job may be one; the others' payloads are not read.
   if (!row.payload || jobs::job_kind_from_text(row.kind) != jobs::JobKind::Optimizer) return false;
@@ -88,7 +85,7 @@ std::string label_of(std::string_view title, const std::optional<std::string>& n
 }  // namespace
 
 std::string_view to_text(JobStatus status) {
-  return kJobStatusTexts[static_cast<std::size_t>(status)];
+  return api::kJobStatusNames[static_cast<std::size_t>(status)];
 }
 
 std::string_view job_title(const repos::JobRow& row) {

@@ -23,28 +23,10 @@
 
 namespace engine::jobs {
 
-// A cancelled job is shown as stopped.
-enum class JobStatus : std::uint8_t { Queued, Running, Done, Failed, Stopped };
+using api::Job;
+using api::JobStatus;
 
 std::string_view to_text(JobStatus status);
-
-struct Job {
-  std::string id;  // decimal
-  jobs::JobKind kind = jobs::JobKind::Check;
-  std::optional<std::string> project_id;  // decimal
-  std::string label;  // the title, then " · " and the project's name when it has one
-  JobStatus status = JobStatus::Queued;
-  std::uint32_t done = 0;
-  std::uint32_t total = 0;
-  std::optional<std::uint32_t> eta_seconds;  // for queued and running jobs only
-  // RFC 3339 UTC with whole seconds: "2025-03-01T08:15:00Z".
-  std::optional<std::string> started_at;
-  std::optional<std::string> finished_at;
-  std::optional<std::string> error;
-  bool manual = false;
-  std::optional<std::string> message;       // the latest progress note
-  std::optional<std::string> paused_until;  // while the store throttles the job
-};
 
 // "Checking ranks", ..., or "Localizing listing" for a job whose task is
 // optimizer_localize, whatever the kind.

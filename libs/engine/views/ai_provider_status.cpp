@@ -3,13 +3,10 @@
 #include <filesystem>
 
 #include "engine/ai/ai_runner.h"
-#include "engine/base/json_writers.h"
 #include "quor-core/text/utf8.h"
 
 namespace engine::views {
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 // An Ollama copy is only worth listing where its location is a full path.
 bool listed_installation(ai::AiProviderId id, const std::filesystem::path& path) {
@@ -39,20 +36,6 @@ std::vector<std::string> offered_models(const ai::AiProvider& provider, std::sto
   return ids;
 }
 
-Json setup_step_value(const ai::AiSetupStep& step) {
-  return Json{{"id", step.id},
-              {"title", step.title},
-              {"command", or_null<Json>(step.command)},
-              {"done", step.done}};
-}
-
-Json installation_value(const AiInstallationStatus& installation) {
-  return Json{{"path", installation.path},
-              {"version", or_null<Json>(installation.version)},
-              {"source", ai::to_text(installation.source)},
-              {"active", installation.active}};
-}
-
 }  // namespace
 
 AiProviderStatus provider_status(ai::AiProviderId id, const settings::Settings& settings,
@@ -77,27 +60,6 @@ AiProviderStatus provider_status(ai::AiProviderId id, const settings::Settings& 
   status.steps = ai::ai_setup_steps(id, status.installed, status.signed_in);
   if (readiness.problem) status.error = readiness.problem->message;
   return status;
-}
-
-Json to_value(const AiProviderStatus& status) {
-  Json installations = Json::array();
-  for (const AiInstallationStatus& installation : status.installations) {
-    installations.push_back(installation_value(installation));
-  }
-  Json steps = Json::array();
-  for (const ai::AiSetupStep& step : status.steps) steps.push_back(setup_step_value(step));
-  return Json{{"id", ai::to_text(status.id)},
-              {"installations", std::move(installations)},
-              {"name", ai::display_name(status.id)},
-              {"installed", status.installed},
-              {"signedIn", status.signed_in},
-              {"ready", status.ready},
-              {"version", or_null<Json>(status.version)},
-              {"models", status.models},
-              {"model", or_null<Json>(status.model)},
-              {"latencyMs", or_null<Json>(status.latency_ms)},
-              {"steps", std::move(steps)},
-              {"error", or_null<Json>(status.error)}};
 }
 
 }  // namespace engine::views

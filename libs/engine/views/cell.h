@@ -14,7 +14,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/settings/setting_enums.h"
+#include "engine/api/setting_enums.h"
 #include "quor-core/scoring.h"
 #include "quor-core/vocab.h"
 #include "storage/day.h"
@@ -22,7 +22,7 @@
 
 namespace engine::views {
 
-using settings::MetricDriver;
+using api::MetricDriver;
 
 // How the difficulty of the estimate was scaled to its market.
 enum class EstimateCalibration : std::uint8_t { Native, Calibrated, Uncalibrated, Unchecked };

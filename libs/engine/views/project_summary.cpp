@@ -7,8 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/api/record_enums.h"
-#include "engine/base/json_writers.h"
-#include "engine/settings/settings.h"
 #include "engine/store/store_app.h"
 #include "quor-core/time.h"
 #include "storage/repos/jobs.h"
@@ -122,31 +120,6 @@ ProjectSummary summarize_project(const repos::Project& project, CardRows rows,
   summary.unchecked_phrases = static_cast<std::uint32_t>(rows.phrases.size()) - checked_phrases;
   summary.audit_step = audit_step(rows.optimizer);
   return summary;
-}
-
-nlohmann::json to_value(const ProjectSummary& s) {
-  return nlohmann::json{
-      {"id", s.id},
-      {"store", quor_core::to_text(s.store)},
-      {"kind", storage::enum_text(s.kind)},
-      {"name", s.name},
-      {"appId", or_null(s.app_id)},
-      {"iconUrl", or_null(s.icon_url)},
-      {"developer", or_null(s.developer)},
-      {"folderId", or_null(s.folder_id)},
-      {"order", s.order},
-      {"markets", s.markets},
-      {"mainMarket", s.main_market},
-      {"brief", or_null(s.brief)},
-      {"autoCheck", settings::enum_name(s.auto_check)},
-      {"keywordCount", s.keyword_count},
-      {"top10Count", s.top10_count},
-      {"checkedAt", or_null(s.checked_at)},
-      {"busy", s.busy},
-      {"checkedPhrases", s.checked_phrases},
-      {"uncheckedPhrases", s.unchecked_phrases},
-      {"auditStep", s.audit_step},
-  };
 }
 
 }  // namespace engine::views

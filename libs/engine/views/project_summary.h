@@ -1,7 +1,8 @@
 #pragma once
 
-// The project card: what the project list and the board's header show of
-// one project, its counts read afresh from the database.
+// The project card (api::ProjectSummary): what the project list and the
+// board's header show of one project, its counts read afresh from the
+// database.
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/api/snapshot.h"
 #include "engine/base/api_error.h"
 #include "engine/core/engine.h"
 #include "quor-core/choices.h"
@@ -24,30 +26,8 @@
 
 namespace engine::views {
 
-struct ProjectSummary {
-  std::string id;  // decimal
-  quor_core::Store store = quor_core::Store::Apple;
-  storage::repos::ProjectKind kind = storage::repos::ProjectKind::Mine;
-  std::string name;
-  std::optional<std::string> app_id;    // absent for brainstorm projects
-  std::optional<std::string> icon_url;  // only what sanitize_icon_url lets through
-  std::optional<std::string> developer;
-  std::optional<std::string> folder_id;  // decimal
-  std::int64_t order = 0;
-  std::vector<std::string> markets;  // in market position order
-  std::string main_market;
-  std::optional<std::string> brief;
-  quor_core::CheckSchedule auto_check = quor_core::CheckSchedule::Inherit;
-  std::uint32_t keyword_count = 0;        // visible keywords
-  std::uint32_t top10_count = 0;          // visible keywords ranked 1 to 10 in the main market
-  std::optional<std::string> checked_at;  // RFC 3339, whole seconds
-  bool busy = false;                      // a job of the project is queued or running
-  // Distinct (market, phrase) searches of visible keywords, checked at
-  // least once or never.
-  std::uint32_t checked_phrases = 0;
-  std::uint32_t unchecked_phrases = 0;
-  std::string audit_step = "idle";  // the optimizer's step
-};
+using api::ProjectSummary;
+using api::to_value;
 
 using BusyProjectIds = std::unordered_set<std::int64_t>;
 
@@ -75,7 +55,5 @@ std::expected<SummaryRows, storage::StorageError> read_summary_rows(storage::Con
 // The card of rows already read; `pages` as latest_project_pages lists them.
 ProjectSummary summarize_project(const storage::repos::Project& project, CardRows rows,
                                  std::span<const storage::repos::ProjectPage> pages, bool busy);
-
-nlohmann::json to_value(const ProjectSummary& summary);
 
 }  // namespace engine::views

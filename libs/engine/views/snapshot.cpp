@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/db_call.h"
-#include "engine/jobs/job_json.h"
 #include "engine/jobs/job_view.h"
 #include "engine/settings/settings_storage.h"
 #include "engine/views/project_summary.h"
@@ -103,23 +102,6 @@ std::expected<Snapshot, ApiError> get_snapshot(const Engine& engine) {
   }
   snapshot.settings = std::move(reads.settings);
   return snapshot;
-}
-
-nlohmann::json to_value(const Folder& folder) {
-  return nlohmann::json{{"id", folder.id}, {"name", folder.name}, {"order", folder.order}};
-}
-
-nlohmann::json to_value(const Snapshot& snapshot) {
-  nlohmann::json projects = nlohmann::json::array();
-  for (const ProjectSummary& project : snapshot.projects) projects.push_back(to_value(project));
-  nlohmann::json folders = nlohmann::json::array();
-  for (const Folder& folder : snapshot.folders) folders.push_back(to_value(folder));
-  return nlohmann::json{
-      {"projects", std::move(projects)},
-      {"folders", std::move(folders)},
-      {"jobs", jobs::jobs_to_value(snapshot.jobs)},
-      {"settings", snapshot.settings.to_value()},
-  };
 }
 
 }  // namespace engine::views

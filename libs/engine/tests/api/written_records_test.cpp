@@ -1,0 +1,159 @@
+// The records the engine sends out, written from their field tables: each
+// case pins the exact text (keys, order where it is kept, null against
+// absent, number forms) the page, the bridge and stored files rely on.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/api/job.h"
+#include "engine/api/provider_status.h"
+#include "engine/api/snapshot.h"
+#include "libs/engine/tests/api_decl_json.h"
+
+namespace engine::api {
+namespace {
+
+struct WrittenCase {
+  std::string what;
+  std::string declared;  // the declaration the value must match
+  std::function<nlohmann::ordered_json()> write;
+  std::string text;  // dump(): keys by byte, or in the order an ordered writer keeps
+};
+
+Job full_job() {
+  return Job{.id = "12",
+             .kind = JobKind::Optimizer,
+             .project_id = "3",
+             .label = "Optimizing listing · Photo",
+             .status = JobStatus::Running,
+             .done = 2,
+             .total = 7,
+             .eta_seconds = 40,
+             .started_at = "2025-03-01T08:15:00Z",
+             .finished_at = "2025-03-01T08:16:00Z",
+             .error = "The store did not answer",
+             .manual = true,
+             .message = "Checking \"sleep\"",
+             .paused_until = "2025-03-01T08:20:00Z"};
+}
+
+// A job with only the values every job has.
+Job bare_job(std::string id) {
+  Job job;
+  job.id = std::move(id);
+  job.label = "Checking ranks";
+  return job;
+}
+
+Snapshot small_snapshot() {
+  Snapshot snapshot;
+  snapshot.projects.push_back(ProjectSummary{.id = "1",
+                                             .store = quor_core::Store::Google,
+                                             .kind = quor_core::ProjectKind::Competitor,
+                                             .name = "Rival",
+                                             .app_id = "com.rival",
+                                             .icon_url = "https://play-lh.googleusercontent.com/i",
+                                             .developer = "Ann",
+                                             .folder_id = "4",
+                                             .order = -1,
+                                             .markets = {"us", "gb"},
+                                             .main_market = "us",
+                                             .brief = "Sleep",
+                                             .auto_check = quor_core::CheckSchedule::Weekly,
+                                             .keyword_count = 5,
+                                             .top10_count = 3,
+                                             .checked_at = "2023-11-14T22:13:20Z",
+                                             .busy = true,
+                                             .checked_phrases = 4,
+                                             .unchecked_phrases = 1,
+                                             .audit_step = "options"});
+  ProjectSummary idea;
+  idea.id = "2";
+  idea.name = "Idea";
+  idea.main_market = "gb";
+  snapshot.projects.push_back(idea);
+  snapshot.folders.push_back(Folder{.id = "4", .name = "Work", .order = 2});
+  snapshot.jobs.push_back(bare_job("9"));
+  snapshot.settings.default_markets = {{"apple", {"us"}}, {"google", {}}};
+  return snapshot;
+}
+
+AiProviderStatus codex_status() {
+  return AiProviderStatus{
+      .id = ai::AiProviderId::Codex,
+      .installations = {{.path = "/usr/bin/codex",
+                         .version = "1.2",
+                         .source = ai::AiInstallSource::CommonDir,
+                         .active = true},
+                        {.path = "/opt/codex"}},
+      .installed = true,
+      .signed_in = false,
+      .version = "1.2",
+      .models = {"o4"},
+      .latency_ms = 120,
+      .steps = {{.id = "install", .title = "Install", .done = true},
+                {.id = "sign_in", .title = "Sign in", .command = "codex login"}},
+      .error = "Not signed in"};
+}
+
+std::vector<WrittenCase> written_cases() {
+  return {
+      {"a job with every value", "Job", [] { return to_value(full_job()); },
+       R"({"done":2,"error":"The store did not answer","etaSeconds":40,)"
+       R"("finishedAt":"2025-03-01T08:16:00Z","id":"12","kind":"optimizer",)"
+       R"("label":"Optimizing listing · Photo","manual":true,"message":"Checking \"sleep\"",)"
+       R"("pausedUntil":"2025-03-01T08:20:00Z","projectId":"3",)"
+       R"("startedAt":"2025-03-01T08:15:00Z","status":"running","total":7})"},
+      {"a job without its optional values", "Job", [] { return to_value(bare_job("1")); },
+       R"({"done":0,"error":null,"etaSeconds":null,"finishedAt":null,"id":"1","kind":"check",)"
+       R"("label":"Checking ranks","manual":false,"message":null,"pausedUntil":null,)"
+       R"("projectId":null,"startedAt":null,"status":"queued","total":0})"},
+      {"the snapshot, with a project with every value and one without", "Snapshot",
+       [] { return to_value(small_snapshot()); },
+       R"({"folders":[{"id":"4","name":"Work","order":2}],)"
+       R"("jobs":[{"done":0,"error":null,"etaSeconds":null,"finishedAt":null,"id":"9",)"
+       R"("kind":"check","label":"Checking ranks","manual":false,"message":null,)"
+       R"("pausedUntil":null,"projectId":null,"startedAt":null,"status":"queued","total":0}],)"
+       R"("projects":[{"appId":"com.rival","auditStep":"options","autoCheck":"weekly",)"
+       R"("brief":"Sleep","busy":true,"checkedAt":"2023-11-14T22:13:20Z","checkedPhrases":4,)"
+       R"("developer":"Ann","folderId":"4","iconUrl":"https://play-lh.googleusercontent.com/i",)"
+       R"("id":"1","keywordCount":5,"kind":"competitor","mainMarket":"us",)"
+       R"("markets":["us","gb"],"name":"Rival","order":-1,"store":"google","top10Count":3,)"
+       R"("uncheckedPhrases":1},)"
+       R"({"appId":null,"auditStep":"idle","autoCheck":"inherit","brief":null,"busy":false,)"
+       R"("checkedAt":null,"checkedPhrases":0,"developer":null,"folderId":null,"iconUrl":null,)"
+       R"("id":"2","keywordCount":0,"kind":"mine","mainMarket":"gb","markets":[],"name":"Idea",)"
+       R"("order":0,"store":"apple","top10Count":0,"uncheckedPhrases":0}],)"
+       R"("settings":{"aiBinaryPath":null,"aiConcurrency":2,"aiEffort":"medium",)"
+       R"("aiFallback":true,"aiModel":null,"aiProvider":null,"alerts":{"crossTop10":true,)"
+       R"("crossTop3":true,"enabled":true,"onlyTop":100,"osNotifications":true,)"
+       R"("threshold":5},"assistantAutoRunChecks":false,"autoUpdate":true,"blurMode":false,)"
+       R"("cellDisplay":"rank","checkSchedule":"off","checkSpeed":"normal",)"
+       R"("defaultMarkets":{"apple":["us"],"google":[]},"metricDriver":"estimate",)"
+       R"("onboarded":false,"parallelApps":2,"theme":"system","updateChannel":"stable"}})"},
+      {"an AI provider's status, nested records in their declared order too", "AiProviderStatus",
+       [] { return to_value(codex_status()); },
+       R"({"id":"codex","installations":[{"path":"/usr/bin/codex","version":"1.2",)"
+       R"("source":"common_dir","active":true},{"path":"/opt/codex","version":null,)"
+       R"("source":"path","active":false}],"name":"Codex","installed":true,"signedIn":false,)"
+       R"("ready":false,"version":"1.2","models":["o4"],"model":null,"latencyMs":120,)"
+       R"("steps":[{"id":"install","title":"Install","command":null,"done":true},)"
+       R"({"id":"sign_in","title":"Sign in","command":"codex login","done":false}],)"
+       R"("error":"Not signed in"})"},
+  };
+}
+
+TEST(WrittenRecords, KeepTheirTextAndTheirDeclaration) {
+  for (const WrittenCase& c : written_cases()) {
+    const nlohmann::ordered_json value = c.write();
+    EXPECT_EQ(value.dump(), c.text) << c.what;
+    EXPECT_TRUE(matches_declaration(c.declared, nlohmann::json(value))) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace engine::api
