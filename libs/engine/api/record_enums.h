@@ -14,7 +14,7 @@ namespace engine::api {
 inline constexpr std::array<std::string_view, 6> kRankAlertKindNames = {
     "entered_top3", "left_top3", "entered_top10", "left_top10", "up", "down"};
 
-// workflows::optimizer::LocaleStatus
+// LocaleStatus
 inline constexpr std::array<std::string_view, 3> kLocaleStatusNames = {"pending", "ready",
                                                                        "edited"};
 
@@ -23,11 +23,11 @@ inline constexpr std::array<std::string_view, 3> kLocaleStatusNames = {"pending"
 inline constexpr std::array<std::string_view, 6> kOptimizerStepNames = {
     "idle", "scouting", "options", "chosen", "localizing", "ready"};
 
-// workflows::optimizer::OptimizerRunKind
+// OptimizerRunKind
 inline constexpr std::array<std::string_view, 3> kOptimizerRunKindNames = {"start", "more",
                                                                            "localize"};
 
-// workflows::optimizer::CoverageField: the six listing fields, then "none".
+// CoverageField: the six listing fields, then "none".
 inline constexpr std::array<std::string_view, 7> kCoverageFieldNames = {
     "title",       "subtitle",         "keywords", "short_description",
     "description", "promotional_text", "none"};

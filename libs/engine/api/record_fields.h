@@ -226,6 +226,21 @@ constexpr Field defaulted_when_absent(Field declared) {
   return declared;
 }
 
+// `declared` with its key required even where its value may be null.
+constexpr Field key_required(Field declared) {
+  declared.presence = quor_core::json::Presence::kRequired;
+  return declared;
+}
+
+// Whether every field has a writer: a member with no JSON form of its own
+// and no writer named would be left out of the record without a word.
+constexpr bool every_field_written(std::span<const Field> fields) {
+  for (const Field& each : fields) {
+    if (each.write == nullptr) return false;
+  }
+  return true;
+}
+
 // The reader's descriptor of the record `Table` describes, called `name` in
 // the reader's type errors ("struct variant Action::TermSet").
 template <const auto& Table>
@@ -258,6 +273,16 @@ nlohmann::ordered_json write_fields_in_order(std::span<const Field> fields, cons
 template <const auto& Table, typename R>
 nlohmann::ordered_json nested(const R& record) {
   return write_fields_in_order(Table, &record);
+}
+
+// write_fields or write_fields_in_order, by the kind of JSON asked for.
+template <typename Json>
+Json written_as(std::span<const Field> fields, const void* record) {
+  if constexpr (std::is_same_v<Json, nlohmann::ordered_json>) {
+    return write_fields_in_order(fields, record);
+  } else {
+    return write_fields(fields, record);
+  }
 }
 
 }  // namespace engine::api

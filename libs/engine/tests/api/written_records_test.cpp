@@ -3,6 +3,7 @@
 // absent, number forms) the page, the bridge and stored files rely on.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/api/job.h"
+#include "engine/api/optimizer_records.h"
 #include "engine/api/provider_status.h"
 #include "engine/api/snapshot.h"
 #include "libs/engine/tests/api_decl_json.h"
@@ -100,6 +102,52 @@ AiProviderStatus codex_status() {
       .error = "Not signed in"};
 }
 
+// A state with one record of each kind the optimizer document holds.
+OptimizerState localizing_state() {
+  OptimizerState state;
+  state.project_id = "7";
+  state.store = quor_core::Store::Google;
+  state.step = OptimizerStep::Localizing;
+  state.main_locale = "en-US";
+  state.current.locale = "en-US";
+  state.current.title = "Focus";
+  ListingOption option;
+  option.id = "opt-1";
+  option.label = "Option 1";
+  option.recommended = true;
+  option.listing.locale = "en-US";
+  option.reach = 47.5;
+  option.difficulty = NAN;
+  option.reach_delta = -0.4;
+  option.difficulty_delta = -2.5;
+  option.rationale = "Leads";
+  option.phrases = {{"focus timer", 60, 40, std::nullopt, 3, CoverageField::Subtitle}};
+  state.options = {option};
+  state.copy.analysis = {CopyAnalysis{CopyField::Description,
+                                      true,
+                                      120,
+                                      4000,
+                                      20,
+                                      2.0 / 3.0,
+                                      {{"focus timer", 1, 2.25, false}},
+                                      {}}};
+  LocaleDraft draft;
+  draft.locale = "de-DE";
+  draft.market = "de";
+  draft.listing.locale = "de-DE";
+  draft.candidates = {{"focus timer", {{"fokus timer", 50, 30, std::nullopt, 12.5, true}}}};
+  draft.status = LocaleStatus::Ready;
+  draft.metrics.reach = 40.4;
+  draft.metrics.changes = 2;
+  draft.metrics.changed_fields = {"title"};
+  state.locales = {draft};
+  state.last_error =
+      OptimizerRunError{OptimizerRunKind::Localize, "the AI stopped", "2025-03-01T09:30:00Z"};
+  state.failed_locales = {{"ja-JP", "no answer"}};
+  state.localize_scope = LocalizeScope::All;
+  return state;
+}
+
 std::vector<WrittenCase> written_cases() {
   return {
       {"a job with every value", "Job", [] { return to_value(full_job()); },
@@ -144,6 +192,32 @@ std::vector<WrittenCase> written_cases() {
        R"("steps":[{"id":"install","title":"Install","command":null,"done":true},)"
        R"({"id":"sign_in","title":"Sign in","command":"codex login","done":false}],)"
        R"("error":"Not signed in"})"},
+      {"the optimizer's state as the page reads it: every record in its declared order",
+       "OptimizerState", [] { return to_value<nlohmann::ordered_json>(localizing_state()); },
+       R"({"projectId":"7","store":"google","step":"localizing","mainLocale":"en-US","main)"
+       R"(Market":null,"current":{"locale":"en-US","title":"Focus","subtitle":null,"keywor)"
+       R"(ds":null,"shortDescription":null,"description":null,"promotionalText":null},"opt)"
+       R"(ions":[{"id":"opt-1","label":"Option 1","recommended":true,"custom":false,"listi)"
+       R"(ng":{"locale":"en-US","title":null,"subtitle":null,"keywords":null,"shortDescrip)"
+       R"(tion":null,"description":null,"promotionalText":null},"reach":48,"difficulty":0,)"
+       R"("reachDelta":0,"difficultyDelta":-3,"rationale":"Leads","phrases":[{"phrase":"fo)"
+       R"(cus timer","volume":60,"difficulty":40,"popularity":null,"rank":3,"coveredBy":"s)"
+       R"(ubtitle"}],"problems":[]}],"chosenOptionId":null,"corePhrases":[],"locales":[{"l)"
+       R"(ocale":"de-DE","market":"de","listing":{"locale":"de-DE","title":null,"subtitle")"
+       R"(:null,"keywords":null,"shortDescription":null,"description":null,"promotionalTex)"
+       R"(t":null},"candidates":[{"keyword":"focus timer","options":[{"phrase":"fokus time)"
+       R"(r","volume":50,"difficulty":30,"rank":null,"score":13,"picked":true}]}],"status")"
+       R"(:"ready","stale":false,"notes":null,"metrics":{"current":null,"reach":40,"curren)"
+       R"(tReach":null,"reachDelta":null,"changes":2,"changedFields":["title"],"keywordsAd)"
+       R"(ded":[],"keywordsRemoved":[]}}],"stale":false,"lastPublishedAt":null,"lastPublis)"
+       R"(hedVersion":null,"rationale":null,"copy":{"description":null,"promotionalText":n)"
+       R"(ull,"publishDescription":false,"publishPromotionalText":false,"targetPhrases":[])"
+       R"(,"rationale":null,"analysis":[{"field":"description","indexed":true,"chars":120,)"
+       R"("limit":4000,"words":20,"coveragePct":66.7,"phrases":[{"phrase":"focus timer","o)"
+       R"(ccurrences":1,"density":2.3,"stuffed":false}],"warnings":[]}],"currentAnalysis":)"
+       R"([]},"lastError":{"kind":"localize","message":"the AI stopped","at":"2025-03-01T0)"
+       R"(9:30:00Z"},"failedLocales":[{"locale":"ja-JP","reason":"no answer"}],"localizeSc)"
+       R"(ope":"all"})"},
   };
 }
 

@@ -11,34 +11,16 @@
 #include <vector>
 
 #include "engine/api/action_enums.h"
+#include "engine/api/optimizer_records.h"
 #include "engine/base/api_error.h"
 #include "quor-core/vocab.h"
 
 namespace engine::workflows::optimizer {
 
+using api::CopyAnalysis;
 using api::CopyField;
-
-struct PhraseDensity {
-  std::string phrase;  // as the target list holds it
-  std::uint32_t occurrences = 0;
-  double density = 0;  // percent of the text's words, to one decimal
-  bool stuffed = false;
-
-  friend bool operator==(const PhraseDensity&, const PhraseDensity&) = default;
-};
-
-struct CopyAnalysis {
-  CopyField field = CopyField::Description;
-  bool indexed = false;  // the store searches this field (Google Play's description)
-  std::uint32_t chars = 0;
-  std::uint32_t limit = 0;
-  std::uint32_t words = 0;
-  double coverage = 0;  // share of the target phrases found, 0 to 1
-  std::vector<PhraseDensity> phrases{};
-  std::vector<std::string> warnings{};
-
-  friend bool operator==(const CopyAnalysis&, const CopyAnalysis&) = default;
-};
+using api::PhraseDensity;
+using api::to_value;
 
 // The field's limit in characters: 4000 for the description, 170 for the
 // promotional text.

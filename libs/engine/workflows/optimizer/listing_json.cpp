@@ -22,13 +22,4 @@ std::expected<quor_core::Listing, json::JsonError> listing_from_value(json::Sour
   return api::read_stored_listing(source);
 }
 
-std::expected<std::optional<quor_core::Listing>, json::JsonError> optional_listing_from_value(
-    json::Source& source) {
-  if (TRY(source.peek()) == json::Kind::kNull) {
-    TRY(source.take_scalar());
-    return std::nullopt;
-  }
-  return TRY(listing_from_value(source));
-}
-
 }  // namespace engine::workflows::optimizer

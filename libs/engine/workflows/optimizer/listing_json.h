@@ -31,8 +31,4 @@ nlohmann::ordered_json listing_to_value<nlohmann::ordered_json>(const quor_core:
 std::expected<quor_core::Listing, quor_core::json::JsonError> listing_from_value(
     quor_core::json::Source& source);
 
-// The same where a listing may be null (none).
-std::expected<std::optional<quor_core::Listing>, quor_core::json::JsonError>
-optional_listing_from_value(quor_core::json::Source& source);
-
 }  // namespace engine::workflows::optimizer

@@ -23,9 +23,8 @@
 #include "ai/prompt/inputs.h"
 #include "engine/api/action_enums.h"
 #include "engine/api/json_value.h"
+#include "engine/api/optimizer_records.h"
 #include "engine/base/api_error.h"
-#include "engine/workflows/optimizer/listing_copy.h"
-#include "engine/workflows/optimizer/listing_option.h"
 #include "engine/workflows/optimizer/locale_draft.h"
 #include "quor-core/json/record.h"
 #include "quor-core/metrics/listing.h"
@@ -33,57 +32,21 @@
 
 namespace engine::workflows::optimizer {
 
+using api::CopyAnalysis;
+using api::CoverageField;
+using api::ListingCopy;
+using api::ListingOption;
+using api::LocaleFailure;
 using api::LocalizeScope;
+using api::OptimizerRunError;
+using api::OptimizerRunKind;
+using api::OptimizerState;
+using api::OptimizerStep;
+using api::OptionPhrase;
+using api::to_value;
 // A phrase the start run measured: volume, difficulty and popularity 0 to
 // 100, the app's rank; each none when it could not be had.
 using ai::prompt::PhraseMetric;
-
-// Where the optimisation stands; the snapshot reads it at "/state/step".
-enum class OptimizerStep : std::uint8_t { Idle, Scouting, Options, Chosen, Localizing, Ready };
-
-// The runs whose failure the document keeps.
-enum class OptimizerRunKind : std::uint8_t { Start, More, Localize };
-
-struct OptimizerRunError {
-  OptimizerRunKind kind = OptimizerRunKind::Start;
-  std::string message;
-  std::string at;  // RFC 3339 UTC, whole seconds, "Z"
-
-  friend bool operator==(const OptimizerRunError&, const OptimizerRunError&) = default;
-};
-
-// A locale the last localisation could not write.
-struct LocaleFailure {
-  std::string locale;
-  std::string reason;
-
-  friend bool operator==(const LocaleFailure&, const LocaleFailure&) = default;
-};
-
-// The document's "state": what the optimizer read returns to the page and
-// the bridge, with the same keys.
-struct OptimizerState {
-  std::string project_id;  // decimal text
-  quor_core::Store store = quor_core::Store::Apple;
-  OptimizerStep step = OptimizerStep::Idle;
-  std::optional<std::string> main_locale;  // none: commands take "en-US"
-  std::optional<std::string> main_market;  // the main locale's test market
-  quor_core::Listing current;              // the live listing the work started from
-  std::vector<ListingOption> options;      // in the order they were added
-  std::optional<std::string> chosen_option_id;
-  std::vector<std::string> core_phrases;
-  std::vector<LocaleDraft> locales;              // at most one per locale, ignoring ASCII case
-  bool stale = false;                            // the drafts lag the chosen listing
-  std::optional<std::string> last_published_at;  // RFC 3339 UTC, whole seconds
-  std::optional<std::string> last_published_version;
-  std::optional<std::string> rationale;  // of the last composed options
-  ListingCopy copy;
-  std::optional<OptimizerRunError> last_error;  // of the last start, more or localise run
-  std::vector<LocaleFailure> failed_locales;
-  LocalizeScope localize_scope = LocalizeScope::Markets;
-
-  friend bool operator==(const OptimizerState&, const OptimizerState&) = default;
-};
 
 struct OptimizerDoc {
   OptimizerState state;
@@ -105,18 +68,10 @@ OptimizerDoc fresh_optimizer_doc(std::int64_t project_id, quor_core::Store store
 // run has set one yet).
 std::string main_locale_or_default(const OptimizerState& state);
 
-std::span<const std::string_view> json_enum_names(quor_core::json::Tag<OptimizerStep>);
-std::span<const std::string_view> json_enum_names(quor_core::json::Tag<OptimizerRunKind>);
-const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<OptimizerRunError>);
-const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<LocaleFailure>);
-const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<OptimizerState>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<OptimizerDoc>);
 
-// The value trees of the stored form; written as compact text they give the
-// stored document. The state in declaration order (nlohmann::ordered_json)
-// is the page's reply and the export's; see listing_json.h.
-template <typename Json = nlohmann::json>
-Json to_value(const OptimizerState& state);
+// The value tree of the stored form; written as compact text it gives the
+// stored document (the state's keys by byte, as api::to_value writes them).
 nlohmann::json to_value(const OptimizerDoc& doc);
 
 // The state as JSON text, members in declaration order: compact (`indent`

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/workflows/optimizer/copy_analysis_json.h"
+#include "engine/workflows/optimizer/copy_analysis.h"
 #include "libs/engine/tests/api_decl_json.h"
 
 namespace engine::workflows::optimizer {

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/workflows/optimizer/copy_analysis.h"
 #include "libs/engine/tests/api_decl_json.h"
 
 namespace engine::workflows::optimizer {

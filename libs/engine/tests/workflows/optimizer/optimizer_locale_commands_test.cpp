@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/dispatch/dispatch.h"
+#include "engine/workflows/optimizer/copy_analysis.h"
 #include "engine/workflows/optimizer/locale_commands.h"
 #include "libs/engine/tests/optimizer_fixture.h"
 

@@ -4,13 +4,13 @@
 // records whose json_record lives in another layer (the AI tasks' records
 // stored in the optimizer document):
 //
-//   json::field<&Doc::measured, &read_list<PhraseMetric, &read_phrase_metric>>("measured")
+//   field<&Doc::measured, &read_list<PhraseMetric, &read_phrase_metric>>("measured", "")
 #include <expected>
 #include <vector>
 
 #include "quor-core/json/record.h"
 
-namespace engine::workflows::optimizer {
+namespace engine::api {
 
 template <typename T, auto ReadOne>
 std::expected<std::vector<T>, quor_core::json::JsonError> read_list(
@@ -26,4 +26,4 @@ std::expected<std::vector<T>, quor_core::json::JsonError> read_list(
   return out;
 }
 
-}  // namespace engine::workflows::optimizer
+}  // namespace engine::api
