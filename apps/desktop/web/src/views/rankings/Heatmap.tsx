@@ -1,5 +1,5 @@
 import { ChevronDown, ChevronRight } from "lucide-react";
-import { useState, type KeyboardEvent, type MouseEvent } from "react";
+import { useMemo, useState, type KeyboardEvent, type MouseEvent } from "react";
 import type { Board, MarketInfo, MetricDriver } from "../../api/types";
 import { flagEmoji } from "../../format/time";
 import { tabStop, moveFocus, type Position } from "./gridKeys";
@@ -26,7 +26,7 @@ const KEYS_HELP = "Arrow keys move between cells, Home and End jump to the row e
 export function Heatmap({ board, markets, metrics, driver, open, onCell }: Props) {
   const [hiddenOpen, setHiddenOpen] = useState(false);
   const [focus, setFocus] = useState<Position | null>(null);
-  const countries = markets.map((m) => m.country);
+  const countries = useMemo(() => markets.map((m) => m.country), [markets]);
   const template = `minmax(${KEYWORD_COLUMN}px, 1fr) repeat(${countries.length}, ${columnWidth(metrics)}px)`;
   const groups = board.sections.filter((s) => s.rows.length > 0);
   const shownRows = groups.flatMap((s) => (s.id === "hidden" && !hiddenOpen ? [] : s.rows));

@@ -1,6 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
 import { Plus } from "lucide-react";
-import { useState } from "react";
+import { useMemo, useState } from "react";
 import type { Board } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { uiStore } from "../../state/uiStore";
@@ -38,6 +38,9 @@ export function RankingsBody({ board, layout, onLayout }: { board: Board; layout
   const [shown, setShown] = useState<string[] | null>(null);
   const [gridRow, rowWidth] = useWidth<HTMLDivElement>();
   const focused = focusPick && board.markets.some((m) => m.country === focusPick) ? focusPick : null;
+  // The same markets while the board and the choice stand, so the heat
+  // map's rows (memoised) are not all drawn again on every render here.
+  const markets = useMemo(() => gridMarkets(board.markets, focused, shown), [board.markets, focused, shown]);
 
   if (rowCount(board) === 0) {
     return (
@@ -70,7 +73,6 @@ export function RankingsBody({ board, layout, onLayout }: { board: Board; layout
   };
   const competitorMarket = rivalMarket && board.markets.some((m) => m.country === rivalMarket) ? rivalMarket : board.project.mainMarket;
   const markers = listingMarkers(optimizer.data);
-  const markets = gridMarkets(board.markets, focused, shown);
   const room = rowWidth !== null && roomForPanel(rowWidth, markets.length, columnWidth(metrics));
 
   return (
