@@ -1,17 +1,24 @@
 // Console apps and accounts, and the small records of the AI set-up.
 #include <nlohmann/json.hpp>
 
+#include "engine/api/consoles.h"
 #include "engine/api/declaration_groups.h"
 #include "engine/api/provider_status.h"
 #include "engine/api/record_fields.h"
+#include "quor-core/json/store_names.h"
 
 namespace engine::api {
 namespace {
 
 constexpr Field kConsoleApp[] = {
-    {"accountId", "string"}, {"store", "Store"},     {"id", "string"},
-    {"name", "string"},      {"bundleId", "string"}, {"iconUrl", "string | null"},
-    {"released", "boolean"}, {"tracked", "boolean"},
+    written_field<&ConsoleApp::account_id>("accountId", "string"),
+    written_field<&ConsoleApp::store>("store", "Store"),
+    written_field<&ConsoleApp::id>("id", "string"),
+    written_field<&ConsoleApp::name>("name", "string"),
+    written_field<&ConsoleApp::bundle_id>("bundleId", "string"),
+    written_field<&ConsoleApp::icon_url>("iconUrl", "string | null"),
+    written_field<&ConsoleApp::released>("released", "boolean"),
+    written_field<&ConsoleApp::tracked>("tracked", "boolean"),
 };
 
 constexpr std::string_view kAccountState[] = {"ok", "error", "untested"};
@@ -42,6 +49,10 @@ constexpr Declaration kConsolesDeclarations[] = {
 
 std::span<const Declaration> console_declarations() {
   return kConsolesDeclarations;
+}
+
+nlohmann::ordered_json to_value(const ConsoleApp& app) {
+  return write_fields_in_order(kConsoleApp, &app);
 }
 
 nlohmann::ordered_json to_value(const ai::AiSetupStep& step) {

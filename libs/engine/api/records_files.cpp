@@ -1,4 +1,7 @@
 // Versions, exported files, import previews and the self-update.
+#include <nlohmann/json.hpp>
+
+#include "engine/api/consoles.h"
 #include "engine/api/declaration_groups.h"
 #include "engine/api/record_enums.h"
 #include "engine/api/record_fields.h"
@@ -9,8 +12,8 @@ namespace engine::api {
 namespace {
 
 constexpr Field kNextVersion[] = {
-    {"editable", "string | null"},
-    {"suggested", "string"},
+    written_field<&NextVersion::editable>("editable", "string | null"),
+    written_field<&NextVersion::suggested>("suggested", "string"),
 };
 
 constexpr Field kExportFile[] = {
@@ -59,6 +62,10 @@ std::span<const Declaration> file_declarations() {
 
 EnumNames json_enum_names(quor_core::json::Tag<UpdateState>) {
   return kUpdateStateNames;
+}
+
+nlohmann::ordered_json to_value(const NextVersion& next) {
+  return write_fields_in_order(kNextVersion, &next);
 }
 
 nlohmann::json to_value(const UpdateStatus& status) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/consoles.h"
 #include "engine/base/api_error.h"
 #include "quor-core/vocab.h"
 
@@ -15,15 +16,7 @@ namespace engine {
 
 class Engine;
 
-struct ConsoleApp {
-  std::string account_id;  // decimal
-  quor_core::Store store = quor_core::Store::Apple;
-  std::string id;  // App Store Connect app id, or the package name
-  std::string name;
-  std::string bundle_id;  // the package name again on Google Play
-  bool released = false;  // a version is live in the store
-  bool tracked = false;   // a project of the store has this app id
-};
+using api::ConsoleApp;
 
 // The apps of the store's accounts, accounts by id, each account's apps in
 // the console's order (Google Play: the stored package order). The console

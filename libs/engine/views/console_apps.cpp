@@ -10,18 +10,7 @@ namespace engine::views {
 
 nlohmann::ordered_json console_apps_to_value(const std::vector<ConsoleApp>& apps) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const ConsoleApp& app : apps) {
-    nlohmann::ordered_json row;
-    row["accountId"] = app.account_id;
-    row["store"] = quor_core::to_text(app.store);
-    row["id"] = app.id;
-    row["name"] = app.name;
-    row["bundleId"] = app.bundle_id;
-    row["iconUrl"] = nullptr;
-    row["released"] = app.released;
-    row["tracked"] = app.tracked;
-    list.push_back(std::move(row));
-  }
+  for (const ConsoleApp& app : apps) list.push_back(api::to_value(app));
   return list;
 }
 

@@ -26,12 +26,4 @@ std::expected<NextVersion, ApiError> next_version(const Engine& engine, std::str
   return next;
 }
 
-nlohmann::ordered_json to_value(const NextVersion& next) {
-  nlohmann::ordered_json value;
-  value["editable"] =
-      next.editable ? nlohmann::ordered_json(*next.editable) : nlohmann::ordered_json(nullptr);
-  value["suggested"] = next.suggested;
-  return value;
-}
-
 }  // namespace engine::views

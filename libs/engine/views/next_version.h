@@ -9,20 +9,17 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/api/consoles.h"
 #include "engine/base/api_error.h"
 #include "engine/core/engine.h"
 
 namespace engine::views {
 
-struct NextVersion {
-  std::optional<std::string> editable;  // the App Store version still editable
-  std::string suggested;                // "" on Google Play
-};
+using api::NextVersion;
+using api::to_value;
 
 // Google Play projects answer {null, ""} without asking the console.
 std::expected<NextVersion, ApiError> next_version(const Engine& engine, std::string_view project_id,
                                                   std::stop_token stop = {});
-
-nlohmann::ordered_json to_value(const NextVersion& next);
 
 }  // namespace engine::views

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/api/consoles.h"
 #include "engine/api/job.h"
 #include "engine/api/optimizer_records.h"
 #include "engine/api/provider_status.h"
@@ -218,6 +219,23 @@ std::vector<WrittenCase> written_cases() {
        R"([]},"lastError":{"kind":"localize","message":"the AI stopped","at":"2025-03-01T0)"
        R"(9:30:00Z"},"failedLocales":[{"locale":"ja-JP","reason":"no answer"}],"localizeSc)"
        R"(ope":"all"})"},
+      {"an app a console account reaches, in declared order", "ConsoleApp",
+       [] {
+         return to_value(ConsoleApp{.account_id = "3",
+                                    .store = quor_core::Store::Google,
+                                    .id = "com.rival",
+                                    .name = "Rival",
+                                    .bundle_id = "com.rival",
+                                    .released = true});
+       },
+       R"({"accountId":"3","store":"google","id":"com.rival","name":"Rival",)"
+       R"("bundleId":"com.rival","iconUrl":null,"released":true,"tracked":false})"},
+      {"the next version on Google Play", "NextVersion",
+       [] { return to_value(NextVersion{.editable = std::nullopt, .suggested = ""}); },
+       R"({"editable":null,"suggested":""})"},
+      {"the next version on the App Store", "NextVersion",
+       [] { return to_value(NextVersion{.editable = "2.1", .suggested = "2.2"}); },
+       R"({"editable":"2.1","suggested":"2.2"})"},
   };
 }
 

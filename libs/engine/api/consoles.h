@@ -1,0 +1,35 @@
+#pragma once
+
+// The records of the developer consoles the page and the bridge receive: an
+// app a console account reaches and the App Store version a publish would
+// go into, written from their field tables (records_consoles.cpp,
+// records_files.cpp) in declared order.
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "quor-core/vocab.h"
+
+namespace engine::api {
+
+struct ConsoleApp {
+  std::string account_id;  // decimal
+  quor_core::Store store = quor_core::Store::Apple;
+  std::string id;  // App Store Connect app id, or the package name
+  std::string name;
+  std::string bundle_id;                  // the package name again on Google Play
+  std::optional<std::string> icon_url{};  // the consoles give none: always null
+  bool released = false;                  // a version is live in the store
+  bool tracked = false;                   // a project of the store has this app id
+};
+
+struct NextVersion {
+  std::optional<std::string> editable;  // the App Store version still editable
+  std::string suggested;                // "" on Google Play
+};
+
+nlohmann::ordered_json to_value(const ConsoleApp& app);
+nlohmann::ordered_json to_value(const NextVersion& next);
+
+}  // namespace engine::api
