@@ -52,6 +52,9 @@ struct Field {
   quor_core::json::Presence presence{};
   FieldRead read = nullptr;
   FieldWrite write = nullptr;
+  // Whether the member has a writer: a flag, since comparing a function's
+  // address is no constant expression in a sanitized build.
+  bool written = false;
 };
 
 // The doc lines in use: empty for a field without a doc comment.

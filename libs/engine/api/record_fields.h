@@ -203,6 +203,8 @@ constexpr Field field(std::string_view key, std::string_view type, bool optional
   Field described = record_fields_detail::described<Member>(key, type, optional, doc);
   described.read = &quor_core::json::detail::read_member<Member, Read>;
   described.write = record_fields_detail::writer<Member, Write>(optional);
+  described.written =
+      record_fields_detail::kWritable<record_fields_detail::MemberType<Member>, Write>;
   return described;
 }
 
@@ -215,6 +217,8 @@ constexpr Field written_field(std::string_view key, std::string_view type,
                 "a written field needs a writer");
   Field described = record_fields_detail::described<Member>(key, type, optional, doc);
   described.write = record_fields_detail::writer<Member, Write>(optional);
+  described.written =
+      record_fields_detail::kWritable<record_fields_detail::MemberType<Member>, Write>;
   return described;
 }
 
@@ -236,7 +240,7 @@ constexpr Field key_required(Field declared) {
 // and no writer named would be left out of the record without a word.
 constexpr bool every_field_written(std::span<const Field> fields) {
   for (const Field& each : fields) {
-    if (each.write == nullptr) return false;
+    if (!each.written) return false;
   }
   return true;
 }
