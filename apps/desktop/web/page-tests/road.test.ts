@@ -26,9 +26,13 @@ const layoutFaults = (page: Page) =>
     return faults;
   });
 
-// The table's leading apps still loading: its screenshots wait for them, so
-// they show what the rows settle on however fast the page answered.
-const topFivesLoading = (page: Page) => page.getByRole("status", { name: "Loading leading apps" });
+// The table's screenshots wait for its leading apps, so they show what the
+// rows settle on however fast the page answered: until one row's list has
+// arrived (a row asks only once it scrolls near) and none is still loading.
+async function topFivesShown(page: Page): Promise<void> {
+  await expect.poll(() => page.getByRole("list", { name: /^Top 5 for / }).count()).toBeGreaterThan(0);
+  await expect.poll(() => page.getByRole("status", { name: "Loading leading apps" }).count()).toBe(0);
+}
 
 // Waits until the project has no running or queued job.
 const settled = (page: Page) =>
@@ -95,7 +99,7 @@ describe("the main road in the demo", () => {
     const table = page.getByRole("table", { name: "Keyword detail table" });
     await table.waitFor();
     await expect.poll(() => table.getByRole("rowgroup", { name: "rain sounds" }).count()).toBe(1);
-    await expect.poll(() => topFivesLoading(page).count()).toBe(0);
+    await topFivesShown(page);
     await shot(page, "road-table-light-1360x860");
 
     await nav(page, "Apps").click();
@@ -128,7 +132,7 @@ describe("the views in both schemes and sizes", () => {
     await page.keyboard.press("Escape");
     await page.getByRole("radio", { name: "Table" }).click();
     await page.getByRole("table", { name: "Keyword detail table" }).waitFor();
-    await expect.poll(() => topFivesLoading(page).count()).toBe(0);
+    await topFivesShown(page);
     await shot(page, name("table"));
     await nav(page, "Keywords").click();
     await page.getByRole("table", { name: "Keywords" }).waitFor();
