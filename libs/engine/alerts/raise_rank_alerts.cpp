@@ -10,7 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/api/record_enums.h"
 #include "engine/base/db_call.h"
 #include "engine/settings/settings_storage.h"
 #include "quor-core/text/ascii.h"
@@ -133,26 +132,6 @@ void announce(const Engine& engine, const RankAlertEvent& event) {
 
 std::string rank_text(std::optional<std::uint32_t> rank) {
   return rank ? fmt::format("#{}", *rank) : std::string("unranked");
-}
-
-std::string_view to_text(RankAlertKind kind) {
-  return api::kRankAlertKindNames[static_cast<std::size_t>(kind)];
-}
-
-nlohmann::json to_value(const RankAlertEvent& event) {
-  nlohmann::json value = {
-      {"projectId", event.project_id}, {"keyword", event.keyword}, {"market", event.market}};
-  if (event.from) value["from"] = *event.from;
-  if (event.to) value["to"] = *event.to;
-  value["alertId"] = event.alert_id;
-  value["projectName"] = event.project_name;
-  value["phrase"] = event.phrase;
-  value["kind"] = to_text(event.kind);
-  value["title"] = event.title;
-  value["body"] = event.body;
-  value["osNotification"] = event.os_notification;
-  value["at"] = event.at;
-  return value;
 }
 
 std::optional<std::uint32_t> rank_of(const repos::SerpSnapshot& page, std::string_view app_id) {

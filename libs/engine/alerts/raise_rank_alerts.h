@@ -14,8 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "engine/api/rank_alerts.h"
 #include "engine/base/api_error.h"
 #include "engine/core/engine.h"
 #include "engine/settings/settings.h"
@@ -24,17 +23,8 @@
 
 namespace engine::alerts {
 
-enum class RankAlertKind : std::uint8_t {
-  EnteredTop3,
-  LeftTop3,
-  EnteredTop10,
-  LeftTop10,
-  Up,
-  Down
-};
-
-// Its name in api::kRankAlertKindNames.
-std::string_view to_text(RankAlertKind kind);
+using api::RankAlertEvent;
+using api::RankAlertKind;
 
 // A rank as alerts write it: "#3", or "unranked" when absent.
 std::string rank_text(std::optional<std::uint32_t> rank);
@@ -48,25 +38,6 @@ struct RankObservation {
   // the phrase was never searched before.
   std::optional<storage::repos::SerpSnapshot> previous;
 };
-
-// A stored new alert as the page and the bridge receive it.
-struct RankAlertEvent {
-  std::string project_id;
-  std::string keyword;  // the keyword's label; empty when it is gone
-  std::string market;
-  std::optional<std::uint32_t> from;  // absent: not among the results
-  std::optional<std::uint32_t> to;
-  std::string alert_id;
-  std::string project_name;
-  std::string phrase;
-  RankAlertKind kind = RankAlertKind::Up;
-  std::string title;
-  std::string body;
-  bool os_notification = false;  // the notification was shown
-  std::string at;                // RFC 3339 UTC
-};
-
-nlohmann::json to_value(const RankAlertEvent& event);
 
 // The 1-based place of `app_id` among the page's results (the first one
 // when it repeats); none when it is not there.

@@ -10,7 +10,7 @@
 
 namespace engine::api {
 
-// alerts::RankAlertKind
+// RankAlertKind (rank_alerts.h)
 inline constexpr std::array<std::string_view, 6> kRankAlertKindNames = {
     "entered_top3", "left_top3", "entered_top10", "left_top10", "up", "down"};
 

@@ -222,6 +222,18 @@ constexpr Field written_field(std::string_view key, std::string_view type,
   return described;
 }
 
+// A written field whose none leaves its key out, though the declaration has
+// the key in every record ("number | null").
+template <auto Member, auto Write = nullptr>
+constexpr Field written_unless_none(std::string_view key, std::string_view type,
+                                    DocLines doc = {}) {
+  static_assert(record_fields_detail::kIsOptional<record_fields_detail::MemberType<Member>>,
+                "only an optional member can be none");
+  Field described = written_field<Member, Write>(key, type, kRequired, doc);
+  described.write = &record_fields_detail::write_member<Member, Write, true>;
+  return described;
+}
+
 // `declared` read more leniently than it is declared: an absent key keeps the
 // member's default though the declaration has it in every record (clients
 // may leave it out; null is still refused).

@@ -3,6 +3,7 @@
 #include "engine/api/action_credentials.h"
 #include "engine/api/action_enums.h"
 #include "engine/api/declaration_groups.h"
+#include "engine/api/rank_alerts.h"
 #include "engine/api/record_enums.h"
 #include "engine/api/record_fields.h"
 #include "quor-core/choices.h"
@@ -87,34 +88,34 @@ constexpr Field kStateChanged[] = {
      {" Projects whose board changed; empty/absent = refetch the snapshot."}},
 };
 
+using RE = RankAlertEvent;
 constexpr Field kRankAlertEvent[] = {
-    {"projectId", "string"},
-    {"keyword", "string"},
-    {"market", "string"},
-    {"from", "number | null"},
-    {"to", "number | null"},
-    {"alertId", "string", kRequired, {" Stored alert id (matches `list_alerts`)."}},
-    {"projectName", "string"},
-    {"phrase",
-     "string",
-     kRequired,
-     {" Phrase checked in `market` (may differ from the keyword label)."}},
-    {"kind", "RankAlertKind"},
-    {"title",
-     "string",
-     kRequired,
-     {" OS-notification-ready title, e.g. \"Habit Tracker · habit tracker\"."}},
-    {"body",
-     "string",
-     kRequired,
-     {" OS-notification-ready body, e.g. \"Entered the top 3: #5 → #2 in US\"."}},
-    {"osNotification",
-     "boolean",
-     kRequired,
-     {" The user wants OS notifications for alerts (settings.alerts.osNotifications).",
-      " The engine has already called `HostServices::notify` when true."}},
-    {"at", "string", kRequired, {" RFC 3339 time the alert was recorded."}},
+    written_field<&RE::project_id>("projectId", "string"),
+    written_field<&RE::keyword>("keyword", "string"),
+    written_field<&RE::market>("market", "string"),
+    // The event leaves an absent rank out; the stored alert writes null.
+    written_unless_none<&RE::from>("from", "number | null"),
+    written_unless_none<&RE::to>("to", "number | null"),
+    written_field<&RE::alert_id>("alertId", "string", kRequired,
+                                 {" Stored alert id (matches `list_alerts`)."}),
+    written_field<&RE::project_name>("projectName", "string"),
+    written_field<&RE::phrase>(
+        "phrase", "string", kRequired,
+        {" Phrase checked in `market` (may differ from the keyword label)."}),
+    written_field<&RE::kind>("kind", "RankAlertKind"),
+    written_field<&RE::title>(
+        "title", "string", kRequired,
+        {" OS-notification-ready title, e.g. \"Habit Tracker · habit tracker\"."}),
+    written_field<&RE::body>(
+        "body", "string", kRequired,
+        {" OS-notification-ready body, e.g. \"Entered the top 3: #5 → #2 in US\"."}),
+    written_field<&RE::os_notification>(
+        "osNotification", "boolean", kRequired,
+        {" The user wants OS notifications for alerts (settings.alerts.osNotifications).",
+         " The engine has already called `HostServices::notify` when true."}),
+    written_field<&RE::at>("at", "string", kRequired, {" RFC 3339 time the alert was recorded."}),
 };
+static_assert(every_field_written(kRankAlertEvent));
 
 constexpr Declaration kEventDeclarations[] = {
     record("StateChanged", kStateChanged),
@@ -132,6 +133,14 @@ std::span<const Declaration> credential_declarations() {
 }
 std::span<const Declaration> event_declarations() {
   return kEventDeclarations;
+}
+
+std::span<const std::string_view> json_enum_names(quor_core::json::Tag<RankAlertKind>) {
+  return kRankAlertKindNames;
+}
+
+nlohmann::json to_value(const RankAlertEvent& event) {
+  return write_fields(kRankAlertEvent, &event);
 }
 
 namespace json = quor_core::json;

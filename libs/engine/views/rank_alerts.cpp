@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/db_call.h"
-#include "engine/base/json_writers.h"
 #include "quor-core/try.h"
 #include "storage/repos/settings.h"
 
@@ -40,20 +39,9 @@ std::expected<std::vector<repos::RankAlertRow>, ApiError> collect_rank_alert_row
   return collect_since_last_clear(engine, &repos::collect_rank_alert_rows);
 }
 
-nlohmann::json to_value(const repos::RankAlert& alert) {
-  return {{"id", alert.id},
-          {"projectId", alert.project_id},
-          {"keyword", alert.keyword},
-          {"market", alert.market},
-          {"from", or_null(alert.from)},
-          {"to", or_null(alert.to)},
-          {"at", alert.at},
-          {"read", alert.read}};
-}
-
 nlohmann::json rank_alerts_to_value(std::span<const repos::RankAlert> alerts) {
   nlohmann::json array = nlohmann::json::array();
-  for (const repos::RankAlert& alert : alerts) array.push_back(to_value(alert));
+  for (const repos::RankAlert& alert : alerts) array.push_back(api::to_value(alert));
   return array;
 }
 

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/api/rank_alerts.h"
 #include "engine/base/api_error.h"
 #include "engine/core/engine.h"
 #include "storage/repos/rank_alerts.h"
@@ -22,8 +23,7 @@ std::expected<std::vector<storage::repos::RankAlert>, ApiError> collect_rank_ale
 std::expected<std::vector<storage::repos::RankAlertRow>, ApiError> collect_rank_alert_rows(
     const Engine& engine);
 
-// The RankAlert record: every member present, an absent rank as null.
-nlohmann::json to_value(const storage::repos::RankAlert& alert);
+// The RankAlert records (api::to_value).
 nlohmann::json rank_alerts_to_value(std::span<const storage::repos::RankAlert> alerts);
 
 }  // namespace engine::views

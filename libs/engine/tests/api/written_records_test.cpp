@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,10 @@
 #include "engine/api/job.h"
 #include "engine/api/optimizer_records.h"
 #include "engine/api/provider_status.h"
+#include "engine/api/rank_alerts.h"
 #include "engine/api/snapshot.h"
 #include "libs/engine/tests/api_decl_json.h"
+#include "storage/repos/rank_alerts.h"
 
 namespace engine::api {
 namespace {
@@ -149,6 +153,23 @@ OptimizerState localizing_state() {
   return state;
 }
 
+RankAlertEvent rank_alert_event(std::optional<std::uint32_t> from,
+                                std::optional<std::uint32_t> to) {
+  return RankAlertEvent{.project_id = "2",
+                        .keyword = "photo",
+                        .market = "de",
+                        .from = from,
+                        .to = to,
+                        .alert_id = "8",
+                        .project_name = "Pix",
+                        .phrase = "Fotoeditor",
+                        .kind = RankAlertKind::Up,
+                        .title = "Pix · photo",
+                        .body = "Up 8 places: #20 → #12 in DE",
+                        .os_notification = true,
+                        .at = "2023-11-14T22:13:20Z"};
+}
+
 std::vector<WrittenCase> written_cases() {
   return {
       {"a job with every value", "Job", [] { return to_value(full_job()); },
@@ -236,6 +257,25 @@ std::vector<WrittenCase> written_cases() {
       {"the next version on the App Store", "NextVersion",
        [] { return to_value(NextVersion{.editable = "2.1", .suggested = "2.2"}); },
        R"({"editable":"2.1","suggested":"2.2"})"},
+      {"a stored rank alert that has left the results", "RankAlert",
+       [] {
+         return to_value(storage::repos::RankAlert{.id = "5",
+                                                   .project_id = "2",
+                                                   .keyword = "photo",
+                                                   .market = "us",
+                                                   .from = 4,
+                                                   .to = std::nullopt,
+                                                   .at = "2023-11-14T22:13:20Z",
+                                                   .read = true});
+       },
+       R"({"at":"2023-11-14T22:13:20Z","from":4,"id":"5","keyword":"photo","market":"us",)"
+       R"("projectId":"2","read":true,"to":null})"},
+      {"a new rank alert between two ranks", "RankAlertEvent",
+       [] { return to_value(rank_alert_event(20, 12)); },
+       R"({"alertId":"8","at":"2023-11-14T22:13:20Z","body":"Up 8 places: #20 → #12 in DE",)"
+       R"("from":20,"keyword":"photo","kind":"up","market":"de","osNotification":true,)"
+       R"("phrase":"Fotoeditor","projectId":"2","projectName":"Pix","title":"Pix · photo",)"
+       R"("to":12})"},
   };
 }
 
@@ -245,6 +285,15 @@ TEST(WrittenRecords, KeepTheirTextAndTheirDeclaration) {
     EXPECT_EQ(value.dump(), c.text) << c.what;
     EXPECT_TRUE(matches_declaration(c.declared, nlohmann::json(value))) << c.what;
   }
+}
+
+// The event leaves an absent rank's key out (the stored alert writes null).
+TEST(WrittenRecords, RankAlertEventLeavesAnAbsentRankOut) {
+  EXPECT_EQ(to_value(rank_alert_event(std::nullopt, 3)).dump(),
+            R"({"alertId":"8","at":"2023-11-14T22:13:20Z","body":"Up 8 places: #20 → #12 in DE",)"
+            R"("keyword":"photo","kind":"up","market":"de","osNotification":true,)"
+            R"("phrase":"Fotoeditor","projectId":"2","projectName":"Pix","title":"Pix · photo",)"
+            R"("to":3})");
 }
 
 }  // namespace
