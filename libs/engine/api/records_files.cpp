@@ -3,6 +3,7 @@
 
 #include "engine/api/consoles.h"
 #include "engine/api/declaration_groups.h"
+#include "engine/api/import_preview.h"
 #include "engine/api/record_enums.h"
 #include "engine/api/record_fields.h"
 #include "engine/api/update_status.h"
@@ -30,10 +31,14 @@ constexpr Field kExportFile[] = {
 constexpr std::string_view kFileEncoding[] = {"utf8", "base64"};
 
 constexpr Field kImportPreview[] = {
-    {"format", "ImportFormat"},     {"rows", "number"},
-    {"apps", "Array<string>"},      {"keywords", "Array<string>"},
-    {"countries", "Array<string>"}, {"skipped", "number"},
+    written_field<&ImportPreview::format>("format", "ImportFormat"),
+    written_field<&ImportPreview::rows>("rows", "number"),
+    written_field<&ImportPreview::apps>("apps", "Array<string>"),
+    written_field<&ImportPreview::keywords>("keywords", "Array<string>"),
+    written_field<&ImportPreview::countries>("countries", "Array<string>"),
+    written_field<&ImportPreview::skipped>("skipped", "number"),
 };
+static_assert(every_field_written(kImportPreview));
 
 constexpr Field kUpdateStatus[] = {
     field<&UpdateStatus::state>("state", "UpdateState"),
@@ -66,6 +71,10 @@ EnumNames json_enum_names(quor_core::json::Tag<UpdateState>) {
 
 nlohmann::ordered_json to_value(const NextVersion& next) {
   return write_fields_in_order(kNextVersion, &next);
+}
+
+nlohmann::ordered_json to_value(const ImportPreview& preview) {
+  return write_fields_in_order(kImportPreview, &preview);
 }
 
 nlohmann::json to_value(const UpdateStatus& status) {

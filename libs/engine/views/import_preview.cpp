@@ -24,17 +24,6 @@ std::vector<std::string> first_of(const std::set<std::string>& texts, std::size_
 
 }  // namespace
 
-nlohmann::ordered_json to_value(const ImportPreview& preview) {
-  nlohmann::ordered_json value;
-  value["format"] = quor_core::kImportFormatNames[static_cast<std::size_t>(preview.format)];
-  value["rows"] = preview.rows;
-  value["apps"] = preview.apps;
-  value["keywords"] = preview.keywords;
-  value["countries"] = preview.countries;
-  value["skipped"] = preview.skipped;
-  return value;
-}
-
 std::expected<ImportPreview, ApiError> preview_csv_import(const Engine& engine,
                                                           std::string_view text,
                                                           quor_core::ImportFormat format) {

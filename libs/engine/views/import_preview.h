@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/api/import_preview.h"
 #include "engine/base/api_error.h"
 #include "engine/core/engine.h"
 #include "quor-core/choices.h"
@@ -20,17 +21,8 @@ namespace engine::views {
 // At most this many keywords are listed, the first in byte order.
 inline constexpr std::size_t kPreviewKeywords = 50;
 
-struct ImportPreview {
-  quor_core::ImportFormat format = quor_core::ImportFormat::Csv;  // as asked for
-  std::uint32_t rows = 0;                                         // usable rows, saturating
-  std::vector<std::string> apps;       // Astro's app names in its order; none for a CSV
-  std::vector<std::string> keywords;   // distinct, byte order, at most kPreviewKeywords
-  std::vector<std::string> countries;  // distinct, byte order
-  std::uint32_t skipped = 0;           // records a CSV reader skipped, saturating
-};
-
-// {"format", "rows", "apps", "keywords", "countries", "skipped"}.
-nlohmann::ordered_json to_value(const ImportPreview& preview);
+using api::ImportPreview;
+using api::to_value;
 
 // The CSV text read for the App Store with "us" for rows without a
 // country, reported under `format`. A text holding a private key is

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/api/consoles.h"
+#include "engine/api/import_preview.h"
 #include "engine/api/job.h"
 #include "engine/api/optimizer_records.h"
 #include "engine/api/provider_status.h"
@@ -276,6 +277,17 @@ std::vector<WrittenCase> written_cases() {
        R"("from":20,"keyword":"photo","kind":"up","market":"de","osNotification":true,)"
        R"("phrase":"Fotoeditor","projectId":"2","projectName":"Pix","title":"Pix · photo",)"
        R"("to":12})"},
+      {"an import preview of a keyword file, in declared order", "ImportPreview",
+       [] {
+         return to_value(ImportPreview{.format = quor_core::ImportFormat::Csv,
+                                       .rows = 3,
+                                       .apps = {},
+                                       .keywords = {"Focus", "timer"},
+                                       .countries = {"de", "us"},
+                                       .skipped = 1});
+       },
+       R"({"format":"csv","rows":3,"apps":[],"keywords":["Focus","timer"],)"
+       R"("countries":["de","us"],"skipped":1})"},
   };
 }
 
