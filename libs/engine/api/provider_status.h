@@ -1,8 +1,8 @@
 #pragma once
 
 // One AI provider's status as the settings screen and AI clients read it,
-// written from its field table (records_provider_status.cpp; its set-up
-// steps' in records_consoles.cpp).
+// and where each popularity source stands, written from their field tables
+// (records_provider_status.cpp; the set-up steps' in records_consoles.cpp).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +13,8 @@
 #include "ai/provider_id.h"
 #include "ai/records.h"
 #include "ai/setup.h"
+#include "quor-core/time.h"
+#include "quor-core/vocab.h"
 
 namespace engine::api {
 
@@ -47,5 +49,21 @@ struct AiProviderStatus {
 nlohmann::ordered_json to_value(const AiProviderStatus& status);
 // {"id", "title", "command", "done"}; no command as null.
 nlohmann::ordered_json to_value(const ai::AiSetupStep& step);
+
+struct PopularitySourceStatus {
+  quor_core::PopularitySource source = quor_core::PopularitySource::AppleAds;
+  bool connected = false;
+  std::optional<std::string> account{};  // the account's identity, or the imported file
+  std::optional<quor_core::TimePoint> last_fetched_at{};  // the account's last test
+  std::optional<std::string> error{};
+  // Markets the source said it does not serve when last asked for them.
+  std::vector<quor_core::Market> unserved_markets{};
+
+  friend bool operator==(const PopularitySourceStatus&, const PopularitySourceStatus&) = default;
+};
+
+// The PopularityProviderStatus record, keys by byte: the store a source
+// measures (null for an imported file) and its label follow from the source.
+nlohmann::json to_value(const PopularitySourceStatus& status);
 
 }  // namespace engine::api

@@ -14,6 +14,10 @@ namespace engine::api {
 inline constexpr std::array<std::string_view, 6> kRankAlertKindNames = {
     "entered_top3", "left_top3", "entered_top10", "left_top10", "up", "down"};
 
+// ChangeStatus (assistant_thread.h)
+inline constexpr std::array<std::string_view, 4> kAssistantChangeStatusNames = {
+    "proposed", "applied", "dismissed", "failed"};
+
 // LocaleStatus
 inline constexpr std::array<std::string_view, 3> kLocaleStatusNames = {"pending", "ready",
                                                                        "edited"};

@@ -22,6 +22,7 @@
 // include this header: it instantiates a reader and a writer per field.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,6 +34,7 @@
 
 #include "engine/api/declaration.h"
 #include "quor-core/json/record.h"
+#include "quor-core/time.h"
 
 namespace engine::api {
 
@@ -283,6 +285,11 @@ nlohmann::json write_fields(std::span<const Field> fields, const void* record);
 // keeps the order its field's writer gives it (a nested record written with
 // write_fields_in_order keeps its own table's).
 nlohmann::ordered_json write_fields_in_order(std::span<const Field> fields, const void* record);
+
+// Field writers several tables share: an id held as a number, written as
+// its decimal text; a time in RFC 3339 UTC, whole seconds, null when none.
+nlohmann::ordered_json id_text(const std::int64_t& id);
+nlohmann::ordered_json time_text(const std::optional<quor_core::TimePoint>& at);
 
 // A nested record as its own table writes it, in that table's order (the
 // writer of a field holding a record, or of a list of them).

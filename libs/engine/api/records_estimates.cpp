@@ -13,10 +13,6 @@
 namespace engine::api {
 namespace {
 
-nlohmann::json id_text(const std::int64_t& id) {
-  return std::to_string(id);
-}
-
 // A share 0..1 as a percentage with one decimal; null when there is none.
 nlohmann::json percent_of_share(const std::optional<float>& share) {
   if (!share) return nullptr;

@@ -4,6 +4,7 @@
 #include "engine/api/declaration_groups.h"
 #include "engine/api/provider_status.h"
 #include "engine/api/record_fields.h"
+#include "quor-core/json/store_names.h"
 
 namespace engine::api {
 namespace {
@@ -50,19 +51,57 @@ constexpr Field kAiProviderStatus[] = {
     written_field<&AiProviderStatus::error>("error", "string | null"),
 };
 
-constexpr Field kPopularityProviderStatus[] = {
-    {"source", "PopularitySource"},
-    {"store", "Store | null"},
-    {"label", "string"},
-    {"connected", "boolean"},
-    {"account", "string | null"},
-    {"lastFetchedAt", "string | null"},
-    {"error", "string | null"},
-    {"unservedMarkets",
-     "Array<Market>",
-     kRequired,
-     {" Markets the source said it does not serve when it was last asked for them."}},
+std::string_view source_name(const quor_core::PopularitySource& source) {
+  return quor_core::to_text(source);
+}
+
+// The store a source measures (none for an imported file) and its label.
+struct SourceText {
+  std::optional<quor_core::Store> store;
+  std::string_view label;
 };
+
+SourceText source_text(quor_core::PopularitySource source) {
+  switch (source) {
+    case quor_core::PopularitySource::AppleAds:
+      return {quor_core::Store::Apple, "Apple Ads popularity"};
+    case quor_core::PopularitySource::GoogleAdsPlanner:
+      return {quor_core::Store::Google, "Google Ads (web search demand)"};
+    case quor_core::PopularitySource::Imported:
+      break;
+  }
+  return {std::nullopt, "Imported file"};
+}
+
+nlohmann::ordered_json source_store(const quor_core::PopularitySource& source) {
+  const std::optional<quor_core::Store> store = source_text(source).store;
+  return store ? nlohmann::ordered_json(quor_core::to_text(*store)) : nullptr;
+}
+
+std::string_view source_label(const quor_core::PopularitySource& source) {
+  return source_text(source).label;
+}
+
+// The declaration's Market, which the text declares by hand.
+constexpr Field kMarket[] = {
+    written_field<&quor_core::Market::store>("store", "Store"),
+    written_field<&quor_core::Market::country>("country", "string"),
+};
+
+using PS = PopularitySourceStatus;
+constexpr Field kPopularityProviderStatus[] = {
+    written_field<&PS::source, &source_name>("source", "PopularitySource"),
+    written_field<&PS::source, &source_store>("store", "Store | null"),
+    written_field<&PS::source, &source_label>("label", "string"),
+    written_field<&PS::connected>("connected", "boolean"),
+    written_field<&PS::account>("account", "string | null"),
+    written_field<&PS::last_fetched_at, &time_text>("lastFetchedAt", "string | null"),
+    written_field<&PS::error>("error", "string | null"),
+    written_field<&PS::unserved_markets, &nested<kMarket, quor_core::Market>>(
+        "unservedMarkets", "Array<Market>", kRequired,
+        {" Markets the source said it does not serve when it was last asked for them."}),
+};
+static_assert(every_field_written(kMarket) && every_field_written(kPopularityProviderStatus));
 
 constexpr Declaration kProviderStatusDeclarations[] = {
     record("AiInstallation", kAiInstallation),
@@ -78,6 +117,10 @@ std::span<const Declaration> provider_status_declarations() {
 
 nlohmann::ordered_json to_value(const AiProviderStatus& status) {
   return write_fields_in_order(kAiProviderStatus, &status);
+}
+
+nlohmann::json to_value(const PopularitySourceStatus& status) {
+  return write_fields(kPopularityProviderStatus, &status);
 }
 
 }  // namespace engine::api

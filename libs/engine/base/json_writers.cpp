@@ -43,12 +43,4 @@ std::string_view display_name(quor_core::PopularitySource source) {
   return "Imported";
 }
 
-void serialize_source_field(nlohmann::json& object, quor_core::PopularitySource source) {
-  object["source"] = to_value(source);
-}
-
-void serialize_store_field(nlohmann::json& object, std::optional<quor_core::Store> store) {
-  object["store"] = store ? nlohmann::json(quor_core::to_text(*store)) : nlohmann::json(nullptr);
-}
-
 }  // namespace engine

@@ -1,9 +1,7 @@
 #pragma once
 
 // The JSON forms of the enumerations that several records share, so that
-// every writer spells their values the same way. The entry writers add one
-// named entry to an object under construction, replacing an entry of that
-// name.
+// every writer spells their values the same way.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -34,11 +32,5 @@ nlohmann::json to_value(quor_core::PopularitySource source);
 // "AppleAds", "GoogleAdsPlanner", "Imported": the label of a popularity
 // account whose connection test named none.
 std::string_view display_name(quor_core::PopularitySource source);
-
-// "source": to_value(source).
-void serialize_source_field(nlohmann::json& object, quor_core::PopularitySource source);
-
-// "store": "apple", "google", or null when absent.
-void serialize_store_field(nlohmann::json& object, std::optional<quor_core::Store> store);
 
 }  // namespace engine

@@ -49,38 +49,4 @@ std::expected<AssistantThread, ApiError> get_assistant(const Engine& engine,
   return thread;
 }
 
-template <typename Json>
-Json to_value(const AssistantThread& thread) {
-  Json messages = Json::array();
-  for (const AssistantMessage& message : thread.messages) {
-    Json changes = Json::array();
-    for (const AssistantChange& change : message.changes) {
-      Json entry;
-      entry["id"] = change.id;
-      entry["label"] = change.label;
-      entry["applied"] = change.applied;
-      entry["status"] = assistant::change_status_name(change.status);
-      if (change.reason) entry["reason"] = *change.reason;
-      changes.push_back(std::move(entry));
-    }
-    Json entry;
-    entry["id"] = message.id;
-    entry["role"] = message.from_assistant ? "assistant" : "user";
-    entry["text"] = message.text;
-    entry["at"] = message.at;
-    entry["keywords"] = message.keywords;
-    entry["changes"] = std::move(changes);
-    entry["pending"] = false;
-    messages.push_back(std::move(entry));
-  }
-  Json out;
-  out["projectId"] = thread.project_id;
-  out["scope"] = quor_core::kAssistantScopeNames[static_cast<std::size_t>(thread.scope)];
-  out["messages"] = std::move(messages);
-  return out;
-}
-
-template nlohmann::json to_value<nlohmann::json>(const AssistantThread&);
-template nlohmann::ordered_json to_value<nlohmann::ordered_json>(const AssistantThread&);
-
 }  // namespace engine::views

@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/db_call.h"
-#include "engine/base/json_writers.h"
 #include "popularity/provider.h"
 #include "quor-core/threads/start_thread.h"
 #include "storage/repos/imports.h"
@@ -113,23 +112,6 @@ PopularitySourceStatus source_status(PopularitySource source,
   return row;
 }
 
-struct SourceText {
-  std::optional<quor_core::Store> store;
-  std::string_view label;
-};
-
-SourceText source_text(PopularitySource source) {
-  switch (source) {
-    case PopularitySource::AppleAds:
-      return {quor_core::Store::Apple, "Apple Ads popularity"};
-    case PopularitySource::GoogleAdsPlanner:
-      return {quor_core::Store::Google, "Google Ads (web search demand)"};
-    case PopularitySource::Imported:
-      break;
-  }
-  return {std::nullopt, "Imported file"};
-}
-
 // What the database holds about the sources: the connected accounts and
 // the newest import.
 struct StoredSources {
@@ -173,24 +155,7 @@ std::expected<std::vector<PopularitySourceStatus>, ApiError> popularity_status(
 
 nlohmann::json popularity_status_to_value(std::span<const PopularitySourceStatus> statuses) {
   nlohmann::json array = nlohmann::json::array();
-  for (const PopularitySourceStatus& status : statuses) {
-    const SourceText text = source_text(status.source);
-    nlohmann::json row = {
-        {"label", text.label},
-        {"connected", status.connected},
-        {"account", or_null(status.account)},
-        {"lastFetchedAt", or_null(status.last_fetched_at.transform(quor_core::rfc3339_seconds))},
-        {"error", or_null(status.error)},
-        {"unservedMarkets", nlohmann::json::array()}};
-    serialize_source_field(row, status.source);
-    serialize_store_field(row, text.store);
-    for (const quor_core::Market& market : status.unserved_markets) {
-      nlohmann::json entry = {{"country", market.country}};
-      serialize_store_field(entry, market.store);
-      row["unservedMarkets"].push_back(std::move(entry));
-    }
-    array.push_back(std::move(row));
-  }
+  for (const PopularitySourceStatus& status : statuses) array.push_back(api::to_value(status));
   return array;
 }
 

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/api/provider_status.h"
 #include "engine/base/api_error.h"
 #include "engine/core/engine.h"
 #include "quor-core/time.h"
@@ -22,17 +23,7 @@ namespace engine::views {
 // The providers have this long, all together, to tell their status.
 inline constexpr std::chrono::milliseconds kPopularityStatusBudget = std::chrono::seconds(5);
 
-struct PopularitySourceStatus {
-  quor_core::PopularitySource source = quor_core::PopularitySource::AppleAds;
-  bool connected = false;
-  std::optional<std::string> account{};  // the account's identity, or the imported file
-  std::optional<quor_core::TimePoint> last_fetched_at{};  // the account's last test
-  std::optional<std::string> error{};
-  // Markets the source said it does not serve when last asked for them.
-  std::vector<quor_core::Market> unserved_markets{};
-
-  friend bool operator==(const PopularitySourceStatus&, const PopularitySourceStatus&) = default;
-};
+using api::PopularitySourceStatus;
 
 // Apple Ads, Google Ads and imported, always in that order. A stored
 // status beginning "error" outweighs what the provider says. When the
@@ -41,7 +32,7 @@ struct PopularitySourceStatus {
 std::expected<std::vector<PopularitySourceStatus>, ApiError> popularity_status(
     const Engine& engine, std::chrono::milliseconds budget = kPopularityStatusBudget);
 
-// The PopularityProviderStatus records, with their fixed store and label.
+// The PopularityProviderStatus records (api::to_value).
 nlohmann::json popularity_status_to_value(std::span<const PopularitySourceStatus> statuses);
 
 }  // namespace engine::views

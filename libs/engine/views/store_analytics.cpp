@@ -1,10 +1,7 @@
 #include "engine/views/store_analytics.h"
 
 #include <algorithm>
-#include <array>
 #include <map>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/base/args.h"
 #include "engine/base/db_call.h"
@@ -22,10 +19,6 @@ namespace repos = storage::repos;
 using namespace std::chrono;
 using Rows = std::vector<const repos::AnalyticsRow*>;
 
-constexpr std::string_view kStateNames[] = {
-    "disconnected", "needs_setup", "not_loaded", "requested", "pending", "ready", "error"};
-constexpr std::array<std::string_view, 5> kSourceIds = {"search", "browse", "web_referrer",
-                                                        "app_referrer", "other"};
 constexpr std::size_t kTopCountries = 10;
 constexpr std::size_t kTopKeywords = 10;
 
@@ -79,7 +72,7 @@ std::vector<AnalyticsDay> build_analytics_daily(const Rows& rows, sys_days first
 
 std::vector<AnalyticsSource> build_analytics_sources(const Rows& rows) {
   std::vector<AnalyticsSource> sources;
-  for (const std::string_view id : kSourceIds) {
+  for (const std::string_view id : api::kAnalyticsSourceIds) {
     AnalyticsSource source{id, 0, 0};
     bool any = false;
     for (const repos::AnalyticsRow* row : rows) {
@@ -188,13 +181,6 @@ StoreAnalytics analytics_provider_view(const repos::Project& project, std::uint3
   return view;
 }
 
-nlohmann::ordered_json totals_value(const AnalyticsTotals& totals) {
-  return {{"impressions", totals.impressions},
-          {"pageViews", totals.page_views},
-          {"downloads", totals.downloads},
-          {"conversionPct", totals.conversion_pct}};
-}
-
 }  // namespace
 
 bool sync_is_stale(quor_core::TimePoint now, quor_core::TimePoint synced_at) {
@@ -251,51 +237,6 @@ std::expected<StoreAnalytics, ApiError> build_store_analytics(const Engine& engi
     view.updated_at = sync->synced_at;
   }
   return view;
-}
-
-nlohmann::ordered_json to_value(const StoreAnalytics& a) {
-  nlohmann::ordered_json value = nlohmann::ordered_json::object();
-  value["projectId"] = std::to_string(a.project_id);
-  value["connected"] = a.connected;
-  value["state"] = kStateNames[static_cast<std::size_t>(a.state)];
-  value["provider"] = a.provider;
-  value["days"] = a.days;
-  value["totals"] = totals_value(a.totals);
-  value["previous"] = totals_value(a.previous);
-  nlohmann::ordered_json& daily = value["daily"] = nlohmann::ordered_json::array();
-  for (const AnalyticsDay& d : a.daily) {
-    daily.push_back({{"day", d.day},
-                     {"impressions", d.impressions},
-                     {"pageViews", d.page_views},
-                     {"downloads", d.downloads}});
-  }
-  nlohmann::ordered_json& sources = value["sources"] = nlohmann::ordered_json::array();
-  for (const AnalyticsSource& s : a.sources) {
-    sources.push_back(
-        {{"source", s.source}, {"impressions", s.impressions}, {"downloads", s.downloads}});
-  }
-  nlohmann::ordered_json& countries = value["countries"] = nlohmann::ordered_json::array();
-  for (const AnalyticsCountry& c : a.countries) {
-    countries.push_back({{"country", c.country},
-                         {"pageViews", c.page_views},
-                         {"downloads", c.downloads},
-                         {"conversionPct", c.conversion_pct}});
-  }
-  nlohmann::ordered_json& keywords = value["keywords"] = nlohmann::ordered_json::array();
-  for (const AnalyticsKeyword& k : a.keywords) {
-    keywords.push_back({{"keywordId", k.keyword_id},
-                        {"label", k.label},
-                        {"rankNow", or_null<nlohmann::ordered_json>(k.rank_now)},
-                        {"rankThen", or_null<nlohmann::ordered_json>(k.rank_then)},
-                        {"searchSharePct", k.search_share_pct}});
-  }
-  value["impressionsAvailable"] = a.impressions_available;
-  value["sourcesAvailable"] = a.sources_available;
-  value["message"] = or_null<nlohmann::ordered_json>(a.message);
-  value["updatedAt"] =
-      a.updated_at ? nlohmann::ordered_json(quor_core::rfc3339_seconds(*a.updated_at)) : nullptr;
-  value["stale"] = a.stale;
-  return value;
 }
 
 }  // namespace engine::views

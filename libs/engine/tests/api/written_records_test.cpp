@@ -3,6 +3,7 @@
 // absent, number forms) the page, the bridge and stored files rely on.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/api/assistant_thread.h"
 #include "engine/api/consoles.h"
 #include "engine/api/import_preview.h"
 #include "engine/api/job.h"
@@ -19,6 +21,7 @@
 #include "engine/api/provider_status.h"
 #include "engine/api/rank_alerts.h"
 #include "engine/api/snapshot.h"
+#include "engine/api/store_analytics.h"
 #include "libs/engine/tests/api_decl_json.h"
 #include "storage/repos/rank_alerts.h"
 
@@ -171,6 +174,55 @@ RankAlertEvent rank_alert_event(std::optional<std::uint32_t> from,
                         .at = "2023-11-14T22:13:20Z"};
 }
 
+const quor_core::TimePoint kNovember14{std::chrono::seconds(1700000000)};
+
+StoreAnalytics week_of_analytics() {
+  return StoreAnalytics{.project_id = 4,
+                        .connected = true,
+                        .state = AnalyticsState::Ready,
+                        .provider = "App Store Connect",
+                        .days = 7,
+                        .totals = {100, 40, 10, 25.0},
+                        .previous = {80, 30, 6, 20.0},
+                        .daily = {{"2025-03-01", 100, 40, 10}},
+                        .sources = {{"search", 60, 8}},
+                        .countries = {{"us", 40, 10, 25.0}},
+                        .keywords = {{"12", "focus", 3, std::nullopt, 62.5}},
+                        .impressions_available = true,
+                        .sources_available = true,
+                        .message = std::nullopt,
+                        .updated_at = kNovember14,
+                        .stale = false};
+}
+
+// A question and a reply with one applied change and one that failed.
+AssistantThread two_message_thread() {
+  AssistantMessage question{.id = "1",
+                            .from_assistant = false,
+                            .text = "Find sleep words",
+                            .at = "2025-03-01T08:00:00Z",
+                            .keywords = {},
+                            .changes = {}};
+  AssistantMessage reply{.id = "2",
+                         .from_assistant = true,
+                         .text = "Try these",
+                         .at = "2025-03-01T08:00:05Z",
+                         .keywords = {"sleep sounds"},
+                         .changes = {}};
+  reply.changes = {{.id = "c1",
+                    .label = "Add 1 keyword",
+                    .status = ChangeStatus::Applied,
+                    .applied = true},
+                   {.id = "c2",
+                    .label = "Hide sleep",
+                    .status = ChangeStatus::Failed,
+                    .applied = false,
+                    .reason = "The keyword is gone"}};
+  return AssistantThread{.project_id = "3",
+                         .scope = quor_core::AssistantScope::Optimizer,
+                         .messages = {question, reply}};
+}
+
 std::vector<WrittenCase> written_cases() {
   return {
       {"a job with every value", "Job", [] { return to_value(full_job()); },
@@ -288,6 +340,63 @@ std::vector<WrittenCase> written_cases() {
        },
        R"({"format":"csv","rows":3,"apps":[],"keywords":["Focus","timer"],)"
        R"("countries":["de","us"],"skipped":1})"},
+      {"store analytics with one entry of each list, in declared order", "StoreAnalytics",
+       [] { return to_value(week_of_analytics()); },
+       R"({"projectId":"4","connected":true,"state":"ready","provider":"App Store Connect",)"
+       R"("days":7,"totals":{"impressions":100,"pageViews":40,"downloads":10,)"
+       R"("conversionPct":25.0},"previous":{"impressions":80,"pageViews":30,"downloads":6,)"
+       R"("conversionPct":20.0},"daily":[{"day":"2025-03-01","impressions":100,"pageViews":40,)"
+       R"("downloads":10}],"sources":[{"source":"search","impressions":60,"downloads":8}],)"
+       R"("countries":[{"country":"us","pageViews":40,"downloads":10,"conversionPct":25.0}],)"
+       R"("keywords":[{"keywordId":"12","label":"focus","rankNow":3,"rankThen":null,)"
+       R"("searchSharePct":62.5}],"impressionsAvailable":true,"sourcesAvailable":true,)"
+       R"("message":null,"updatedAt":"2023-11-14T22:13:20Z","stale":false})"},
+      {"an assistant thread for the page, in declared order", "AssistantThread",
+       [] { return to_value<nlohmann::ordered_json>(two_message_thread()); },
+       R"({"projectId":"3","scope":"optimizer","messages":[{"id":"1","role":"user",)"
+       R"("text":"Find sleep words","at":"2025-03-01T08:00:00Z","keywords":[],"changes":[],)"
+       R"("pending":false},{"id":"2","role":"assistant","text":"Try these",)"
+       R"("at":"2025-03-01T08:00:05Z","keywords":["sleep sounds"],"changes":[{"id":"c1",)"
+       R"("label":"Add 1 keyword","applied":true,"status":"applied"},{"id":"c2",)"
+       R"("label":"Hide sleep","applied":false,"status":"failed",)"
+       R"("reason":"The keyword is gone"}],"pending":false}]})"},
+      {"the same thread for the bridge, keys by byte", "AssistantThread",
+       [] { return to_value<nlohmann::json>(two_message_thread()); },
+       R"({"messages":[{"at":"2025-03-01T08:00:00Z","changes":[],"id":"1","keywords":[],)"
+       R"("pending":false,"role":"user","text":"Find sleep words"},)"
+       R"({"at":"2025-03-01T08:00:05Z","changes":[{"applied":true,"id":"c1",)"
+       R"("label":"Add 1 keyword","status":"applied"},{"applied":false,"id":"c2",)"
+       R"("label":"Hide sleep","reason":"The keyword is gone","status":"failed"}],"id":"2",)"
+       R"("keywords":["sleep sounds"],"pending":false,"role":"assistant","text":"Try these"}],)"
+       R"("projectId":"3","scope":"optimizer"})"},
+      {"an imported keyword file: no store", "PopularityProviderStatus",
+       [] {
+         return to_value(PopularitySourceStatus{.source = quor_core::PopularitySource::Imported,
+                                                .connected = true,
+                                                .account = "keywords.csv",
+                                                .last_fetched_at = kNovember14});
+       },
+       R"({"account":"keywords.csv","connected":true,"error":null,"label":"Imported file",)"
+       R"("lastFetchedAt":"2023-11-14T22:13:20Z","source":"imported","store":null,)"
+       R"("unservedMarkets":[]})"},
+      {"Apple Ads, failing, with a market it does not serve", "PopularityProviderStatus",
+       [] {
+         return to_value(PopularitySourceStatus{
+             .source = quor_core::PopularitySource::AppleAds,
+             .error = "The token expired",
+             .unserved_markets = {{.store = quor_core::Store::Apple, .country = "cn"}}});
+       },
+       R"({"account":null,"connected":false,"error":"The token expired",)"
+       R"("label":"Apple Ads popularity","lastFetchedAt":null,"source":"apple_ads",)"
+       R"("store":"apple","unservedMarkets":[{"country":"cn","store":"apple"}]})"},
+      {"Google Ads, not set up", "PopularityProviderStatus",
+       [] {
+         return to_value(
+             PopularitySourceStatus{.source = quor_core::PopularitySource::GoogleAdsPlanner});
+       },
+       R"({"account":null,"connected":false,"error":null,)"
+       R"x("label":"Google Ads (web search demand)","lastFetchedAt":null,)x"
+       R"("source":"google_ads_planner","store":"google","unservedMarkets":[]})"},
   };
 }
 

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/api/record_enums.h"
 #include "engine/api/tagged_union.h"
 #include "engine/base/db_call.h"
 #include "quor-core/json/document.h"
@@ -17,7 +18,6 @@ namespace json = quor_core::json;
 
 namespace {
 
-constexpr std::string_view kStatusNames[] = {"proposed", "applied", "dismissed", "failed"};
 constexpr std::string_view kFieldNames[] = {
     "title", "subtitle", "keywords", "short_description", "description", "promotional_text"};
 
@@ -83,11 +83,7 @@ nlohmann::ordered_json action_value(const AssistantAction& action) {
 }  // namespace
 
 std::string_view change_status_name(ChangeStatus status) {
-  return kStatusNames[static_cast<std::size_t>(status)];
-}
-
-std::span<const std::string_view> json_enum_names(json::Tag<ChangeStatus>) {
-  return kStatusNames;
+  return api::kAssistantChangeStatusNames[static_cast<std::size_t>(status)];
 }
 
 const json::RecordDescriptor& json_record(json::Tag<AddKeywords>) {

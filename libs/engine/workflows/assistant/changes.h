@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ai/tasks/assistant_answer.h"
+#include "engine/api/assistant_thread.h"
 #include "engine/base/api_error.h"
 #include "engine/core/engine.h"
 #include "quor-core/json/record.h"
@@ -22,7 +23,7 @@
 
 namespace engine::workflows::assistant {
 
-enum class ChangeStatus : std::uint8_t { Proposed, Applied, Dismissed, Failed };
+using api::ChangeStatus;
 
 std::string_view change_status_name(ChangeStatus status);
 
@@ -113,7 +114,6 @@ std::expected<std::vector<std::size_t>, ApiError> find_stored_change(
 std::expected<void, ApiError> store_assistant_changes(const Engine& engine, std::int64_t message_id,
                                                       const Stored& stored);
 
-std::span<const std::string_view> json_enum_names(quor_core::json::Tag<ChangeStatus>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<AddKeywords>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<HideKeywords>);
 const quor_core::json::RecordDescriptor& json_record(quor_core::json::Tag<RemoveKeywords>);
