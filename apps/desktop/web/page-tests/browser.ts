@@ -3,6 +3,7 @@ import { join, resolve } from "node:path";
 import { chromium, type Page } from "playwright-core";
 import { serveFolder, type Served } from "./server";
 import { recordToasts } from "./toasts";
+import { watch } from "./failures";
 
 const CHROMIUM = process.env.VANTORIUM_CHROMIUM ?? "/usr/bin/chromium";
 const DIST = resolve(process.env.VANTORIUM_WEB_DIST ?? "dist");
@@ -68,6 +69,7 @@ export async function startHarness(): Promise<Harness> {
         await page.setViewportSize(size);
         await page.emulateMedia({ colorScheme: scheme, reducedMotion: "reduce" });
       }
+      watch(page, SHOTS);
       await page.addInitScript(recordToasts);
       if (before) await page.addInitScript(before);
       if (prepare) await prepare(page);
