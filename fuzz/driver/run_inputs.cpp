@@ -1,8 +1,9 @@
-// Replays saved inputs through a fuzz target without libFuzzer: every file
-// named, and every file under every folder named, in name order, each given
-// once to LLVMFuzzerTestOneInput. The regular build links this in place of
-// libFuzzer's own main, so the test run replays the seed corpus and the
-// saved findings under the sanitizers of that build.
+// Replays saved inputs through the fuzz targets without libFuzzer:
+//   fuzz_replay <target> <file or folder>...
+// gives every file named, and every file under every folder named, in name
+// order, once to that target's LLVMFuzzerTestOneInput. The regular build
+// compiles every target into this one program, so the test run replays the
+// seed corpora and the saved findings under the sanitizers of that build.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,10 +12,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+#include "replay_entries.h"
 
 namespace {
 
@@ -32,11 +34,25 @@ std::vector<std::filesystem::path> input_files(const std::filesystem::path& name
   return files;
 }
 
+const FuzzEntry* find_entry(std::string_view name) {
+  for (const FuzzEntry& entry : fuzz_entries()) {
+    if (name == entry.name) return &entry;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const FuzzEntry* target = argc > 1 ? find_entry(argv[1]) : nullptr;
+  if (target == nullptr) {
+    std::fprintf(stderr, "usage: %s <target> <file or folder>...; the targets:", argv[0]);
+    for (const FuzzEntry& entry : fuzz_entries()) std::fprintf(stderr, " %s", entry.name);
+    std::fprintf(stderr, "\n");
+    return 2;
+  }
   std::size_t fed = 0;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 2; i < argc; ++i) {
     for (const auto& file : input_files(argv[i])) {
       std::ifstream in(file, std::ios::binary);
       if (!in) {
@@ -48,10 +64,10 @@ int main(int argc, char** argv) {
       // A copy of exactly the input's size, so that a read past its end is
       // an overflow the address sanitizer sees, as under libFuzzer.
       std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-      LLVMFuzzerTestOneInput(data.empty() ? nullptr : data.data(), data.size());
+      target->run(data.empty() ? nullptr : data.data(), data.size());
       ++fed;
     }
   }
-  std::fprintf(stderr, "%zu inputs ran without a fault\n", fed);
+  std::fprintf(stderr, "%zu inputs of %s ran without a fault\n", fed, target->name);
   return 0;
 }
