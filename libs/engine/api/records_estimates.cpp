@@ -3,12 +3,14 @@
 
 #include "engine/api/action_enums.h"
 #include "engine/api/action_records.h"
+#include "engine/api/creative.h"
 #include "engine/api/declaration_groups.h"
 #include "engine/api/estimates.h"
 #include "engine/api/record_fields.h"
 #include "engine/base/json_writers.h"
 #include "quor-core/choices.h"
 #include "quor-core/json/number_text.h"
+#include "quor-core/json/store_names.h"
 
 namespace engine::api {
 namespace {
@@ -37,20 +39,29 @@ constexpr Field kCreativeEvent[] = {
     field<&CreativeEvent::long_description>("longDescription", "string"),
 };
 
+using CrLimits = ai::tasks::CreativeLimits;
 constexpr Field kCreativeLimits[] = {
-    {"captions", "number"},   {"caption", "number"},   {"eventName", "number"},
-    {"eventShort", "number"}, {"eventLong", "number"},
+    written_field<&CrLimits::captions>("captions", "number"),
+    written_field<&CrLimits::caption>("caption", "number"),
+    written_field<&CrLimits::event_name>("eventName", "number"),
+    written_field<&CrLimits::event_short>("eventShort", "number"),
+    written_field<&CrLimits::event_long>("eventLong", "number"),
 };
 
+using CrReply = CreativeDraftReply;
 constexpr Field kCreativeDraft[] = {
-    {"projectId", "string"},
-    {"store", "Store"},
-    {"captions", "Array<string>", kRequired, {" One caption per screenshot, in store order."}},
-    {"event", "CreativeEvent"},
-    {"limits", "CreativeLimits"},
-    {"rationale", "string | null", kRequired, {" Why the AI wrote it this way (last generation)."}},
-    {"updatedAt", "string | null"},
+    written_field<&CrReply::project_id, &id_text>("projectId", "string"),
+    written_field<&CrReply::store>("store", "Store"),
+    written_field<&CrReply::captions>("captions", "Array<string>", kRequired,
+                                      {" One caption per screenshot, in store order."}),
+    written_field<&CrReply::event, &nested<kCreativeEvent, CreativeEvent>>("event",
+                                                                           "CreativeEvent"),
+    written_field<&CrReply::limits, &nested<kCreativeLimits, CrLimits>>("limits", "CreativeLimits"),
+    written_field<&CrReply::rationale>("rationale", "string | null", kRequired,
+                                       {" Why the AI wrote it this way (last generation)."}),
+    written_field<&CrReply::updated_at>("updatedAt", "string | null"),
 };
+static_assert(every_field_written(kCreativeLimits) && every_field_written(kCreativeDraft));
 
 using E = CheckEstimate;
 constexpr Field kCheckEstimate[] = {
@@ -121,6 +132,10 @@ nlohmann::json to_value(const CreativeEvent& event) {
 
 nlohmann::ordered_json to_ordered_value(const CreativeEvent& event) {
   return write_fields_in_order(kCreativeEvent, &event);
+}
+
+nlohmann::ordered_json to_value(const CreativeDraftReply& reply) {
+  return write_fields_in_order(kCreativeDraft, &reply);
 }
 
 nlohmann::json to_value(const CheckEstimate& estimate) {

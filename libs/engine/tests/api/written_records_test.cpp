@@ -15,6 +15,7 @@
 
 #include "engine/api/assistant_thread.h"
 #include "engine/api/consoles.h"
+#include "engine/api/creative.h"
 #include "engine/api/import_preview.h"
 #include "engine/api/job.h"
 #include "engine/api/optimizer_records.h"
@@ -209,15 +210,13 @@ AssistantThread two_message_thread() {
                          .at = "2025-03-01T08:00:05Z",
                          .keywords = {"sleep sounds"},
                          .changes = {}};
-  reply.changes = {{.id = "c1",
-                    .label = "Add 1 keyword",
-                    .status = ChangeStatus::Applied,
-                    .applied = true},
-                   {.id = "c2",
-                    .label = "Hide sleep",
-                    .status = ChangeStatus::Failed,
-                    .applied = false,
-                    .reason = "The keyword is gone"}};
+  reply.changes = {
+      {.id = "c1", .label = "Add 1 keyword", .status = ChangeStatus::Applied, .applied = true},
+      {.id = "c2",
+       .label = "Hide sleep",
+       .status = ChangeStatus::Failed,
+       .applied = false,
+       .reason = "The keyword is gone"}};
   return AssistantThread{.project_id = "3",
                          .scope = quor_core::AssistantScope::Optimizer,
                          .messages = {question, reply}};
@@ -397,6 +396,25 @@ std::vector<WrittenCase> written_cases() {
        R"({"account":null,"connected":false,"error":null,)"
        R"x("label":"Google Ads (web search demand)","lastFetchedAt":null,)x"
        R"("source":"google_ads_planner","store":"google","unservedMarkets":[]})"},
+      {"a creative draft as the page reads it, in declared order", "CreativeDraft",
+       [] {
+         return to_value(CreativeDraftReply{
+             .project_id = 6,
+             .store = quor_core::Store::Apple,
+             .captions = {"Sleep well", ""},
+             .event = {.name = "Calm Week", .short_description = "Rest", .long_description = ""},
+             .limits = {.captions = 10,
+                        .caption = 30,
+                        .event_name = 30,
+                        .event_short = 50,
+                        .event_long = 120},
+             .rationale = "Short words",
+             .updated_at = std::nullopt});
+       },
+       R"({"projectId":"6","store":"apple","captions":["Sleep well",""],)"
+       R"("event":{"name":"Calm Week","shortDescription":"Rest","longDescription":""},)"
+       R"("limits":{"captions":10,"caption":30,"eventName":30,"eventShort":50,"eventLong":120},)"
+       R"("rationale":"Short words","updatedAt":null})"},
   };
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/api/record_fields.h"
 #include "engine/base/args.h"
 #include "engine/base/db_call.h"
 #include "engine/core/db_reads.h"
@@ -46,22 +47,26 @@ std::optional<std::string> first_problem(const std::vector<std::string>& caption
   return std::nullopt;
 }
 
-template <typename Json>
-Json optional_text(const std::optional<std::string>& text) {
-  return text ? Json(*text) : Json(nullptr);
+nlohmann::ordered_json event_value(const CreativeEvent& event) {
+  return api::to_ordered_value(event);
 }
+
+// The stored draft (no record of the API): a missing list or event reads
+// empty; written with every key, keys by byte.
+constexpr api::Field kStoredDraft[] = {
+    api::defaulted_when_absent(api::field<&CreativeDraft::captions>("captions", "")),
+    api::defaulted_when_absent(
+        api::field<&CreativeDraft::event, api::kReadValue<&CreativeDraft::event>, &event_value>(
+            "event", "")),
+    api::field<&CreativeDraft::rationale>("rationale", ""),
+    api::field<&CreativeDraft::updated_at>("updatedAt", ""),
+};
+static_assert(api::every_field_written(kStoredDraft));
 
 }  // namespace
 
 const json::RecordDescriptor& json_record(json::Tag<CreativeDraft>) {
-  static constexpr json::Field kFields[] = {
-      json::field<&CreativeDraft::captions>("captions", json::Presence::kDefaulted),
-      json::field<&CreativeDraft::event>("event", json::Presence::kDefaulted),
-      json::field<&CreativeDraft::rationale>("rationale"),
-      json::field<&CreativeDraft::updated_at>("updatedAt"),
-  };
-  static constexpr json::RecordDescriptor kRecord{"struct CreativeDraft", kFields};
-  return kRecord;
+  return api::reader_of<kStoredDraft>("struct CreativeDraft");
 }
 
 std::expected<CreativeDraft, ApiError> load_creative_draft(const Engine& engine,
@@ -78,11 +83,7 @@ std::expected<void, ApiError> store_creative_draft(const Engine& engine, std::in
                                                    CreativeDraft draft) {
   const quor_core::TimePoint now = engine.clock().now();
   draft.updated_at = quor_core::rfc3339_seconds(now);
-  nlohmann::json value;
-  value["captions"] = draft.captions;
-  value["event"] = api::to_value(draft.event);
-  value["rationale"] = optional_text<nlohmann::json>(draft.rationale);
-  value["updatedAt"] = *draft.updated_at;
+  const nlohmann::json value = api::write_fields(kStoredDraft, &draft);
   return with_db(engine.db(), [&](storage::Connection& conn) {
     return storage::repos::save_creative_draft(conn, project_id, value, now);
   });

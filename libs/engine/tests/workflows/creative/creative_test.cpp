@@ -182,6 +182,19 @@ TEST_F(CreativeTest, SavingTrimsKeepsEmptyCaptionsAndTheLastRationale) {
   EXPECT_EQ(saved.updated_at, quor_core::rfc3339_seconds(clock_->now()));
 }
 
+TEST_F(CreativeTest, TheStoredDraftHoldsEveryKeyInByteOrder) {
+  ASSERT_TRUE(save(apple_, {"Sleep", ""}, "Calm Week"));
+  const auto stored = [&] {
+    auto lock = engine_->db().lock().value();
+    return ok(repos::load_creative_draft_value(*lock, apple_));
+  }();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->dump(),
+            R"({"captions":["Sleep",""],"event":{"longDescription":"","name":"Calm Week",)"
+            R"("shortDescription":""},"rationale":null,"updatedAt":")" +
+                quor_core::rfc3339_seconds(clock_->now()) + R"("})");
+}
+
 TEST_F(CreativeTest, AStoredDraftThatDoesNotFitReadsEmptyAndTheReadShowsTheLimits) {
   store_raw(apple_, {{"captions", {"a"}}, {"event", {{"name", "n"}, {"shortDescription", "s"}}}});
   EXPECT_EQ(draft(apple_), creative::CreativeDraft{});
