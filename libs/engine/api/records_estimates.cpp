@@ -3,6 +3,7 @@
 
 #include "engine/api/action_enums.h"
 #include "engine/api/action_records.h"
+#include "engine/api/alert_channels.h"
 #include "engine/api/creative.h"
 #include "engine/api/declaration_groups.h"
 #include "engine/api/estimates.h"
@@ -21,17 +22,18 @@ nlohmann::json percent_of_share(const std::optional<float>& share) {
   return one_decimal(quor_core::json::widen_f32(*share) * 100);
 }
 
+using ChannelsReply = AlertChannels;
 constexpr Field kAlertChannelsRecord[] = {
-    {"slack", "boolean"},
-    {"slackHint",
-     "string | null",
-     kRequired,
-     {" Last characters of the webhook, e.g. \"…/x7Qp\"."}},
-    {"email", "boolean"},
-    {"emailTo", "string | null"},
-    {"digest", "AlertDigest"},
-    {"lastDeliveryError", "string | null"},
+    written_field<&ChannelsReply::slack>("slack", "boolean"),
+    written_field<&ChannelsReply::slack_hint>(
+        "slackHint", "string | null", kRequired,
+        {" Last characters of the webhook, e.g. \"…/x7Qp\"."}),
+    written_field<&ChannelsReply::email>("email", "boolean"),
+    written_field<&ChannelsReply::email_to>("emailTo", "string | null"),
+    written_field<&ChannelsReply::digest>("digest", "AlertDigest"),
+    written_field<&ChannelsReply::last_delivery_error>("lastDeliveryError", "string | null"),
 };
+static_assert(every_field_written(kAlertChannelsRecord));
 
 constexpr Field kCreativeEvent[] = {
     field<&CreativeEvent::name>("name", "string"),
@@ -78,31 +80,34 @@ constexpr Field kCheckEstimate[] = {
         {" Expected share of needed app details served from the cache (Google), in percent."}),
 };
 
+using LocEstimate = LocalizeEstimate;
 constexpr Field kLocalizeEstimate[] = {
-    {"projectId", "string"},
-    {"scope", "LocalizeScope"},
-    {"locales", "number", kRequired, {" Locales the run writes (main locale excluded)."}},
-    {"newLocales",
-     "number",
-     kRequired,
-     {" Of those, locales with no live listing in the store yet."}},
-    {"aiCalls",
-     "number",
-     kRequired,
-     {" Expected AI requests (candidate batches + one write per locale)."}},
-    {"phrases",
-     "number",
-     kRequired,
-     {" Candidate phrases to measure, one search each in the locale's test market."}},
-    {"cached", "number", kRequired, {" Of those, already searched today (served from the cache)."}},
-    {"requests", "number", kRequired, {" Expected store requests."}},
-    {"etaSeconds",
-     "number",
-     kRequired,
-     {" Expected wall time (AI in parallel up to the AI pool limit, store",
-      " requests at the current pacing)."}},
-    {"parallel", "number", kRequired, {" AI requests run side by side."}},
+    written_field<&LocEstimate::project_id, &id_text>("projectId", "string"),
+    written_field<&LocEstimate::scope>("scope", "LocalizeScope"),
+    written_field<&LocEstimate::locales>("locales", "number", kRequired,
+                                         {" Locales the run writes (main locale excluded)."}),
+    written_field<&LocEstimate::new_locales>(
+        "newLocales", "number", kRequired,
+        {" Of those, locales with no live listing in the store yet."}),
+    written_field<&LocEstimate::ai_calls>(
+        "aiCalls", "number", kRequired,
+        {" Expected AI requests (candidate batches + one write per locale)."}),
+    written_field<&LocEstimate::phrases>(
+        "phrases", "number", kRequired,
+        {" Candidate phrases to measure, one search each in the locale's test market."}),
+    written_field<&LocEstimate::cached>(
+        "cached", "number", kRequired,
+        {" Of those, already searched today (served from the cache)."}),
+    written_field<&LocEstimate::requests>("requests", "number", kRequired,
+                                          {" Expected store requests."}),
+    written_field<&LocEstimate::eta_seconds>(
+        "etaSeconds", "number", kRequired,
+        {" Expected wall time (AI in parallel up to the AI pool limit, store",
+         " requests at the current pacing)."}),
+    written_field<&LocEstimate::parallel>("parallel", "number", kRequired,
+                                          {" AI requests run side by side."}),
 };
+static_assert(every_field_written(kLocalizeEstimate));
 
 constexpr Declaration kEstimatesDeclarations[] = {
     enumeration("AlertDigest", quor_core::kAlertDigestNames),
@@ -134,12 +139,20 @@ nlohmann::ordered_json to_ordered_value(const CreativeEvent& event) {
   return write_fields_in_order(kCreativeEvent, &event);
 }
 
+nlohmann::ordered_json to_value(const AlertChannels& channels) {
+  return write_fields_in_order(kAlertChannelsRecord, &channels);
+}
+
 nlohmann::ordered_json to_value(const CreativeDraftReply& reply) {
   return write_fields_in_order(kCreativeDraft, &reply);
 }
 
 nlohmann::json to_value(const CheckEstimate& estimate) {
   return write_fields(kCheckEstimate, &estimate);
+}
+
+nlohmann::ordered_json to_value(const LocalizeEstimate& estimate) {
+  return write_fields_in_order(kLocalizeEstimate, &estimate);
 }
 
 }  // namespace engine::api

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/api/estimates.h"
 #include "engine/base/args.h"
 #include "engine/base/db_call.h"
 #include "engine/base/saturated.h"
@@ -155,20 +156,20 @@ std::expected<JsonText, ApiError> get_localize_estimate(const Engine& engine,
   const MarketChecks checks = TRY(
       estimate_market_checks(engine, project.store, plan.measured_pairs, plan.unmeasured_searches));
 
-  nlohmann::ordered_json value;
-  value["projectId"] = std::to_string(project.id);
-  value["scope"] = api::kLocalizeScopeNames[static_cast<std::size_t>(scope)];
-  value["locales"] = saturated_sum(inputs.targets.size(), 0);
-  value["newLocales"] = inputs.new_locales;
-  value["aiCalls"] = plan.ai_calls;
-  value["phrases"] = saturated_sum(plan.measured_pairs.size(), plan.unmeasured_searches.size());
-  value["cached"] = checks.cached;
-  value["requests"] = checks.requests;
-  value["etaSeconds"] =
-      localize_eta_seconds(scope, checks.requests, estimate_request_interval(engine, project.store),
-                           plan.ai_calls, plan.parallel);
-  value["parallel"] = plan.parallel;
-  return JsonText{value.dump()};
+  const api::LocalizeEstimate estimate{
+      .project_id = project.id,
+      .scope = scope,
+      .locales = saturated_sum(inputs.targets.size(), 0),
+      .new_locales = inputs.new_locales,
+      .ai_calls = plan.ai_calls,
+      .phrases = saturated_sum(plan.measured_pairs.size(), plan.unmeasured_searches.size()),
+      .cached = checks.cached,
+      .requests = checks.requests,
+      .eta_seconds = localize_eta_seconds(scope, checks.requests,
+                                          estimate_request_interval(engine, project.store),
+                                          plan.ai_calls, plan.parallel),
+      .parallel = plan.parallel};
+  return JsonText{api::to_value(estimate).dump()};
 }
 
 }  // namespace engine::views

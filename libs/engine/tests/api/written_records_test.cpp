@@ -13,9 +13,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/api/alert_channels.h"
 #include "engine/api/assistant_thread.h"
 #include "engine/api/consoles.h"
 #include "engine/api/creative.h"
+#include "engine/api/estimates.h"
 #include "engine/api/import_preview.h"
 #include "engine/api/job.h"
 #include "engine/api/optimizer_records.h"
@@ -415,6 +417,32 @@ std::vector<WrittenCase> written_cases() {
        R"("event":{"name":"Calm Week","shortDescription":"Rest","longDescription":""},)"
        R"("limits":{"captions":10,"caption":30,"eventName":30,"eventShort":50,"eventLong":120},)"
        R"("rationale":"Short words","updatedAt":null})"},
+      {"the alert channels with a webhook and no account address", "AlertChannels",
+       [] {
+         return to_value(AlertChannels{.slack = true,
+                                       .slack_hint = "…/x7Qp",
+                                       .email = false,
+                                       .email_to = std::nullopt,
+                                       .digest = quor_core::AlertDigest::Daily,
+                                       .last_delivery_error = "Slack refused the message"});
+       },
+       R"({"slack":true,"slackHint":"…/x7Qp","email":false,"emailTo":null,"digest":"daily",)"
+       R"("lastDeliveryError":"Slack refused the message"})"},
+      {"a localisation estimate, in declared order", "LocalizeEstimate",
+       [] {
+         return to_value(LocalizeEstimate{.project_id = 9,
+                                          .scope = LocalizeScope::All,
+                                          .locales = 3,
+                                          .new_locales = 1,
+                                          .ai_calls = 5,
+                                          .phrases = 12,
+                                          .cached = 4,
+                                          .requests = 8,
+                                          .eta_seconds = 100,
+                                          .parallel = 2});
+       },
+       R"({"projectId":"9","scope":"all","locales":3,"newLocales":1,"aiCalls":5,"phrases":12,)"
+       R"("cached":4,"requests":8,"etaSeconds":100,"parallel":2})"},
   };
 }
 
