@@ -2,7 +2,7 @@ import type { Cell, CellPopularity, EstimateCalibration, Point } from "../../api
 import type { DemoKeyword, DemoProject, DemoState } from "../state";
 import { estimateOf } from "./estimate";
 import { clamp, firstDraw } from "./random";
-import { phraseIn, simulatedRank } from "./ranks";
+import { phraseIn, rankTrack } from "./ranks";
 import { opportunityOf, verdictOf } from "./verdict";
 
 export const HISTORY_DAYS = 60;
@@ -14,6 +14,14 @@ const calibrationOf = (market: string): EstimateCalibration =>
   market === "us" ? "native" : UNCALIBRATED.includes(market) ? "uncalibrated" : "calibrated";
 
 const utcDay = (now: number, daysAgo: number) => new Date(now - daysAgo * DAY_MS).toISOString().slice(0, 10);
+
+// The history's days, oldest first, kept for the last `now` asked about: a
+// board asks for every cell at the same moment.
+let daysAt = { now: Number.NaN, days: [] as string[] };
+function historyDays(now: number): string[] {
+  if (daysAt.now !== now) daysAt = { now, days: Array.from({ length: HISTORY_DAYS }, (_, i) => utcDay(now, HISTORY_DAYS - 1 - i)) };
+  return daysAt.days;
+}
 
 function popularityOf(state: DemoState, project: DemoProject, phrase: string, market: string, volume: number): CellPopularity | null {
   const served = state.popularity.some((p) => p.connected && (p.store === null || p.store === project.store));
@@ -48,10 +56,8 @@ export function cellOf(state: DemoState, project: DemoProject, keyword: DemoKeyw
   const overridden = market in keyword.overrides;
   if (!keyword.checked.includes(market)) return uncheckedCell(phrase, overridden);
   const estimate = estimateOf(project.store, phrase, market);
-  const history: Point[] = [];
-  for (let d = HISTORY_DAYS - 1; d >= 0; d--) {
-    history.push({ day: utcDay(now, d), rank: simulatedRank(project, keyword, market, d), ...estimate });
-  }
+  const rankAgo = rankTrack(project, keyword, market);
+  const history: Point[] = historyDays(now).map((day, i) => ({ day, rank: rankAgo(HISTORY_DAYS - 1 - i), ...estimate }));
   const rank = history[HISTORY_DAYS - 1].rank;
   const popularity = popularityOf(state, project, phrase, market, estimate.volume ?? 0);
   const byPopularity = state.settings.metricDriver === "popularity" && popularity !== null;
