@@ -149,6 +149,9 @@ describe("the frame on the demo backend", () => {
     expect(calls).toContain("get_snapshot");
     const toast = page.getByRole("status").filter({ hasText: "Entered the top 10" });
     await toast.waitFor({ timeout: 30_000 });
+    // The pointer on the toast keeps it while the jobs list is read: on a
+    // loaded machine that can take longer than the toast's lifetime.
+    await toast.hover();
     await expect.poll(() => page.getByRole("dialog", { name: "Running jobs" }).textContent()).toContain("All jobs finished.");
     await toast.getByRole("button", { name: "View" }).click();
     expect(await heading(page)).toBe("Rank alerts");
