@@ -20,7 +20,7 @@ packages=(
   # The desktop window (GTK 3 + WebKitGTK) and its tests: WebKitWebDriver
   # drives the real window under a virtual X server.
   libwebkit2gtk-4.1-dev libegl-dev webkit2gtk-driver xvfb xauth
-  chromium
+  chromium-headless-shell  # the page tests' browser
   fonts-noto-color-emoji  # the markets' flags, in the window and the page
   # The keyring test runs a private Secret Service daemon on its own D-Bus.
   gnome-keyring dbus-daemon dbus-bin
@@ -50,7 +50,7 @@ if ((${#missing[@]})); then
 fi
 
 # The page's toolchain (Vite, React, Vitest, playwright-core driving the
-# chromium above, and the TypeScript compiler that also type-checks the
+# Chromium's headless shell above, and the TypeScript compiler that also type-checks the
 # engine's API declaration text), pinned by apps/desktop/web/package-lock.json.
 # Reinstalled only when the lock file differs from the one last installed, so
 # later runs work offline.

@@ -5,7 +5,10 @@ import { serveFolder, type Served } from "./server";
 import { recordToasts } from "./toasts";
 import { watch } from "./failures";
 
-const CHROMIUM = process.env.VANTORIUM_CHROMIUM ?? "/usr/bin/chromium";
+// Chromium's headless shell: the same Blink as the full browser, without the
+// browser's windows and built-in pages, which took about a fifth of the page
+// tests' processor time.
+const CHROMIUM = process.env.VANTORIUM_CHROMIUM ?? "/usr/bin/chromium-headless-shell";
 const DIST = resolve(process.env.VANTORIUM_WEB_DIST ?? "dist");
 export const SHOTS = resolve(process.env.VANTORIUM_WEB_SHOTS ?? join(DIST, "..", "screenshots"));
 
