@@ -1,6 +1,6 @@
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { chromium, type Page } from "playwright-core";
+import { chromium, type Disposable, type Page } from "playwright-core";
 import { serveFolder, type Served } from "./server";
 import { recordToasts } from "./toasts";
 import { watch } from "./failures";
@@ -37,53 +37,84 @@ export type Harness = {
   close: () => Promise<void>;
 };
 
-// Serves the built page and drives one Chromium. A file's cases share one
-// browser context, each in a page of its own that starts on empty storage:
-// a new context per case made every case start a new browser window and
-// load, parse and compile the whole bundle again, and cost two to three
-// times the processor time of the page under test. A case that prepares its
-// page (a fake clock, routes) gets a context of its own, since a clock
-// installed on a page holds for its whole context.
+// Serves the built page and drives one Chromium. A file's cases take turns in
+// one tab of one browser context, each on a new load of the page over empty
+// storage: a new context per case started a browser window for each, and a
+// new tab per case a new renderer, about a fifth of a case's processor time.
+// A case that prepares its page (a fake clock, routes) gets a context of its
+// own, since a clock installed on a page holds for its whole context.
 export async function startHarness(): Promise<Harness> {
   const served: Served = await serveFolder(DIST);
   const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: FLAGS });
   const context = await browser.newContext({ reducedMotion: "reduce" });
-  // Keeps the context's window open between cases, so each case's page is a
-  // new tab in it rather than a new window.
+  // Keeps the context's window open between cases, and clears the storage.
   const keeper = await context.newPage();
   const storage = await context.newCDPSession(keeper);
   const origin = new URL(served.url).origin;
   const own = new Set<Page>();
+  // The tab the cases take turns in, and the scripts the last case added to it.
+  let tab: Page | null = null;
+  let scripts: Disposable[] = [];
+  let unwatch = () => {};
   mkdirSync(SHOTS, { recursive: true });
   return {
     url: served.url,
     open: async (query = "", size = LARGE, scheme = "light", before, prepare) => {
       // What an earlier case left open or stored is gone before this one starts.
-      for (const left of [...context.pages().filter((p) => p !== keeper), ...own]) await left.close();
+      for (const left of [...context.pages().filter((p) => p !== keeper && p !== tab), ...own]) await left.close();
       own.clear();
+      if (tab) await tab.goto("about:blank");
       await storage.send("Storage.clearDataForOrigin", { origin, storageTypes: "all" });
       await context.clearCookies();
-      let page: Page;
       if (prepare) {
-        page = await browser.newPage({ viewport: size, colorScheme: scheme, reducedMotion: "reduce" });
+        const page = await browser.newPage({ viewport: size, colorScheme: scheme, reducedMotion: "reduce" });
         own.add(page);
-      } else {
-        page = await context.newPage();
-        await page.setViewportSize(size);
-        await page.emulateMedia({ colorScheme: scheme, reducedMotion: "reduce" });
+        watch(page, SHOTS);
+        await page.addInitScript(recordToasts);
+        if (before) await page.addInitScript(before);
+        await prepare(page);
+        await page.goto(`${served.url}${query}`);
+        return page;
       }
-      watch(page, SHOTS);
-      await page.addInitScript(recordToasts);
-      if (before) await page.addInitScript(before);
-      if (prepare) await prepare(page);
-      await page.goto(`${served.url}${query}`);
-      return page;
+      if (!tab) {
+        tab = await context.newPage();
+        await tab.addInitScript(recordToasts);
+      }
+      for (const script of scripts) await script.dispose();
+      scripts = [];
+      unwatch();
+      unwatch = watch(tab, SHOTS);
+      await tab.mouse.move(0, 0);
+      await tab.setViewportSize(size);
+      await tab.emulateMedia({ colorScheme: scheme, reducedMotion: "reduce" });
+      if (before) scripts.push(await tab.addInitScript(before));
+      await tab.goto(`${served.url}${query}`);
+      return taking(tab, (script) => scripts.push(script));
     },
     close: async () => {
       await browser.close();
       await served.close();
     },
   };
+}
+
+// The case's view of the shared tab: closing it leaves the tab for the next
+// case, and the scripts it adds are removed before that case starts.
+function taking(tab: Page, added: (script: Disposable) => void): Page {
+  return new Proxy(tab, {
+    get(target, key) {
+      if (key === "close") return async () => {};
+      if (key === "addInitScript") {
+        return async (...args: Parameters<Page["addInitScript"]>) => {
+          const script = await target.addInitScript(...args);
+          added(script);
+          return script;
+        };
+      }
+      const value: unknown = Reflect.get(target, key, target);
+      return typeof value === "function" ? value.bind(target) : value;
+    },
+  });
 }
 
 export const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`) });

@@ -1,5 +1,5 @@
 import { join } from "node:path";
-import type { Page } from "playwright-core";
+import type { ConsoleMessage, Page } from "playwright-core";
 import { beforeEach } from "vitest";
 
 // What a failed case leaves for whoever reads the log: the page's own errors
@@ -8,13 +8,20 @@ import { beforeEach } from "vitest";
 // out says only what it waited for; this says what the page did instead.
 let current: { page: Page; problems: string[]; shots: string } | null = null;
 
-export function watch(page: Page, shots: string): void {
+// Returns what stops the watch, for a page that serves the next case too.
+export function watch(page: Page, shots: string): () => void {
   const problems: string[] = [];
-  page.on("pageerror", (error) => problems.push(`page error: ${error.stack ?? error.message}`));
-  page.on("console", (line) => {
+  const onError = (error: Error) => problems.push(`page error: ${error.stack ?? error.message}`);
+  const onConsole = (line: ConsoleMessage) => {
     if (line.type() === "error") problems.push(`console error: ${line.text()}`);
-  });
+  };
+  page.on("pageerror", onError);
+  page.on("console", onConsole);
   current = { page, problems, shots };
+  return () => {
+    page.off("pageerror", onError);
+    page.off("console", onConsole);
+  };
 }
 
 const fileName = (name: string) => name.replace(/[^A-Za-z0-9]+/g, "-").slice(0, 120);
