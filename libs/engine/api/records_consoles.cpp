@@ -24,9 +24,14 @@ constexpr Field kConsoleApp[] = {
 constexpr std::string_view kAccountState[] = {"ok", "error", "untested"};
 
 constexpr Field kConsoleAccount[] = {
-    {"id", "string"},       {"store", "Store"},         {"label", "string"},
-    {"appCount", "number"}, {"status", "AccountState"}, {"message", "string | null"},
+    written_field<&ConsoleAccount::id, &id_text>("id", "string"),
+    written_field<&ConsoleAccount::store>("store", "Store"),
+    written_field<&ConsoleAccount::label>("label", "string"),
+    written_field<&ConsoleAccount::app_count>("appCount", "number"),
+    written_field<&ConsoleAccount::status>("status", "AccountState"),
+    written_field<&ConsoleAccount::message>("message", "string | null"),
 };
+static_assert(every_field_written(kConsoleApp) && every_field_written(kConsoleAccount));
 
 constexpr Field kAiSetupStep[] = {
     written_field<&ai::AiSetupStep::id>("id", "string"),
@@ -49,6 +54,14 @@ constexpr Declaration kConsolesDeclarations[] = {
 
 std::span<const Declaration> console_declarations() {
   return kConsolesDeclarations;
+}
+
+std::span<const std::string_view> json_enum_names(quor_core::json::Tag<ConsoleAccountState>) {
+  return kAccountState;
+}
+
+nlohmann::ordered_json to_value(const ConsoleAccount& account) {
+  return write_fields_in_order(kConsoleAccount, &account);
 }
 
 nlohmann::ordered_json to_value(const ConsoleApp& app) {

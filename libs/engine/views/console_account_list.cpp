@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/api/consoles.h"
 #include "engine/base/db_call.h"
 #include "quor-core/try.h"
 #include "storage/repos/console_accounts.h"
@@ -16,16 +17,16 @@ namespace {
 
 namespace repos = storage::repos;
 
-// "untested" without a status, "ok", else "error" with the status text
+// Untested without a status, ok, else an error with the status text
 // stripped of every leading "error: ".
-std::pair<std::string_view, std::optional<std::string>> account_health(
+std::pair<api::ConsoleAccountState, std::optional<std::string>> account_health(
     const std::optional<std::string>& status) {
-  if (!status) return {"untested", std::nullopt};
-  if (*status == "ok") return {"ok", std::nullopt};
+  if (!status) return {api::ConsoleAccountState::Untested, std::nullopt};
+  if (*status == "ok") return {api::ConsoleAccountState::Ok, std::nullopt};
   std::string_view message = *status;
   constexpr std::string_view kPrefix = "error: ";
   while (message.starts_with(kPrefix)) message.remove_prefix(kPrefix.size());
-  return {"error", std::string(message)};
+  return {api::ConsoleAccountState::Error, std::string(message)};
 }
 
 }  // namespace
@@ -45,16 +46,15 @@ std::expected<nlohmann::ordered_json, ApiError> console_accounts(const Engine& e
   for (const repos::ConsoleAccountRow& account : read.accounts) {
     const auto bound = std::ranges::count(read.projects, std::optional(account.id),
                                           &repos::Project::console_account_id);
-    const auto [state, message] = account_health(account.status);
-    nlohmann::ordered_json row;
-    row["id"] = std::to_string(account.id);
-    row["store"] = quor_core::to_text(account.store);
-    row["label"] = account.label;
-    row["appCount"] = std::min<std::uint64_t>(static_cast<std::uint64_t>(bound),
-                                              std::numeric_limits<std::uint32_t>::max());
-    row["status"] = state;
-    row["message"] = message ? nlohmann::ordered_json(*message) : nlohmann::ordered_json(nullptr);
-    list.push_back(std::move(row));
+    auto [state, message] = account_health(account.status);
+    list.push_back(api::to_value(api::ConsoleAccount{
+        .id = account.id,
+        .store = account.store,
+        .label = account.label,
+        .app_count = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+            static_cast<std::uint64_t>(bound), std::numeric_limits<std::uint32_t>::max())),
+        .status = state,
+        .message = std::move(message)}));
   }
   return list;
 }

@@ -305,6 +305,28 @@ std::vector<WrittenCase> written_cases() {
        },
        R"({"accountId":"3","store":"google","id":"com.rival","name":"Rival",)"
        R"("bundleId":"com.rival","iconUrl":null,"released":true,"tracked":false})"},
+      {"a console account whose last test failed, in declared order", "ConsoleAccount",
+       [] {
+         return to_value(ConsoleAccount{.id = 3,
+                                        .store = quor_core::Store::Apple,
+                                        .label = "Team",
+                                        .app_count = 2,
+                                        .status = ConsoleAccountState::Error,
+                                        .message = "The key was revoked"});
+       },
+       R"({"id":"3","store":"apple","label":"Team","appCount":2,"status":"error",)"
+       R"("message":"The key was revoked"})"},
+      {"a console account never tested", "ConsoleAccount",
+       [] {
+         return to_value(ConsoleAccount{.id = 4,
+                                        .store = quor_core::Store::Google,
+                                        .label = "Play",
+                                        .app_count = 0,
+                                        .status = ConsoleAccountState::Untested,
+                                        .message = std::nullopt});
+       },
+       R"({"id":"4","store":"google","label":"Play","appCount":0,"status":"untested",)"
+       R"("message":null})"},
       {"the next version on Google Play", "NextVersion",
        [] { return to_value(NextVersion{.editable = std::nullopt, .suggested = ""}); },
        R"({"editable":null,"suggested":""})"},
