@@ -1,8 +1,39 @@
 #include "engine/api/record_fields.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace engine::api {
+namespace {
+
+bool keys_by_byte(const nlohmann::ordered_json::object_t& object) {
+  return std::is_sorted(object.begin(), object.end(),
+                        [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+}  // namespace
+
+nlohmann::ordered_json in_byte_order(nlohmann::ordered_json&& value) {
+  if (value.is_array()) {
+    for (auto& each : value) each = in_byte_order(std::move(each));
+    return std::move(value);
+  }
+  if (!value.is_object()) return std::move(value);
+  auto& object = value.get_ref<nlohmann::ordered_json::object_t&>();
+  for (auto& [key, each] : object) each = in_byte_order(std::move(each));
+  if (keys_by_byte(object)) return std::move(value);
+  std::vector<std::size_t> order(object.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto items = object.begin();
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return items[a].first < items[b].first; });
+  nlohmann::ordered_json sorted = nlohmann::ordered_json::object();
+  auto& target = sorted.get_ref<nlohmann::ordered_json::object_t&>();
+  target.reserve(order.size());
+  for (std::size_t i : order) target.emplace_back(items[i].first, std::move(items[i].second));
+  return sorted;
+}
 
 nlohmann::json write_fields(std::span<const Field> fields, const void* record) {
   return nlohmann::json(write_fields_in_order(fields, record));

@@ -106,6 +106,13 @@ void write_member(nlohmann::ordered_json& object, std::string_view key, const vo
   }
 }
 
+// The member `Member` of the record `Pointer` points to.
+template <auto Pointer, auto Member, auto Write, bool LeaveOutNone>
+void write_pointed(nlohmann::ordered_json& object, std::string_view key, const void* record) {
+  write_member<Member, Write, LeaveOutNone>(
+      object, key, static_cast<const RecordType<Pointer>*>(record)->*Pointer);
+}
+
 template <auto Member>
 constexpr quor_core::json::Presence presence(bool optional) {
   if (optional) return quor_core::json::Presence::kDefaulted;
@@ -236,6 +243,27 @@ constexpr Field written_unless_none(std::string_view key, std::string_view type,
   return described;
 }
 
+// A field of the record a member points to, written as a field of the
+// record holding the pointer (a row of a static table, shown with figures
+// of its own beside it). `Pointer` is that member, never null when written;
+// `Member` and `Write` are as for written_field.
+template <auto Pointer, auto Member, auto Write = nullptr>
+constexpr Field pointed_field(std::string_view key, std::string_view type,
+                              bool optional = kRequired, DocLines doc = {}) {
+  static_assert(std::is_same_v<record_fields_detail::MemberType<Pointer>,
+                               const record_fields_detail::RecordType<Member>*>,
+                "the pointer's target holds the member");
+  using namespace record_fields_detail;
+  Field described = written_field<Member, Write>(key, type, optional, doc);
+  if constexpr (kIsOptional<MemberType<Member>>) {
+    described.write = optional ? &write_pointed<Pointer, Member, Write, true>
+                               : &write_pointed<Pointer, Member, Write, false>;
+  } else {
+    described.write = &write_pointed<Pointer, Member, Write, false>;
+  }
+  return described;
+}
+
 // `declared` read more leniently than it is declared: an absent key keeps the
 // member's default though the declaration has it in every record (clients
 // may leave it out; null is still refused).
@@ -297,6 +325,11 @@ template <const auto& Table, typename R>
 nlohmann::ordered_json nested(const R& record) {
   return write_fields_in_order(Table, &record);
 }
+
+// `value` with the keys of every object by byte, as write_fields gives
+// them, but without a map per object: the same text when dumped, cheaper
+// where hundreds of records are written only to be dumped.
+nlohmann::ordered_json in_byte_order(nlohmann::ordered_json&& value);
 
 // write_fields or write_fields_in_order, by the kind of JSON asked for.
 template <typename Json>

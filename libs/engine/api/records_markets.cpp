@@ -1,35 +1,53 @@
 // Markets, store apps and listings.
+#include <nlohmann/json.hpp>
+
 #include "engine/api/action_records.h"
 #include "engine/api/declaration_groups.h"
 #include "engine/api/record_fields.h"
+#include "engine/api/term.h"
+#include "engine/base/json_writers.h"
+#include "quor-core/json/store_names.h"
 
 namespace engine::api {
 namespace {
 
+using quor_core::MarketInfo;
+
+double market_percent(const double& share) {
+  return one_decimal(share * 100);
+}
+
+// A field of the market's row in the static table.
+template <auto Member, auto Write = nullptr>
+constexpr Field market_field(std::string_view key, std::string_view type, DocLines doc = {}) {
+  return pointed_field<&MarketView::market, Member, Write>(key, type, kRequired, doc);
+}
+
 constexpr Field kMarketInfo[] = {
-    {"store", "Store"},
-    {"country", "string"},
-    {"name", "string"},
-    {"appleStorefrontId", "number | null"},
-    {"appleLanguageId", "number | null"},
-    {"searchLanguage", "string"},
-    {"listingLocales", "Array<string>"},
-    {"englishSearch", "boolean"},
-    {"featured", "boolean"},
-    {"populationM", "number"},
-    {"smartphoneUsersM", "number"},
-    {"platformSharePct",
-     "number",
-     kRequired,
-     {" Share of smartphones on this store's platform, in percent."}},
-    {"gdpPppPerCapita", "number"},
-    {"accessPct", "number", kRequired, {" Share of people who can buy in this store, in percent."}},
-    {"accessNote", "string | null"},
-    {"potential",
-     "number",
-     kRequired,
-     {" 0..=10 market potential (quor-core `market_potential`, US = 10)."}},
+    market_field<&MarketInfo::store>("store", "Store"),
+    market_field<&MarketInfo::country>("country", "string"),
+    market_field<&MarketInfo::name>("name", "string"),
+    market_field<&MarketInfo::apple_storefront_id>("appleStorefrontId", "number | null"),
+    market_field<&MarketInfo::apple_language_id>("appleLanguageId", "number | null"),
+    market_field<&MarketInfo::search_language>("searchLanguage", "string"),
+    market_field<&MarketInfo::listing_locales>("listingLocales", "Array<string>"),
+    market_field<&MarketInfo::english_search>("englishSearch", "boolean"),
+    market_field<&MarketInfo::featured>("featured", "boolean"),
+    market_field<&MarketInfo::population_m, &one_decimal>("populationM", "number"),
+    market_field<&MarketInfo::smartphone_users_m, &one_decimal>("smartphoneUsersM", "number"),
+    market_field<&MarketInfo::platform_share_pct, &market_percent>(
+        "platformSharePct", "number",
+        {" Share of smartphones on this store's platform, in percent."}),
+    market_field<&MarketInfo::gdp_ppp_per_capita, &whole_number>("gdpPppPerCapita", "number"),
+    market_field<&MarketInfo::access_pct, &market_percent>(
+        "accessPct", "number", {" Share of people who can buy in this store, in percent."}),
+    market_field<&MarketInfo::access_note>("accessNote", "string | null"),
+    written_field<&MarketView::potential, &one_decimal>(
+        "potential", "number", kRequired,
+        {" 0..=10 market potential (quor-core `market_potential`, US = 10)."}),
 };
+
+static_assert(every_field_written(kMarketInfo));
 
 constexpr Field kAppSummary[] = {
     {"store", "Store"},
@@ -81,6 +99,16 @@ std::expected<quor_core::Listing, quor_core::json::JsonError> read_stored_listin
   quor_core::Listing listing;
   TRY(quor_core::json::read_record(source, reader_of<kListing>("struct Listing"), &listing));
   return listing;
+}
+
+nlohmann::json to_value(const MarketView& market) {
+  return write_fields(kMarketInfo, &market);
+}
+
+nlohmann::json markets_to_value(std::span<const MarketView> markets) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const MarketView& market : markets) out.push_back(to_value(market));
+  return out;
 }
 
 nlohmann::json to_value(const quor_core::Listing& listing) {

@@ -182,10 +182,10 @@ std::string board_json_text(const Board& board) {
   } else {
     o.key("checkedAt") += "null";
   }
-  append_value(o.key("competitors"), competitor_rows_to_value(board.competitors));
+  o.key("competitors") += api::competitor_rows_text(board.competitors);
   ObjectText by_market(o.key("competitorsByMarket"));
   for (const auto& [country, rows] : board.competitors_by_market) {
-    append_value(by_market.key(country), competitor_rows_to_value(rows));
+    by_market.key(country) += api::competitor_rows_text(rows);
   }
   by_market.close();
   append_value(o.key("markets"), markets_to_value(board.markets));

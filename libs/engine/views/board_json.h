@@ -14,7 +14,8 @@ namespace engine::views {
 
 std::string board_json_text(const Board& board);
 
-// One cell, as the board writes it; the term view's cell too.
+// One cell, as the board writes it: the text api::to_value(cell) gives,
+// written straight into the buffer.
 void append_cell_json(std::string& out, const Cell& cell);
 
 }  // namespace engine::views

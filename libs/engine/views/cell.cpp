@@ -3,13 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/api/record_enums.h"
-#include "engine/base/json_writers.h"
-#include "engine/settings/settings.h"
-#include "engine/views/board_json.h"
-
 namespace engine::views {
 namespace {
 
@@ -92,10 +85,6 @@ std::optional<std::uint8_t> opportunity(const RankPoint& latest,
 
 }  // namespace
 
-std::string_view to_text(EstimateCalibration calibration) {
-  return api::kEstimateCalibrationNames[static_cast<std::size_t>(calibration)];
-}
-
 Cell build_cell(quor_core::Store store, MetricDriver driver, bool listing, const CellInput& input,
                 EstimateCalibration calibration, const quor_core::ScoringTables* tables) {
   Cell cell;
@@ -130,12 +119,6 @@ Cell build_cell(quor_core::Store store, MetricDriver driver, bool listing, const
         opportunity(*input.current, popularity_drives ? chosen : nullptr, tables->opportunity);
   }
   return cell;
-}
-
-nlohmann::json to_value(const Cell& cell) {
-  std::string text;
-  append_cell_json(text, cell);
-  return nlohmann::json::parse(text);
 }
 
 }  // namespace engine::views

@@ -4,10 +4,6 @@
 #include <compare>
 #include <iterator>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/api/record_enums.h"
-#include "engine/base/json_writers.h"
 #include "engine/store/store_app.h"
 
 namespace engine::views {
@@ -117,26 +113,6 @@ std::vector<CompetitorRow> relation_rows(CompetitorRelation relation,
 }
 
 }  // namespace
-
-std::string_view to_text(CompetitorRelation relation) {
-  return api::kCompetitorRelationNames[static_cast<std::size_t>(relation)];
-}
-
-nlohmann::json to_value(const CompetitorRow& row) {
-  return nlohmann::json{{"app", quor_core::app_summary_command_json(row.app)},
-                        {"relation", to_text(row.relation)},
-                        {"aheadCount", row.ahead_count},
-                        {"behindCount", row.behind_count},
-                        {"avgRank", or_null(row.avg_rank.transform(one_decimal))},
-                        {"sharedPhrases", row.shared_phrases},
-                        {"score", one_decimal(row.score)}};
-}
-
-nlohmann::json competitor_rows_to_value(std::span<const CompetitorRow> rows) {
-  nlohmann::json array = nlohmann::json::array();
-  for (const CompetitorRow& row : rows) array.push_back(to_value(row));
-  return array;
-}
 
 std::vector<CompetitorRow> market_competitors(const storage::repos::Project& project,
                                               std::string_view country, const ListingFlags& listing,

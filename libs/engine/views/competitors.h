@@ -13,35 +13,18 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "engine/api/term.h"
 #include "engine/views/latest_pages.h"
 #include "quor-core/app_summary.h"
 #include "storage/repos/projects.h"
 
 namespace engine::views {
 
-enum class CompetitorRelation : std::uint8_t { LosingTo, AheadOf, Top };
-
-// Its name in api::kCompetitorRelationNames.
-std::string_view to_text(CompetitorRelation relation);
-
-struct CompetitorRow {
-  quor_core::AppSummary app;
-  CompetitorRelation relation = CompetitorRelation::Top;
-  // Phrases where the app stands above the project's app, or where the
-  // project's app is not ranked.
-  std::uint32_t ahead_count = 0;
-  std::uint32_t behind_count = 0;  // the other shared phrases
-  std::optional<double> avg_rank;  // its mean position over them
-  std::uint32_t shared_phrases = 0;
-  double score = 0;
-
-  friend bool operator==(const CompetitorRow&, const CompetitorRow&) = default;
-};
-
-nlohmann::json to_value(const CompetitorRow& row);
-nlohmann::json competitor_rows_to_value(std::span<const CompetitorRow> rows);
+using api::competitor_rows_to_value;
+using api::CompetitorRelation;
+using api::CompetitorRow;
+using api::to_text;
+using api::to_value;
 
 // Keyword id to "in the listing section", for every keyword of the project,
 // hidden ones included.

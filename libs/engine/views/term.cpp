@@ -5,7 +5,6 @@
 #include <utility>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/base/args.h"
 #include "engine/base/db_call.h"
@@ -107,23 +106,6 @@ std::expected<TermDetail, ApiError> load_term(const Engine& engine, std::int64_t
   return read_db(engine.db(), [&](storage::Connection& conn) {
     return read_term(conn, engine, project_id, keyword_id, market, driver);
   });
-}
-
-nlohmann::json to_value(const TermDetail& detail) {
-  nlohmann::json top = nlohmann::json::array();
-  for (const TermResult& result : detail.top) top.push_back(to_value(result));
-  return nlohmann::json{
-      {"projectId", std::to_string(detail.project_id)},
-      {"keywordId", std::to_string(detail.keyword_id)},
-      {"label", detail.label},
-      {"market", to_value(detail.market)},
-      {"cell", to_value(detail.cell)},
-      {"top", std::move(top)},
-      {"competitors", competitor_rows_to_value(detail.competitors)},
-      {"checkedAt", detail.checked_at
-                        ? nlohmann::json(quor_core::rfc3339_seconds(*detail.checked_at))
-                        : nlohmann::json(nullptr)},
-  };
 }
 
 }  // namespace engine::views

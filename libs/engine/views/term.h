@@ -11,8 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "engine/api/term.h"
 #include "engine/base/api_error.h"
 #include "engine/core/engine.h"
 #include "engine/views/cell.h"
@@ -23,16 +22,8 @@
 
 namespace engine::views {
 
-struct TermDetail {
-  std::int64_t project_id = 0;
-  std::int64_t keyword_id = 0;
-  std::string label;
-  MarketView market;
-  Cell cell;
-  std::vector<TermResult> top;
-  std::vector<CompetitorRow> competitors;
-  std::optional<quor_core::TimePoint> checked_at;  // of the page; absent without one
-};
+using api::TermDetail;
+using api::to_value;
 
 // The detail of the keyword in the market; the ids are texts as the caller
 // got them, the market a country code (white space and letter case do not
@@ -45,7 +36,5 @@ std::expected<TermDetail, ApiError> get_term(const Engine& engine, std::string_v
 std::expected<TermDetail, ApiError> load_term(const Engine& engine, std::int64_t project_id,
                                               std::int64_t keyword_id, std::string_view market,
                                               MetricDriver driver);
-
-nlohmann::json to_value(const TermDetail& detail);
 
 }  // namespace engine::views

@@ -2,11 +2,7 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/base/json_writers.h"
 #include "engine/store/store_app.h"
-#include "quor-core/json/number_text.h"
 #include "quor-core/text/fold.h"
 #include "quor-core/text/matching.h"
 
@@ -26,11 +22,6 @@ std::vector<quor_core::MatchRange> phrase_matches(const quor_core::AppSummary& a
   return matches;
 }
 
-nlohmann::json to_value(const quor_core::MatchRange& range) {
-  return nlohmann::json{
-      {"field", quor_core::to_text(range.field)}, {"start", range.start}, {"end", range.end}};
-}
-
 }  // namespace
 
 std::vector<TermResult> build_term_results(std::string_view phrase,
@@ -48,18 +39,6 @@ std::vector<TermResult> build_term_results(std::string_view phrase,
                        store_app_id && entry.id == *store_app_id, phrase_matches(entry, phrase)});
   }
   return results;
-}
-
-nlohmann::json to_value(const TermResult& result) {
-  nlohmann::json matches = nlohmann::json::array();
-  for (const quor_core::MatchRange& range : result.matches) matches.push_back(to_value(range));
-  return nlohmann::json{
-      {"position", result.position},
-      {"app", quor_core::app_summary_command_json(result.app)},
-      {"relevance", one_decimal(quor_core::json::widen_f32(result.relevance))},
-      {"isMine", result.is_mine},
-      {"matches", std::move(matches)},
-  };
 }
 
 }  // namespace engine::views

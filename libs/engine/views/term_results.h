@@ -11,24 +11,15 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "engine/api/term.h"
 #include "quor-core/app_summary.h"
 #include "quor-core/text/generic_words.h"
 #include "quor-core/text/highlight.h"
 
 namespace engine::views {
 
-struct TermResult {
-  std::uint32_t position = 0;  // 1-based
-  quor_core::AppSummary app;
-  float relevance = 0;  // 0, 0.5 or 1
-  bool is_mine = false;
-  // Title ranges, then subtitle ranges, in UTF-16 units of their text.
-  std::vector<quor_core::MatchRange> matches;
-
-  friend bool operator==(const TermResult&, const TermResult&) = default;
-};
+using api::TermResult;
+using api::to_value;
 
 // The first 50 entries of the page's card list, each matched against the
 // phrase's words that are not `generic`. An app is the project's own when
@@ -38,7 +29,5 @@ std::vector<TermResult> build_term_results(std::string_view phrase,
                                            const std::optional<std::string>& store_app_id,
                                            std::span<const quor_core::AppSummary> top,
                                            const quor_core::GenericWords& generic);
-
-nlohmann::json to_value(const TermResult& result);
 
 }  // namespace engine::views

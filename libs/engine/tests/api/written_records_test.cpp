@@ -25,6 +25,8 @@
 #include "engine/api/rank_alerts.h"
 #include "engine/api/snapshot.h"
 #include "engine/api/store_analytics.h"
+#include "engine/api/term.h"
+#include "engine/views/board_json.h"
 #include "libs/engine/tests/api_decl_json.h"
 #include "storage/repos/rank_alerts.h"
 
@@ -222,6 +224,106 @@ AssistantThread two_message_thread() {
   return AssistantThread{.project_id = "3",
                          .scope = quor_core::AssistantScope::Optimizer,
                          .messages = {question, reply}};
+}
+
+// A market of a table of the test's own, so that its figures are the
+// test's: shares and access become percentages, income a whole number.
+const quor_core::MarketInfo& test_market() {
+  static const quor_core::MarketInfo market{.country = "de",
+                                            .name = "Germany",
+                                            .apple_storefront_id = 143443,
+                                            .apple_language_id = std::nullopt,
+                                            .search_language = "de",
+                                            .listing_locales = {"de-DE", "en-GB"},
+                                            .english_search = false,
+                                            .featured = true,
+                                            .population_m = 84.46,
+                                            .smartphone_users_m = 69.04,
+                                            .platform_share_pct = 0.3456,
+                                            .gdp_ppp_per_capita = 66037.6,
+                                            .access_pct = 0.995,
+                                            .access_note = "Most people",
+                                            .store = quor_core::Store::Apple};
+  return market;
+}
+
+// A cell with every value, its phrase with characters that must be escaped.
+Cell full_cell() {
+  constexpr std::chrono::year k2024{2024};
+  return Cell{.phrase = "caf\u00e9 \"timer\"\t\x01",
+              .rank = 3,
+              .prev_rank = 12,
+              .history = {{k2024 / std::chrono::May / 30, 4, 40, 30},
+                          {k2024 / std::chrono::May / 31, {}, {}, {}}},
+              .estimate = {.volume = 40, .difficulty = 0},
+              .popularity = CellPopularity{.score = 61,
+                                           .raw = 1234.5,
+                                           .source = quor_core::PopularitySource::GoogleAdsPlanner},
+              .verdict = quor_core::Verdict::Climb,
+              .checked = true,
+              .overridden = true,
+              .opportunity = 72,
+              .demand_source = MetricDriver::Popularity,
+              .calibration = EstimateCalibration::Calibrated};
+}
+
+// A phrase never checked: every optional value absent.
+Cell unchecked_cell() {
+  Cell cell;
+  cell.phrase = "focus";
+  return cell;
+}
+
+// A cell whose popularity came from a bare provider number and that the
+// estimate judged with no opportunity.
+Cell judged_cell() {
+  Cell cell;
+  cell.phrase = "sleep";
+  cell.prev_rank = 1;
+  cell.estimate = {std::nullopt, 55};
+  cell.popularity = CellPopularity{.score = 0, .raw = -0.4};
+  cell.verdict = quor_core::Verdict::Unknown;
+  cell.checked = true;
+  cell.calibration = EstimateCalibration::Native;
+  return cell;
+}
+
+quor_core::AppSummary rival_app() {
+  return quor_core::AppSummary{.store = quor_core::Store::Apple,
+                               .id = "284882215",
+                               .name = "Focus Timer",
+                               .subtitle = "Deep work",
+                               .developer = "Ann",
+                               .icon_url = std::nullopt,
+                               .store_url = "https://apps.apple.com/app/id284882215",
+                               .genre = "Productivity",
+                               .rating_count = 1200,
+                               .rating = 4.65f,
+                               .installs = std::nullopt};
+}
+
+TermDetail small_term() {
+  TermDetail detail;
+  detail.project_id = 7;
+  detail.keyword_id = 42;
+  detail.label = "focus timer";
+  detail.market = MarketView{&test_market(), 7.25};
+  detail.cell = unchecked_cell();
+  detail.top = {TermResult{
+      .position = 1,
+      .app = rival_app(),
+      .relevance = 0.5f,
+      .is_mine = false,
+      .matches = {{quor_core::MatchField::Title, 0, 5}, {quor_core::MatchField::Subtitle, 5, 9}}}};
+  detail.competitors = {CompetitorRow{.app = rival_app(),
+                                      .relation = CompetitorRelation::LosingTo,
+                                      .ahead_count = 2,
+                                      .behind_count = 1,
+                                      .avg_rank = 2.25,
+                                      .shared_phrases = 3,
+                                      .score = 14.04}};
+  detail.checked_at = quor_core::from_unix_millis(1'700'000'000'000);
+  return detail;
 }
 
 std::vector<WrittenCase> written_cases() {
@@ -465,6 +567,85 @@ std::vector<WrittenCase> written_cases() {
        },
        R"({"projectId":"9","scope":"all","locales":3,"newLocales":1,"aiCalls":5,"phrases":12,)"
        R"("cached":4,"requests":8,"etaSeconds":100,"parallel":2})"},
+      {"a market: percentages, one decimal, a whole income", "MarketInfo",
+       [] {
+         return to_value(MarketView{&test_market(), 7.25});
+       },
+       R"({"accessNote":"Most people","accessPct":99.5,"appleLanguageId":null,)"
+       R"("appleStorefrontId":143443,"country":"de","englishSearch":false,"featured":true,)"
+       R"("gdpPppPerCapita":66038,"listingLocales":["de-DE","en-GB"],"name":"Germany",)"
+       R"("platformSharePct":34.6,"populationM":84.5,"potential":7.3,"searchLanguage":"de",)"
+       R"("smartphoneUsersM":69.0,"store":"apple"})"},
+      {"a cell with every value", "Cell", [] { return to_value(full_cell()); },
+       R"({"calibration":"calibrated","checked":true,"demandSource":"popularity",)"
+       R"("estimate":{"difficulty":0,"volume":40},"history":[{"day":"2024-05-30",)"
+       R"("difficulty":30,"rank":4,"volume":40},{"day":"2024-05-31","difficulty":null,)"
+       R"("rank":null,"volume":null}],"opportunity":72,"overridden":true,)"
+       "\"phrase\":\"caf\u00e9 \\\"timer\\\"\\t\\u0001\","
+       R"("popularity":{"raw":1235,"score":61,"source":"google_ads_planner"},"prevRank":12,)"
+       R"("rank":3,"verdict":"climb"})"},
+      {"a cell never checked", "Cell", [] { return to_value(unchecked_cell()); },
+       R"({"calibration":"unchecked","checked":false,"demandSource":"estimate",)"
+       R"("estimate":{"difficulty":null,"volume":null},"history":[],"opportunity":null,)"
+       R"("overridden":false,"phrase":"focus","popularity":null,"prevRank":null,"rank":null,)"
+       R"("verdict":"unchecked"})"},
+      {"a competitor: its card, one-decimal rank and score", "CompetitorRow",
+       [] { return to_value(small_term().competitors[0]); },
+       R"({"aheadCount":2,"app":{"developer":"Ann","genre":"Productivity","iconUrl":null,)"
+       R"("id":"284882215","installs":null,"name":"Focus Timer","rating":4.7,)"
+       R"("ratingCount":1200,"store":"apple","storeUrl":"https://apps.apple.com/app/id284882215",)"
+       R"("subtitle":"Deep work"},"avgRank":2.3,"behindCount":1,"relation":"losing_to",)"
+       R"("score":14.0,"sharedPhrases":3})"},
+      {"a competitor with no mean rank", "CompetitorRow",
+       [] {
+         CompetitorRow row;
+         row.app.id = "a";
+         row.app.name = "A";
+         return to_value(row);
+       },
+       R"({"aheadCount":0,"app":{"developer":null,"genre":null,"iconUrl":null,"id":"a",)"
+       R"("installs":null,"name":"A","rating":null,"ratingCount":0,"store":"apple",)"
+       R"("storeUrl":null,"subtitle":null},"avgRank":null,"behindCount":0,"relation":"top",)"
+       R"("score":0.0,"sharedPhrases":0})"},
+      {"a keyword's detail, every record nested with its keys by byte", "TermDetail",
+       [] { return to_value(small_term()); },
+       R"({"cell":{"calibration":"unchecked","checked":false,"demandSource":"estimate",)"
+       R"("estimate":{"difficulty":null,"volume":null},"history":[],"opportunity":null,)"
+       R"("overridden":false,"phrase":"focus","popularity":null,"prevRank":null,"rank":null,)"
+       R"("verdict":"unchecked"},"checkedAt":"2023-11-14T22:13:20Z",)"
+       R"("competitors":[{"aheadCount":2,"app":{"developer":"Ann","genre":"Productivity",)"
+       R"("iconUrl":null,"id":"284882215","installs":null,"name":"Focus Timer","rating":4.7,)"
+       R"("ratingCount":1200,"store":"apple","storeUrl":"https://apps.apple.com/app/id284882215",)"
+       R"("subtitle":"Deep work"},"avgRank":2.3,"behindCount":1,"relation":"losing_to",)"
+       R"("score":14.0,"sharedPhrases":3}],"keywordId":"42","label":"focus timer",)"
+       R"("market":{"accessNote":"Most people","accessPct":99.5,"appleLanguageId":null,)"
+       R"("appleStorefrontId":143443,"country":"de","englishSearch":false,"featured":true,)"
+       R"("gdpPppPerCapita":66038,"listingLocales":["de-DE","en-GB"],"name":"Germany",)"
+       R"("platformSharePct":34.6,"populationM":84.5,"potential":7.3,"searchLanguage":"de",)"
+       R"("smartphoneUsersM":69.0,"store":"apple"},"projectId":"7",)"
+       R"("top":[{"app":{"developer":"Ann","genre":"Productivity","iconUrl":null,)"
+       R"("id":"284882215","installs":null,"name":"Focus Timer","rating":4.7,)"
+       R"("ratingCount":1200,"store":"apple","storeUrl":"https://apps.apple.com/app/id284882215",)"
+       R"("subtitle":"Deep work"},"isMine":false,"matches":[{"end":5,"field":"title","start":0},)"
+       R"({"end":9,"field":"subtitle","start":5}],"position":1,"relevance":0.5}]})"},
+      {"a keyword's detail without a search page", "TermDetail",
+       [] {
+         TermDetail detail = small_term();
+         detail.top.clear();
+         detail.competitors.clear();
+         detail.checked_at.reset();
+         return to_value(detail);
+       },
+       R"({"cell":{"calibration":"unchecked","checked":false,"demandSource":"estimate",)"
+       R"("estimate":{"difficulty":null,"volume":null},"history":[],"opportunity":null,)"
+       R"("overridden":false,"phrase":"focus","popularity":null,"prevRank":null,"rank":null,)"
+       R"("verdict":"unchecked"},"checkedAt":null,"competitors":[],"keywordId":"42",)"
+       R"("label":"focus timer","market":{"accessNote":"Most people","accessPct":99.5,)"
+       R"("appleLanguageId":null,"appleStorefrontId":143443,"country":"de",)"
+       R"("englishSearch":false,"featured":true,"gdpPppPerCapita":66038,)"
+       R"("listingLocales":["de-DE","en-GB"],"name":"Germany","platformSharePct":34.6,)"
+       R"("populationM":84.5,"potential":7.3,"searchLanguage":"de","smartphoneUsersM":69.0,)"
+       R"("store":"apple"},"projectId":"7","top":[]})"},
   };
 }
 
@@ -483,6 +664,25 @@ TEST(WrittenRecords, RankAlertEventLeavesAnAbsentRankOut) {
             R"("keyword":"photo","kind":"up","market":"de","osNotification":true,)"
             R"("phrase":"Fotoeditor","projectId":"2","projectName":"Pix","title":"Pix · photo",)"
             R"("to":3})");
+}
+
+// The board streams its cells with a writer of its own; it must give the
+// table's text, absent values and escapes included.
+TEST(WrittenRecords, TheBoardsCellWriterGivesTheTablesText) {
+  for (const Cell& cell : {full_cell(), unchecked_cell(), judged_cell()}) {
+    std::string streamed;
+    views::append_cell_json(streamed, cell);
+    EXPECT_EQ(streamed, to_value(cell).dump()) << cell.phrase;
+  }
+}
+
+// The board sends its competitors' text without building their values.
+TEST(WrittenRecords, TheBoardsCompetitorTextIsTheValuesText) {
+  std::vector<CompetitorRow> rows = small_term().competitors;
+  rows.push_back(CompetitorRow{});
+  rows.front().app.name = "caf\u00e9 \"timer\"";
+  EXPECT_EQ(competitor_rows_text(rows), competitor_rows_to_value(rows).dump());
+  EXPECT_EQ(competitor_rows_text({}), "[]");
 }
 
 }  // namespace
