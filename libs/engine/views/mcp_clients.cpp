@@ -36,7 +36,7 @@ McpClientStatus client_status(const std::filesystem::path& home,
                               const std::optional<std::filesystem::path>& bridge) {
   const workflows::McpClientConfigLocation location =
       workflows::mcp_client_config_location(home, info.id);
-  McpClientStatus status{.id = info.id};
+  McpClientStatus status{.id = info.id, .name = info.name};
   status.detected = path_exists(location.client_folder) || path_exists(location.config_file);
   auto read = workflows::read_config_text(location.config_file);
   if (!read) {
@@ -85,12 +85,7 @@ std::vector<McpClientStatus> mcp_clients(const std::optional<std::filesystem::pa
 std::string mcp_clients_json(const std::vector<McpClientStatus>& clients) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const McpClientStatus& client : clients) {
-    list.push_back({{"id", api::kMcpClientIdNames[static_cast<std::size_t>(client.id)]},
-                    {"name", workflows::mcp_client_info(client.id).name},
-                    {"detected", client.detected},
-                    {"installed", client.installed},
-                    {"stale", client.stale}});
-    if (client.problem) list.back()["problem"] = *client.problem;
+    list.push_back(api::to_value(client));
   }
   return list.dump();
 }

@@ -8,19 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/api/action_enums.h"
+#include "engine/api/mcp_client_status.h"
 
 namespace engine::views {
 
-struct McpClientStatus {
-  api::McpClientId id;
-  bool detected = false;
-  bool installed = false;
-  bool stale = false;
-  // Why the bridge cannot be added to this client as things stand (its
-  // configuration path is a folder, or the file cannot be read).
-  std::optional<std::string> problem = std::nullopt;
-};
+using api::McpClientStatus;
 
 // One entry per client in wire order; none without a home folder. Never
 // fails: an unreadable file is a problem of its client, a malformed one

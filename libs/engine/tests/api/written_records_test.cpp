@@ -20,6 +20,7 @@
 #include "engine/api/estimates.h"
 #include "engine/api/import_preview.h"
 #include "engine/api/job.h"
+#include "engine/api/mcp_client_status.h"
 #include "engine/api/optimizer_records.h"
 #include "engine/api/provider_status.h"
 #include "engine/api/rank_alerts.h"
@@ -429,6 +430,27 @@ std::vector<WrittenCase> written_cases() {
        },
        R"({"id":"4","store":"google","label":"Play","appCount":0,"status":"untested",)"
        R"("message":null})"},
+      {"an AI client whose bridge entry points elsewhere", "McpClientStatus",
+       [] {
+         return to_value(McpClientStatus{.id = McpClientId::Cursor,
+                                         .name = "Cursor",
+                                         .detected = true,
+                                         .installed = true,
+                                         .stale = true,
+                                         .problem = std::nullopt});
+       },
+       R"({"id":"cursor","name":"Cursor","detected":true,"installed":true,"stale":true})"},
+      {"an AI client whose configuration cannot be read", "McpClientStatus",
+       [] {
+         return to_value(McpClientStatus{.id = McpClientId::ClaudeDesktop,
+                                         .name = "Claude Desktop",
+                                         .detected = true,
+                                         .installed = false,
+                                         .stale = false,
+                                         .problem = "The configuration is a folder."});
+       },
+       R"({"id":"claude_desktop","name":"Claude Desktop","detected":true,"installed":false,)"
+       R"("stale":false,"problem":"The configuration is a folder."})"},
       {"the next version on Google Play", "NextVersion",
        [] { return to_value(NextVersion{.editable = std::nullopt, .suggested = ""}); },
        R"({"editable":null,"suggested":""})"},
