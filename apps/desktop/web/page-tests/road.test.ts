@@ -30,8 +30,10 @@ const layoutFaults = (page: Page) =>
 // rows settle on however fast the page answered: until one row's list has
 // arrived (a row asks only once it scrolls near) and none is still loading.
 async function topFivesShown(page: Page): Promise<void> {
-  await expect.poll(() => page.getByRole("list", { name: /^Top 5 for / }).count()).toBeGreaterThan(0);
-  await expect.poll(() => page.getByRole("status", { name: "Loading leading apps" }).count()).toBe(0);
+  // Both in one look, so they hold at the same moment.
+  const lists = page.getByRole("list", { name: /^Top 5 for / });
+  const loading = page.getByRole("status", { name: "Loading leading apps" });
+  await expect.poll(async () => (await lists.count()) > 0 && (await loading.count()) === 0).toBe(true);
 }
 
 // Waits until the project has no running or queued job.
