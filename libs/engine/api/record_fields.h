@@ -199,6 +199,16 @@ constexpr Field described(std::string_view key, std::string_view type, bool opti
           .presence = presence<Member>(optional)};
 }
 
+// The field described with its writer, and whether it is written at all.
+template <auto Member, auto Write>
+constexpr Field described_written(std::string_view key, std::string_view type, bool optional,
+                                  DocLines doc) {
+  Field field = described<Member>(key, type, optional, doc);
+  field.write = writer<Member, Write>(optional);
+  field.written = kWritable<MemberType<Member>, Write>;
+  return field;
+}
+
 }  // namespace record_fields_detail
 
 // A field of a record's table (see the top of this file). `Read` reads the
@@ -209,11 +219,9 @@ constexpr Field described(std::string_view key, std::string_view type, bool opti
 template <auto Member, auto Read = kReadValue<Member>, auto Write = nullptr>
 constexpr Field field(std::string_view key, std::string_view type, bool optional = kRequired,
                       DocLines doc = {}) {
-  Field described = record_fields_detail::described<Member>(key, type, optional, doc);
+  Field described =
+      record_fields_detail::described_written<Member, Write>(key, type, optional, doc);
   described.read = &quor_core::json::detail::read_member<Member, Read>;
-  described.write = record_fields_detail::writer<Member, Write>(optional);
-  described.written =
-      record_fields_detail::kWritable<record_fields_detail::MemberType<Member>, Write>;
   return described;
 }
 
@@ -224,11 +232,7 @@ constexpr Field written_field(std::string_view key, std::string_view type,
                               bool optional = kRequired, DocLines doc = {}) {
   static_assert(record_fields_detail::kWritable<record_fields_detail::MemberType<Member>, Write>,
                 "a written field needs a writer");
-  Field described = record_fields_detail::described<Member>(key, type, optional, doc);
-  described.write = record_fields_detail::writer<Member, Write>(optional);
-  described.written =
-      record_fields_detail::kWritable<record_fields_detail::MemberType<Member>, Write>;
-  return described;
+  return record_fields_detail::described_written<Member, Write>(key, type, optional, doc);
 }
 
 // A written field whose none leaves its key out, though the declaration has
