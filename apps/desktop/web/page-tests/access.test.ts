@@ -129,3 +129,53 @@ describe("toasts, charts and panels", () => {
     await page.close();
   });
 });
+
+describe("the heat map's far markets", () => {
+  // Every cell in view shows its figures in the frame that first shows it
+  // (read in that frame's animation callback, after its scroll events), and
+  // every cell is named, in view or not.
+  const blankInView = (page: Page) =>
+    page.evaluate(
+      () =>
+        new Promise<string[]>((done) =>
+          requestAnimationFrame(() => {
+            const view = document.querySelector(".heatScroll")!.getBoundingClientRect();
+            const blank = [...document.querySelectorAll<HTMLElement>('.heatScroll [role="gridcell"]')].filter((cell) => {
+              const box = cell.getBoundingClientRect();
+              const seen = box.right > view.left && box.left < view.right && box.bottom > view.top && box.top < view.bottom;
+              return seen && (cell.textContent ?? "").trim() === "";
+            });
+            done(blank.map((cell) => cell.getAttribute("aria-label") ?? ""));
+          }),
+        ),
+    );
+  const scrollTo = (page: Page, left: number) =>
+    page.locator(".heatScroll").evaluate((el, left) => {
+      el.scrollLeft = left < 0 ? el.scrollWidth : left;
+    }, left);
+
+  test.each([
+    ["light", "1360x860", LARGE],
+    ["dark", "1024x640", SMALL],
+  ] as const)("show their figures as soon as they come into view, by scrolling, a wider window or the keys (%s, %s)", async (scheme, tag, size) => {
+    const page = await frame(await h.open("?demo=ready", size, scheme));
+    const grid = heatmap(page);
+    await grid.getByRole("gridcell").first().waitFor();
+    await expect.poll(() => grid.getByRole("gridcell", { name: /^sleep sounds in [A-Z]{2}: / }).count()).toBe(24);
+    expect(await blankInView(page)).toEqual([]);
+    await scrollTo(page, 1500);
+    expect(await blankInView(page)).toEqual([]);
+    await scrollTo(page, -1);
+    expect(await blankInView(page)).toEqual([]);
+    await shot(page, `heatmap-far-end-${scheme}-${tag}`);
+    await scrollTo(page, 0);
+    await page.setViewportSize({ width: size.width + 1200, height: size.height });
+    expect(await blankInView(page)).toEqual([]);
+    await page.setViewportSize(size);
+    await grid.getByRole("gridcell").nth(1).focus();
+    await page.keyboard.press("End");
+    expect(await page.evaluate(() => document.activeElement?.getAttribute("data-c"))).toBe("23");
+    expect(await blankInView(page)).toEqual([]);
+    await page.close();
+  });
+});

@@ -13,7 +13,7 @@ import { listedMarkets, toggleCode, usersText } from "./markets/marketPicker";
 import { moveFocus } from "./rankings/gridKeys";
 import { marketSummary, weekAgoRank } from "./rankings/marketSummary";
 import { cellLabel } from "./rankings/cellText";
-import { cellFlags, columnWidth, readMetrics, toggleMetric, toneOf, METRICS } from "./rankings/metrics";
+import { cellFlags, columnsWithin, columnWidth, readMetrics, toggleMetric, toneOf, METRICS } from "./rankings/metrics";
 import { chartDescription, rankY } from "./rankings/rankChart";
 import { estimateText } from "./rankings/estimateText";
 import { topByPotential } from "./rankings/shownMarkets";
@@ -66,6 +66,20 @@ describe("grid metrics", () => {
     [[...METRICS], 198],
     [["rank"], 78],
   ] as const)("column width for %j is %i", (shown, width) => expect(columnWidth(shown)).toBe(width));
+
+  // A column that begins short of the reach counts, one that begins at it
+  // does not; never fewer than none nor more than there are.
+  test.each([
+    [100, 198, 24, 0],
+    [180, 198, 24, 0],
+    [181, 198, 24, 1],
+    [180 + 198, 198, 24, 1],
+    [180 + 198 + 1, 198, 24, 2],
+    [2040, 198, 24, 10],
+    [99_999, 198, 24, 24],
+  ])("with reach %i and columns of %i px, %i markets: %i begin within it", (reach, column, count, within) =>
+    expect(columnsWithin(reach, column, count)).toBe(within),
+  );
 
   // The figures as the cell shows them (a voice command can repeat them),
   // then each in words, the rank's move with its direction.

@@ -16,6 +16,8 @@ type Props = {
   c: number;
   tabbable: boolean;
   open: boolean;
+  // Whether it draws its figures; its name says them either way.
+  drawn: boolean;
 };
 
 function Zone({ metric, value, prefix, missing }: { metric: Metric; value: number | null; prefix?: string; missing?: boolean }) {
@@ -29,7 +31,7 @@ function Zone({ metric, value, prefix, missing }: { metric: Metric; value: numbe
 }
 
 // One keyword in one market: tone by verdict, one zone per visible metric.
-export function HeatCell({ label, country, cell, metrics, driver, r, c, tabbable, open }: Props) {
+export function HeatCell({ label, country, cell, metrics, driver, r, c, tabbable, open, drawn }: Props) {
   const flags = cellFlags(cell, driver);
   const medal = medalOf(cell);
   const zoneOf = (metric: Metric) => {
@@ -71,7 +73,7 @@ export function HeatCell({ label, country, cell, metrics, driver, r, c, tabbable
       data-faded={flags.faded || undefined}
       data-medal={medal ?? undefined}
     >
-      {!cell.checked ? (
+      {!drawn ? null : !cell.checked ? (
         <span className="zone zoneWide faint">–</span>
       ) : (
         // Spaces between the zones keep the figures apart in the cell's

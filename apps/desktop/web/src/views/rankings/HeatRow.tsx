@@ -13,6 +13,8 @@ type Props = {
   driver: MetricDriver;
   openCountry: string | null;
   tabCol: number | null;
+  // The columns, from the left, whose cells draw their figures.
+  drawn: number;
 };
 
 function rowHover(row: BoardRow): string {
@@ -21,7 +23,7 @@ function rowHover(row: BoardRow): string {
 }
 
 // One keyword across the shown markets; re-renders only when its inputs change.
-export const HeatRow = memo(function HeatRow({ row, r, countries, metrics, template, driver, openCountry, tabCol }: Props) {
+export const HeatRow = memo(function HeatRow({ row, r, countries, metrics, template, driver, openCountry, tabCol, drawn }: Props) {
   const source = sourceInfo[row.source];
   const Icon = source.icon;
   return (
@@ -50,6 +52,7 @@ export const HeatRow = memo(function HeatRow({ row, r, countries, metrics, templ
             c={c}
             tabbable={tabCol === c}
             open={openCountry === country}
+            drawn={c < drawn}
           />
         );
       })}

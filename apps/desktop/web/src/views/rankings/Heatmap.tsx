@@ -1,11 +1,12 @@
 import { ChevronDown, ChevronRight } from "lucide-react";
-import { useMemo, useState, type KeyboardEvent, type MouseEvent } from "react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
+import { flushSync } from "react-dom";
 import type { Board, MarketInfo, MetricDriver } from "../../api/types";
 import { flagEmoji } from "../../format/time";
 import { tabStop, moveFocus, type Position } from "./gridKeys";
 import { HeatRow } from "./HeatRow";
 import { metricIcons } from "./icons";
-import { columnWidth, KEYWORD_COLUMN, metricInfo, type Metric } from "./metrics";
+import { columnsWithin, columnWidth, KEYWORD_COLUMN, metricInfo, type Metric } from "./metrics";
 import { sectionLabels } from "./sections";
 
 export type OpenCell = { keywordId: string; country: string };
@@ -20,6 +21,10 @@ type Props = {
   onCell: (click: CellClick) => void;
 };
 
+// How far right, in the heat map's own pixels, the cells draw their figures:
+// what has been scrolled to, the window's width, and half as much again.
+const reachFrom = (scrolled: number) => scrolled + window.innerWidth * 1.5;
+
 const KEYS_HELP = "Arrow keys move between cells, Home and End jump to the row ends, Page Up and Page Down move five rows, Enter opens the details.";
 
 // The keyword × market heat map, with one tab stop and arrow-key moves.
@@ -27,7 +32,24 @@ export function Heatmap({ board, markets, metrics, driver, open, onCell }: Props
   const [hiddenOpen, setHiddenOpen] = useState(false);
   const [focus, setFocus] = useState<Position | null>(null);
   const countries = useMemo(() => markets.map((m) => m.country), [markets]);
-  const template = `minmax(${KEYWORD_COLUMN}px, 1fr) repeat(${countries.length}, ${columnWidth(metrics)}px)`;
+  const column = columnWidth(metrics);
+  const template = `minmax(${KEYWORD_COLUMN}px, 1fr) repeat(${countries.length}, ${column}px)`;
+  // Every cell is there (its name, its place in the keys' moves), but only
+  // the markets near the view draw their figures: a wide board shows a few
+  // of its markets at a time, and drawing all of them made its first view
+  // several times slower. Scrolling or a wider window draws more, before the
+  // frame that shows them.
+  const scroller = useRef<HTMLDivElement>(null);
+  const [reach, setReach] = useState(() => reachFrom(0));
+  const drawn = columnsWithin(reach, column, countries.length);
+  const reveal = useCallback(() => {
+    const next = reachFrom(scroller.current?.scrollLeft ?? 0);
+    if (columnsWithin(next, column, countries.length) > drawn) flushSync(() => setReach(next));
+  }, [column, countries.length, drawn]);
+  useEffect(() => {
+    window.addEventListener("resize", reveal);
+    return () => window.removeEventListener("resize", reveal);
+  }, [reveal]);
   const groups = board.sections.filter((s) => s.rows.length > 0);
   const shownRows = groups.flatMap((s) => (s.id === "hidden" && !hiddenOpen ? [] : s.rows));
   const tab = tabStop(focus, shownRows.length, countries.length);
@@ -52,7 +74,7 @@ export function Heatmap({ board, markets, metrics, driver, open, onCell }: Props
 
   let r = 0;
   return (
-    <div className="heatScroll">
+    <div className="heatScroll" ref={scroller} onScroll={reveal}>
       <div
         role="grid"
         aria-label="Rankings heatmap"
@@ -65,37 +87,7 @@ export function Heatmap({ board, markets, metrics, driver, open, onCell }: Props
           if (cell) setFocus({ r: Number(cell.dataset.r), c: Number(cell.dataset.c) });
         }}
       >
-        <div role="row" className="heatRow heatColumns" style={{ gridTemplateColumns: template }}>
-          <div role="columnheader" className="heatCorner">
-            Keyword
-          </div>
-          {markets.map((m) => {
-            const main = m.country === board.project.mainMarket;
-            return (
-              <div
-                key={m.country}
-                role="columnheader"
-                className={main ? "heatMarket main" : "heatMarket"}
-                title={main ? `${m.name} (main market)` : m.name}
-              >
-                <span className="heatMarketName">
-                  <span aria-hidden="true">{flagEmoji(m.country)}</span> <strong>{m.country.toUpperCase()}</strong>{" "}
-                  <span className="truncate faint">{m.name}</span>
-                </span>
-                <span className="zoneCaptions">
-                  {metrics.map((metric) => {
-                    const Icon = metricIcons[metric];
-                    return (
-                      <span key={metric} className={`zone zone-${metric}`} title={metricInfo[metric].help}>
-                        {Icon ? <Icon size={10} aria-label={metricInfo[metric].label} /> : "Rank"}
-                      </span>
-                    );
-                  })}
-                </span>
-              </div>
-            );
-          })}
-        </div>
+        <HeatColumns markets={markets} metrics={metrics} mainMarket={board.project.mainMarket} template={template} />
         {groups.map((section) => {
           const collapsed = section.id === "hidden" && !hiddenOpen;
           const head = `${sectionLabels[section.id]} `;
@@ -131,6 +123,7 @@ export function Heatmap({ board, markets, metrics, driver, open, onCell }: Props
                   driver={driver}
                   openCountry={open?.keywordId === row.keywordId ? open.country : null}
                   tabCol={tab.r === start + i ? tab.c : null}
+                  drawn={drawn}
                 />
               ))}
             </div>
@@ -140,3 +133,50 @@ export function Heatmap({ board, markets, metrics, driver, open, onCell }: Props
     </div>
   );
 }
+
+// The markets' heads, drawn again only when the markets or metrics change.
+const HeatColumns = memo(function HeatColumns({
+  markets,
+  metrics,
+  mainMarket,
+  template,
+}: {
+  markets: readonly MarketInfo[];
+  metrics: readonly Metric[];
+  mainMarket: string;
+  template: string;
+}) {
+  return (
+    <div role="row" className="heatRow heatColumns" style={{ gridTemplateColumns: template }}>
+      <div role="columnheader" className="heatCorner">
+        Keyword
+      </div>
+      {markets.map((m) => {
+        const main = m.country === mainMarket;
+        return (
+          <div
+            key={m.country}
+            role="columnheader"
+            className={main ? "heatMarket main" : "heatMarket"}
+            title={main ? `${m.name} (main market)` : m.name}
+          >
+            <span className="heatMarketName">
+              <span aria-hidden="true">{flagEmoji(m.country)}</span> <strong>{m.country.toUpperCase()}</strong>{" "}
+              <span className="truncate faint">{m.name}</span>
+            </span>
+            <span className="zoneCaptions">
+              {metrics.map((metric) => {
+                const Icon = metricIcons[metric];
+                return (
+                  <span key={metric} className={`zone zone-${metric}`} title={metricInfo[metric].help}>
+                    {Icon ? <Icon size={10} aria-label={metricInfo[metric].label} /> : "Rank"}
+                  </span>
+                );
+              })}
+            </span>
+          </div>
+        );
+      })}
+    </div>
+  );
+});

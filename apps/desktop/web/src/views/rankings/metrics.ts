@@ -47,6 +47,12 @@ export function columnWidth(shown: readonly Metric[]): number {
   return zones + ZONE_GAP * Math.max(0, shown.length - 1) + 2 * INNER + 2 * BORDER;
 }
 
+// How many market columns, from the left, begin within `reach` px of the
+// heat map's left edge, the keyword column taking its least width.
+export function columnsWithin(reach: number, column: number, count: number): number {
+  return Math.max(0, Math.min(count, Math.ceil((reach - KEYWORD_COLUMN) / column)));
+}
+
 const tones: Record<Verdict, Tone> = {
   winning: "good",
   climb: "good",
