@@ -105,16 +105,23 @@ export function RankingsBody({ board, layout, onLayout }: { board: Board; layout
           <RivalsAbove board={board} rows={rows} focused={focused} />
         </>
       ) : (
+        // The grid goes in once the row's width is known: read from the
+        // empty row it costs no layout of the grid, and the panel opens in
+        // the grid's first frame where it has room.
         <div className="gridWithPanel" ref={gridRow}>
-          <Heatmap
-            board={board}
-            markets={markets}
-            metrics={metrics}
-            driver={driver}
-            open={detail}
-            onCell={onCell}
-          />
-          <CompetitorsPanel board={board} market={competitorMarket} room={room} onMarket={setRivalMarket} />
+          {rowWidth === null ? null : (
+            <>
+              <Heatmap
+                board={board}
+                markets={markets}
+                metrics={metrics}
+                driver={driver}
+                open={detail}
+                onCell={onCell}
+              />
+              <CompetitorsPanel board={board} market={competitorMarket} room={room} onMarket={setRivalMarket} />
+            </>
+          )}
         </div>
       )}
       <KeywordPopover projectId={board.project.id} detail={detail} pinned={pinned} driver={driver} onPin={setPinned} onClose={close} />
