@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +51,37 @@ std::optional<int> wait_exit(pid_t pid, std::chrono::milliseconds limit) {
     std::this_thread::sleep_for(50ms);
   }
   return std::nullopt;
+}
+
+// Whether a process of the group `group` still runs. Its ended processes
+// may stay zombies until whoever adopted them reaps them: they count as
+// ended.
+bool group_runs(pid_t group) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (!std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; })) continue;
+    // Read with stdio: a process that ends meanwhile fails the read, which a
+    // stream would throw.
+    char buffer[512] = {};
+    std::FILE* file = std::fopen((entry->path() / "stat").c_str(), "r");
+    if (!file) continue;
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer - 1, file);
+    std::fclose(file);
+    const std::string_view stat(buffer, got);
+    // pid (comm) state ppid pgrp ...; the name may hold spaces and ')'.
+    const std::size_t name_end = stat.rfind(')');
+    if (name_end == std::string_view::npos) continue;
+    char state = 0;
+    long parent = 0;
+    long pgrp = 0;
+    if (std::sscanf(buffer + name_end + 1, " %c %ld %ld", &state, &parent, &pgrp) == 3 &&
+        pgrp == group && state != 'Z') {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string base64_decode(std::string_view text) {
@@ -129,8 +161,18 @@ void DesktopWindow::SetUp() {
 void DesktopWindow::TearDown() {
   if (!session_.empty()) driver_->Delete("/session/" + session_);
   fakes::forget_helper(driver_pid_);
-  ::kill(driver_pid_, SIGTERM);
+  // The driver leaves the program it started running, with the program's
+  // web and network processes, all in the driver's process group: the
+  // whole group ends here, so that nothing of this test competes with the
+  // next test's start. The program ends its work on SIGTERM as on a closed
+  // window.
+  ::kill(-driver_pid_, SIGTERM);
   wait_exit(driver_pid_, 10s);
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (group_runs(driver_pid_) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(50ms);
+  }
+  ::kill(-driver_pid_, SIGKILL);  // what has not ended by now never will
 }
 
 json DesktopWindow::command(const std::string& method, const std::string& path, const json& body) {
