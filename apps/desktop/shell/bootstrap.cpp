@@ -1,5 +1,6 @@
 #include "shell/bootstrap.h"
 
+#include <chrono>
 #include <system_error>
 
 #include "quor-core/env.h"
@@ -20,7 +21,7 @@ std::expected<std::unique_ptr<engine::Runtime>, engine::StartError> bootstrap_en
     const std::filesystem::path& data_dir, const netkit::ProxyMode& proxy,
     std::shared_ptr<engine::HostServices> host, std::shared_ptr<platform::SecretStorage> secrets,
     const engine::StoreEndpoints& stores, const std::optional<std::string>& slack_base_url,
-    const engine::ConsoleEndpoints& consoles) {
+    const engine::ConsoleEndpoints& consoles, double wait_scale) {
   engine::RuntimeOptions options;
   options.config.data_dir = data_dir;
   if (auto home = quor_core::utf8_env("HOME"))
@@ -30,6 +31,10 @@ std::expected<std::unique_ptr<engine::Runtime>, engine::StartError> bootstrap_en
   options.config.console_endpoints = consoles;
   options.config.slack_base_url = slack_base_url;
   options.http = store_http::PacedHttpConfig::from_env().with_proxy(proxy);
+  options.http.limiter.interval_scale = wait_scale;
+  auto& retry = options.http.retry;
+  retry.base = std::chrono::duration_cast<std::chrono::nanoseconds>(retry.base * wait_scale);
+  retry.cap = std::chrono::duration_cast<std::chrono::nanoseconds>(retry.cap * wait_scale);
   options.secrets = std::move(secrets);
   options.overrides.host = std::move(host);
   return engine::Runtime::start(std::move(options));

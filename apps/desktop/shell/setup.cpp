@@ -1,5 +1,7 @@
 #include "shell/setup.h"
 
+#include <chrono>
+
 #include "engine/settings/settings_storage.h"
 
 #include "platform/secret_service_storage.h"
@@ -46,7 +48,7 @@ std::expected<std::shared_ptr<DesktopState>, StartupError> setup_desktop(webview
   auto runtime =
       bootstrap_engine(config.data_dir, config.proxy, std::move(host),
                        std::make_shared<platform::SecretServiceStorage>(), config.store_endpoints,
-                       config.slack_base_url, config.console_endpoints);
+                       config.slack_base_url, config.console_endpoints, config.wait_scale);
   if (!runtime) return std::unexpected(StartupError{std::move(runtime.error())});
 
   auto state = std::make_shared<DesktopState>();
@@ -70,9 +72,11 @@ std::expected<std::shared_ptr<DesktopState>, StartupError> setup_desktop(webview
                           {{"error", bridge.error().message}});
   }
   // Without the automatic check the user can still ask for updates.
-  auto update_check =
-      quor_core::start_thread([engine = state->runtime->engine()](std::stop_token stop) {
-        auto_update_check(engine, kAutoUpdateDelay, stop);
+  const auto update_delay = std::chrono::duration_cast<std::chrono::nanoseconds>(
+      kAutoUpdateDelay * state->config.wait_scale);
+  auto update_check = quor_core::start_thread(
+      [engine = state->runtime->engine(), update_delay](std::stop_token stop) {
+        auto_update_check(engine, update_delay, stop);
       });
   if (update_check) {
     state->auto_update_check = *std::move(update_check);

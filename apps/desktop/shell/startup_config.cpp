@@ -77,7 +77,8 @@ StartupEnv StartupEnv::from_process(bool automation) {
           .home = env_text("HOME"),
           .test_store_host = automation ? env_text("VANTORIUM_TEST_STORE_HOST") : std::nullopt,
           .test_slack_host = automation ? env_text("VANTORIUM_TEST_SLACK_HOST") : std::nullopt,
-          .server_url = automation ? env_text("VANTORIUM_SERVER_URL") : std::nullopt};
+          .server_url = automation ? env_text("VANTORIUM_SERVER_URL") : std::nullopt,
+          .test_wait_scale = automation ? env_text("VANTORIUM_TEST_WAIT_SCALE") : std::nullopt};
 }
 
 bool is_development_build() {
@@ -165,12 +166,15 @@ std::expected<StartupConfig, StartupError> load_startup_config(const StartupEnv&
   if (!consoles) return std::unexpected(StartupError{std::move(consoles.error())});
   auto slack = test_slack_base(env.test_slack_host);
   if (!slack) return std::unexpected(StartupError{std::move(slack.error())});
+  auto wait_scale = test_wait_scale(env.test_wait_scale);
+  if (!wait_scale) return std::unexpected(StartupError{std::move(wait_scale.error())});
   return StartupConfig{.data_dir = std::move(data_dir),
                        .server_url = *std::move(server_url),
                        .proxy = settle_proxy(env, *file),
                        .store_endpoints = *std::move(stores),
                        .console_endpoints = *std::move(consoles),
-                       .slack_base_url = *std::move(slack)};
+                       .slack_base_url = *std::move(slack),
+                       .wait_scale = *wait_scale};
 }
 
 }  // namespace vantorium_desktop_lib

@@ -23,6 +23,7 @@ struct StartupConfig {
   engine::StoreEndpoints store_endpoints = {};      // the stores' own hosts but in window tests
   engine::ConsoleEndpoints console_endpoints = {};  // likewise the developer consoles
   std::optional<std::string> slack_base_url = std::nullopt;  // Slack itself but in window tests
+  double wait_scale = 1.0;  // on the program's own waits; below 1 only in window tests
 };
 
 // config.json: {"serverUrl": text or null, "proxy": text or null}, no other
@@ -41,9 +42,10 @@ struct StartupEnv {
   std::optional<std::string> test_store_host = std::nullopt;  // VANTORIUM_TEST_STORE_HOST
   std::optional<std::string> test_slack_host = std::nullopt;  // VANTORIUM_TEST_SLACK_HOST
   std::optional<std::string> server_url = std::nullopt;       // VANTORIUM_SERVER_URL
+  std::optional<std::string> test_wait_scale = std::nullopt;  // VANTORIUM_TEST_WAIT_SCALE
 
-  // The test hosts and the service URL are read only for a launch under
-  // `automation`, in every build.
+  // The test hosts, the wait scale and the service URL are read only for a
+  // launch under `automation`, in every build.
   static StartupEnv from_process(bool automation);
 };
 

@@ -14,6 +14,8 @@ std::string ConfigError::message() const {
       return fmt::format("invalid VANTORIUM_TEST_STORE_HOST `{}`: {}", subject, reason);
     case Kind::InvalidTestSlackHost:
       return fmt::format("invalid VANTORIUM_TEST_SLACK_HOST `{}`: {}", subject, reason);
+    case Kind::InvalidTestWaitScale:
+      return fmt::format("invalid VANTORIUM_TEST_WAIT_SCALE `{}`: {}", subject, reason);
   }
   return {};
 }

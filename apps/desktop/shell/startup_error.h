@@ -11,7 +11,13 @@ namespace vantorium_desktop_lib {
 
 // config.json or the service base URL.
 struct ConfigError {
-  enum class Kind { InvalidServerUrl, Read, InvalidTestStoreHost, InvalidTestSlackHost };
+  enum class Kind {
+    InvalidServerUrl,
+    Read,
+    InvalidTestStoreHost,
+    InvalidTestSlackHost,
+    InvalidTestWaitScale
+  };
   Kind kind;
   std::string subject;  // the URL text, or the file's path
   std::string reason;
@@ -19,7 +25,7 @@ struct ConfigError {
   // "invalid VANTORIUM_SERVER_URL / serverUrl `<url>`: <reason>",
   // "cannot read <path>: <reason>" or
   // "invalid VANTORIUM_TEST_STORE_HOST `<url>`: <reason>" (or
-  // VANTORIUM_TEST_SLACK_HOST).
+  // VANTORIUM_TEST_SLACK_HOST, VANTORIUM_TEST_WAIT_SCALE).
   std::string message() const;
 };
 

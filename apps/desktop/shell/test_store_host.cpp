@@ -1,5 +1,7 @@
 #include "shell/test_store_host.h"
 
+#include <charconv>
+
 #include "netkit/url.h"
 
 namespace vantorium_desktop_lib {
@@ -30,6 +32,19 @@ std::expected<std::optional<std::string>, ConfigError> test_slack_base(
   auto base = loopback_origin(*origin, ConfigError::Kind::InvalidTestSlackHost);
   if (!base) return std::unexpected(std::move(base.error()));
   return *std::move(base);
+}
+
+std::expected<double, ConfigError> test_wait_scale(const std::optional<std::string>& text) {
+  if (!text) return 1.0;
+  double scale = -1;
+  const char* end = text->data() + text->size();
+  const auto [stop, error] = std::from_chars(text->data(), end, scale);
+  // A NaN fails both comparisons.
+  if (error != std::errc() || stop != end || !(scale >= 0.0 && scale <= 1.0)) {
+    return std::unexpected(ConfigError{ConfigError::Kind::InvalidTestWaitScale, *text,
+                                       "must be a number from 0 to 1"});
+  }
+  return scale;
 }
 
 std::expected<engine::StoreEndpoints, ConfigError> test_store_endpoints(

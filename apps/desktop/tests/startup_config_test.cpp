@@ -177,5 +177,24 @@ TEST(StartupConfig, TestSlackHostIsALoopbackOriginOnly) {
             "http://127.0.0.1:<port>");
 }
 
+TEST(StartupConfig, TestWaitScaleIsAFactorFromZeroToOne) {
+  fakes::ScopedEnv env;
+  env.set("VANTORIUM_TEST_WAIT_SCALE", "0");
+  EXPECT_EQ(StartupEnv::from_process(false).test_wait_scale, std::nullopt);
+  EXPECT_EQ(StartupEnv::from_process(true).test_wait_scale, "0");
+
+  EXPECT_EQ(test_wait_scale(std::nullopt).value(), 1.0);
+  EXPECT_EQ(test_wait_scale("0").value(), 0.0);
+  EXPECT_EQ(test_wait_scale("0.25").value(), 0.25);
+  EXPECT_EQ(test_wait_scale("1").value(), 1.0);
+  for (const char* text : {"", "-0.5", "1.5", "nan", "inf", "0.5s", " 0", "half"}) {
+    SCOPED_TRACE(text);
+    const auto refused = test_wait_scale(std::string(text));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message(), "invalid VANTORIUM_TEST_WAIT_SCALE `" + std::string(text) +
+                                             "`: must be a number from 0 to 1");
+  }
+}
+
 }  // namespace
 }  // namespace vantorium_desktop_lib

@@ -21,8 +21,10 @@ std::string offline_text(const std::string& selector) {
 
 class OfflineWindow : public DesktopWindow {
  protected:
+  // The refused searches are tried again without the back-off between
+  // tries, which would hold each search of the test up for seconds.
   std::vector<std::string> more_env() const override {
-    return {"VANTORIUM_TEST_STORE_HOST=" + closed_.base_url()};
+    return {"VANTORIUM_TEST_STORE_HOST=" + closed_.base_url(), "VANTORIUM_TEST_WAIT_SCALE=0"};
   }
 
   fakes::ClosedPort closed_;
@@ -69,7 +71,7 @@ TEST_F(OfflineWindow, EveryMessageNamesTheConnection) {
   ASSERT_TRUE(type_into("//input[@data-search-field]", "focus timer"));
   const std::string search_error = offline_text("[role=\"dialog\"] .error");
   // A refused connection is still tried again a few times (only a name
-  // that cannot be resolved fails at once), so the search takes a while.
+  // that cannot be resolved fails at once).
   ASSERT_TRUE(wait_until(search_error + " !== ''", std::chrono::minutes(3)))
       << run_in_page("return " + search_error + ";");
   EXPECT_EQ(run_in_page("return " + search_error + ".split('\\n')[0];"),

@@ -1,7 +1,7 @@
-// The automatic update check of the real program: twenty seconds after its
-// start it asks the vendor's service (a fake here) for an update for its
-// platform and version, and the update on offer becomes the program's
-// update status.
+// The automatic update check of the real program: a while after its start
+// (twenty seconds for a user, at once here) it asks the vendor's service (a
+// fake here) for an update for its platform and version, and the update on
+// offer becomes the program's update status.
 #include <string>
 #include <vector>
 
@@ -30,7 +30,7 @@ class UpdateCheckWindow : public DesktopWindow {
   }
 
   std::vector<std::string> more_env() const override {
-    return {"VANTORIUM_SERVER_URL=" + vendor_.base_url()};
+    return {"VANTORIUM_SERVER_URL=" + vendor_.base_url(), "VANTORIUM_TEST_WAIT_SCALE=0"};
   }
 
   static std::string check_path() {
@@ -41,8 +41,7 @@ class UpdateCheckWindow : public DesktopWindow {
 };
 
 TEST_F(UpdateCheckWindow, TheCheckAtStartOffersTheNewVersion) {
-  // The check waits twenty seconds after the start; a busy machine adds to
-  // that.
+  // A busy machine may take long to start the program and the check.
   command("POST", "/timeouts", {{"script", 150000}});
   const nlohmann::json status = run_in_page(R"(
     const deadline = Date.now() + 140000;
