@@ -17,7 +17,7 @@ std::string background_is(std::string_view colour) {
   return "getComputedStyle(document.body).backgroundColor === '" + std::string(colour) + "'";
 }
 
-TEST_F(DesktopWindow, ShowsTheFrameOnTheRealEngineInBothSchemes) {
+TEST_F(PlainWindow, ShowsTheFrameOnTheRealEngineInBothSchemes) {
   // A new data folder: the first start's set-up, from the engine's snapshot.
   ASSERT_TRUE(wait_until(kSetupShown));
   // Inside the program the page calls the shell; the demo backend would

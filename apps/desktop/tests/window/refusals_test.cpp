@@ -14,7 +14,7 @@ using nlohmann::json;
 
 constexpr char kPageUrl[] = "vantorium://localhost/index.html";
 
-TEST_F(DesktopWindow, RefusesWhatThePageMayNotDoAndHandsOverASecondLaunch) {
+TEST_F(PlainWindow, RefusesWhatThePageMayNotDoAndHandsOverASecondLaunch) {
   ASSERT_TRUE(wait_until("document.querySelector('nav') !== null"));
   EXPECT_EQ(command("GET", "/url"), kPageUrl);
   EXPECT_EQ(command("GET", "/title"), "Vantorium");

@@ -8,8 +8,12 @@
 namespace desktop_window {
 namespace {
 
+// The cases read settings and save none but "onboarded": one program
+// serves them all.
 class SettingsTextsWindow : public DesktopWindow {
  protected:
+  SettingsTextsWindow() : DesktopWindow(Program::SharedBySuite) {}
+
   void open_settings(const std::string& tab) {
     ASSERT_TRUE(send_through_bridge("settings.save", {{"settings", {{"onboarded", true}}}})
                     .contains("result"));

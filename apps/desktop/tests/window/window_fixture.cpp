@@ -106,79 +106,146 @@ std::string base64_decode(std::string_view text) {
   return out;
 }
 
+// The program's first page, where a case of a shared program starts.
+constexpr char kFirstPage[] = "vantorium://localhost/index.html";
+
 }  // namespace
 
+struct DesktopWindow::Running {
+  Running() = default;
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+  ~Running() { end(); }
+
+  // Ends the driver and the program it started, when one was.
+  void end();
+
+  fakes::TempDir dir;
+  std::vector<std::string> env;
+  pid_t driver_pid = -1;
+  std::unique_ptr<httplib::Client> driver;
+  std::string session;
+};
+
+void DesktopWindow::Running::end() {
+  if (driver_pid < 0) return;
+  if (!session.empty()) driver->Delete("/session/" + session);
+  session.clear();
+  fakes::forget_helper(driver_pid);
+  // The driver leaves the program it started running, with the program's
+  // web and network processes, all in the driver's process group: the
+  // whole group ends here, so that nothing of this test competes with the
+  // next test's start. The program ends its work on SIGTERM as on a closed
+  // window.
+  ::kill(-driver_pid, SIGTERM);
+  wait_exit(driver_pid, 10s);
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (group_runs(driver_pid) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(50ms);
+  }
+  ::kill(-driver_pid, SIGKILL);  // what has not ended by now never will
+  driver_pid = -1;
+}
+
+std::shared_ptr<DesktopWindow::Running>& DesktopWindow::suite_running() {
+  static std::shared_ptr<Running> running;
+  return running;
+}
+
+DesktopWindow::DesktopWindow(Program program) : shared_(program == Program::SharedBySuite) {
+  if (shared_ && suite_running()) {
+    running_ = suite_running();
+  } else {
+    running_ = std::make_shared<Running>();
+    if (shared_) suite_running() = running_;
+  }
+}
+
+DesktopWindow::~DesktopWindow() = default;
+
+void DesktopWindow::TearDownTestSuite() {
+  suite_running().reset();
+}
+
+std::filesystem::path DesktopWindow::data_dir() const {
+  return running_->dir.path() / "data";
+}
+
+std::filesystem::path DesktopWindow::runtime_dir() const {
+  return running_->dir.path() / "run";
+}
+
 void DesktopWindow::SetUp() {
+  Running& running = *running_;
+  if (!running.session.empty()) {
+    // The suite's program: the page is loaded anew.
+    command("POST", "/url", {{"url", kFirstPage}});
+    return;
+  }
+  running.end();  // a start that failed in an earlier case of the suite
+  const std::filesystem::path home = running.dir.path() / "home";
   std::filesystem::create_directories(runtime_dir());
-  std::filesystem::create_directories(dir_.path() / "home" / "cache");
+  std::filesystem::create_directories(home / "cache");
   std::filesystem::permissions(runtime_dir(), std::filesystem::perms::owner_all);
-  env_ = {"VANTORIUM_DATA_DIR=" + data_dir().string(),
-          "XDG_RUNTIME_DIR=" + runtime_dir().string(),
-          "HOME=" + (dir_.path() / "home").string(),
-          "XDG_DATA_HOME=" + (dir_.path() / "home" / "data").string(),
-          "XDG_CACHE_HOME=" + (dir_.path() / "home" / "cache").string(),
-          "XDG_CONFIG_HOME=" + (dir_.path() / "home" / "config").string(),
-          "VANTORIUM_PROXY=direct",
-          "NO_COLOR=1"};
-  std::ranges::copy(more_env(), std::back_inserter(env_));
+  std::vector<std::string>& env = running.env;
+  env = {"VANTORIUM_DATA_DIR=" + data_dir().string(),
+         "XDG_RUNTIME_DIR=" + runtime_dir().string(),
+         "HOME=" + home.string(),
+         "XDG_DATA_HOME=" + (home / "data").string(),
+         "XDG_CACHE_HOME=" + (home / "cache").string(),
+         "XDG_CONFIG_HOME=" + (home / "config").string(),
+         "VANTORIUM_PROXY=direct",
+         "NO_COLOR=1"};
+  std::ranges::copy(more_env(), std::back_inserter(env));
   // The vendor's service (the automatic update check among its callers) is
   // kept off the internet in every build: a test that needs it points it at
   // its own fake.
-  if (std::ranges::none_of(env_, [](const std::string& variable) {
+  if (std::ranges::none_of(env, [](const std::string& variable) {
         return variable.starts_with("VANTORIUM_SERVER_URL=");
       })) {
-    env_.push_back("VANTORIUM_SERVER_URL=http://127.0.0.1:9/");
+    env.push_back("VANTORIUM_SERVER_URL=http://127.0.0.1:9/");
   }
   const int port = fakes::free_port();
   // Found on the test's own PATH: a test may give the program a PATH of
   // its own (fake agents only).
-  driver_pid_ = fakes::spawn_helper(
+  running.driver_pid = fakes::spawn_helper(
       {program_on_path("WebKitWebDriver"), "--host=127.0.0.1", "--port=" + std::to_string(port)},
-      env_);
-  driver_ = std::make_unique<httplib::Client>("127.0.0.1", port);
+      env);
+  running.driver = std::make_unique<httplib::Client>("127.0.0.1", port);
+  httplib::Client& driver = *running.driver;
+  std::string& session = running.session;
   // Starting a session starts the program and its web process: minutes on
   // a machine loaded by parallel builds.
-  driver_->set_read_timeout(180, 0);
+  driver.set_read_timeout(180, 0);
   const json capabilities = {{"capabilities",
                               {{"alwaysMatch",
                                 {{"webkitgtk:browserOptions",
                                   {{"binary", VANTORIUM_PROGRAM}, {"args", {"--automation"}}}}}}}}};
   // The driver answers once it listens, which a busy machine may delay.
   const auto deadline = std::chrono::steady_clock::now() + 180s;
-  while (session_.empty() && std::chrono::steady_clock::now() < deadline) {
-    auto answer = driver_->Post("/session", capabilities.dump(), "application/json");
+  while (session.empty() && std::chrono::steady_clock::now() < deadline) {
+    auto answer = driver.Post("/session", capabilities.dump(), "application/json");
     if (!answer) {
       std::this_thread::sleep_for(100ms);
       continue;
     }
     const auto reply = json::parse(answer->body);
     ASSERT_EQ(answer->status, 200) << answer->body;
-    session_ = reply["value"]["sessionId"].get<std::string>();
+    session = reply["value"]["sessionId"].get<std::string>();
   }
-  ASSERT_FALSE(session_.empty()) << "WebKitWebDriver did not answer";
+  ASSERT_FALSE(session.empty()) << "WebKitWebDriver did not answer";
 }
 
 void DesktopWindow::TearDown() {
-  if (!session_.empty()) driver_->Delete("/session/" + session_);
-  fakes::forget_helper(driver_pid_);
-  // The driver leaves the program it started running, with the program's
-  // web and network processes, all in the driver's process group: the
-  // whole group ends here, so that nothing of this test competes with the
-  // next test's start. The program ends its work on SIGTERM as on a closed
-  // window.
-  ::kill(-driver_pid_, SIGTERM);
-  wait_exit(driver_pid_, 10s);
-  const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (group_runs(driver_pid_) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(50ms);
-  }
-  ::kill(-driver_pid_, SIGKILL);  // what has not ended by now never will
+  // A shared program ends with its suite.
+  if (!shared_) running_->end();
 }
 
 json DesktopWindow::command(const std::string& method, const std::string& path, const json& body) {
-  const std::string url = "/session/" + session_ + path;
+  const std::string url = "/session/" + running_->session + path;
+  httplib::Client& driver = *running_->driver;
   auto answer =
-      method == "GET" ? driver_->Get(url) : driver_->Post(url, body.dump(), "application/json");
+      method == "GET" ? driver.Get(url) : driver.Post(url, body.dump(), "application/json");
   EXPECT_TRUE(answer) << method << " " << path;
   if (!answer) return nullptr;
   return json::parse(answer->body)["value"];
@@ -347,7 +414,7 @@ json DesktopWindow::send_through_bridge(std::string_view tag, const json& fields
 }
 
 std::optional<int> DesktopWindow::launch_again() {
-  const pid_t pid = fakes::spawn_helper({VANTORIUM_PROGRAM}, env_);
+  const pid_t pid = fakes::spawn_helper({VANTORIUM_PROGRAM}, running_->env);
   const auto status = wait_exit(pid, 60s);
   if (status) fakes::forget_helper(pid);
   return status;

@@ -3,7 +3,7 @@
 // The real program in a virtual X server (the tests run under xvfb-run),
 // started on a temporary data folder and driven through WebKitWebDriver on
 // 127.0.0.1. Each test starts its own program with its own data, runtime
-// and home folders.
+// and home folders, but for the cases of a suite that share one program.
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
@@ -35,8 +35,19 @@ inline constexpr char kAscForm[] = "//form[@aria-label='Connect App Store Connec
 
 class DesktopWindow : public ::testing::Test {
  protected:
+  // A suite whose cases do not depend on each other's data may share one
+  // program between them: each case after the first starts from the first
+  // page loaded anew, on the data the cases before it left. A start costs
+  // seconds under AddressSanitizer.
+  enum class Program { OwnPerCase, SharedBySuite };
+
+  explicit DesktopWindow(Program program = Program::OwnPerCase);
+  ~DesktopWindow() override;
+
   void SetUp() override;
   void TearDown() override;
+  // Ends the suite's shared program.
+  static void TearDownTestSuite();
 
   // One command of the WebDriver session; the "value" of its answer.
   nlohmann::json command(const std::string& method, const std::string& path,
@@ -102,20 +113,31 @@ class DesktopWindow : public ::testing::Test {
   virtual std::vector<std::string> more_env() const { return {}; }
 
   // The program's data folder; a test may lay data in it before SetUp.
-  std::filesystem::path data_dir() const { return dir_.path() / "data"; }
+  std::filesystem::path data_dir() const;
 
  private:
+  // The folders of a program, its environment, and the driver with its
+  // session once started; it ends with the last test that holds it.
+  struct Running;
+  // The running program of the suite that shares one.
+  static std::shared_ptr<Running>& suite_running();
+
   // Sends `action` (a path under the element, with `body`) to the element
   // at `xpath` until WebDriver carries it out.
   bool act_on(const std::string& xpath, const std::string& action, const nlohmann::json& body);
 
-  std::filesystem::path runtime_dir() const { return dir_.path() / "run"; }
+  std::filesystem::path runtime_dir() const;
 
-  fakes::TempDir dir_;
-  std::vector<std::string> env_;
-  pid_t driver_pid_ = -1;
-  std::unique_ptr<httplib::Client> driver_;
-  std::string session_;
+  std::shared_ptr<Running> running_;
+  bool shared_;
+};
+
+// The program on a new data folder with nothing faked. Its cases only look
+// at the window and save nothing another one reads (the frame's set-up
+// screen, the refusals): they share one program.
+class PlainWindow : public DesktopWindow {
+ protected:
+  PlainWindow() : DesktopWindow(Program::SharedBySuite) {}
 };
 
 }  // namespace desktop_window
