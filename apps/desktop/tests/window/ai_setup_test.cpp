@@ -20,15 +20,23 @@ std::string claude_card_reads(std::string_view pattern) {
          "/.test(document.querySelector('article[aria-label=\"Claude Code\"]')?.innerText ?? '')";
 }
 
+// The cases look at different steps and save nothing the other reads: one
+// program, and one fake agent, serve both.
 class AiSetupWindow : public DesktopWindow {
  protected:
+  AiSetupWindow() : DesktopWindow(Program::SharedBySuite) {}
+
   std::vector<std::string> more_env() const override {
     std::vector<std::string> env;
-    std::ranges::copy(claude_.environment(), std::back_inserter(env));
+    std::ranges::copy(claude().environment(), std::back_inserter(env));
     return env;
   }
 
-  engine::testing::FakeClaude claude_;
+  // Outlives the cases, as the program that runs it does.
+  static const engine::testing::FakeClaude& claude() {
+    static const engine::testing::FakeClaude fake;
+    return fake;
+  }
 };
 
 TEST_F(AiSetupWindow, TheFirstRunStepTestsTheAgentAndPutsItInUse) {
