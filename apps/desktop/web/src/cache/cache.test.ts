@@ -49,6 +49,19 @@ describe("job progress patches the cached snapshot", () => {
     expect(after.jobs.find((j) => j.id === event.id)).toEqual(event);
   });
 
+  test("a waiting or running job makes its project busy at once; its end waits for the next snapshot", () => {
+    const projects = [
+      { id: "p1", busy: false },
+      { id: "p2", busy: false },
+    ];
+    client.setQueryData(queryKeys.snapshot(), { ...snapshot([]), projects });
+    const busy = () => client.getQueryData<Snapshot>(queryKeys.snapshot())!.projects.map((p) => [p.id, p.busy]);
+    patchJob(client, testJob({ id: "a", projectId: "p1", status: "queued" }));
+    expect(busy()).toEqual([["p1", true], ["p2", false]]);
+    patchJob(client, testJob({ id: "a", projectId: "p1", status: "done" }));
+    expect(busy()).toEqual([["p1", true], ["p2", false]]);
+  });
+
   test("without a cached snapshot nothing happens", () => {
     patchJob(client, job("a"));
     expect(client.getQueryData(queryKeys.snapshot())).toBeUndefined();

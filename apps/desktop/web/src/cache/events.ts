@@ -21,13 +21,19 @@ export function receiveStateChanged(client: QueryClient, { projectIds }: StateCh
   });
 }
 
-// Puts a job event into the cached snapshot without reading it again.
+// Puts a job event into the cached snapshot without reading it again. A
+// waiting or running job makes its project busy at once, so its buttons
+// agree with the job line from the start; only the next snapshot, after the
+// engine's change, says when the project is free again.
 export function patchJob(client: QueryClient, job: Job): void {
   client.setQueryData<Snapshot>(queryKeys.snapshot(), (snapshot) => {
     if (!snapshot) return snapshot;
     const at = snapshot.jobs.findIndex((j) => j.id === job.id);
     const jobs = at < 0 ? [job, ...snapshot.jobs] : snapshot.jobs.map((j, i) => (i === at ? job : j));
-    return { ...snapshot, jobs };
+    const active = job.status === "queued" || job.status === "running";
+    const starts = active && snapshot.projects.some((p) => p.id === job.projectId && !p.busy);
+    const projects = starts ? snapshot.projects.map((p) => (p.id === job.projectId ? { ...p, busy: true } : p)) : snapshot.projects;
+    return { ...snapshot, jobs, projects };
   });
 }
 
