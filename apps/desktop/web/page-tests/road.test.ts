@@ -23,6 +23,9 @@ const layoutFaults = (page: Page) =>
       if (el.scrollWidth > el.clientWidth + 1) faults.push(`clipped: ${el.textContent}`);
     }
     if (document.documentElement.scrollWidth > window.innerWidth) faults.push("page wider than the window");
+    // What scrolls sideways does so inside its own box, never the main area.
+    const main = document.getElementById("main");
+    if (main && main.scrollWidth > main.clientWidth) faults.push(`main area ${main.scrollWidth - main.clientWidth} px wider than its view`);
     return faults;
   });
 
@@ -39,6 +42,45 @@ async function topFivesShown(page: Page): Promise<void> {
 // Waits until the project has no running or queued job.
 const settled = (page: Page) =>
   page.getByRole("button", { name: "Run check" }).and(page.locator(":not([aria-busy])")).waitFor({ timeout: 30_000 });
+
+// Starts a check with `start` (which returns once the page answered) and
+// waits until it ran its course: it visibly began (Run check went busy, as
+// recorded in the page, so a check over before the test's next look still
+// counts), then no job line is left and Run check is free again. Waiting
+// for a free Run check alone could end before the check began to show.
+async function checkRuns(page: Page, start: () => Promise<void>): Promise<void> {
+  await page.evaluate(() => {
+    const busy = () => [...document.querySelectorAll("button[aria-busy]")].some((b) => b.textContent?.includes("Run check"));
+    const seen = { began: busy() };
+    new MutationObserver((_changes, observer) => {
+      if (!busy()) return;
+      seen.began = true;
+      observer.disconnect();
+    }).observe(document, { subtree: true, childList: true, attributes: true });
+    Object.assign(window, { checkBegan: () => seen.began });
+  });
+  await start();
+  await expect.poll(() => page.evaluate(() => (window as unknown as { checkBegan: () => boolean }).checkBegan())).toBe(true);
+  // Both in one look, so they hold at the same moment.
+  const line = main(page).locator(".jobStatus");
+  const free = page.getByRole("button", { name: "Run check" }).and(page.locator(":not([aria-busy])"));
+  await expect.poll(async () => (await line.count()) === 0 && (await free.count()) === 1).toBe(true);
+}
+
+// Where the open keyword details stand against their cell: "beside" where
+// they are where the page places them next to it now (to its right, else to
+// its left; level with it, else held inside the window), else what is off.
+const besideItsCell = (page: Page) =>
+  page.evaluate(() => {
+    const box = document.querySelector(".popover")?.getBoundingClientRect();
+    const cell = document.querySelector('[role="gridcell"][aria-expanded="true"]')?.getBoundingClientRect();
+    if (!box || !cell) return box ? "no open cell" : "closed";
+    const right = cell.right + 8 + box.width <= window.innerWidth - 12;
+    const left = Math.max(12, right ? cell.right + 8 : cell.left - box.width - 8);
+    const top = Math.max(12, Math.min(cell.top, window.innerHeight - box.height - 12));
+    const off = [box.left - left, box.top - top].map(Math.round);
+    return off.every((d) => Math.abs(d) <= 1) ? "beside" : `off by ${off.join(", ")} px`;
+  });
 
 describe("the main road in the demo", () => {
   test("first-run setup, an app from a link, keywords, a check, the heat map, the popover, the table and folders", async () => {
@@ -81,9 +123,10 @@ describe("the main road in the demo", () => {
     await expect.poll(() => estimate.count()).toBe(0);
     await expect.poll(() => chooser.getByRole("button", { name: "Check 0 markets" }).isDisabled()).toBe(true);
     await chooser.getByRole("button", { name: "Main market only" }).click();
-    await chooser.getByRole("button", { name: "Check 1 market" }).click();
-    await expect.poll(() => toastsSeen(page)).toContain("Checking 1 market");
-    await settled(page);
+    await checkRuns(page, async () => {
+      await chooser.getByRole("button", { name: "Check 1 market" }).click();
+      await expect.poll(() => toastsSeen(page)).toContain("Checking 1 market");
+    });
 
     const grid = page.getByRole("grid", { name: "Rankings heatmap" });
     const cell = grid.getByRole("gridcell", { name: /^rain sounds in GB: (rank \d+|not ranked)/ });
@@ -135,6 +178,7 @@ describe("the views in both schemes and sizes", () => {
     await page.getByRole("radio", { name: "Table" }).click();
     await page.getByRole("table", { name: "Keyword detail table" }).waitFor();
     await topFivesShown(page);
+    expect(await layoutFaults(page)).toEqual([]);
     await shot(page, name("table"));
     await nav(page, "Keywords").click();
     await page.getByRole("table", { name: "Keywords" }).waitFor();
@@ -148,6 +192,57 @@ describe("the views in both schemes and sizes", () => {
     await page.getByRole("dialog", { name: "Add to App Store" }).getByLabel("Search the App Store").fill("sleep");
     await page.getByRole("list", { name: "Search results" }).waitFor();
     await shot(page, name("add-app"));
+    await page.close();
+  });
+});
+
+describe("the keyword details beside their cell", () => {
+  test.each<[string, "pinned" | "keys"]>([
+    ["pinned, Run check clicked", "pinned"],
+    ["Run check pressed from the keyboard", "keys"],
+  ])("a check's job line and refreshes, and a scroll of the grid, leave them open beside it (%s)", async (_name, how) => {
+    const page = await h.open("?demo=ready", LARGE, "light");
+    const grid = page.getByRole("grid", { name: "Rankings heatmap" });
+    // The first row, where a line above the grid moves the cell and the
+    // details, level with it, have to move along.
+    await grid.getByRole("gridcell", { name: /^[^:]+ in GB:/ }).first().click();
+    const details = page.getByRole("dialog", { name: / in United Kingdom$/ });
+    await details.getByRole("img", { name: /days/ }).waitFor();
+    await expect.poll(() => besideItsCell(page)).toBe("beside");
+    const run = page.getByRole("button", { name: "Run check" });
+    await checkRuns(page, async () => {
+      if (how === "pinned") {
+        await details.getByRole("button", { name: "Pin details" }).click();
+        await run.click();
+      } else {
+        await run.focus();
+        await page.keyboard.press("Enter");
+      }
+      await main(page).locator(".jobStatus").waitFor();
+      await expect.poll(() => besideItsCell(page)).toBe("beside");
+    });
+    await expect.poll(() => besideItsCell(page)).toBe("beside");
+    // Nothing draws again while the grid scrolls under the pointer.
+    const scroller = main(page).locator(".heatScroll");
+    const box = (await scroller.boundingBox())!;
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.wheel(240, 0);
+    await expect.poll(() => scroller.evaluate((el) => el.scrollLeft)).toBeGreaterThan(0);
+    await expect.poll(() => besideItsCell(page)).toBe("beside");
+    expect(await layoutFaults(page)).toEqual([]);
+    await shot(page, `rankings-popover-followed-${how}-light-1360x860`);
+    await page.close();
+  });
+
+  test("pinned details close with their cell, when its market leaves the grid", async () => {
+    const page = await h.open("?demo=ready", SMALL, "dark");
+    const grid = page.getByRole("grid", { name: "Rankings heatmap" });
+    await grid.getByRole("gridcell", { name: /^[^:]+ in GB:/ }).first().click();
+    const details = page.getByRole("dialog", { name: / in United Kingdom$/ });
+    await details.getByRole("button", { name: "Pin details" }).click();
+    await page.getByRole("button", { name: /^United States .*Show only this market/ }).click();
+    await expect.poll(() => grid.getByRole("gridcell", { name: / in GB:/ }).count()).toBe(0);
+    await details.waitFor({ state: "detached" });
     await page.close();
   });
 });

@@ -5,10 +5,16 @@ import { popoverPosition, UNMEASURED_HEIGHT, type Placement } from "./popoverPos
 
 const OFF_SCREEN = { top: -10000, left: -10000 };
 
+// What can move an anchor without the popover drawing again: a scroll of any
+// box, the window's size, and any change to the page around it (a refresh,
+// a line that comes or goes above it).
+const CHANGES: MutationObserverInit = { subtree: true, childList: true, attributes: true, characterData: true };
+
 export function Popover({
   anchor,
   open,
   onClose,
+  onAnchorGone,
   children,
   width = 320,
   label,
@@ -20,6 +26,8 @@ export function Popover({
   anchor: HTMLElement | null;
   open: boolean;
   onClose: () => void;
+  // The anchor left the page; by default the popover closes with it.
+  onAnchorGone?: () => void;
   children?: ReactNode;
   width?: number;
   label: string;
@@ -32,13 +40,49 @@ export function Popover({
   const [place, setPlace] = useState(OFF_SCREEN);
   const close = useRef(onClose);
   close.current = onClose;
+  const gone = useRef(onAnchorGone);
+  gone.current = onAnchorGone;
 
-  useLayoutEffect(() => {
+  // Beside the anchor where it is now; a detached anchor has no place.
+  const follow = useRef(() => {});
+  follow.current = () => {
     if (!open || !anchor) return setPlace(OFF_SCREEN);
+    if (!anchor.isConnected) return;
     const height = box.current?.offsetHeight || UNMEASURED_HEIGHT;
     const view = { width: window.innerWidth, height: window.innerHeight };
-    setPlace(popoverPosition(anchor.getBoundingClientRect(), placement, width, height, view));
-  }, [open, anchor, placement, width, children]);
+    const next = popoverPosition(anchor.getBoundingClientRect(), placement, width, height, view);
+    setPlace((now) => (now.top === next.top && now.left === next.left ? now : next));
+  };
+
+  useLayoutEffect(() => follow.current(), [open, anchor, placement, width, children]);
+
+  // While open it stays beside its anchor, measured at most once a frame.
+  useEffect(() => {
+    if (!open || !anchor) return;
+    let frame = 0;
+    const measure = () => {
+      frame = 0;
+      if (anchor.isConnected) return follow.current();
+      (gone.current ?? close.current)();
+    };
+    const soon = () => {
+      frame ||= requestAnimationFrame(measure);
+    };
+    const changes = new MutationObserver(soon);
+    changes.observe(document.body, CHANGES);
+    const sizes = new ResizeObserver(soon);
+    sizes.observe(anchor);
+    if (box.current) sizes.observe(box.current);
+    document.addEventListener("scroll", soon, { capture: true, passive: true });
+    window.addEventListener("resize", soon);
+    return () => {
+      cancelAnimationFrame(frame);
+      changes.disconnect();
+      sizes.disconnect();
+      document.removeEventListener("scroll", soon, { capture: true });
+      window.removeEventListener("resize", soon);
+    };
+  }, [open, anchor]);
 
   useEffect(() => {
     if (!open) return;

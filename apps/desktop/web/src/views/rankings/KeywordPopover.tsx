@@ -24,10 +24,11 @@ type Props = {
   driver: MetricDriver;
   onPin: (pinned: boolean) => void;
   onClose: () => void;
+  onAnchorGone: () => void;
 };
 
 // Everything known about one keyword in one market, beside its cell.
-export function KeywordPopover({ projectId, detail, pinned, driver, onPin, onClose }: Props) {
+export function KeywordPopover({ projectId, detail, pinned, driver, onPin, onClose, onAnchorGone }: Props) {
   const term = useQuery(reads.term(projectId, detail?.keywordId ?? "", detail?.country ?? "", Boolean(detail)));
   const optimizer = useQuery(reads.optimizer(projectId));
   const data = term.data;
@@ -38,6 +39,7 @@ export function KeywordPopover({ projectId, detail, pinned, driver, onPin, onClo
       anchor={detail?.anchor ?? null}
       open={Boolean(detail)}
       onClose={onClose}
+      onAnchorGone={onAnchorGone}
       width={380}
       label={label}
       placement="right"

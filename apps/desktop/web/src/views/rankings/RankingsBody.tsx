@@ -67,6 +67,13 @@ export function RankingsBody({ board, layout, onLayout }: { board: Board; layout
     if (same && !pinned) return close();
     setDetail(click);
   };
+  // A refresh that draws the open cell anew keeps its details beside it;
+  // they close with the cell.
+  const anchorGone = () => {
+    const cell = document.querySelector<HTMLElement>('[role="gridcell"][aria-expanded="true"]');
+    if (cell) setDetail((now) => now && { ...now, anchor: cell });
+    else close();
+  };
   const switchLayout = (next: Layout) => {
     close();
     onLayout(next);
@@ -124,7 +131,7 @@ export function RankingsBody({ board, layout, onLayout }: { board: Board; layout
           )}
         </div>
       )}
-      <KeywordPopover projectId={board.project.id} detail={detail} pinned={pinned} driver={driver} onPin={setPinned} onClose={close} />
+      <KeywordPopover projectId={board.project.id} detail={detail} pinned={pinned} driver={driver} onPin={setPinned} onClose={close} onAnchorGone={anchorGone} />
     </>
   );
 }
