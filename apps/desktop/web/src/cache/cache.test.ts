@@ -1,4 +1,4 @@
-import { MutationObserver, QueryClient, QueryObserver } from "@tanstack/react-query";
+import { MutationObserver, onlineManager, QueryClient, QueryObserver } from "@tanstack/react-query";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { Job, RankAlertEvent, Snapshot } from "../api/types";
 import { uiStore } from "../state/uiStore";
@@ -231,6 +231,23 @@ describe("read options", () => {
     const placeholder = reads.analytics("p1", 90).placeholderData as (prev: unknown, query: unknown) => unknown;
     expect(placeholder("old", { queryKey: ["analytics", "p1", 30] })).toBe("old");
     expect(placeholder("old", { queryKey: ["analytics", "p2", 30] })).toBeUndefined();
+  });
+
+  test("a read and an action go out while the browser says it is offline, since the engine is on this computer", async () => {
+    onlineManager.setOnline(false);
+    try {
+      const read = vi.fn(async () => "board");
+      const action = vi.fn(async () => null);
+      const observer = new QueryObserver(client, { queryKey: queryKeys.board("p1"), queryFn: read });
+      const stop = observer.subscribe(() => undefined);
+      const sent = new MutationObserver(client, { mutationFn: action }).mutate(undefined);
+      await vi.waitFor(() => expect([read.mock.calls.length, action.mock.calls.length]).toEqual([1, 1]));
+      await expect(sent).resolves.toBeNull();
+      await vi.waitFor(() => expect(observer.getCurrentResult().data).toBe("board"));
+      stop();
+    } finally {
+      onlineManager.setOnline(true);
+    }
   });
 
   test("reads are fresh for five seconds and never retried", () => {
