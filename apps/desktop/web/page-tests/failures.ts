@@ -34,11 +34,21 @@ async function report(name: string): Promise<void> {
     .evaluate(() => ({
       main: (document.querySelector("#main") as HTMLElement | null)?.innerText.slice(0, 1500) ?? "",
       toasts: (window as unknown as { toastsSeen?: () => string }).toastsSeen?.() ?? "",
+      // Whether a click's request left the page at all (the demo's call
+      // log), and what the browser said of the network.
+      calls: ((window as { __vantoriumCalls?: string[] }).__vantoriumCalls ?? []).slice(-8).join(", "),
+      online: navigator.onLine,
     }))
-    .catch((error: unknown) => ({ main: `(the page could not be read: ${String(error)})`, toasts: "" }));
+    .catch((error: unknown) => ({ main: `(the page could not be read: ${String(error)})`, toasts: "", calls: "", online: true }));
   await page.screenshot({ path: join(shots, `failed-${fileName(name)}.png`) }).catch(() => undefined);
   console.error(
-    [`The page when "${name}" failed:`, ...problems, `Toasts shown: ${text.toasts || "none"}`, `Main area:\n${text.main}`].join("\n"),
+    [
+      `The page when "${name}" failed:`,
+      ...problems,
+      `Toasts shown: ${text.toasts || "none"}`,
+      `Last requests sent: ${text.calls || "none"}${text.online ? "" : " (the browser said it was offline)"}`,
+      `Main area:\n${text.main}`,
+    ].join("\n"),
   );
 }
 
