@@ -36,8 +36,8 @@ export function Heatmap({ board, markets, metrics, driver, open, onCell }: Props
   const template = `minmax(${KEYWORD_COLUMN}px, 1fr) repeat(${countries.length}, ${column}px)`;
   // Every cell is there (its name, its place in the keys' moves), but only
   // the markets near the view draw their figures: a wide board shows a few
-  // of its markets at a time, and drawing all of them made its first view
-  // several times slower. Scrolling or a wider window draws more, before the
+  // of its markets at a time, and drawing all of them was about half of the
+  // page's first view. Scrolling or a wider window draws more, before the
   // frame that shows them.
   const scroller = useRef<HTMLDivElement>(null);
   const [reach, setReach] = useState(() => reachFrom(0));
