@@ -108,6 +108,9 @@ std::string base64_decode(std::string_view text) {
 
 // The program's first page, where a case of a shared program starts.
 constexpr char kFirstPage[] = "vantorium://localhost/index.html";
+// The page has drawn its first view; how long that may take.
+constexpr char kPageShown[] = "document.querySelector('nav') !== null";
+constexpr auto kFirstViewLimit = std::chrono::minutes(3);
 
 }  // namespace
 
@@ -180,6 +183,7 @@ void DesktopWindow::SetUp() {
   if (!running.session.empty()) {
     // The suite's program: the page is loaded anew.
     command("POST", "/url", {{"url", kFirstPage}});
+    ASSERT_TRUE(wait_until(kPageShown, kFirstViewLimit)) << "the page did not show again";
     return;
   }
   running.end();  // a start that failed in an earlier case of the suite
@@ -234,6 +238,10 @@ void DesktopWindow::SetUp() {
     session = reply["value"]["sessionId"].get<std::string>();
   }
   ASSERT_FALSE(session.empty()) << "WebKitWebDriver did not answer";
+  // Every case starts on the shown page (the first-run steps or the
+  // frame, each with its navigation): a first view on a busy machine takes
+  // longer than a click waits for its element.
+  ASSERT_TRUE(wait_until(kPageShown, kFirstViewLimit)) << "the page did not show";
 }
 
 void DesktopWindow::TearDown() {
