@@ -149,6 +149,17 @@ describe("the heat map's far markets", () => {
           }),
         ),
     );
+  // The sections' names whose label is not wholly in the heat map's view.
+  const sectionsOutOfView = (page: Page) =>
+    page.evaluate(() => {
+      const view = document.querySelector(".heatScroll")!.getBoundingClientRect();
+      return [...document.querySelectorAll<HTMLElement>(".heatScroll .heatSection")]
+        .filter((label) => {
+          const box = label.getBoundingClientRect();
+          return box.left < view.left - 1 || box.right > view.right + 1;
+        })
+        .map((label) => label.textContent ?? "");
+    });
   const scrollTo = (page: Page, left: number) =>
     page.locator(".heatScroll").evaluate((el, left) => {
       el.scrollLeft = left < 0 ? el.scrollWidth : left;
@@ -157,7 +168,7 @@ describe("the heat map's far markets", () => {
   test.each([
     ["light", "1360x860", LARGE],
     ["dark", "1024x640", SMALL],
-  ] as const)("show their figures as soon as they come into view, by scrolling, a wider window or the keys (%s, %s)", async (scheme, tag, size) => {
+  ] as const)("show their figures as soon as they come into view, by scrolling, a wider window or the keys, beside the sections' names (%s, %s)", async (scheme, tag, size) => {
     const page = await frame(await h.open("?demo=ready", size, scheme));
     const grid = heatmap(page);
     await grid.getByRole("gridcell").first().waitFor();
@@ -167,6 +178,7 @@ describe("the heat map's far markets", () => {
     expect(await blankInView(page)).toEqual([]);
     await scrollTo(page, -1);
     expect(await blankInView(page)).toEqual([]);
+    expect(await sectionsOutOfView(page)).toEqual([]);
     await shot(page, `heatmap-far-end-${scheme}-${tag}`);
     await scrollTo(page, 0);
     await page.setViewportSize({ width: size.width + 1200, height: size.height });
