@@ -1,4 +1,4 @@
-import { Fragment } from "react";
+import { Fragment, memo } from "react";
 import type { Cell, MetricDriver } from "../../api/types";
 import { cx } from "../../ui/classes";
 import { RankDelta } from "../../ui/RankDelta";
@@ -30,8 +30,10 @@ function Zone({ metric, value, prefix, missing }: { metric: Metric; value: numbe
   );
 }
 
-// One keyword in one market: tone by verdict, one zone per visible metric.
-export function HeatCell({ label, country, cell, metrics, driver, r, c, tabbable, open, drawn }: Props) {
+// One keyword in one market: tone by verdict, one zone per visible metric;
+// drawn again only when its inputs change (a row is drawn again whole when
+// more of its markets come into view).
+export const HeatCell = memo(function HeatCell({ label, country, cell, metrics, driver, r, c, tabbable, open, drawn }: Props) {
   const flags = cellFlags(cell, driver);
   const medal = medalOf(cell);
   const zoneOf = (metric: Metric) => {
@@ -87,4 +89,4 @@ export function HeatCell({ label, country, cell, metrics, driver, r, c, tabbable
       )}
     </button>
   );
-}
+});

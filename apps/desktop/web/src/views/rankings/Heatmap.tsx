@@ -22,8 +22,8 @@ type Props = {
 };
 
 // How far right, in the heat map's own pixels, the cells draw their figures:
-// what has been scrolled to, the window's width, and half as much again.
-const reachFrom = (scrolled: number) => scrolled + window.innerWidth * 1.5;
+// what has been scrolled to and the window's width, more than the grid shows.
+const reachFrom = (scrolled: number) => scrolled + window.innerWidth;
 
 const KEYS_HELP = "Arrow keys move between cells, Home and End jump to the row ends, Page Up and Page Down move five rows, Enter opens the details.";
 
