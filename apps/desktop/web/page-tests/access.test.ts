@@ -178,7 +178,7 @@ describe("the heat map's far markets", () => {
     expect(await blankInView(page)).toEqual([]);
     await scrollTo(page, -1);
     expect(await blankInView(page)).toEqual([]);
-    expect(await sectionsOutOfView(page)).toEqual([]);
+    await expect.poll(() => sectionsOutOfView(page)).toEqual([]);
     await shot(page, `heatmap-far-end-${scheme}-${tag}`);
     await scrollTo(page, 0);
     await page.setViewportSize({ width: size.width + 1200, height: size.height });
