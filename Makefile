@@ -23,7 +23,7 @@ test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DVANTORIUM_SANITIZE=ON -DVANTORIUM_WERROR=ON -DVANTORIUM_UNITY_BATCH=32
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	rm -rf $(TEST_DIR)/test-results
+	rm -rf $(TEST_DIR)/test-results $(TEST_DIR)/Testing/Temporary/LastTestsFailed.log
 	# The tests' temporary folders (databases, sockets) go to memory where the
 	# machine has /dev/shm: the database tests spent most of their time in
 	# the disk's syncs.
@@ -45,7 +45,7 @@ bench: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	# The launch benchmark starts the window: it runs in a virtual X server.
 	for b in $(BENCH_DIR)/bench/*_bench; do \
-	  case $$b in *launch_bench) xvfb-run -a -s "-screen 0 1600x1000x24" "$$b";; *) "$$b";; esac; \
+	  case $$b in *launch_bench) xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" "$$b";; *) "$$b";; esac; \
 	done
 
 # Each fuzz target under libFuzzer for FUZZ_SECONDS, from its seed corpus;

@@ -13,7 +13,7 @@ program=${1:-build/bench/apps/desktop/vantorium}
 [ -x "$program" ] || { echo "window_memory: no program at $program" >&2; exit 1; }
 if [ -z "${WINDOW_MEMORY_INNER:-}" ]; then
   export WINDOW_MEMORY_INNER=1
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$program"
+  exec xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" "$0" "$program"
 fi
 
 data=$(mktemp -d)
