@@ -1,7 +1,9 @@
 # Lists every test case of a ctest run by name with its result, from the
-# GoogleTest result files of the shards (see TestShards.cmake), and ends with
-# one "N passed, N failed" line. Fails when a case failed or a shard left no
-# result file (it crashed or was not run; ctest showed its output).
+# result files of the entries (GoogleTest's XML, the page's JUnit reports;
+# see TestShards.cmake), and ends with one "N passed, N failed" line. Fails
+# when a case failed, an entry left no result file (it crashed or was not
+# run; ctest showed its output) or ctest counted an entry as failed (one
+# without cases of its own, or one that failed outside its cases).
 #   cmake -DMANIFEST=<build>/test-shards.txt -P cmake/test_summary.cmake
 cmake_minimum_required(VERSION 3.25)
 file(STRINGS "${MANIFEST}" results)
@@ -11,19 +13,40 @@ set(skipped 0)
 set(lines "")
 set(failures "")
 
+string(ASCII 31 _semicolon)
+string(ASCII 29 _open)
+string(ASCII 30 _close)
+set(_plain_lt "<")
+set(_plain_gt ">")
+set(_plain_quot "\"")
+set(_plain_apos "'")
+set(_plain_amp "&")
+
 # Ends the case read so far: `tag` is its opening tag, `has_failure` whether
-# a <failure> element followed it.
+# a <failure> element followed it, `has_skip` whether a <skipped> one did.
 macro(_close_case)
   if(tag)
     string(REGEX MATCH " name=\"([^\"]*)\"" _ "${tag}")
     set(case_name "${CMAKE_MATCH_1}")
     string(REGEX MATCH " classname=\"([^\"]*)\"" _ "${tag}")
-    set(case_name "${CMAKE_MATCH_1}.${case_name}")
+    set(class_name "${CMAKE_MATCH_1}")
+    if(class_name MATCHES "\\.ts$")
+      # The page's cases: the file, then the case's groups and name.
+      set(case_name "${class_name} > ${case_name}")
+    else()
+      set(case_name "${class_name}.${case_name}")
+    endif()
+    string(REPLACE "${_semicolon}" ";" case_name "${case_name}")
+    string(REPLACE "${_open}" "[" case_name "${case_name}")
+    string(REPLACE "${_close}" "]" case_name "${case_name}")
+    foreach(entity IN ITEMS lt gt quot apos amp)
+      string(REPLACE "&${entity};" "${_plain_${entity}}" case_name "${case_name}")
+    endforeach()
     if(has_failure)
       set(status "FAILED ")
       math(EXPR failed "${failed} + 1")
       string(APPEND failures "  ${exe}: ${case_name}\n")
-    elseif(tag MATCHES " result=\"skipped\"")
+    elseif(has_skip OR tag MATCHES " result=\"skipped\"")
       set(status "skipped")
       math(EXPR skipped "${skipped} + 1")
     else()
@@ -34,6 +57,7 @@ macro(_close_case)
   endif()
   set(tag "")
   set(has_failure FALSE)
+  set(has_skip FALSE)
 endmacro()
 
 set(missing "")
@@ -45,16 +69,31 @@ foreach(result IN LISTS results)
     continue()
   endif()
   file(READ "${result}" xml)
-  # List separators inside attribute texts would split the tokens below.
-  string(REPLACE ";" "," xml "${xml}")
-  # A case's tag carries its name and class; a failure's text (CDATA) may
-  # hold anything else, tags included.
-  string(REGEX MATCHALL "<testcase name=\"[^\"]*\"[^>]* classname=\"[^\"]*\"[^>]*>|<failure " tokens "${xml}")
+  # List separators inside attribute texts would split the tokens below, and
+  # an unpaired square bracket would join them: while read they are control
+  # characters that no result file holds.
+  string(REPLACE ";" "${_semicolon}" xml "${xml}")
+  string(REPLACE "[" "${_open}" xml "${xml}")
+  string(REPLACE "]" "${_close}" xml "${xml}")
+  # A case's tag carries its name and class; a failure's text may hold
+  # anything else, tags included (GoogleTest's is character data: skipped).
+  string(REGEX MATCHALL "<testcase [^>]*>|<failure[ >]|<skipped[ />]|<!${_open}CDATA${_open}|${_close}${_close}>"
+         tokens "${xml}")
   set(tag "")
   set(has_failure FALSE)
+  set(has_skip FALSE)
+  set(in_data FALSE)
   foreach(token IN LISTS tokens)
-    if(token STREQUAL "<failure ")
+    if(in_data)
+      if(token STREQUAL "${_close}${_close}>")
+        set(in_data FALSE)
+      endif()
+    elseif(token STREQUAL "<!${_open}CDATA${_open}")
+      set(in_data TRUE)
+    elseif(token MATCHES "^<failure")
       set(has_failure TRUE)
+    elseif(token MATCHES "^<skipped")
+      set(has_skip TRUE)
     else()
       _close_case()
       set(tag "${token}")
@@ -62,6 +101,18 @@ foreach(result IN LISTS results)
   endforeach()
   _close_case()
 endforeach()
+
+# ctest's own list of the entries that failed in this run (`make test`
+# removes the one of an earlier run).
+get_filename_component(build "${MANIFEST}" DIRECTORY)
+set(failed_entries "")
+if(EXISTS "${build}/Testing/Temporary/LastTestsFailed.log")
+  file(STRINGS "${build}/Testing/Temporary/LastTestsFailed.log" entries)
+  foreach(entry IN LISTS entries)
+    string(REGEX REPLACE "^[0-9]+:" "" entry "${entry}")
+    string(APPEND failed_entries "  ${entry}\n")
+  endforeach()
+endif()
 
 set(summary "${passed} passed, ${failed} failed")
 if(skipped GREATER 0)
@@ -74,8 +125,11 @@ endif()
 if(missing)
   string(APPEND text "\nShards that left no results (crashed or not run; see their output above):\n${missing}")
 endif()
+if(failed_entries)
+  string(APPEND text "\nEntries that failed (see their output above):\n${failed_entries}")
+endif()
 string(APPEND text "\n${summary}")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${text}")
-if(failed GREATER 0 OR missing)
+if(failed GREATER 0 OR missing OR failed_entries)
   message(FATAL_ERROR "test run failed")
 endif()
