@@ -82,6 +82,26 @@ describe("toasts, charts and panels", () => {
     await page.close();
   });
 
+  test("a click that leaves the focus on the main area, as WebKit does, keeps the toasts at the bottom", async () => {
+    const page = await frame(await h.open("?demo=ready", LARGE, "light"));
+    await side(page, "Settings").click();
+    await main(page).getByRole("button", { name: "Team sync", exact: true }).click();
+    await main(page).getByLabel("Workspace name").fill("Low Tide Labs");
+    const turnOn = main(page).getByRole("button", { name: "Turn on sync" });
+    // WebKit's click: the button stays unfocused and the focus goes to the
+    // nearest focusable box around it, the main area.
+    await turnOn.evaluate((button) => {
+      document.getElementById("main")!.focus();
+      button.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true }));
+      (button as HTMLButtonElement).click();
+    });
+    const toast = page.locator(".toast").filter({ hasText: "Team sync is on" });
+    await toast.waitFor();
+    const box = (await toast.boundingBox())!;
+    expect(box.y).toBeGreaterThan(LARGE.height / 2);
+    await page.close();
+  });
+
   test.each<Scheme>(["light", "dark"])("the daily trend names its dates, its two scales and each day's figures by pointer and keyboard (%s)", async (scheme) => {
     const page = await frame(await h.open("?demo=ready", LARGE, scheme));
     await side(page, "Store analytics").click();

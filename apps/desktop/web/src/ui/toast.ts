@@ -49,16 +49,21 @@ function startTimer(toast: Toast): void {
 }
 
 // The control the user just worked: the focused one, else the last one
-// pressed (a click does not focus a button everywhere).
+// pressed (a click does not focus a button everywhere). A focused container
+// is no control: WebKit leaves a clicked button unfocused and the focus on
+// the nearest focusable box around it, the whole main area or a dialog.
 let lastPressed: Element | null = null;
 if (typeof document !== "undefined") {
   document.addEventListener("pointerdown", (event) => (lastPressed = event.target instanceof Element ? event.target : null), true);
 }
+const CONTROL = "button, a[href], input, select, textarea, summary, [role='button'], [role='tab'], [role='gridcell']";
+const outsideToasts = (element: Element | null | undefined): Element | null =>
+  element?.isConnected && !element.closest(".toaster") ? element : null;
 function currentCause(): Element | null {
   if (typeof document === "undefined") return null;
   const focused = document.activeElement;
-  if (focused && focused !== document.body && !focused.closest(".toaster")) return focused;
-  return lastPressed?.isConnected && !lastPressed.closest(".toaster") ? lastPressed : null;
+  const held = focused && focused !== document.body && focused.getAttribute("tabindex") !== "-1" ? outsideToasts(focused) : null;
+  return held ?? outsideToasts(lastPressed?.closest(CONTROL));
 }
 
 let nextId = 0;
