@@ -228,4 +228,21 @@ describe("controls and text", () => {
     await shot(page, `competitors-${shotName}`);
     await page.close();
   });
+
+  test("with a few markets shown the keyword column keeps its width and the markets follow it", async () => {
+    const page = await frame(await h.open("?demo=ready", LARGE, "light", rankAlone));
+    await grid(page).waitFor();
+    await page.getByRole("button", { name: /^Markets \d+\/\d+$/ }).click();
+    await page.getByRole("dialog", { name: "Markets shown in the grid" }).getByRole("button", { name: "Top 5 by potential" }).click();
+    await page.keyboard.press("Escape");
+    await expect.poll(() => page.locator(".heatMarket").count()).toBe(5);
+    const [corner, market] = await page.evaluate(() =>
+      [".heatCorner", ".heatMarket"].map((selector) => document.querySelector(selector)!.getBoundingClientRect()),
+    );
+    // The keyword column's own width; the room the markets leave stays empty at the right.
+    expect(corner.width).toBeLessThan(200);
+    expect(Math.abs(market.left - corner.right)).toBeLessThan(2);
+    await shot(page, "grid-few-markets-light-1360x860");
+    await page.close();
+  });
 });

@@ -33,7 +33,7 @@ export function Heatmap({ board, markets, metrics, driver, open, onCell }: Props
   const [focus, setFocus] = useState<Position | null>(null);
   const countries = useMemo(() => markets.map((m) => m.country), [markets]);
   const column = columnWidth(metrics);
-  const template = `minmax(${KEYWORD_COLUMN}px, 1fr) repeat(${countries.length}, ${column}px)`;
+  const template = `${KEYWORD_COLUMN}px repeat(${countries.length}, ${column}px)`;
   // Every cell is there (its name, its place in the keys' moves), but only
   // the markets near the view draw their figures: a wide board shows a few
   // of its markets at a time, and drawing all of them was about half of the
