@@ -30,6 +30,29 @@ async function draftOptions(page: Page, directions = ""): Promise<void> {
   await card.getByRole("button", { name: "Draft options" }).click();
 }
 
+// The keywords of a comma-separated field whose letters stand on more than
+// one line.
+const keywordsSplitAcrossLines = (field: Element) => {
+  const letters: [Text, number][] = [];
+  const walk = document.createTreeWalker(field, NodeFilter.SHOW_TEXT);
+  for (let node = walk.nextNode() as Text | null; node; node = walk.nextNode() as Text | null) {
+    for (let i = 0; i < node.length; i++) letters.push([node, i]);
+  }
+  const split: string[] = [];
+  let start = 0;
+  for (const word of (field.textContent ?? "").split(",")) {
+    if (word.length > 0) {
+      const range = document.createRange();
+      range.setStart(...letters[start]);
+      const [last, at] = letters[start + word.length - 1];
+      range.setEnd(last, at + 1);
+      if (new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size > 1) split.push(word);
+    }
+    start += word.length + 1;
+  }
+  return split;
+};
+
 const options = (page: Page) => main(page).getByRole("region", { name: "Listing options" });
 const languages = (page: Page) => main(page).getByRole("region", { name: "Localization" });
 
@@ -81,6 +104,12 @@ describe("the listing studio", () => {
     await expect.poll(() => liveCell("Name").locator(".diffText").textContent()).toBe("Tidepool: Sleep Sounds");
     await expect.poll(() => liveCell("Subtitle").locator(".diffText").textContent()).toBe("Rain, white noise & ocean waves");
     expect(await fits(page)).toBe(true);
+    // A table's last row draws no rule under any of its cells, its row header included.
+    const lastRules = await comparison.locator(".dataTable tbody tr:last-child > *").evaluateAll((cells) =>
+      cells.map((cell) => getComputedStyle(cell).borderBottomWidth),
+    );
+    expect(lastRules.length).toBeGreaterThan(0);
+    expect(lastRules.filter((width) => width !== "0px")).toEqual([]);
     await comparison.getByRole("table", { name: "Field differences" }).scrollIntoViewIfNeeded();
     await shot(page, `studio-compare-${name}`);
     await options(page).getByRole("radio", { name: "One at a time" }).click();
@@ -107,6 +136,9 @@ describe("the listing studio", () => {
     await german.getByRole("button", { expanded: false }).first().click();
     await german.getByRole("group", { name: /^Local phrase for / }).first().waitFor();
     expect(await fits(page)).toBe(true);
+    // A keyword field wraps between its keywords, never inside one.
+    const keywordField = german.locator(".fieldItem").filter({ hasText: "Keyword field" }).locator("dd");
+    expect(await keywordField.evaluate(keywordsSplitAcrossLines)).toEqual([]);
     await german.scrollIntoViewIfNeeded();
     await shot(page, `studio-languages-${name}`);
 

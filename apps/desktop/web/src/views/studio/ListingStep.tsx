@@ -10,6 +10,7 @@ import { CharCounter } from "../../ui/CharCounter";
 import { SelectField, TextArea } from "../../ui/Field";
 import { JobStatusLine } from "../jobs/JobStatusLine";
 import { fieldLabel, fieldLimits, keywordFieldHidden, NOT_VISIBLE, optimizerFields, readField } from "./fields";
+import { FieldText } from "./FieldText";
 import { LocalesSection } from "./LocalesSection";
 import { OptionsSection } from "./OptionsSection";
 import { RunErrorBox } from "./RunErrorBox";
@@ -98,7 +99,7 @@ function LiveListingCard({ store, project, state }: { store: Store; project: Pro
                   <span className="label">{fieldLabel(store, f)}</span>
                   {hidden ? null : <CharCounter text={text} limit={fieldLimits[f]} />}
                 </dt>
-                <dd className={text ? "blur-sensitive fieldValue" : "faint fieldValue"}>{hidden ? NOT_VISIBLE : text || "Empty"}</dd>
+                <dd className={text ? "blur-sensitive fieldValue" : "faint fieldValue"}>{hidden ? NOT_VISIBLE : text ? <FieldText field={f} text={text} /> : "Empty"}</dd>
               </div>
             );
           })}

@@ -14,6 +14,7 @@ import { JobStatusLine } from "../jobs/JobStatusLine";
 import { LocalizeAllDialog } from "../jobs/LocalizeAllDialog";
 import { checkListing, fieldLabel, fieldLimits, hasErrors, listingPatch, optimizerFields, readField } from "./fields";
 import { DiffChip, DiffSide } from "./Compare";
+import { FieldText } from "./FieldText";
 import { ListingForm } from "./ListingForm";
 import { AiSetupButton, RunErrorBox } from "./RunErrorBox";
 import { groupFailures, languageName, localeSummary, nextSort, rowStatus, rowStatusInfo, savedBesides, sortLocales, unwrittenText, type Sort, type SortKey } from "./locales";
@@ -350,7 +351,7 @@ function ReadView({ store, draft }: { store: Store; draft: LocaleDraft }) {
                   {field !== "keywords" && changed && liveText ? <span className="faint liveText">Live: {liveText}</span> : null}
                 </>
               ) : (
-                text || <span className="faint">Empty</span>
+                <FieldText field={field} text={text} />
               )}
             </dd>
           </div>

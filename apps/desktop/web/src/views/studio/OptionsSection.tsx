@@ -13,6 +13,7 @@ import { Segmented } from "../../ui/Segmented";
 import { Tabs } from "../../ui/Tabs";
 import { checkListing, fieldLabel, fieldLimits, hasErrors, keywordFieldHidden, NOT_VISIBLE, optimizerFields, readField } from "./fields";
 import { Comparison, PhraseTable, ScorecardStrip } from "./Compare";
+import { FieldText } from "./FieldText";
 import { ListingForm, ListingWarnings } from "./ListingForm";
 import { candidatesOf, changedFields, CURRENT, explanation, initialCore, initialSelection, optionTitle, type Candidate } from "./scoring";
 
@@ -202,7 +203,7 @@ function OptionCard({ store, state, candidate, market, onChoose }: { store: Stor
                         </span>
                         {hidden ? null : <CharCounter text={text} limit={fieldLimits[f]} />}
                       </dt>
-                      <dd className={text ? "blur-sensitive fieldValue" : "faint fieldValue"}>{hidden ? NOT_VISIBLE : text || "Empty"}</dd>
+                      <dd className={text ? "blur-sensitive fieldValue" : "faint fieldValue"}>{hidden ? NOT_VISIBLE : text ? <FieldText field={f} text={text} /> : "Empty"}</dd>
                     </div>
                   );
                 })}
