@@ -41,6 +41,25 @@ describe("the frame on the demo backend", () => {
     await page.close();
   });
 
+  test("a name cut short in the apps list or the rankings grid keeps its whole text as a tooltip", async () => {
+    const page = await frame(await h.open("?demo=ready", SMALL, "light"));
+    await page.getByRole("grid", { name: "Rankings heatmap" }).waitFor();
+    // The names cut short on the page, each with the tooltip it offers.
+    const cut = () =>
+      page.evaluate(() =>
+        [...document.querySelectorAll<HTMLElement>(".appRowName, .heatLabel")]
+          .filter((el) => el.offsetParent !== null && el.scrollWidth > el.clientWidth + 1)
+          .map((el) => [el.textContent, el.title]),
+      );
+    const grid = await cut();
+    await page.getByRole("navigation", { name: "Main" }).getByRole("button", { name: /^Apps/ }).click();
+    await page.getByRole("button", { name: "Open Ledgerly – Budget Planner" }).waitFor();
+    const apps = await cut();
+    expect(apps.length).toBeGreaterThan(0);
+    expect([...grid, ...apps].filter(([text, title]) => title !== text)).toEqual([]);
+    await page.close();
+  });
+
   test("the sidebar, the store switch and the app list move between views and apps", async () => {
     const page = await frame(await h.open("?demo=ready"));
     await page.getByRole("button", { name: "Keywords", exact: true }).click();

@@ -74,7 +74,9 @@ export function AppRow(props: Props) {
         <GripVertical size={14} className="grip" aria-hidden="true" />
         <AppIcon name={p.name} imageUrl={p.iconUrl} size={34} />
         <span className="appText">
-          <span className="appRowName blur-sensitive truncate">{p.name}</span>
+          <span className="appRowName blur-sensitive truncate" title={p.name}>
+            {p.name}
+          </span>
           <span className="faint truncate">
             {kindLabels[p.kind]}
             {p.developer ? ` · ${p.developer}` : ""}

@@ -32,7 +32,9 @@ export const HeatRow = memo(function HeatRow({ row, r, countries, metrics, templ
         <span title={source.hover} className="sourceIcon">
           <Icon size={13} aria-label={source.hover} />
         </span>
-        <span className="heatLabel blur-sensitive truncate">{row.label}</span>
+        <span className="heatLabel blur-sensitive truncate" title={row.label}>
+          {row.label}
+        </span>
         <span className="heatCount num faint" title={rowHover(row)}>
           {row.summary.top10}/{row.summary.markets}
         </span>
