@@ -41,6 +41,21 @@ describe("the keyboard", () => {
     await shot(page, `keywords-${scheme}-1024x640`);
     await page.close();
   });
+
+  test("at 1280 px the keywords table fits its box, no column slid under the row actions", async () => {
+    const page = await frame(await h.open("?demo=ready", { width: 1280, height: 800 }, "light"));
+    await side(page, "Keywords").click();
+    const table = main(page).getByRole("table", { name: "Keywords" });
+    await expect.poll(() => table.getByRole("row").count()).toBeGreaterThan(3);
+    const [box, content] = await table.evaluate((t) => [t.parentElement!.clientWidth, t.parentElement!.scrollWidth]);
+    expect(content).toBeLessThanOrEqual(box);
+    // A head wraps between words, never inside "Top 10".
+    const top10 = table.getByRole("columnheader", { name: /^Top.10/ });
+    expect(await top10.evaluate((th) => th.querySelector("button")!.getClientRects().length)).toBe(1);
+    expect(await top10.evaluate((th) => th.querySelector("button")!.getBoundingClientRect().height)).toBeLessThan(24);
+    await shot(page, "keywords-light-1280x800");
+    await page.close();
+  });
 });
 
 describe("toasts, charts and panels", () => {

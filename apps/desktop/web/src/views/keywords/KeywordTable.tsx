@@ -30,7 +30,8 @@ export function KeywordTable({ rows, markets, sort, onSort, expanded, duplicates
                   title={column.hover}
                 >
                   <button type="button" className="sortBtn" onClick={() => onSort(nextSort(sort, column))}>
-                    {column.label}
+                    {/* Heads may wrap, but not before a number ("Top 10"). */}
+                    {column.label.replace(/ (?=\d)/g, "\u00a0")}
                     {sorted ? sort.descending ? <ArrowDown size={12} aria-hidden="true" /> : <ArrowUp size={12} aria-hidden="true" /> : null}
                   </button>
                 </th>
