@@ -170,6 +170,11 @@ describe("the listing studio", () => {
     const promo = main(page).getByRole("textbox", { name: "Draft promotional text" });
     await promo.fill("Sleep better tonight with rain sounds.");
     await promo.blur();
+    // The text's first save brings its measures (figures and phrase table),
+    // drawn above the card once the reads after the save land: the card's
+    // button is clicked after that, not while the card moves down under the
+    // pointer (a click then went to the promotional text's card).
+    await expect.poll(() => main(page).getByText("Analysing\u2026").count()).toBe(0);
     const card = main(page).getByRole("region", { name: "Screenshots and in-app event" });
     await card.waitFor();
     const captions = card.getByRole("list", { name: "Screenshot captions" });
