@@ -351,7 +351,7 @@ function ReadView({ store, draft }: { store: Store; draft: LocaleDraft }) {
                   {field !== "keywords" && changed && liveText ? <span className="faint liveText">Live: {liveText}</span> : null}
                 </>
               ) : (
-                <FieldText field={field} text={text} />
+                text ? <FieldText field={field} text={text} /> : <span className="faint">Empty</span>
               )}
             </dd>
           </div>
