@@ -53,9 +53,13 @@ class RoadWindow : public DesktopWindow {
     stores_.on("GET", "/search", {{200, focus_timer_lookup()}});
     stores_.on("GET", std::string(kLookupPath), {{200, focus_timer_lookup()}});
     stores_.on("GET", std::string(kFocusTimerPagePath), {{200, focus_timer_page("Timers.")}});
-    // Every store search lists it second; slow enough to watch the check.
-    stores_.on("GET", std::string(kAppStoreSearchPath),
-               {{200, search_answer({"111", std::string(kFocusTimerId), "333"}), {}, 1500ms}});
+    // Every store search lists it second.
+    stores_.on("GET", std::string(kAppStoreSearchPath), {{200, focus_timer_search()}});
+  }
+
+  static std::string focus_timer_search() {
+    return engine::testing::search_answer(
+        {"111", std::string(engine::testing::kFocusTimerId), "333"});
   }
 
   std::vector<std::string> more_env() const override {
@@ -95,6 +99,9 @@ class RoadWindow : public DesktopWindow {
 };
 
 TEST_F(RoadWindow, AddsAnAppAndAKeywordChecksItAndShowsTheRank) {
+  // Searches slow enough to watch the check.
+  stores_.on("GET", std::string(engine::testing::kAppStoreSearchPath),
+             {{200, focus_timer_search(), {}, 1500ms}});
   // One market, so the check stays short.
   ASSERT_NO_FATAL_FAILURE(
       finish_setup({{"defaultMarkets", {{"apple", {"us"}}, {"google", {"us"}}}}}));
@@ -226,6 +233,9 @@ class AiRoadWindow : public RoadWindow {
   std::vector<std::string> more_env() const override {
     std::vector<std::string> env = RoadWindow::more_env();
     std::ranges::copy(claude_.environment(), std::back_inserter(env));
+    // The stores' real spacing between requests only prolongs the agent's
+    // jobs here (a check is watched on the plain road).
+    env.push_back("VANTORIUM_TEST_WAIT_SCALE=0");
     return env;
   }
 
