@@ -162,7 +162,9 @@ const HeatColumns = memo(function HeatColumns({
           >
             <span className="heatMarketName">
               <span aria-hidden="true">{flagEmoji(m.country)}</span> <strong>{m.country.toUpperCase()}</strong>{" "}
-              <span className="truncate faint">{m.name}</span>
+              {/* A rank-only column has room for the code alone: a name cut to one
+                  letter says nothing, so it is left to the hover and to screen readers. */}
+              <span className={metrics.length > 1 ? "truncate faint" : "visually-hidden"}>{m.name}</span>
             </span>
             <span className="zoneCaptions">
               {metrics.map((metric) => {
