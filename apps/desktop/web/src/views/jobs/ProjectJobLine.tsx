@@ -1,6 +1,7 @@
 import { useQuery } from "@tanstack/react-query";
 import type { JobKind } from "../../api/types";
 import { reads } from "../../cache/reads";
+import { countOf } from "../../format/text";
 import { dismissedJobs, lastFailure } from "./failedJobs";
 import { findJob } from "./findJob";
 import { JobErrorLine } from "./JobErrorLine";
@@ -16,7 +17,7 @@ export function ProjectJobLine({ projectId }: { projectId: string }) {
   const dismissed = dismissedJobs((s) => s.ids);
   const jobs = snapshot.data?.jobs;
   const job = findJob(jobs, projectId, { kinds: BOARD_JOBS });
-  if (job) return <JobStatusLine title={job.label} job={job} detail={`${job.done} of ${job.total} steps`} />;
+  if (job) return <JobStatusLine title={job.label} job={job} detail={`${job.done} of ${countOf(job.total, "step")}`} />;
   const failed = lastFailure(jobs, projectId, BOARD_JOBS, dismissed);
   return failed ? <JobErrorLine job={failed} /> : null;
 }
