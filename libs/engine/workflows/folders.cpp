@@ -4,6 +4,7 @@
 
 #include "engine/base/args.h"
 #include "engine/base/db_call.h"
+#include "engine/base/name_args.h"
 #include "quor-core/text/utf8.h"
 #include "storage/repos/folders.h"
 
@@ -17,6 +18,7 @@ std::expected<std::string, ApiError> folder_name_arg(std::string_view name) {
   std::string_view trimmed = quor_core::utf8::trim_white_space(name);
   if (trimmed.empty())
     return std::unexpected(ApiError::invalid_input("folder name must not be empty"));
+  TRY(refuse_name_fault(TypedName::Folder, quor_core::name_fault(trimmed)));
   return std::string(trimmed);
 }
 

@@ -4,10 +4,12 @@
 
 #include "engine/base/args.h"
 #include "engine/base/db_call.h"
+#include "engine/base/name_args.h"
 #include "engine/core/db_reads.h"
 #include "engine/jobs/enqueue.h"
 #include "quor-core/markets.h"
 #include "quor-core/text/phrase.h"
+#include "quor-core/text/utf8.h"
 #include "storage/repos/project_markets.h"
 #include "storage/repos/terms.h"
 #include "storage/transaction.h"
@@ -20,10 +22,21 @@ namespace repos = storage::repos;
 using storage::Connection;
 using storage::StorageError;
 
-std::expected<std::string, ApiError> label_arg(std::string_view label) {
-  std::string normalized = quor_core::normalize_phrase(label);
-  if (normalized.empty()) return std::unexpected(ApiError::invalid_input("keyword label is empty"));
+// The normal form of a label or phrase the user typed; refused with a
+// control character in it, or longer than a label may be. None for a blank
+// one, whose meaning is the action's.
+std::expected<std::optional<std::string>, ApiError> typed_phrase(TypedName name,
+                                                                 std::string_view typed) {
+  TRY(refuse_name_fault(name, quor_core::phrase_fault(quor_core::utf8::trim_white_space(typed))));
+  std::string normalized = quor_core::normalize_phrase(typed);
+  if (normalized.empty()) return std::nullopt;
   return normalized;
+}
+
+std::expected<std::string, ApiError> label_arg(std::string_view label) {
+  std::optional<std::string> normalized = TRY(typed_phrase(TypedName::Keyword, label));
+  if (!normalized) return std::unexpected(ApiError::invalid_input("keyword label is empty"));
+  return *std::move(normalized);
 }
 
 }  // namespace
@@ -128,13 +141,13 @@ std::expected<std::int64_t, ApiError> set_term(const Engine& engine, std::string
   if (!quor_core::find_market(project.store, code)) {
     return std::unexpected(ApiError::invalid_input(fmt::format("unknown market \"{}\"", code)));
   }
-  std::string normalized = quor_core::normalize_phrase(phrase);
+  const std::optional<std::string> normalized = TRY(typed_phrase(TypedName::SearchPhrase, phrase));
   auto now = engine.clock().now();
   TRY(with_db(engine.db(), [&](Connection& conn) -> std::expected<void, StorageError> {
-    if (normalized.empty()) {
+    if (!normalized) {
       TRY(repos::delete_term(conn, id, code));
     } else {
-      TRY(repos::upsert_term(conn, id, code, normalized, repos::TermSource::Manual, now));
+      TRY(repos::upsert_term(conn, id, code, *normalized, repos::TermSource::Manual, now));
     }
     return {};
   }));

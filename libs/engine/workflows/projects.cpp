@@ -5,6 +5,7 @@
 #include "engine/base/args.h"
 #include "engine/base/db_call.h"
 #include "engine/base/market_list.h"
+#include "engine/base/name_args.h"
 #include "engine/core/db_reads.h"
 #include "engine/jobs/enqueue.h"
 #include "engine/jobs/stop_job.h"
@@ -44,7 +45,12 @@ std::expected<std::int64_t, ApiError> update_project(
     const std::optional<std::string>& brief, std::optional<quor_core::CheckSchedule> auto_check) {
   std::int64_t id = TRY(parse_id_arg("project", project_id));
   repos::ProjectPatch patch;
-  if (name) patch.name = std::string(quor_core::utf8::trim_white_space(*name));
+  if (name) {
+    // A blank name is left to storage, which refuses it in its own words.
+    const std::string_view trimmed = quor_core::utf8::trim_white_space(*name);
+    TRY(refuse_name_fault(TypedName::Project, quor_core::name_fault(trimmed)));
+    patch.name = std::string(trimmed);
+  }
   if (brief) {
     std::string_view trimmed = quor_core::utf8::trim_white_space(*brief);
     patch.brief = trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed);

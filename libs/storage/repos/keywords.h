@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "quor-core/choices.h"
+#include "quor-core/text/name_text.h"
 #include "quor-core/time.h"
 #include "storage/connection.h"
 #include "storage/enum_column.h"
@@ -34,7 +35,7 @@ struct Keyword {
   friend bool operator==(const Keyword&, const Keyword&) = default;
 };
 
-inline constexpr std::size_t kMaxKeywordChars = 200;
+inline constexpr std::size_t kMaxKeywordChars = quor_core::kMaxNameChars;
 
 std::expected<Keyword, StorageError> map_keyword_row(const Row& row);
 

@@ -66,7 +66,8 @@ TEST_F(ProjectCommandsTest, FolderRefusals) {
   };
   const std::vector<Case> cases = {
       {api::FolderCreate{.name = " \t "}, ApiError::invalid_input("folder name must not be empty")},
-      {api::FolderCreate{.name = std::string(201, 'x')}, ApiError(ErrorCode::Conflict, "")},
+      {api::FolderCreate{.name = std::string(201, 'x')},
+       ApiError::invalid_input("A folder name can be at most 200 characters.")},
       {api::FolderRename{.id = "9", .name = "x"},
        ApiError(ErrorCode::NotFound, "folder 9 not found")},
       {api::FolderRename{.id = "x", .name = "y"},
@@ -76,10 +77,7 @@ TEST_F(ProjectCommandsTest, FolderRefusals) {
   for (const auto& c : cases) {
     auto result = dispatch(c.action);
     ASSERT_FALSE(result) << api::action_tag(c.action);
-    EXPECT_EQ(result.error().code, c.error.code);
-    if (!c.error.message.empty()) {
-      EXPECT_EQ(result.error(), c.error);
-    }
+    EXPECT_EQ(result.error(), c.error);
   }
   EXPECT_TRUE(folders().empty());
   EXPECT_TRUE(drain_events().empty());

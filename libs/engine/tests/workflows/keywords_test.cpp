@@ -37,7 +37,7 @@ TEST_F(KeywordCommandsTest, UpdateNormalisesTheLabelAndChecksTheKeywordFirst) {
   auto [project, keyword] = add_project_with_keyword("1", "old");
   add_project_with_keyword("2", "taken");
   ASSERT_TRUE(
-      dispatch(api::KeywordUpdate{.id = std::to_string(keyword), .label = "  Rain \t  SOUNDS "}));
+      dispatch(api::KeywordUpdate{.id = std::to_string(keyword), .label = "  Rain    SOUNDS "}));
   EXPECT_EQ(label(keyword), "rain sounds");
   ASSERT_EQ(drain_events().size(), 1u);
 
