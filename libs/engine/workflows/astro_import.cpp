@@ -16,6 +16,7 @@
 #include "platform/os_error.h"
 #include "quor-core/markets.h"
 #include "quor-core/text/ascii.h"
+#include "quor-core/text/name_text.h"
 #include "quor-core/text/utf8.h"
 #include "storage/astro_rows.h"
 #include "storage/repos/projects.h"
@@ -81,13 +82,14 @@ std::expected<AstroData, StorageError> read_copy(const fs::path& copy) {
   const storage::AstroRows rows = TRY(storage::read_astro_rows(copy));
   AstroData data;
   for (const storage::AstroAppRow& app : rows.apps) data.apps.push_back({app.app_id, app.name});
-  // The usable rows: an App Store country and a text; popularity 1..100.
+  // The usable rows: an App Store country and a text that can be a label
+  // (one line, not too long); popularity 1..100.
   for (const storage::AstroKeywordRow& row : rows.keywords) {
     if (!row.store || !row.text) continue;
     std::string country = quor_core::ascii_lower(quor_core::trim_ascii_space(*row.store));
     if (!quor_core::find_market(quor_core::Store::Apple, country)) continue;
     const std::string_view text = quor_core::utf8::trim_white_space(*row.text);
-    if (text.empty()) continue;
+    if (text.empty() || quor_core::phrase_fault(text) != quor_core::NameFault::None) continue;
     std::optional<std::uint8_t> popularity;
     if (row.popularity && *row.popularity >= 1) {
       popularity = static_cast<std::uint8_t>(std::min<std::int64_t>(*row.popularity, 100));

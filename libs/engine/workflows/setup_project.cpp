@@ -13,6 +13,8 @@
 #include "engine/store/store_app.h"
 #include "quor-core/log.h"
 #include "quor-core/markets.h"
+#include "quor-core/text/name_text.h"
+#include "quor-core/text/utf8.h"
 #include "storage/repos/listings.h"
 #include "storage/transaction.h"
 
@@ -38,14 +40,23 @@ std::optional<std::string> safe_url(const std::optional<std::string>& url) {
   return url ? sanitize_icon_url(*url) : std::nullopt;
 }
 
+// So are its names: a control character that would hide or turn text
+// around is dropped (tabs and line breaks become a space).
+std::optional<std::string> name_from_store(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return quor_core::without_name_controls(*text);
+}
+
 std::expected<void, ApiError> store_card(const Engine& engine, std::int64_t project_id,
                                          const quor_core::AppSummary& card, TimePoint now) {
   repos::ProjectPatch patch;
-  patch.name = card.name;
-  patch.developer = replace_with(card.developer);
+  // A name that was nothing else keeps the project's name.
+  std::string name = quor_core::without_name_controls(card.name);
+  if (!quor_core::utf8::trim_white_space(name).empty()) patch.name = std::move(name);
+  patch.developer = replace_with(name_from_store(card.developer));
   patch.icon_url = replace_with(safe_url(card.icon_url));
   patch.store_url = replace_with(safe_url(card.store_url));
-  patch.genre = replace_with(card.genre);
+  patch.genre = replace_with(name_from_store(card.genre));
   TRY(with_db(engine.db(), [&](Connection& conn) {
     return repos::update_project_row(conn, project_id, patch, now);
   }));
@@ -58,7 +69,11 @@ std::expected<void, ApiError> store_listings(const Engine& engine, std::int64_t 
                                              repos::ListingSource source, TimePoint now) {
   return with_db(engine.db(), [&](Connection& conn) -> std::expected<void, StorageError> {
     auto transaction = TRY(storage::Transaction::begin(conn));
-    for (const Listing& listing : listings) {
+    for (Listing listing : listings) {
+      // The one-line fields; the long texts keep their line breaks.
+      listing.title = name_from_store(listing.title);
+      listing.subtitle = name_from_store(listing.subtitle);
+      listing.keywords = name_from_store(listing.keywords);
       TRY(repos::upsert_listing(conn, project_id, listing, source, now));
     }
     return transaction.commit();

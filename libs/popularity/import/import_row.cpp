@@ -3,8 +3,11 @@
 #include <charconv>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "quor-core/text/ascii.h"
 #include "quor-core/text/lower_case.h"
+#include "quor-core/text/name_text.h"
 #include "quor-core/text/utf8.h"
 #include "quor-core/vocab.h"
 
@@ -74,6 +77,16 @@ std::expected<PopularityImportRow, std::string> parse_import_row(
   result.row = row;
   result.phrase = quor_core::utf8::trim_white_space(cell_at(record, columns.keyword));
   if (result.phrase.empty()) return std::unexpected("empty keyword");
+  // The keyword becomes a label: one line, within a label's length.
+  switch (quor_core::phrase_fault(result.phrase)) {
+    case quor_core::NameFault::None:
+      break;
+    case quor_core::NameFault::Controls:
+      return std::unexpected("keyword with control characters");
+    case quor_core::NameFault::TooLong:
+      return std::unexpected(
+          fmt::format("keyword longer than {} characters", quor_core::kMaxNameChars));
+  }
 
   const std::string_view country_cell =
       columns.country ? quor_core::utf8::trim_white_space(cell_at(record, *columns.country))

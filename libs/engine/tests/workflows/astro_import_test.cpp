@@ -40,7 +40,10 @@ INSERT INTO ZKEYWORD VALUES
   (4, 1, 'us', '   ', 10, NULL, NULL),
   (5, 2, 'us', 'other app', 0, NULL, NULL),
   (6, NULL, 'gb', 'no app', NULL, NULL, NULL),
-  (7, 1, NULL, 'no store', 5, NULL, NULL);
+  (7, 1, NULL, 'no store', 5, NULL, NULL),
+  (8, 1, 'us', 'tab' || char(9) || 'bed', 10, NULL, NULL),
+  (9, 1, 'us', 'mirrored' || char(8238), 10, NULL, NULL),
+  (10, 1, 'us', replace(hex(zeroblob(201)), '00', 'k'), 10, NULL, NULL);
 )";
 
 class AstroImport : public ImportTest {

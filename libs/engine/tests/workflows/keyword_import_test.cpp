@@ -14,6 +14,7 @@
 #include "engine/jobs/job_ctx.h"
 #include "engine/workflows/run_job_task.h"
 #include "libs/engine/tests/import_fixture.h"
+#include "libs/storage/tests/test_sql.h"
 #include "popularity/import/popularity_csv.h"
 #include "storage/repos/imports.h"
 #include "storage/repos/jobs.h"
@@ -116,13 +117,36 @@ TEST_F(KeywordImport, ACsvFileBringsScoresAndKeywordsOfTheProjectsMarkets) {
   }));
 }
 
+// A row whose keyword cannot be a label (too long, or with a character no
+// label holds) is skipped and counted like any unusable row; the rest of
+// the file is imported.
+TEST_F(KeywordImport, RowsWhoseKeywordCannotBeALabelAreSkippedNotFatal) {
+  const std::int64_t project = add_project(Store::Apple, "1", {"us"});
+  const fs::path file = write(home() / "Downloads" / "odd.csv",
+                              "keyword,popularity\nfine,10\n" + std::string(250, 'k') + ",20\n" +
+                                  std::string("n\0l,30\nx\u202Ey,40\n", 16));
+  ASSERT_TRUE(run_job({.path = file.string(),
+                       .format = quor_core::ImportFormat::Csv,
+                       .project_id = project,
+                       .store = std::nullopt}));
+  EXPECT_EQ(terms(project), std::vector<std::string>{"fine us:fine(import)"});
+  const auto recorded = imports();
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0].state, repos::ImportState::Done);
+  EXPECT_EQ(recorded[0].summary, R"({"rows":1,"skipped":3,"stored":1})");
+}
+
 TEST_F(KeywordImport, AnImportThatFailsAfterItsRowExistsIsMarkedFailed) {
   const std::int64_t project = add_project(Store::Apple, "1", {"us"});
-  // A keyword longer than any label can be stops the keyword step after
-  // the scores are stored.
-  const std::string too_long(250, 'k');
-  const fs::path file = write(home() / "Downloads" / "long.csv",
-                              "keyword,popularity\nfine,10\n" + too_long + ",20\n");
+  // The database refuses the keyword step after the scores are stored.
+  {
+    auto lock = engine_->db().lock().value();
+    ASSERT_TRUE(storage::testing::test_sql(*lock).execute_batch(
+        "CREATE TEMP TRIGGER refuse_terms BEFORE INSERT ON terms "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+  }
+  const fs::path file =
+      write(home() / "Downloads" / "long.csv", "keyword,popularity\nfine,10\nsleep,20\n");
   const auto run = run_job({.path = file.string(),
                             .format = quor_core::ImportFormat::Csv,
                             .project_id = project,

@@ -154,6 +154,41 @@ TEST_F(SetupProjectTest, APlayListingIsStoredUnderTheMarketsListingLocale) {
   EXPECT_EQ(queued_tasks(), std::vector<std::string>{check_of(id)});
 }
 
+// A NUL or a direction override from the store is dropped before the names
+// are stored (a tab becomes a space).
+TEST_F(SetupProjectTest, ControlCharactersOfTheStoresNamesAreNotStored) {
+  server.on("GET", std::string(kLookupPath), {{200, R"({"resultCount": 1, "results": [{
+      "trackId": 571800810, "trackName": "Focus\u0000 Timer\u202E",
+      "artistName": "\u202eCalm\u0000 Labs", "primaryGenreName": "Produc\u2066tivity"}]})"}});
+  server.on("GET", std::string(kFocusTimerPagePath), {{200, R"(<html><script
+      id="serialized-server-data">{"data": [{"data": {"lockup": {"adamId": "571800810",
+      "title": "Focus\u0000 Timer\u202e", "subtitle": "Deep\u202e\twork"}}}]}</script></html>)"}});
+  const std::int64_t id = add(Store::Apple, std::string(kFocusTimerId));
+
+  ASSERT_TRUE(run_setup(id));
+  const repos::Project filled = project(id);
+  EXPECT_EQ(filled.name, "Focus Timer");
+  EXPECT_EQ(filled.developer, "Calm Labs");
+  EXPECT_EQ(filled.genre, "Productivity");
+  const auto stored = listings(id);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].listing.title, "Focus Timer");
+  EXPECT_EQ(stored[0].listing.subtitle, "Deep work");
+  EXPECT_EQ(keyword_labels(id), std::vector<std::string>{"focus timer"});
+}
+
+// A store name that held nothing but such characters names nothing: the
+// project keeps the name it had.
+TEST_F(SetupProjectTest, AStoreNameOfControlsOnlyLeavesTheProjectsName) {
+  server.on("GET", std::string(kLookupPath), {{200, R"({"resultCount": 1, "results": [{
+      "trackId": 571800810, "trackName": "\u0000\u202e"}]})"}});
+  server.on("GET", std::string(kFocusTimerPagePath), {{200, focus_timer_page("")}});
+  const std::int64_t id = add(Store::Apple, std::string(kFocusTimerId));
+
+  ASSERT_TRUE(run_setup(id));
+  EXPECT_EQ(project(id).name, kFocusTimerId);
+}
+
 TEST_F(SetupProjectTest, AnAppTheStoreDoesNotKnowFailsTheJobAndChangesNothing) {
   server.on("GET", std::string(kLookupPath), {{200, kNoApp}});
   server.on("GET", std::string(kFocusTimerPagePath), {{404}});
