@@ -95,14 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "us",
                 {"us x 2 2", "us pizza 3 3"},
                 {"5: empty keyword"}},
-        // A keyword becomes a label: one line of at most 200 characters.
+        // A keyword becomes a label: one line of at most 200 characters; a
+        // tab inside it is white space, as a space is.
         CsvCase{"KeywordsThatCannotBeLabels",
                 "keyword,score\nok,1\n" + std::string(201, 'k') + ",2\n\"a\tb\",3\nx\u202Ey,4\n" +
                     std::string("n\0l,5\n", 6) + std::string(200, 'k') + ",6\n",
                 "us",
-                {"us ok 1 1", "us " + std::string(200, 'k') + " 6 6"},
-                {"3: keyword longer than 200 characters", "4: keyword with control characters",
-                 "5: keyword with control characters", "6: keyword with control characters"}},
+                {"us ok 1 1", "us a\tb 3 3", "us " + std::string(200, 'k') + " 6 6"},
+                {"3: keyword longer than 200 characters", "5: keyword with control characters",
+                 "6: keyword with control characters"}},
         CsvCase{"SamePhraseInTwoCountries",
                 "keyword,country,score\nmaps,us,1\nmaps,gb,2\n",
                 std::nullopt,

@@ -15,13 +15,15 @@ TEST(NameText, ControlsAreTheC0DelAndTheBidirectionalOverrides) {
     std::string text;
     NameFault fault;
     std::string without;
+    // Of the text as a phrase, where white space collapses into spaces.
+    NameFault phrase = fault;
   };
   const std::vector<Case> cases = {
       {"Sleep Sounds", NameFault::None, "Sleep Sounds"},
       {"Caf\u00e9 \u00fcber \u65e5\u672c", NameFault::None, "Caf\u00e9 \u00fcber \u65e5\u672c"},
       {"\0"s, NameFault::Controls, ""},
       {"a\0b"s, NameFault::Controls, "ab"},
-      {"a\tb\nc\rd", NameFault::Controls, "a b c d"},
+      {"a\tb\nc\rd", NameFault::Controls, "a b c d", NameFault::None},
       {"a\x1f"
        "b\x7f"
        "c",
@@ -38,7 +40,7 @@ TEST(NameText, ControlsAreTheC0DelAndTheBidirectionalOverrides) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(name_fault(c.text), c.fault) << c.without;
-    EXPECT_EQ(phrase_fault(c.text), c.fault) << c.without;
+    EXPECT_EQ(phrase_fault(c.text), c.phrase) << c.without;
     EXPECT_EQ(without_name_controls(c.text), c.without);
   }
 }

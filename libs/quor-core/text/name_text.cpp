@@ -31,7 +31,8 @@ NameFault name_fault(std::string_view name) {
 }
 
 NameFault phrase_fault(std::string_view trimmed) {
-  if (has_name_controls(trimmed)) return NameFault::Controls;
+  // Checked in its normal form, where a tab or line break is already the
+  // one space a phrase keeps between its words.
   return name_fault(normalize_phrase(trimmed));
 }
 

@@ -24,8 +24,9 @@ enum class NameFault : std::uint8_t { None, Controls, TooLong };
 // characters (code points, not bytes).
 NameFault name_fault(std::string_view name);
 
-// Of a keyword label or search phrase as typed or read, trimmed: a control
-// in it, else a normal form (normalize_phrase) longer than a name.
+// Of a keyword label or search phrase as typed or read, trimmed: its normal
+// form (normalize_phrase) as a name. White space of any kind, tabs and
+// line breaks included, collapses there into single spaces and is no fault.
 NameFault phrase_fault(std::string_view trimmed);
 
 // `text` without the controls, for names from outside: tabs and line

@@ -1,7 +1,9 @@
 // The names and labels the user types are refused in words before they
 // reach the database: over the length a name may have, or holding a
-// character that a one-line name cannot show (a NUL, a tab, a direction
-// override). A name of exactly the limit is taken.
+// character that a one-line name cannot show (a NUL, a direction override,
+// a tab in a name). A name of exactly the limit is taken, and a tab in a
+// keyword or search phrase is the space between two words.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -38,6 +40,7 @@ TEST_F(NameRefusalsTest, EachTypedNameIsRefusedWithASentenceNamingWhatToChange) 
     std::string too_long;
     std::string controls;
     char filler;  // of the accepted name, so that labels do not clash
+    bool phrase;  // white space collapses into single spaces
   };
   const std::string project = std::to_string(project_);
   const std::string keyword = std::to_string(keyword_);
@@ -45,30 +48,30 @@ TEST_F(NameRefusalsTest, EachTypedNameIsRefusedWithASentenceNamingWhatToChange) 
   const std::vector<Target> targets = {
       {[](std::string name) { return api::FolderCreate{.name = std::move(name)}; },
        "A folder name can be at most 200 characters.",
-       "A folder name can't contain control characters.", 'f'},
+       "A folder name can't contain control characters.", 'f', false},
       {[&](std::string name) { return api::FolderRename{.id = folder, .name = std::move(name)}; },
        "A folder name can be at most 200 characters.",
-       "A folder name can't contain control characters.", 'r'},
+       "A folder name can't contain control characters.", 'r', false},
       {[&](std::string name) { return api::ProjectUpdate{.id = project, .name = std::move(name)}; },
        "A project name can be at most 200 characters.",
-       "A project name can't contain control characters.", 'p'},
+       "A project name can't contain control characters.", 'p', false},
       {[&](std::string label) {
          return api::KeywordAdd{.project_id = project, .label = std::move(label)};
        },
        "A keyword can be at most 200 characters.", "A keyword can't contain control characters.",
-       'a'},
+       'a', true},
       {[&](std::string label) {
          return api::KeywordUpdate{.id = keyword, .label = std::move(label)};
        },
        "A keyword can be at most 200 characters.", "A keyword can't contain control characters.",
-       'u'},
+       'u', true},
       {[&](std::string phrase) {
          return api::TermSet{.keyword_id = keyword, .market = "de", .phrase = std::move(phrase)};
        },
        "A search phrase can be at most 200 characters.",
-       "A search phrase can't contain control characters.", 's'},
+       "A search phrase can't contain control characters.", 's', true},
   };
-  enum class Expect { Accepted, TooLong, Controls };
+  enum class Expect { Accepted, TooLong, Controls, AcceptedAsPhrase };
   struct Input {
     std::function<std::string(char filler)> text;
     Expect expect;
@@ -78,14 +81,18 @@ TEST_F(NameRefusalsTest, EachTypedNameIsRefusedWithASentenceNamingWhatToChange) 
       {[](char filler) { return std::string(200, filler); }, Expect::Accepted},
       {[](char) { return "\0"s; }, Expect::Controls},
       {[](char) { return "Calm\u202Egnihton"s; }, Expect::Controls},
-      {[](char) { return "Calm\tDown"s; }, Expect::Controls},
+      {[](char filler) { return "Calm\t"s + filler; }, Expect::AcceptedAsPhrase},
   };
   for (const Target& target : targets) {
     for (const Input& input : inputs) {
       const api::Action action = target.action(input.text(target.filler));
       SCOPED_TRACE(api::action_tag(action));
       const auto result = dispatch(action);
-      switch (input.expect) {
+      Expect expect = input.expect;
+      if (expect == Expect::AcceptedAsPhrase)
+        expect = target.phrase ? Expect::Accepted : Expect::Controls;
+      switch (expect) {
+        case Expect::AcceptedAsPhrase:
         case Expect::Accepted:
           EXPECT_TRUE(result) << result.error().message;
           break;
@@ -98,10 +105,15 @@ TEST_F(NameRefusalsTest, EachTypedNameIsRefusedWithASentenceNamingWhatToChange) 
       }
     }
   }
-  // Only the names of the limit were stored.
+  // Only the names of the limit were stored, and the labels with a tab as
+  // phrases of two words.
   auto lock = engine_->db().lock();
   EXPECT_EQ(storage::repos::list_folders(**lock)->size(), 2u);
-  EXPECT_EQ(storage::repos::list_keywords(**lock, project_)->size(), 2u);
+  const auto keywords = storage::repos::list_keywords(**lock, project_);
+  ASSERT_TRUE(keywords);
+  std::vector<std::string> labels;
+  for (const auto& keyword : *keywords) labels.push_back(keyword.label);
+  EXPECT_THAT(labels, ::testing::UnorderedElementsAre(std::string(200, 'a'), "calm a", "calm u"));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ INSERT INTO ZKEYWORD VALUES
   (5, 2, 'us', 'other app', 0, NULL, NULL),
   (6, NULL, 'gb', 'no app', NULL, NULL, NULL),
   (7, 1, NULL, 'no store', 5, NULL, NULL),
-  (8, 1, 'us', 'tab' || char(9) || 'bed', 10, NULL, NULL),
+  (8, 1, 'us', 'bell' || char(7) || 'bed', 10, NULL, NULL),
   (9, 1, 'us', 'mirrored' || char(8238), 10, NULL, NULL),
   (10, 1, 'us', replace(hex(zeroblob(201)), '00', 'k'), 10, NULL, NULL);
 )";
