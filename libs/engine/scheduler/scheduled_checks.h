@@ -1,9 +1,12 @@
 #pragma once
 
 // Automatic rank checks: a project whose schedule (its own, or the global
-// one when it inherits) has come due since its last check, or since a
-// later scheduled check that failed, is queued as a scheduled check job, a
-// couple per tick, so a backlog never floods the queue.
+// one when it inherits) has come due since its last check is queued as a
+// scheduled check job, a couple per tick, so a backlog never floods the
+// queue. A scheduled check that failed is tried again after a back-off
+// that starts at one tick and doubles with each failure in a row, up to
+// the smaller of the interval and six hours; one the user stopped waits for
+// the next interval.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>

@@ -117,15 +117,22 @@ std::expected<std::vector<DoneRun>, StorageError> list_recent_done_runs(Connecti
       kind, limit);
 }
 
-std::expected<std::vector<ProjectJobEnd>, StorageError> list_last_unfinished_automatic_jobs(
+std::expected<std::vector<MissedRuns>, StorageError> list_missed_automatic_runs(
     Connection& conn, std::string_view kind) {
+  // nth numbers each project's missed runs from the latest back; the first
+  // cancelled one among them ends the failures in a row.
   auto stmt = TRY(sql_of(conn).prepare_cached(
-      "SELECT project_id, MAX(finished_at) FROM jobs WHERE kind = ?1 AND manual = 0 AND "
-      "state IN ('failed', 'cancelled') AND project_id IS NOT NULL AND finished_at IS NOT NULL "
-      "GROUP BY project_id ORDER BY project_id"));
+      "WITH missed AS (SELECT j.project_id, j.state, j.finished_at, ROW_NUMBER() OVER "
+      "(PARTITION BY j.project_id ORDER BY j.finished_at DESC, j.id DESC) AS nth FROM jobs j "
+      "JOIN projects p ON p.id = j.project_id WHERE j.kind = ?1 AND j.manual = 0 AND j.state IN "
+      "('failed', 'cancelled') AND j.finished_at IS NOT NULL AND (p.last_checked_at IS NULL OR "
+      "j.finished_at > p.last_checked_at)) "
+      "SELECT project_id, MAX(finished_at), COALESCE(MIN(CASE WHEN state = 'cancelled' THEN nth "
+      "END) - 1, COUNT(*)) FROM missed GROUP BY project_id ORDER BY project_id"));
   return stmt.query_all(
-      [](const Row& row) -> std::expected<ProjectJobEnd, StorageError> {
-        return ProjectJobEnd{TRY(row.get<std::int64_t>(0)), TRY(row.get<quor_core::TimePoint>(1))};
+      [](const Row& row) -> std::expected<MissedRuns, StorageError> {
+        return MissedRuns{TRY(row.get<std::int64_t>(0)), TRY(row.get<quor_core::TimePoint>(1)),
+                          TRY(row.get<std::uint32_t>(2))};
       },
       kind);
 }

@@ -87,16 +87,19 @@ std::expected<std::vector<DoneRun>, StorageError> list_recent_done_runs(Connecti
                                                                         std::string_view kind,
                                                                         std::int64_t limit);
 
-// When an automatic job of the kind (as stored) last ended without doing
-// its work (failed or cancelled), per project: the end time of the latest
-// such job of each project that has one, in project id order.
-struct ProjectJobEnd {
+// The automatic jobs of the kind (as stored) that ended without doing their
+// work (failed or cancelled) after their project's last check, summed up per
+// project that has any, in project id order. Manual jobs are left out.
+struct MissedRuns {
   std::int64_t project_id = 0;
-  quor_core::TimePoint finished_at;
+  quor_core::TimePoint last_finished_at;  // when the latest of them ended
+  // How many failed one after another up to and including the latest: 0
+  // when the latest was cancelled, and a cancelled one ends the count.
+  std::uint32_t failed_in_a_row = 0;
 
-  friend bool operator==(const ProjectJobEnd&, const ProjectJobEnd&) = default;
+  friend bool operator==(const MissedRuns&, const MissedRuns&) = default;
 };
-std::expected<std::vector<ProjectJobEnd>, StorageError> list_last_unfinished_automatic_jobs(
+std::expected<std::vector<MissedRuns>, StorageError> list_missed_automatic_runs(
     Connection& conn, std::string_view kind);
 
 // Closes a queued job as cancelled; nothing when the job exists but is no

@@ -136,10 +136,15 @@ TEST_F(JobsTest, RecentDoneRunsAreTheLatestFinishedRunsOfTheKind) {
   EXPECT_TRUE(ok(list_recent_done_runs(conn(), "suggest", 50)).empty());
 }
 
-TEST_F(JobsTest, TheLastUnfinishedAutomaticJobOfEachProjectIsFoundByKind) {
+TEST_F(JobsTest, MissedAutomaticRunsSinceTheLastCheckAreSummedPerProjectByKind) {
   const std::int64_t one = add_project("1");
   const std::int64_t two = add_project("2");
   const std::int64_t three = add_project("3");
+  const std::int64_t four = add_project("4");
+  const std::int64_t five = add_project("5");
+  const std::int64_t six = add_project("6");
+  ASSERT_TRUE(set_project_last_checked(conn(), four, at(10'000)));
+  ASSERT_TRUE(set_project_last_checked(conn(), six, at(50'000)));
   // A job of `kind` for `project` that ends `end` at `finish`.
   const auto ended = [&](std::int64_t project, std::string kind, bool manual, JobState end,
                          std::int64_t finish) {
@@ -152,17 +157,29 @@ TEST_F(JobsTest, TheLastUnfinishedAutomaticJobOfEachProjectIsFoundByKind) {
     ASSERT_TRUE(finish_job(conn(), row->id, end, std::nullopt, at(finish)));
   };
   ended(one, "check", false, JobState::Failed, 5'000);
-  ended(one, "check", false, JobState::Cancelled, 9'000);     // the latest of one
-  ended(one, "check", false, JobState::Done, 20'000);         // done: not unfinished
+  ended(one, "check", false, JobState::Cancelled, 9'000);     // the latest of one: stopped
+  ended(one, "check", false, JobState::Done, 20'000);         // done: not missed
   ended(two, "check", true, JobState::Failed, 30'000);        // manual
   ended(two, "popularity", false, JobState::Failed, 40'000);  // another kind
   ended(two, "check", false, JobState::Failed, 7'000);
-  ended(three, "check", false, JobState::Queued, 0);  // not ended
+  ended(three, "check", false, JobState::Queued, 0);     // not ended
+  ended(four, "check", false, JobState::Failed, 8'000);  // before its last check
+  ended(four, "check", false, JobState::Failed, 11'000);
+  ended(four, "check", false, JobState::Cancelled, 12'000);  // ends the count
+  ended(four, "check", false, JobState::Failed, 13'000);
+  ended(four, "check", false, JobState::Failed, 14'000);
+  ended(four, "check", true, JobState::Failed, 15'000);  // manual: not counted
+  for (const std::int64_t finish : {1'000, 3'000, 2'000}) {
+    ended(five, "check", false, JobState::Failed, finish);
+  }
+  ended(six, "check", false, JobState::Failed, 40'000);  // before its last check
 
-  EXPECT_EQ(ok(list_last_unfinished_automatic_jobs(conn(), "check")),
-            (std::vector<ProjectJobEnd>{{one, at(9'000)}, {two, at(7'000)}}));
-  EXPECT_EQ(ok(list_last_unfinished_automatic_jobs(conn(), "popularity")),
-            (std::vector<ProjectJobEnd>{{two, at(40'000)}}));
+  EXPECT_EQ(
+      ok(list_missed_automatic_runs(conn(), "check")),
+      (std::vector<MissedRuns>{
+          {one, at(9'000), 0}, {two, at(7'000), 1}, {four, at(14'000), 2}, {five, at(3'000), 3}}));
+  EXPECT_EQ(ok(list_missed_automatic_runs(conn(), "popularity")),
+            (std::vector<MissedRuns>{{two, at(40'000), 1}}));
 }
 
 TEST_F(JobsTest, TransitionsFollowTheStateGuards) {

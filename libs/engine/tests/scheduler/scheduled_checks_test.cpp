@@ -67,6 +67,28 @@ class ScheduledChecksTest : public testing::EngineTest {
                                   clock_->now()));
   }
 
+  // A check job of the project that ends `end` now: a scheduled one, or
+  // with `manual` one the user started.
+  void end_check(std::int64_t project, repos::JobState end, bool manual = false) {
+    auto db = engine_->db().lock();
+    const auto job = repos::insert_job(**db, repos::NewJob{"check", project, manual, 0, nullptr, 1},
+                                       clock_->now());
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(repos::claim_job(**db, job->id, clock_->now()));
+    ASSERT_TRUE(repos::finish_job(**db, job->id, end, std::nullopt, clock_->now()));
+  }
+
+  // Whether a tick `wait` from now queues the project, and not one a
+  // millisecond earlier. The clock ends `wait` later.
+  void expect_queued_after(std::int64_t project, std::chrono::milliseconds wait) {
+    clock_->advance(wait - 1ms);
+    ASSERT_TRUE(queue_scheduled_checks(*engine_));
+    EXPECT_FALSE(scheduled().contains(project)) << "a millisecond early";
+    clock_->advance(1ms);
+    ASSERT_TRUE(queue_scheduled_checks(*engine_));
+    EXPECT_TRUE(scheduled().contains(project)) << "on time";
+  }
+
   int apps_ = 0;
 };
 
@@ -104,29 +126,80 @@ TEST_F(ScheduledChecksTest, TheScheduleAndTheLastCheckDecideWhoIsDue) {
   }
 }
 
-TEST_F(ScheduledChecksTest, AFailedScheduledCheckWaitsForTheNextIntervalNotTheNextTick) {
-  const std::int64_t offline = add_project(CheckSchedule::Daily);
-  const std::int64_t checked_5d = add_project(CheckSchedule::Daily, std::chrono::days(5));
-  ASSERT_TRUE(queue_scheduled_checks(*engine_));
-  ASSERT_EQ(scheduled(), (std::set<std::int64_t>{offline, checked_5d}));
-  fail_check(offline);
-  fail_check(checked_5d);
+TEST_F(ScheduledChecksTest, FailedScheduledChecksAreTriedAgainAfterADoublingBackOff) {
+  // One tick after the first failure, doubling with each failure in a row,
+  // at most min(interval, 6 h): every schedule's interval is a day or more.
+  struct Case {
+    CheckSchedule schedule;
+    bool checked;  // a whole interval and more ago, else never
+    std::uint32_t failures;
+    std::chrono::milliseconds wait;
+  };
+  const std::vector<Case> cases = {
+      {CheckSchedule::Daily, true, 1, 10min},   {CheckSchedule::Daily, true, 2, 20min},
+      {CheckSchedule::Daily, true, 3, 40min},   {CheckSchedule::Daily, true, 6, 320min},
+      {CheckSchedule::Daily, true, 10, 6h},     {CheckSchedule::Daily, false, 2, 20min},
+      {CheckSchedule::Weekly, true, 4, 80min},  {CheckSchedule::Biweekly, true, 7, 6h},
+      {CheckSchedule::Monthly, true, 1, 10min}, {CheckSchedule::Monthly, true, 5, 160min},
+      {CheckSchedule::Monthly, true, 40, 6h},   {CheckSchedule::Monthly, false, 12, 6h},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "case " << (&c - cases.data()));
+    const std::int64_t project = add_project(
+        c.schedule, c.checked
+                        ? std::optional<std::chrono::milliseconds>(*check_interval(c.schedule) + 3h)
+                        : std::nullopt);
+    for (std::uint32_t i = 0; i < c.failures; ++i) end_check(project, repos::JobState::Failed);
+    expect_queued_after(project, c.wait);
+    auto db = engine_->db().lock();
+    ASSERT_TRUE(storage::testing::test_sql(**db).execute("DELETE FROM projects"));
+  }
+}
 
-  // Ten minutes later neither is queued again, though neither was checked.
-  clock_->advance(10min);
-  ASSERT_TRUE(queue_scheduled_checks(*engine_));
-  EXPECT_TRUE(scheduled().empty());
-  // A failed manual check holds nothing back.
+TEST_F(ScheduledChecksTest, AStoppedScheduledCheckWaitsForTheNextInterval) {
+  const std::int64_t project = add_project(CheckSchedule::Daily, std::chrono::days(5));
+  end_check(project, repos::JobState::Failed);
+  end_check(project, repos::JobState::Failed);
+  end_check(project, repos::JobState::Cancelled);
+  const quor_core::TimePoint stopped = clock_->now();
+  expect_queued_after(project, 24h + check_jitter(stopped, project));
+
+  // The stop ended the failures in a row: the next failure waits one tick.
+  fail_check(project);
+  expect_queued_after(project, 10min);
+}
+
+// The back-off spaces out the scheduler's own attempts. A check the user
+// ran is the user's choice: its failure neither counts as one of them nor
+// holds the schedule back, while its success, like any check, starts the
+// count again.
+TEST_F(ScheduledChecksTest, OnlyScheduledFailuresCountAndACheckStartsTheCountAgain) {
+  const std::int64_t project = add_project(CheckSchedule::Daily, std::chrono::days(5));
+  for (int i = 0; i < 3; ++i) end_check(project, repos::JobState::Failed);
+  clock_->advance(30min);
+  end_check(project, repos::JobState::Failed, /*manual=*/true);
+  // 40 minutes after the third scheduled failure, not 80.
+  expect_queued_after(project, 10min);
+
+  // A project whose only failure was a manual check is due at once.
   const std::int64_t manual = add_project(CheckSchedule::Daily, std::chrono::days(5));
-  ASSERT_TRUE(jobs::enqueue_job(*engine_, jobs::task::Check{manual, std::nullopt, false}, true));
-  fail_check(manual);
+  end_check(manual, repos::JobState::Failed, /*manual=*/true);
   ASSERT_TRUE(queue_scheduled_checks(*engine_));
-  EXPECT_EQ(scheduled(), std::set<std::int64_t>{manual});
+  EXPECT_TRUE(scheduled().contains(manual));
 
-  // A day and the jitter after the attempts, both are tried again.
+  // A fourth failure, then a check: due by its schedule again, and a
+  // failure after that is the first of a new count.
+  fail_check(project);
+  clock_->advance(1min);
+  {
+    auto db = engine_->db().lock();
+    ASSERT_TRUE(repos::set_project_last_checked(**db, project, clock_->now()));
+  }
   clock_->advance(26h);
   ASSERT_TRUE(queue_scheduled_checks(*engine_));
-  EXPECT_EQ(scheduled(), (std::set<std::int64_t>{offline, checked_5d, manual}));
+  ASSERT_TRUE(scheduled().contains(project));
+  fail_check(project);
+  expect_queued_after(project, 10min);
 }
 
 TEST_F(ScheduledChecksTest, TheJitterComesFromTheLastCheckSecondAndTheProject) {
