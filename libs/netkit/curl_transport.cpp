@@ -27,6 +27,7 @@ struct Transfer {
   HttpResponse* answer;
   std::stop_token stop;
   std::size_t max_body_bytes;
+  std::size_t body_bytes = 0;  // of the final answer, so far
   bool body_too_large = false;
 };
 
@@ -99,21 +100,25 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   // A body the caller does not want is dropped unread: stopping here ends
   // the transfer.
   if (skips_body(*transfer->request, response_code(transfer->easy))) return 0;
-  // So is one past the cap, before it takes the memory.
+  // So is one past the cap, before it takes the memory or the sink's room.
+  const std::string_view piece(data, size * count);
   const std::size_t cap = transfer->max_body_bytes;
-  if (cap != 0 && size * count > cap - transfer->answer->body.size()) {
+  if (cap != 0 && piece.size() > cap - transfer->body_bytes) {
     transfer->body_too_large = true;
     return 0;
   }
-  transfer->answer->body.append(data, size * count);
-  if (transfer->request->on_body_chunk) {
-    curl_off_t total = -1;
-    curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
-    transfer->request->on_body_chunk(
-        size * count, total >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(total))
-                                 : std::nullopt);
+  transfer->body_bytes += piece.size();
+  const BodySink& sink = transfer->request->body_sink;
+  if (!sink) {
+    transfer->answer->body.append(piece);
+    return piece.size();
   }
-  return size * count;
+  curl_off_t total = -1;
+  curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+  const bool taken =
+      sink(piece, total >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(total))
+                             : std::nullopt);
+  return taken ? piece.size() : 0;
 }
 
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -276,9 +281,9 @@ std::expected<PreparedRequest, HttpError> CurlTransport::prepare(const HttpReque
   if (url->scheme != "http" && url->scheme != "https") {
     return std::unexpected(HttpError::invalid_request("URL scheme is not allowed"));
   }
-  PreparedRequest prepared{request.method,       request.url, request.headers,
-                           request.body,         {},          request.max_redirects,
-                           request.on_body_chunk};
+  PreparedRequest prepared{request.method,   request.url, request.headers,
+                           request.body,     {},          request.max_redirects,
+                           request.body_sink};
   if (!request.query.empty()) {
     auto with_query = append_query(request.url, request.query);
     if (!with_query) {

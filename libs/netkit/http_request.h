@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,7 +18,10 @@ enum class HttpMethod { Get, Head, Post, Put, Patch, Delete, Options };
 // Redirects a transfer follows unless its request says otherwise.
 inline constexpr int kDefaultMaxRedirects = 10;
 
-using BodyChunkHook = std::function<void(std::size_t length, std::optional<std::uint64_t> total)>;
+// Takes the final answer's body piece by piece as it arrives, with the
+// announced total length when there is one. Returning false ends the
+// transfer (a Transport error).
+using BodySink = std::function<bool(std::string_view piece, std::optional<std::uint64_t> total)>;
 
 struct HttpRequest {
   HttpMethod method = HttpMethod::Get;
@@ -30,10 +34,11 @@ struct HttpRequest {
   // that carries a credential for one origin must not follow a redirect to
   // another one with it.
   int max_redirects = kDefaultMaxRedirects;
-  // Told of every piece of the final answer's body as it arrives (its
-  // length, and the announced total when there is one): a download's
-  // progress.
-  BodyChunkHook on_body_chunk;
+  // When set, the body goes here as it arrives instead of into
+  // HttpResponse::body, which stays empty: a download written to its file
+  // is never held whole in memory. The client's max_body_bytes still bounds
+  // what arrives.
+  BodySink body_sink;
 
   explicit HttpRequest(std::string url) : url(std::move(url)) {}
 
@@ -54,7 +59,7 @@ struct PreparedRequest {
   // off after the headers.
   std::vector<std::uint16_t> skip_body_statuses;
   int max_redirects = kDefaultMaxRedirects;  // as HttpRequest::max_redirects
-  BodyChunkHook on_body_chunk;               // as HttpRequest::on_body_chunk
+  BodySink body_sink;                        // as HttpRequest::body_sink
 };
 
 // The final answer after redirects, whatever its status.

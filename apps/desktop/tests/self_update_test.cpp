@@ -2,10 +2,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -44,15 +49,15 @@ struct ScriptedUpdater {
         ++script.checks;
         return script.check_answer;
       }
-      std::expected<std::string, std::string> download(const UpdateOffer&,
+      std::expected<PackageFile, std::string> download(const UpdateOffer&,
                                                        const DownloadProgress& progress,
                                                        std::stop_token) override {
         ++script.downloads;
         for (const auto& [length, total] : script.chunks) progress(length, total);
         if (!script.download_answer) return std::unexpected(script.download_answer.error());
-        return std::string("package");
+        return PackageFile();
       }
-      std::expected<void, std::string> install(const UpdateOffer&, const std::string&) override {
+      std::expected<void, std::string> install(const UpdateOffer&, PackageFile) override {
         return script.install_answer;
       }
       ScriptedUpdater& script;
@@ -258,10 +263,21 @@ struct LinuxUpdaterTest : ::testing::Test {
     std::filesystem::permissions(install(), std::filesystem::perms::owner_all);
   }
   std::filesystem::path install() const { return dir.path() / "vantorium"; }
-
-  LinuxUpdater updater() {
+  // What lies beside the installed program: a download's file, or nothing.
+  std::vector<std::string> beside() const {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      if (entry.path() != install()) files.push_back(entry.path().string());
+    }
+    return files;
+  }
+  static netkit::HttpConfig capped() {
     netkit::HttpConfig config;
     config.max_body_bytes = 1024;
+    return config;
+  }
+
+  LinuxUpdater updater(netkit::HttpConfig config = capped()) {
     return LinuxUpdater(
         *netkit::HttpClient::build(config),
         {.check_url = server.url(fill_update_endpoint(
@@ -294,11 +310,11 @@ TEST_F(LinuxUpdaterTest, ASignedPackageIsInstalled) {
   ASSERT_TRUE(found && *found) << (found ? "" : found.error().message);
   EXPECT_EQ((*found)->version, "0.2.0");
   std::size_t received = 0;
-  const auto downloaded =
+  auto downloaded =
       linux.download(**found, [&](std::size_t length, auto) { received += length; }, {});
   ASSERT_TRUE(downloaded) << downloaded.error();
   EXPECT_EQ(received, package.size());
-  ASSERT_TRUE(linux.install(**found, *downloaded));
+  ASSERT_TRUE(linux.install(**found, *std::move(downloaded)));
   EXPECT_EQ(fakes::read_file(install()), package);
   EXPECT_EQ(std::filesystem::status(install()).permissions() & std::filesystem::perms::owner_exec,
             std::filesystem::perms::owner_exec);
@@ -329,6 +345,7 @@ TEST_F(LinuxUpdaterTest, ATamperedOrForeignPackageIsRefused) {
     const auto downloaded = linux.download(**found, [](std::size_t, auto) {}, {});
     ASSERT_FALSE(downloaded);
     EXPECT_EQ(downloaded.error(), message);
+    EXPECT_EQ(beside(), std::vector<std::string>{});
   }
   EXPECT_EQ(fakes::read_file(install()), "old program");
 }
@@ -366,15 +383,79 @@ TEST_F(LinuxUpdaterTest, TheSignedCommentMustNameTheOfferedVersion) {
 }
 
 TEST_F(LinuxUpdaterTest, TheNewProgramIsWrittenToAFreshFileOnly) {
+  const std::string package = "new program";
+  server.on("GET", "/v1/updates/linux/x86_64/0.1.2",
+            {{200, manifest(key.signature_base64(package))}});
+  server.on("GET", "/packages/vantorium-0.2.0", {{200, package}});
   LinuxUpdater linux = updater();
-  ASSERT_TRUE(linux.install(offer("0.2.0"), "new program"));
-  EXPECT_EQ(fakes::read_file(install()), "new program");
+  const auto found = linux.check({});
+  ASSERT_TRUE(found && *found);
+  auto downloaded = linux.download(**found, [](std::size_t, auto) {}, {});
+  ASSERT_TRUE(downloaded) << downloaded.error();
+  // The verified package waits in one new file beside the program.
+  ASSERT_EQ(beside(), std::vector{downloaded->path().string()});
+  EXPECT_EQ(fakes::read_file(downloaded->path()), package);
+  ASSERT_TRUE(linux.install(**found, *std::move(downloaded)));
+  EXPECT_EQ(fakes::read_file(install()), package);
   // Nothing is left beside the program.
-  int beside = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    beside += entry.path() != install();
+  EXPECT_EQ(beside(), std::vector<std::string>{});
+
+  // A program that cannot be replaced (here a folder in its place) stays,
+  // and the package's file goes.
+  const std::filesystem::path folder = dir.path() / "in-the-way";
+  fakes::write_file(folder / "kept", "x");
+  LinuxUpdater blocked(*netkit::HttpClient::build(capped()),
+                       {.check_url = server.url("/v1/updates/linux/x86_64/0.1.2"),
+                        .public_key = key.public_key_base64(),
+                        .install_path = folder});
+  auto again = blocked.download(**found, [](std::size_t, auto) {}, {});
+  ASSERT_TRUE(again) << again.error();
+  const auto refused = blocked.install(**found, *std::move(again));
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().starts_with("cannot replace ")) << refused.error();
+  EXPECT_EQ(fakes::read_file(folder / "kept"), "x");
+  EXPECT_EQ(beside(), std::vector{folder.string()});
+}
+
+// The package goes to its file as it arrives: while the rest is still to
+// come, the file beside the program already holds the first half. A stop
+// then ends the download, and its file goes with it.
+TEST_F(LinuxUpdaterTest, ThePackageIsWrittenToItsFileAsItArrivesAndAStopLeavesNothing) {
+  const std::string package(1000, 'p');
+  server.on("GET", "/v1/updates/linux/x86_64/0.1.2",
+            {{200, manifest(key.signature_base64(package))}});
+  fakes::Reply slow(200, package, {{"Content-Type", "application/octet-stream"}});
+  slow.body_pause = std::chrono::minutes(10);  // until the server stops
+  server.on("GET", "/packages/vantorium-0.2.0", {slow});
+  netkit::HttpConfig patient = capped();
+  patient.request_timeout = std::chrono::minutes(10);
+  LinuxUpdater linux = updater(patient);
+  const auto found = linux.check({});
+  ASSERT_TRUE(found && *found);
+
+  std::atomic<bool> ended = false;
+  std::optional<std::expected<PackageFile, std::string>> downloaded;
+  std::jthread download([&](std::stop_token stop) {
+    downloaded = linux.download(**found, {}, stop);
+    ended = true;
+  });
+  const std::string first_half = package.substr(0, package.size() / 2);
+  std::string written;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (written != first_half && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto files = beside();
+    if (files.size() == 1) written = fakes::read_file(files[0]);
   }
-  EXPECT_EQ(beside, 0);
+  EXPECT_EQ(written, first_half);
+  EXPECT_FALSE(ended);
+
+  download.request_stop();
+  download.join();
+  ASSERT_TRUE(downloaded && !*downloaded);
+  EXPECT_EQ(downloaded->error(), "request cancelled");
+  EXPECT_EQ(beside(), std::vector<std::string>{});
+  EXPECT_EQ(fakes::read_file(install()), "old program");
 }
 
 TEST_F(LinuxUpdaterTest, AnswersWithoutAnUpdateOrWithAFailure) {
@@ -404,7 +485,7 @@ TEST_F(LinuxUpdaterTest, AnswersWithoutAnUpdateOrWithAFailure) {
                                          [](std::size_t, auto) {}, {});
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), "Download request failed with status: 404 Not Found");
-  // A package past the cap is never held whole.
+  // A package past the cap is refused as it arrives.
   server.on("GET", "/packages/vantorium-0.2.0", {{200, std::string(4096, 'x')}});
   EXPECT_FALSE(updater().download({.version = "0.2.0",
                                    .notes = std::nullopt,
@@ -412,6 +493,9 @@ TEST_F(LinuxUpdaterTest, AnswersWithoutAnUpdateOrWithAFailure) {
                                    .signature = "x",
                                    .sha256 = std::nullopt},
                                   [](std::size_t, auto) {}, {}));
+  // Neither failed download left a file, nor touched the program.
+  EXPECT_EQ(beside(), std::vector<std::string>{});
+  EXPECT_EQ(fakes::read_file(install()), "old program");
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/fakes/closed_port.h"
@@ -146,6 +148,45 @@ TEST(PlainHttpClientTest, NamesABodyPastTheCapAsSuch) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind, HttpError::Kind::Transport);
   EXPECT_EQ(refused.error().stage, HttpError::Stage::Body);
+}
+
+// A download goes to its sink as it arrives, not into the answer, and the
+// cap still counts every byte.
+TEST(PlainHttpClientTest, ABodySinkTakesTheBodyInsteadOfTheAnswerWithinTheCap) {
+  fakes::FakeServer server;
+  std::string bytes;
+  for (int i = 0; i < 100'000; ++i) bytes += static_cast<char>('a' + i % 26);
+  server.on("GET", "/big", {{200, bytes, {{"Content-Type", "application/octet-stream"}}}});
+  std::string received;
+  std::vector<std::optional<std::uint64_t>> totals;
+  HttpRequest request(server.url("/big"));
+  request.body_sink = [&](std::string_view piece, std::optional<std::uint64_t> total) {
+    received += piece;
+    totals.push_back(total);
+    return true;
+  };
+  HttpConfig capped;
+  capped.max_body_bytes = bytes.size();
+  const auto answer = make_client(capped).send(request);
+  ASSERT_TRUE(answer) << answer.error().message();
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_EQ(answer->body, "");
+  EXPECT_EQ(received, bytes);
+  EXPECT_EQ(std::ranges::count(totals, std::optional<std::uint64_t>(bytes.size())),
+            std::ssize(totals));
+
+  received.clear();
+  capped.max_body_bytes = bytes.size() - 1;
+  const auto past_cap = make_client(capped).send(request);
+  ASSERT_FALSE(past_cap);
+  EXPECT_EQ(past_cap.error().stage, HttpError::Stage::Body);
+  EXPECT_LT(received.size(), bytes.size());
+
+  // A sink that cannot take a piece ends the transfer.
+  request.body_sink = [](std::string_view, std::optional<std::uint64_t>) { return false; };
+  const auto refused = make_client().send(request);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, HttpError::Kind::Transport);
 }
 
 TEST(PlainHttpClientTest, SendsAUserAgentOnlyWhenGivenOne) {

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -70,6 +72,38 @@ std::string system_text(int error) {
   return std::error_code(error, std::generic_category()).message();
 }
 
+// A file's bytes mapped read-only. A pure Ed25519 signature is checked
+// over the whole package at once, so the checks cannot stream it; the
+// package was just written, so its bytes are in the page cache, and mapping
+// them reads them there instead of copying them onto the heap.
+class MappedFile {
+ public:
+  static std::expected<MappedFile, std::string> map(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return std::unexpected(system_text(errno));
+    const auto size = static_cast<std::size_t>(status.st_size);
+    if (size == 0) return MappedFile(nullptr, 0);  // mmap refuses an empty range
+    void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (at == MAP_FAILED) return std::unexpected(system_text(errno));
+    return MappedFile(at, size);
+  }
+
+  MappedFile(MappedFile&& other) noexcept
+      : at_(std::exchange(other.at_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+  MappedFile& operator=(MappedFile&&) = delete;
+  ~MappedFile() {
+    if (at_ != nullptr) ::munmap(at_, size_);
+  }
+
+  std::string_view bytes() const { return {static_cast<const char*>(at_), size_}; }
+
+ private:
+  MappedFile(void* at, std::size_t size) : at_(at), size_(size) {}
+
+  void* at_;
+  std::size_t size_;
+};
+
 }  // namespace
 
 std::string fill_update_endpoint(std::string_view endpoint, std::string_view target,
@@ -101,18 +135,58 @@ std::expected<std::optional<UpdateOffer>, UpdateCheckFailure> LinuxUpdater::chec
   return *std::move(offer);
 }
 
-std::expected<std::string, std::string> LinuxUpdater::download(const UpdateOffer& offer,
+std::expected<PackageFile, std::string> LinuxUpdater::new_package_file() const {
+  const std::filesystem::path& target = config_.install_path;
+  // The name holds nothing of the service's answer; the file is new
+  // (O_EXCL) and no link (O_NOFOLLOW), so nothing planted beside the
+  // program under that name is written through. Beside it, so that the
+  // rename onto it stays on one file system.
+  auto temp = target.parent_path() / fmt::format(".{}.update-{}", target.filename().string(),
+                                                 platform::file_stamp(*config_.clock).unique);
+  platform::UniqueFd fd(
+      ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700));
+  if (!fd) {
+    return std::unexpected(fmt::format("cannot write {}: {}", temp.string(), system_text(errno)));
+  }
+  return PackageFile(std::move(temp), std::move(fd));
+}
+
+std::expected<PackageFile, std::string> LinuxUpdater::download(const UpdateOffer& offer,
                                                                const DownloadProgress& progress,
                                                                std::stop_token stop) {
+  auto file = new_package_file();
+  if (!file) return std::unexpected(file.error());
+  std::optional<std::string> write_failure;
   netkit::HttpRequest request(offer.url);
-  request.on_body_chunk = progress;
+  request.body_sink = [&](std::string_view piece, std::optional<std::uint64_t> total) {
+    if (auto written = platform::write_all(file->fd(), piece); !written) {
+      write_failure =
+          fmt::format("cannot write {}: {}", file->path().string(), written.error().message());
+      return false;
+    }
+    if (progress) progress(piece.size(), total);
+    return true;
+  };
   auto response = client_.send(request, stop);
+  if (write_failure) return std::unexpected(*write_failure);
   if (!response) return std::unexpected(response.error().message());
   if (!response->is_success()) {
     return std::unexpected("Download request failed with status: " +
                            netkit::status_text(response->status));
   }
-  std::string package = std::move(response->body);
+  if (auto verified = verify_package(offer, *file); !verified) {
+    return std::unexpected(verified.error());
+  }
+  return *std::move(file);
+}
+
+std::expected<void, std::string> LinuxUpdater::verify_package(const UpdateOffer& offer,
+                                                              const PackageFile& file) const {
+  auto mapped = MappedFile::map(file.fd());
+  if (!mapped) {
+    return std::unexpected(fmt::format("cannot read {}: {}", file.path().string(), mapped.error()));
+  }
+  const std::string_view package = mapped->bytes();
   if (offer.sha256 && sha256_hex(package) != *offer.sha256) {
     return std::unexpected(std::string("the package does not match its checksum"));
   }
@@ -130,38 +204,20 @@ std::expected<std::string, std::string> LinuxUpdater::download(const UpdateOffer
     return std::unexpected(
         fmt::format("the signed package is version {}, not {}", *signed_version, offer.version));
   }
-  return package;
+  return {};
 }
 
-std::expected<void, std::string> LinuxUpdater::install(const UpdateOffer&,
-                                                       const std::string& package) {
+std::expected<void, std::string> LinuxUpdater::install(const UpdateOffer&, PackageFile package) {
   const std::filesystem::path& target = config_.install_path;
-  // The name holds nothing of the service's answer; the file is new
-  // (O_EXCL) and no link (O_NOFOLLOW), so nothing planted beside the
-  // program under that name is written through.
-  const auto temp = target.parent_path() / fmt::format(".{}.update-{}", target.filename().string(),
-                                                       platform::file_stamp(*config_.clock).unique);
-  bool created = false;
-  auto fail = [&temp, &created](std::string text) {
-    std::error_code ignored;
-    if (created) std::filesystem::remove(temp, ignored);
-    return std::unexpected(std::move(text));
-  };
-  {
-    platform::UniqueFd fd(
-        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700));
-    if (!fd) return fail(fmt::format("cannot write {}: {}", temp.string(), system_text(errno)));
-    created = true;
-    if (auto written = platform::write_all(fd.get(), package); !written) {
-      return fail(fmt::format("cannot write {}: {}", temp.string(), written.error().message()));
-    }
-    if (::fchmod(fd.get(), 0755) != 0 || ::fsync(fd.get()) != 0) {
-      return fail(fmt::format("cannot write {}: {}", temp.string(), system_text(errno)));
-    }
+  if (::fchmod(package.fd(), 0755) != 0 || ::fsync(package.fd()) != 0) {
+    return std::unexpected(
+        fmt::format("cannot write {}: {}", package.path().string(), system_text(errno)));
   }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    return fail(fmt::format("cannot replace {}: {}", target.string(), system_text(errno)));
+  if (::rename(package.path().c_str(), target.c_str()) != 0) {
+    return std::unexpected(
+        fmt::format("cannot replace {}: {}", target.string(), system_text(errno)));
   }
+  package.keep();
   return {};
 }
 

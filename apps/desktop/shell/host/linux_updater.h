@@ -8,8 +8,8 @@
 // The version must be a plain version number (see update_version.h). The
 // package is downloaded (capped), hashed, checked against the signature
 // with the manifest's public key, whose signed trusted comment must name
-// the same version, and only then written to a new file beside the
-// installed one and renamed onto it.
+// the same version. The package goes to a new file beside the installed
+// one as it arrives, is checked there, and only then renamed onto it.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -43,13 +43,19 @@ class LinuxUpdater final : public Updater {
 
   std::expected<std::optional<UpdateOffer>, UpdateCheckFailure> check(
       std::stop_token stop) override;
-  std::expected<std::string, std::string> download(const UpdateOffer& offer,
+  std::expected<PackageFile, std::string> download(const UpdateOffer& offer,
                                                    const DownloadProgress& progress,
                                                    std::stop_token stop) override;
-  std::expected<void, std::string> install(const UpdateOffer& offer,
-                                           const std::string& package) override;
+  std::expected<void, std::string> install(const UpdateOffer& offer, PackageFile package) override;
 
  private:
+  // A new file beside the installed program for a download to go to.
+  std::expected<PackageFile, std::string> new_package_file() const;
+  // The checksum, the signature and the signed version of the package in
+  // `file`, read back from it.
+  std::expected<void, std::string> verify_package(const UpdateOffer& offer,
+                                                  const PackageFile& file) const;
+
   netkit::HttpClient client_;
   LinuxUpdaterConfig config_;
 };

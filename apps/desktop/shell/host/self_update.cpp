@@ -159,7 +159,7 @@ std::expected<void, engine::ApiError> SelfUpdate::download_and_install(std::stop
   auto package = (*updater)->download(*offer, on_chunk, std::move(stop));
   if (!package) return fail(package.error());
   quor_core::log::info(kLogTarget, "update downloaded; installing");
-  if (auto installed = (*updater)->install(*offer, *package); !installed) {
+  if (auto installed = (*updater)->install(*offer, *std::move(package)); !installed) {
     return fail(installed.error());
   }
 

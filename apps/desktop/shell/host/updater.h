@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 
+#include "shell/host/package_file.h"
+
 namespace vantorium_desktop_lib {
 
 // An update the service offered, with what the download needs.
@@ -46,14 +48,16 @@ class Updater {
   // None when no newer version exists.
   virtual std::expected<std::optional<UpdateOffer>, UpdateCheckFailure> check(
       std::stop_token stop) = 0;
-  // The verified package: fetched, within the size cap, hashed, and its
-  // signature checked with the manifest's key.
-  virtual std::expected<std::string, std::string> download(const UpdateOffer& offer,
+  // The verified package: written to its file as it arrives, within the
+  // size cap, then hashed and its signature checked with the manifest's
+  // key. A failed or stopped download leaves no file.
+  virtual std::expected<PackageFile, std::string> download(const UpdateOffer& offer,
                                                            const DownloadProgress& progress,
                                                            std::stop_token stop) = 0;
-  // Replaces the installed program with the verified package in one step.
+  // Replaces the installed program with the verified package in one step;
+  // on failure the package's file goes and the program stays as it was.
   virtual std::expected<void, std::string> install(const UpdateOffer& offer,
-                                                   const std::string& package) = 0;
+                                                   PackageFile package) = 0;
 };
 
 // Makes an updater for one check or installation; fails when the updater
