@@ -2,8 +2,9 @@
 // against a fake App Store Connect, an own app set up from its console
 // listing, and an AI agent's publish put to the user in the desktop's
 // dialog, answered with the keyboard under the virtual X server: "Publish"
-// sends the listing, "Don't publish" sends nothing. The app's store
-// analytics come from the same fake console's reports.
+// sends the listing, "Don't publish" sends nothing. A publish the console
+// refuses says why in the jobs list. The app's store analytics come from
+// the same fake console's reports.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -241,13 +242,18 @@ class ConsoleWindow : public DesktopWindow {
         << run_in_page("return document.querySelector('[role=\"dialog\"]')?.innerText ?? null;");
   }
 
-  // Publishes from the open dialog: one patch, the chosen title's.
-  void publish_and_expect_the_chosen_title() {
+  // Publishes from the open dialog, which closes; the job then ends.
+  void publish_from_the_dialog() {
     ASSERT_TRUE(
         click("//*[@role='dialog'][.//h2[normalize-space()='Publish to App Store Connect']]"
               "//button[normalize-space()='Publish'][not(@disabled)]"));
     ASSERT_TRUE(wait_until("!document.querySelector('[role=\"dialog\"]')"));
     EXPECT_EQ(send_through_bridge("wait", {{"timeoutMs", 60000}})["result"]["idle"], true);
+  }
+
+  // Publishes from the open dialog: one patch, the chosen title's.
+  void publish_and_expect_the_chosen_title() {
+    ASSERT_NO_FATAL_FAILURE(publish_from_the_dialog());
     const auto sent = patches();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find("/asc/v1/appInfoLocalizations/ail-1"), std::string::npos) << sent[0];
@@ -357,6 +363,41 @@ TEST_F(ConsoleWindow, AnAppAddedBeforeItsAccountPublishesOnceTheAccountIsConnect
   screenshot_all_looks("window-publish-after-connect",
                        "document.querySelector('[role=\"dialog\"] input')?.value === '1.1'");
   publish_and_expect_the_chosen_title();
+}
+
+// Failed jobs say why in the jobs list, in the engine's words: a
+// popularity fetch with no source connected, and a publish whose new name
+// App Store Connect refused.
+TEST_F(ConsoleWindow, TheJobsListShowsWhyAPopularityFetchAndAPublishFailed) {
+  connect_from_settings();
+  add_focus_timer_with_a_chosen_title();
+  const json refusal = {
+      {"errors", json::array({{{"status", "409"},
+                               {"code", "ENTITY_ERROR.ATTRIBUTE.INVALID"},
+                               {"title", "An attribute value is invalid."},
+                               {"detail", "The name can't include the word Pro."}}})}};
+  stores_.on("PATCH", "/asc/v1/appInfoLocalizations/ail-1",
+             {{409, refusal.dump(), {{"Content-Type", "application/json"}}}});
+  ASSERT_NO_FATAL_FAILURE(open_the_studios_publish());
+  ASSERT_NO_FATAL_FAILURE(publish_from_the_dialog());
+  EXPECT_EQ(send_through_bridge("popularity.fetch", {{"projectId", "1"}})["result"], nullptr);
+  EXPECT_EQ(send_through_bridge("wait", {{"timeoutMs", 60000}})["result"]["idle"], true);
+
+  ASSERT_TRUE(
+      click("//div[contains(@class, 'navFoot')]//button[.//span[normalize-space()='Jobs']]"));
+  const std::string failed =
+      "[...document.querySelectorAll('li[data-status=\"failed\"] .jobFailure')]"
+      ".map((f) => f.innerText.trim()).sort()";
+  const std::string both = "JSON.stringify(" + failed +
+                           ") === JSON.stringify(['Connect Apple Ads or Google Ads (or import a "
+                           "file) first.', 'Some locales failed: en-US: App Store Connect API "
+                           "error 409: The name can\\'t include the word Pro.'])";
+  ASSERT_TRUE(wait_until(both)) << run_in_page("return " + failed + ";");
+  // The engine's words are the reason, so nothing hides behind Details.
+  EXPECT_EQ(run_in_page("return document.querySelectorAll('li[data-status=\"failed\"] "
+                        ".errorDetails').length;"),
+            0);
+  screenshot_all_looks("window-jobs-failed-reasons", both);
 }
 
 // The view asks for a refresh of an app never imported; the figures of the

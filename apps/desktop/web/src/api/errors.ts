@@ -78,13 +78,50 @@ const blankByCode: Partial<Record<ErrorCode, string>> = {
   invalid_input: "Vantorium couldn't use what was entered. Check it and try again.",
 };
 
+// The wordings of the layers under the engine, which it passes on inside a
+// failure: each names its error kind first ("transport error: …", "HTTP 503
+// from …", "database error: …", "upstream error 400: …") where the engine's
+// own sentences say what happened. A failure kept as text only (a job's
+// error) is told apart by them.
+const technicalWordings: readonly RegExp[] = [
+  // The HTTP client's, and the engine's note of a store it couldn't reach.
+  /^(?:transport error|request timed out|invalid request|http client configuration error|http client): /,
+  /^HTTP \d{3} from /,
+  /^blocked by remote \(HTTP \d{3}\)/,
+  /^could not reach [^:]+: /,
+  // The store clients' ("not found: focus timer" is a search the store
+  // answered with 404).
+  /^(?:not found|Google Play parse error): /,
+  /^(?:App Store response structure changed |no Apple storefront id)/,
+  // The database's and the keyring's.
+  /^(?:database error|json error|io error|background task failed|keychain error): /,
+  /^database lock poisoned/,
+  // The consoles' and the popularity sources' APIs; a popularity fetch
+  // names the source first ("apple_ads: upstream error 500: …").
+  /^(?:apple_ads|google_ads_planner|imported): /,
+  /^(?:invalid input|network error|not configured|authentication failed|forbidden|unexpected response|unsupported): /,
+  /^(?:upstream error \d+|rate limited \(retry after )/,
+  /^(?:App Store Connect|Google Play) API error \d+: /,
+  /^unexpected (?:App Store Connect|Google Play) response: /,
+  /^(?:edit failed \(|pagination exceeded |refusing to send credentials |failed to sign )/,
+  // The program's own failures inside.
+  /^(?:the job crashed unexpectedly|job has no payload|xlsx export failed: )/,
+];
+
+// Whether a failure's text is a lower layer's wording rather than the
+// engine's sentence for people.
+export function isTechnicalText(text: string): boolean {
+  const trimmed = text.trim();
+  return technicalWordings.some((wording) => wording.test(trimmed));
+}
+
 // Whether the page words an error itself and keeps its message for Details.
 function isTechnical(error: ApiError): boolean {
   if (error.code === "ai_error") return error.aiKind === "invalid_output";
   // The store, console and popularity clients name their error kind first
   // ("invalid input: orgId must be numeric"); the engine's own refusals of
   // what was entered are sentences.
-  if (error.code === "invalid_input") return /^invalid input: /.test(error.message);
+  if (error.code === "invalid_input") return isTechnicalText(error.message);
   // A refused key is explained in the console's own words with what to check;
   // any other console failure is its API's or its transport's wording.
   if (error.code === "console_error") return error.action !== "replace_key";
@@ -116,13 +153,21 @@ export function unreachableText(error: ApiError, peer: string): string | undefin
   return error.code === "network_error" ? `${peer} couldn't be reached. Check your internet connection, then try again.` : undefined;
 }
 
+// A message without its closing full stop, to be quoted inside a sentence.
+export const withoutStop = (message: string) => message.trim().replace(/[.!?…]+$/u, "");
+
+// A failure's own words, or the view's `fallback` where it has none.
+export function orFallback(error: ApiError, fallback: string): ApiError | string {
+  return error.message.trim() === "" ? fallback : error;
+}
+
 // The raw words behind "Details": only where something else was shown in
 // their place (the page's sentence, or the words a view chose for its
-// place, `shown`), and they say something.
+// place, `shown`, unless those quote them), and they say something.
 export function errorDetail(error: ApiError, shown = friendlyMessage(error)): string | null {
   if (error.code === "cancelled") return null;
   const detail = error.message.trim();
-  if (detail === "" || detail === shown) return null;
+  if (detail === "" || shown.includes(withoutStop(detail))) return null;
   const replaced = shown !== friendlyMessage(error) || isTechnical(error) || fixedByCode[error.code] !== undefined;
   return replaced ? detail : null;
 }

@@ -1,5 +1,7 @@
 import { describe, expect, test } from "vitest";
 import type { BoardRow, Cell, LocalizeEstimate, MarketInfo, Point, ProjectSummary, Snapshot } from "../api/types";
+import { errorDetail, orFallback } from "../api/errors";
+import { ADD_FAILED, ownAppsFailureText } from "./addApp/addFailures";
 import { linkRefusal } from "./addApp/linkRefusal";
 import { addedProject } from "./addApp/useAddProject";
 import { editErrors, GLOBAL_SCHEDULES, sameSet, SCHEDULES } from "./apps/editProject";
@@ -321,6 +323,32 @@ describe("all-languages estimate", () => {
   test("the start button counts the languages only once they are known", () => {
     expect(startText(estimate)).toBe("Adapt 38 languages");
     expect(startText(undefined)).toBe("Adapt");
+  });
+});
+
+describe("the add-app dialog's failures", () => {
+  const next = "Check the account in Settings › Store consoles.";
+  test.each([
+    [
+      "a refused key, in the console's words",
+      { code: "console_error", message: "App Store Connect rejected the API key (401). Check issuer ID, key ID and that the key is not revoked.", action: "replace_key" },
+      `Couldn't load your apps from App Store Connect: App Store Connect rejected the API key (401). Check issuer ID, key ID and that the key is not revoked. ${next}`,
+      null,
+    ],
+    ["an account gone", { code: "not_found", message: "console account 3 not found" }, `Couldn't load your apps from App Store Connect: console account 3 not found. ${next}`, null],
+    ["no words", { code: "console_error", message: " ", action: "replace_key" }, `Couldn't load your apps from App Store Connect: unknown error. ${next}`, null],
+    ["the console's API", { code: "console_error", message: "App Store Connect API error 500: upstream" }, `Couldn't load your apps from App Store Connect. ${next}`, "App Store Connect API error 500: upstream"],
+    ["offline", { code: "network_error", message: "network error: Could not resolve host: api.appstoreconnect.apple.com" }, `Couldn't load your apps from App Store Connect. ${next}`, "network error: Could not resolve host: api.appstoreconnect.apple.com"],
+  ] as const)("own apps: %s", (_name, error, text, detail) => {
+    expect(ownAppsFailureText(error, "App Store Connect")).toBe(text);
+    // The engine's words are not shown twice; technical ones only behind Details.
+    expect(errorDetail(error, text)).toBe(detail);
+  });
+
+  test("an add or an import that fails without words says what didn't happen", () => {
+    expect(orFallback({ code: "internal", message: "  " }, ADD_FAILED)).toBe("Couldn't add that app.");
+    const tracked = { code: "conflict", message: "Focus Timer is already tracked" } as const;
+    expect(orFallback(tracked, ADD_FAILED)).toBe(tracked);
   });
 });
 

@@ -1,10 +1,12 @@
 import { useQuery } from "@tanstack/react-query";
 import type { Store } from "../../api/types";
+import { normalizeError } from "../../api/errors";
 import { ErrorNote } from "../../ui/ErrorNote";
 import { reads } from "../../cache/reads";
 import { consoleNames } from "../../format/labels";
 import { Button } from "../../ui/Button";
 import { ConsoleAppItem, UNRELEASED_TEXT } from "../apps/ConsoleAppItem";
+import { ownAppsFailureText } from "./addFailures";
 
 type Props = {
   store: Store;
@@ -41,12 +43,8 @@ export function OwnApps({ store, filter, busy, onAdd, onAddAll, onConnect }: Pro
     );
   }
   if (apps.isError) {
-    return (
-      <>
-        <p className="muted">Couldn't load your apps from {name}.</p>
-        <ErrorNote failure={apps.error} />
-      </>
-    );
+    const error = normalizeError(apps.error);
+    return <ErrorNote failure={error} text={ownAppsFailureText(error, name)} />;
   }
   const list = apps.data ?? [];
   const text = filter.trim().toLowerCase();

@@ -3,11 +3,12 @@ import { useState } from "react";
 import { commandClient } from "../../api/commandClient";
 import { useDispatchAction } from "../../api/dispatchAction";
 import { toastFailure } from "../../api/errorToast";
-import { normalizeError, type ApiError } from "../../api/errors";
+import { normalizeError, orFallback, type ApiError } from "../../api/errors";
 import type { Action, Snapshot, Store } from "../../api/types";
 import { queryKeys } from "../../cache/queryKeys";
 import { uiStore } from "../../state/uiStore";
 import { toast } from "../../ui/toast";
+import { ADD_FAILED } from "./addFailures";
 
 // `reword`: the page's own words for a refusal it knows better how to say.
 export type AddRun = { key: string; action: Action; success: string; appId?: string; toastError?: boolean; reword?: (error: ApiError) => string | null };
@@ -43,9 +44,13 @@ export function useAddProject(store: Store, onDone: () => void) {
       uiStore.getState().go("rankings");
       toast.success(success);
     } catch (failure) {
-      if (toastError) toastFailure(failure);
       const error = normalizeError(failure);
-      setError(reword?.(error) ?? error);
+      const shown = reword?.(error) ?? orFallback(error, ADD_FAILED);
+      if (toastError) {
+        if (typeof shown === "string") toast.error(shown);
+        else toastFailure(shown);
+      }
+      setError(shown);
     } finally {
       setBusy(null);
     }

@@ -1,13 +1,13 @@
 import type { Job } from "../../api/types";
 import { ErrorDetails } from "../../ui/ErrorDetails";
-import { jobFailureDetail, jobFailureText } from "./jobs";
+import { jobFailure } from "./jobs";
 
-// Why a failed job failed, in words for a person; the engine's words folded.
+// Why a failed job failed, in words for a person; technical words folded.
 export function JobFailure({ job }: { job: Job }) {
-  const detail = jobFailureDetail(job);
+  const { text, detail } = jobFailure(job);
   return (
     <div className="error jobFailure">
-      {jobFailureText(job)}
+      {text}
       {detail ? <ErrorDetails detail={detail} /> : null}
     </div>
   );

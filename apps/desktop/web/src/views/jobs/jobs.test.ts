@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
-import type { JobStatus, OptimizerState } from "../../api/types";
+import type { JobKind, JobStatus, OptimizerState } from "../../api/types";
 import { lastFailure, newlyFailed } from "./failedJobs";
-import { jobFailureDetail, jobFailureText, jobMeta, jobProgressText, pauseText, retryAction } from "./jobs";
+import { failureTexts, jobFailure, jobMeta, jobProgressText, pauseText, retryAction } from "./jobs";
 import { testJob as job } from "./testJob";
 
 const NOW = Date.parse("2026-03-02T12:00:00Z");
@@ -56,13 +56,50 @@ describe("a failed AI job", () => {
     ["a refused answer, in words", job({ kind: "optimizer", error: refused }), "The AI's draft broke a store limit: the subtitle is longer than 30 characters. Try again."],
     ["the AI client's own words", job({ kind: "brainstorm", error: "Codex took too long to answer." }), "Codex took too long to answer."],
     ["the AI set-up is the cause", job({ kind: "assistant", error: "Codex isn't signed in." }), "The assistant couldn't finish. Check the AI set-up in Settings, then ask again."],
-    ["not an AI job", job({ kind: "resync", error: "boom" }), null],
+    ["the database under an AI job", job({ kind: "suggest", error: "database error: disk I/O error" }), failureTexts.suggest],
   ] as const)("text: %s", (_name, j, want) => {
-    const text = jobFailureText(j);
-    if (want !== null) expect(text).toBe(want);
-    else expect(text).not.toMatch(/AI/);
+    const { text, detail } = jobFailure(j);
+    expect(text).toBe(want);
     // The raw words go behind Details only where something else is shown.
-    expect(jobFailureDetail(j)).toBe(text === j.error ? null : j.error);
+    expect(detail).toBe(text === j.error ? null : j.error);
+  });
+});
+
+describe("a failed job's reason", () => {
+  const failed = (kind: JobKind, error: string | null) => job({ kind, status: "failed", error });
+  const locales = "Some locales failed: de-DE: App Store Connect API error 409: The subtitle can't contain the word “free”.";
+  // The engine's sentences are shown as they are, with nothing behind Details.
+  test.each([
+    ["no popularity source", failed("popularity", "Connect Apple Ads or Google Ads (or import a file) first."), "Connect Apple Ads or Google Ads (or import a file) first."],
+    ["a publish refused for a field", failed("publish", locales), locales],
+    ["a store that kept throttling", failed("check", "The store keeps throttling requests: blocked by remote (HTTP 429); pause for 30s"), "The store keeps throttling requests: blocked by remote (HTTP 429); pause for 30s."],
+    ["a short engine message", failed("import", "cannot read /home/me/keywords.csv: No such file or directory"), "Cannot read /home/me/keywords.csv: No such file or directory."],
+    ["a file too big to import", failed("import", "/home/me/big.csv is too large (20971521 bytes, max 20971520)"), "/home/me/big.csv is too large (20971521 bytes, max 20971520)."],
+  ] as const)("the engine's own: %s", (_name, j, want) => expect(jobFailure(j)).toEqual({ text: want, detail: null }));
+
+  // Technical texts get the kind's sentence; their words go behind Details.
+  test.each([
+    ["a transport failure", "check", "transport error: Could not resolve host: itunes.apple.com"],
+    ["a store the engine couldn't reach", "resync", "could not reach App Store: transport error: Could not resolve host: itunes.apple.com"],
+    ["an HTTP status", "resync", "HTTP 503 from https://itunes.apple.com/lookup?id=1"],
+    ["a search the store doesn't answer", "check", "not found: focus timer"],
+    ["a store page changed", "resync", "App Store response structure changed (search): no results array"],
+    ["a request that timed out", "check", "request timed out: Operation timed out after 30000 milliseconds"],
+    ["the database", "import", "database error: CHECK constraint failed: length(trim(label)) BETWEEN 1 AND 200"],
+    ["the database's lock", "check", "database lock poisoned"],
+    ["a popularity source's API", "popularity", "apple_ads: upstream error 500: internal"],
+    ["a popularity source's sign-in", "popularity", "google_ads_planner: authentication failed: invalid_grant"],
+    ["a console's API", "publish", "App Store Connect API error 500: upstream"],
+    ["a console's connection", "publish", "network error: connection reset"],
+    ["inside the program", "resync", "the job crashed unexpectedly"],
+    ["a payload lost", "check", "job has no payload"],
+    ["a reader's own kind", "import", "invalid input: 'x': relative URL without a base"],
+  ] as const)("technical: %s", (_name, kind, error) => {
+    expect(jobFailure(failed(kind, `  ${error} `))).toEqual({ text: failureTexts[kind], detail: error });
+  });
+
+  test("a failure without a reason gets the kind's sentence alone", () => {
+    for (const error of [null, "", "  "]) expect(jobFailure(failed("publish", error))).toEqual({ text: failureTexts.publish, detail: null });
   });
 });
 

@@ -1,4 +1,5 @@
 import { aiRunReason, aiSetupOf } from "../../api/aiAnswer";
+import { asSentence, isTechnicalText } from "../../api/errors";
 import type { Action, Job, JobKind, JobStatus, OptimizerState } from "../../api/types";
 import { timeAgo, timeLeft } from "../../format/time";
 import { isActiveJob } from "../../frame/badges";
@@ -11,8 +12,8 @@ export const statusLabels: Record<JobStatus, string> = {
   stopped: "Stopped",
 };
 
-// A failed job carries only the engine's words, so the page says what the
-// failure of each kind means and what to do next; the words go to "Details".
+// The page's sentence for a failed job of each kind, where the engine's
+// reason is technical or missing: what failed and what to do next.
 export const failureTexts: Record<JobKind, string> = {
   check: "The rank check didn't finish. Check that this computer is online, then retry.",
   popularity: "Popularity couldn't be fetched. Check the popularity source in Settings, then retry.",
@@ -28,21 +29,20 @@ export const failureTexts: Record<JobKind, string> = {
 
 export const AI_JOB_KINDS: readonly JobKind[] = ["brainstorm", "suggest", "localize", "optimizer", "assistant"];
 
-// What a failed job's words say about its cause. An AI job fails because of
-// the AI's set-up (the settings fix it) or for another reason, which the AI
-// client words for people ("Codex took too long to answer") or the answer
-// checks word as paths (put in words here); only the first points to the
-// settings.
-export function jobFailureText(job: Job): string {
+// Why a failed job failed, in words for a person, and the raw text for
+// "Details" where other words replace it. A job keeps its reason as text
+// only: the engine's own sentence ("Connect Apple Ads or Google Ads (or
+// import a file) first.") is shown as it is; a lower layer's wording (the
+// HTTP client's, the database's, an API's, a failure inside the program)
+// gets the kind's sentence. An AI job whose AI set-up is the cause points
+// to the settings; its other reasons are the AI client's words, or the
+// answer checks' put in words.
+export function jobFailure(job: Job): { text: string; detail: string | null } {
   const error = job.error?.trim() ?? "";
-  if (!AI_JOB_KINDS.includes(job.kind) || error === "" || aiSetupOf(error) !== null) return failureTexts[job.kind];
-  return aiRunReason(error).text;
-}
-
-// The engine's words for "Details", where the text shown is not already them.
-export function jobFailureDetail(job: Job): string | null {
-  const error = job.error?.trim() ?? "";
-  return error === "" || jobFailureText(job) === error ? null : error;
+  if (error === "") return { text: failureTexts[job.kind], detail: null };
+  const isAi = AI_JOB_KINDS.includes(job.kind);
+  if (isTechnicalText(error) || (isAi && aiSetupOf(error) !== null)) return { text: failureTexts[job.kind], detail: error };
+  return isAi ? aiRunReason(error) : { text: asSentence(error), detail: null };
 }
 
 export const isListingLocalization = (job: Job) => job.kind === "optimizer" && /^Localizing listing/.test(job.label);

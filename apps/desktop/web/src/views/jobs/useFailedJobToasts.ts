@@ -10,7 +10,7 @@ import { reads } from "../../cache/reads";
 import { uiStore } from "../../state/uiStore";
 import { toast, type ToastAction } from "../../ui/toast";
 import { newlyFailed } from "./failedJobs";
-import { AI_JOB_KINDS, jobFailureDetail, jobFailureText, retryAction } from "./jobs";
+import { AI_JOB_KINDS, jobFailure, retryAction } from "./jobs";
 
 // The next step for a failed job: run it again, fix the AI set-up when that
 // is the cause, or look at it.
@@ -39,7 +39,8 @@ export function useFailedJobToasts(): void {
     known.current = new Map(jobs.map((job) => [job.id, job.status]));
     if (!before) return;
     for (const job of newlyFailed(before, jobs)) {
-      toast.error(`${job.label} failed. ${jobFailureText(job)}`, nextStep(job, client), jobFailureDetail(job) ?? undefined);
+      const { text, detail } = jobFailure(job);
+      toast.error(`${job.label} failed. ${text}`, nextStep(job, client), detail ?? undefined);
     }
   }, [jobs, client]);
 }

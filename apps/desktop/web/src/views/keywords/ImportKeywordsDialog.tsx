@@ -1,9 +1,9 @@
 import { useState } from "react";
 import { useDispatchAction } from "../../api/dispatchAction";
-import type { ApiError } from "../../api/errors";
+import { orFallback, type ApiError } from "../../api/errors";
 import type { ProjectSummary } from "../../api/types";
 import { Dialog } from "../../ui/Dialog";
-import { ErrorNote } from "../../ui/ErrorNote";
+import { FormError } from "../../ui/ErrorNote";
 import { toast } from "../../ui/toast";
 import { ImportPanel, type ImportRequest } from "../importPanel/ImportPanel";
 
@@ -31,7 +31,7 @@ export function ImportKeywordsDialog({ project, onClose }: { project: ProjectSum
       description="Phrases from a CSV or an Astro export are added as keywords in the markets this app tracks. Their popularity numbers show as Imported popularity on the board."
     >
       <ImportPanel onImport={run} busy={send.isPending} />
-      {error ? <ErrorNote failure={error} /> : null}
+      {error ? <FormError error={orFallback(error, "Couldn't import that file.")} /> : null}
     </Dialog>
   );
 }
