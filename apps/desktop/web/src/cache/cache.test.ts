@@ -139,9 +139,9 @@ describe("the action mutation", () => {
     ["success", "ok", false, 0],
     ["failure", "fail", false, 1],
     ["silent failure", "fail", true, 0],
-  ] as const)("%s leaves the reads to the change event; toasts unless silent", async (_name, outcome, silent, toastCount) => {
+  ] as const)("%s marks every cached read stale; toasts unless silent", async (_name, outcome, silent, toastCount) => {
     const { stale, toasts, error } = await send(outcome, silent);
-    expect(stale).toEqual([false, false]);
+    expect(stale).toEqual([true, true]);
     expect(toasts).toHaveLength(toastCount);
     // The engine's sentence is shown, with the button to its fix.
     if (toastCount) {
@@ -150,24 +150,110 @@ describe("the action mutation", () => {
     }
     if (outcome === "fail") expect(error).toEqual({ code: "ai_not_configured", message: "No AI provider is set up.", action: "setup_ai" });
   });
+
+  // Generous: the machine running the tests may be busy.
+  const slow = { timeout: 10_000 };
+
+  // The engine's keywords of project p1, which an import changes in part
+  // before it fails without announcing the change; `board` answers each
+  // read of the board, with what was written when the read was sent.
+  async function importPartly(board: (written: string[]) => Promise<string[]>) {
+    vi.resetModules();
+    let written = ["focus timer"];
+    vi.stubGlobal("window", {
+      location: { search: "" },
+      __VANTORIUM__: {
+        invoke: async (command: string) => {
+          if (command === "get_board") return board(written);
+          if (command !== "dispatch") return null;
+          written = [...written, "pomodoro", "deep work"];
+          throw { code: "conflict", message: "database error: CHECK constraint failed: length(trim(label)) BETWEEN 1 AND 200" };
+        },
+        listen: async () => () => undefined,
+      },
+    });
+    const { actionMutation } = await import("../api/dispatchAction");
+    const fresh = (await import("./reads")).reads;
+    const client = makeQueryClient();
+    const view = new QueryObserver(client, fresh.board("p1"));
+    const stop = view.subscribe(() => undefined);
+    const shown = () => view.getCurrentResult().data as unknown as string[] | undefined;
+    return {
+      client,
+      shown,
+      send: () => new MutationObserver(client, actionMutation({ silent: true })).mutate({ type: "import.file", path: "/tmp/k.csv", format: "csv", projectId: "p1" }).catch(() => undefined),
+      stop,
+    };
+  }
+
+  test("a failed action that wrote part of its change: the view shows what was written", async () => {
+    const reads = { count: 0 };
+    const page = await importPartly(async (written) => {
+      reads.count++;
+      return written;
+    });
+    await vi.waitFor(() => expect(page.shown()).toEqual(["focus timer"]), slow);
+    await page.send();
+    await vi.waitFor(() => expect(page.shown()).toEqual(["focus timer", "pomodoro", "deep work"]), slow);
+    expect(reads.count).toBe(2);
+    page.stop();
+  });
+
+  // A read answers when the test says, with what was written when it was sent.
+  async function slowReads() {
+    const answers: (() => void)[] = [];
+    const page = await importPartly((written) => new Promise((answer) => answers.push(() => answer(written))));
+    return { page, answers };
+  }
+
+  test("a read on its way when the action was sent is sent again", async () => {
+    const { page, answers } = await slowReads();
+    await vi.waitFor(() => expect(answers).toHaveLength(1), slow);
+    answers[0]();
+    await vi.waitFor(() => expect(page.shown()).toEqual(["focus timer"]), slow);
+    // Read again before the action wrote, and answered only after it ended.
+    void page.client.invalidateQueries();
+    await vi.waitFor(() => expect(answers).toHaveLength(2), slow);
+    await page.send();
+    await vi.waitFor(() => expect(answers).toHaveLength(3), slow);
+    answers[1]();
+    answers[2]();
+    await vi.waitFor(() => expect(page.shown()).toEqual(["focus timer", "pomodoro", "deep work"]), slow);
+    page.stop();
+  });
+
+  test("so is the first read of a view", async () => {
+    const { page, answers } = await slowReads();
+    await vi.waitFor(() => expect(answers).toHaveLength(1), slow);
+    await page.send();
+    await vi.waitFor(() => expect(answers).toHaveLength(2), slow);
+    answers[0]();
+    answers[1]();
+    await vi.waitFor(() => expect(page.shown()).toEqual(["focus timer", "pomodoro", "deep work"]), slow);
+    page.stop();
+  });
 });
 
 describe("a change event", () => {
   afterEach(() => vi.unstubAllGlobals());
 
-  // A page load in the shell whose engine announces each action's change
-  // before it answers, as the engine does; returns the commands fetched after
-  // the action, with their project.
-  async function actOn(projectIds: string[] | null) {
+  // A page load in the shell with five reads on screen, each answered a
+  // little later as the engine does; `change` is what changes: an action,
+  // whose change the engine announces before it answers, or a job, which
+  // only announces. Returns the commands fetched after it, with their
+  // project.
+  async function changeOf(projectIds: string[] | null, change: "action" | "job") {
     vi.resetModules();
     const fetched: string[] = [];
     let announce: ((envelope: { event: string; payload: unknown }) => void) | undefined;
+    const later = () => new Promise((answer) => setTimeout(answer, 20));
     vi.stubGlobal("window", {
       location: { search: "" },
       __VANTORIUM__: {
         invoke: async (command: string, args: { projectId?: string }) => {
           if (command === "dispatch") announce?.({ event: "state://changed", payload: { projectIds } });
           else fetched.push(args.projectId ? `${command} ${args.projectId}` : command);
+          if (command !== "dispatch") await later();
           return null;
         },
         listen: async (event: string, handler: typeof announce) => {
@@ -192,19 +278,30 @@ describe("a change event", () => {
     const settled = { timeout: 10_000 };
     await vi.waitFor(() => expect(announce && fetched.length === observers.length && client.isFetching() === 0).toBe(true), settled);
     fetched.length = 0;
-    await new MutationObserver(client, actionMutation()).mutate({ type: "check.run", projectId: "p1" });
+    if (change === "action") await new MutationObserver(client, actionMutation()).mutate({ type: "check.run", projectId: "p1" });
+    else announce?.({ event: "state://changed", payload: { projectIds } });
     await vi.waitFor(() => expect(client.isFetching()).toBe(0), settled);
     unsubscribe.forEach((end) => end());
     stop();
     return fetched.sort();
   }
 
+  const every = ["get_board p1", "get_board p2", "get_optimizer p1", "get_snapshot", "list_alerts"];
+
   test.each([
     ["naming a project refetches it and the program's reads", ["p1"], ["get_board p1", "get_optimizer p1", "get_snapshot", "list_alerts"]],
     ["naming another project leaves this one", ["p3"], ["get_snapshot", "list_alerts"]],
-    ["naming none refetches every read", null, ["get_board p1", "get_board p2", "get_optimizer p1", "get_snapshot", "list_alerts"]],
-  ])("%s, each once", async (_name, projectIds, refetched) => {
-    expect(await actOn(projectIds)).toEqual(refetched);
+    ["naming none refetches every read", null, every],
+  ])("of a job: %s, each once", async (_name, projectIds, refetched) => {
+    expect(await changeOf(projectIds, "job")).toEqual(refetched);
+  });
+
+  test.each([
+    ["naming a project", ["p1"]],
+    ["naming another project", ["p3"]],
+    ["naming none", null],
+  ])("of an action %s refetches every read, each once", async (_name, projectIds) => {
+    expect(await changeOf(projectIds, "action")).toEqual(every);
   });
 });
 

@@ -9,8 +9,9 @@ import { projectOfKey, queryKeys } from "./queryKeys";
 
 // Marks stale what a change touched: every read of the whole program, and
 // the reads of the changed projects (of every project when none are named).
-// The engine announces each action's change, so actions mark nothing
-// themselves and each touched read is fetched once.
+// A job's change reaches the page only this way; an action's end marks
+// every read as well (cache/queryClient.ts), without sending again those
+// this has set going.
 export function receiveStateChanged(client: QueryClient, { projectIds }: StateChanged): Promise<void> {
   const changed = projectIds === null ? null : new Set(projectIds);
   return client.invalidateQueries({
