@@ -48,6 +48,11 @@ const LocalizeWireItem* answering_item(std::span<const LocalizeWireItem> items,
   return found == items.end() ? nullptr : &*found;
 }
 
+std::string missing_pair_problem(const KeywordMarketPair& pair) {
+  return fmt::format("missing a phrase for keyword \"{}\" in market \"{}\"", pair.first,
+                     pair.second);
+}
+
 }  // namespace
 
 const json::RecordDescriptor& json_record(json::Tag<LocalizeWireItem>) {
@@ -93,9 +98,7 @@ std::vector<std::string> missing_localized_pairs(std::span<const KeywordMarketPa
                                                  std::span<const LocalizeWireItem> items) {
   std::vector<std::string> problems;
   for (const KeywordMarketPair& pair : expected) {
-    if (answering_item(items, pair) == nullptr)
-      problems.push_back(fmt::format("missing a phrase for keyword \"{}\" in market \"{}\"",
-                                     pair.first, pair.second));
+    if (answering_item(items, pair) == nullptr) problems.push_back(missing_pair_problem(pair));
   }
   return problems;
 }
@@ -135,6 +138,20 @@ std::expected<std::vector<LocalizedKeyword>, AiError> localize_keywords_task(
     results.push_back({pair.first, pair.second, quor_core::normalize_phrase(item->phrase), false});
   }
   return results;
+}
+
+std::optional<AiError> unanswered_pairs_error(const LocalizeKeywordsRequest& request,
+                                              std::span<const LocalizedKeyword> results,
+                                              AiProviderId provider) {
+  std::vector<std::string> problems;
+  for (const KeywordMarketPair& pair : expected_localized_pairs(request)) {
+    const bool answered = std::ranges::any_of(results, [&pair](const LocalizedKeyword& result) {
+      return !result.english && result.keyword == pair.first && result.country == pair.second;
+    });
+    if (!answered) problems.push_back(missing_pair_problem(pair));
+  }
+  if (problems.empty()) return std::nullopt;
+  return problems_error(problems, provider);
 }
 
 }  // namespace ai::tasks

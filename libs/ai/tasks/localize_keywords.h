@@ -3,6 +3,7 @@
 // Keyword localisation: the phrase people in each market type for each
 // tracked keyword. Markets that search in English take the keyword itself
 // without asking the model.
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -65,5 +66,12 @@ CheckedAnswer<std::vector<LocalizeWireItem>> decode_localize_wire(
 std::expected<std::vector<LocalizedKeyword>, AiError> localize_keywords_task(
     const AiRunner& runner, const prompt::PromptContext& context,
     const LocalizeKeywordsRequest& request, const AiCallScope& scope);
+
+// For the results of a request that took a partial answer: the error the
+// task ends with when it needs every pair, naming the pairs left without a
+// phrase by `provider`'s answer; none when every pair has its phrase.
+std::optional<AiError> unanswered_pairs_error(const LocalizeKeywordsRequest& request,
+                                              std::span<const LocalizedKeyword> results,
+                                              AiProviderId provider);
 
 }  // namespace ai::tasks

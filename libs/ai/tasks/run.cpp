@@ -13,6 +13,11 @@ AiError decode_error(std::string_view message, AiProviderId provider) {
   return AiError(fmt::format("decode: {}", message), provider, AiErrorKind::InvalidOutput);
 }
 
+AiError problems_error(std::span<const std::string> problems, AiProviderId provider) {
+  return AiError(fmt::format("{}", fmt::join(problems, "; ")), provider,
+                 AiErrorKind::InvalidOutput);
+}
+
 std::expected<TaskRun, AiError> TaskRun::start(const AiRunner& runner, const AiCallScope& scope,
                                                std::string system, std::string prompt,
                                                nlohmann::json schema) {
@@ -55,8 +60,7 @@ std::expected<nlohmann::json, AiError> TaskRun::repair(
 }
 
 AiError TaskRun::problems_remain(std::span<const std::string> problems) const {
-  return AiError(fmt::format("{}", fmt::join(problems, "; ")), provider_,
-                 AiErrorKind::InvalidOutput);
+  return problems_error(problems, provider_);
 }
 
 }  // namespace ai::tasks

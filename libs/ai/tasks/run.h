@@ -35,6 +35,10 @@ struct TaskReading {
 // "decode: " and the reader's message.
 AiError decode_error(std::string_view message, AiProviderId provider);
 
+// The error of an answer whose problems remain after the repair:
+// InvalidOutput with the problems joined by "; ".
+AiError problems_error(std::span<const std::string> problems, AiProviderId provider);
+
 // The state of one run between the reader's turns; the pool slot is held
 // from start() until the run is destroyed.
 class TaskRun {

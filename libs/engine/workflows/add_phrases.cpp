@@ -31,33 +31,38 @@ struct Phrase {
   repos::TermSource source;
 };
 
-Phrase choose_phrase(const repos::Keyword& keyword, const quor_core::MarketInfo& market,
-                     const std::vector<LocalizedKeyword>& answers) {
-  if (!market.english_search) {
-    for (const LocalizedKeyword& answer : answers) {
-      if (answer.country != market.country ||
-          !quor_core::equals_ignoring_ascii_case(answer.keyword, keyword.label)) {
-        continue;
-      }
-      std::string phrase = quor_core::normalize_phrase(answer.phrase);
-      if (!phrase.empty()) return {std::move(phrase), repos::TermSource::Ai};
-      break;
+// The label where the store is searched in English; elsewhere the agent's
+// phrase, else the label. A market whose translation failed gets nothing:
+// it keeps what it has until a later localisation.
+std::optional<Phrase> choose_phrase(const repos::Keyword& keyword,
+                                    const quor_core::MarketInfo& market,
+                                    const Translations& translations) {
+  if (market.english_search) return Phrase{keyword.label, repos::TermSource::Verbatim};
+  for (const LocalizedKeyword& answer : translations.phrases) {
+    if (answer.country != market.country ||
+        !quor_core::equals_ignoring_ascii_case(answer.keyword, keyword.label)) {
+      continue;
     }
+    std::string phrase = quor_core::normalize_phrase(answer.phrase);
+    if (!phrase.empty()) return Phrase{std::move(phrase), repos::TermSource::Ai};
+    break;
   }
-  return {keyword.label, repos::TermSource::Verbatim};
+  if (translations.failure) return std::nullopt;
+  return Phrase{keyword.label, repos::TermSource::Verbatim};
 }
 
 std::expected<void, StorageError> write_phrases(
     Connection& conn, const std::vector<repos::Keyword>& keywords,
-    const std::vector<const quor_core::MarketInfo*>& markets,
-    const std::vector<LocalizedKeyword>& answers, quor_core::TimePoint now) {
+    const std::vector<const quor_core::MarketInfo*>& markets, const Translations& translations,
+    quor_core::TimePoint now) {
   auto transaction = TRY(storage::Transaction::begin(conn));
   for (const repos::Keyword& keyword : keywords) {
     for (const quor_core::MarketInfo* market : markets) {
       auto existing = TRY(repos::get_keyword_term(conn, keyword.id, market->country));
       if (existing && existing->source == repos::TermSource::Manual) continue;
-      Phrase phrase = choose_phrase(keyword, *market, answers);
-      TRY(repos::upsert_term(conn, keyword.id, market->country, phrase.text, phrase.source, now));
+      const std::optional<Phrase> phrase = choose_phrase(keyword, *market, translations);
+      if (!phrase) continue;
+      TRY(repos::upsert_term(conn, keyword.id, market->country, phrase->text, phrase->source, now));
     }
   }
   return transaction.commit();
@@ -85,17 +90,23 @@ std::expected<void, ApiError> add_phrases(
   std::vector<const quor_core::MarketInfo*> to_translate;
   std::copy_if(infos.begin(), infos.end(), std::back_inserter(to_translate),
                [](const quor_core::MarketInfo* market) { return !market->english_search; });
-  std::vector<LocalizedKeyword> answers;
+  Translations translations;
   if (translator && !to_translate.empty()) {
     std::vector<std::string> labels;
     for (const repos::Keyword& keyword : keywords) labels.push_back(keyword.label);
-    answers = TRY(localize_phrases(*translator, std::move(stop), project, to_translate, labels));
+    translations = localize_phrases(*translator, std::move(stop), project, to_translate, labels);
   }
+  // A stop ends the work where it is; any other failure of the translation
+  // still leaves every phrase that is known good written, so no keyword is
+  // left without a market that needs no translation.
+  if (translations.failure && translations.failure->is(ErrorCode::Cancelled))
+    return std::unexpected(std::move(*translations.failure));
   auto now = engine.clock().now();
   TRY(with_db(engine.db(), [&](Connection& conn) {
-    return write_phrases(conn, keywords, infos, answers, now);
+    return write_phrases(conn, keywords, infos, translations, now);
   }));
   emit_project_changed(engine, project.id);
+  if (translations.failure) return std::unexpected(std::move(*translations.failure));
   return {};
 }
 

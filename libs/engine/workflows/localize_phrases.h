@@ -2,7 +2,7 @@
 
 // The AI's search phrases for keyword labels in markets that are not
 // searched in English.
-#include <expected>
+#include <optional>
 #include <span>
 #include <stop_token>
 #include <string>
@@ -16,11 +16,20 @@
 
 namespace engine::workflows {
 
-// One result per (label, market) pair, the market's country lower case,
-// asked of the calling job's runner. `stop` (the job's token) ends a running
-// request with cancelled "stopped".
-std::expected<std::vector<ai::tasks::LocalizedKeyword>, ApiError> localize_phrases(
-    const ai::AiRunner& runner, std::stop_token stop, const storage::repos::Project& project,
-    std::span<const quor_core::MarketInfo* const> markets, std::span<const std::string> labels);
+struct Translations {
+  // One per (label, market) pair the agent answered, the market's country
+  // lower case.
+  std::vector<ai::tasks::LocalizedKeyword> phrases;
+  // Why some pair (or every pair) has no phrase: the agent's error, or the
+  // pairs its repaired answer still left out. None when every pair has one.
+  std::optional<ApiError> failure;
+};
+
+// Asked of the calling job's runner. `stop` (the job's token) ends a
+// running request with the failure cancelled "stopped".
+Translations localize_phrases(const ai::AiRunner& runner, std::stop_token stop,
+                              const storage::repos::Project& project,
+                              std::span<const quor_core::MarketInfo* const> markets,
+                              std::span<const std::string> labels);
 
 }  // namespace engine::workflows

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ai/ai_runner.h"
+#include "engine/jobs/job_ctx.h"
+#include "engine/workflows/run_job_task.h"
 #include "libs/engine/tests/engine_fixture.h"
 #include "libs/engine/tests/scripted_ai_provider.h"
 #include "storage/repos/keywords.h"
@@ -130,10 +132,18 @@ TEST_F(AddPhrasesTest, TranslatedMarketsTakeTheAgentsPhraseAndEnglishOnesTheLabe
   EXPECT_EQ(drain_events().size(), 1u);
 }
 
-TEST_F(AddPhrasesTest, AFailedTranslationWritesNothing) {
+// A failed translation costs only the markets it was for: the English
+// market gets the label, a market the agent answered gets its phrase, and
+// the translation's error is returned. A stop writes nothing.
+TEST_F(AddPhrasesTest, AFailedTranslationWritesWhatIsKnownAndReturnsItsError) {
   choose_claude();
-  const std::string lacking =
-      localized({{{"keyword", "other"}, {"country", "de"}, {"phrase", "x"}}});
+  {
+    auto lock = engine_->db().lock();
+    ASSERT_TRUE(repos::replace_project_markets(**lock, project_id_,
+                                               std::vector<std::string>{"us", "de", "fr"}));
+  }
+  const std::string without_french =
+      localized({{{"keyword", "sleep sounds"}, {"country", "de"}, {"phrase", "schlafgeräusche"}}});
   auto failed = [](ai::AiErrorKind kind) -> ScriptedAiProvider::Answer {
     return std::unexpected(ai::AiError("agent ended", ai::AiProviderId::ClaudeCode, kind));
   };
@@ -141,26 +151,94 @@ TEST_F(AddPhrasesTest, AFailedTranslationWritesNothing) {
     std::vector<ScriptedAiProvider::Answer> answers;
     ErrorCode code;
     std::string message_part;
+    std::vector<std::string> written;  // "country=phrase/source", by country
   };
   const std::vector<Case> cases = {
-      // Asked once more for the missing pair, and still missing.
-      {{ai::Completion{.text = lacking}, ai::Completion{.text = lacking}},
+      // Asked once more for the missing market, and still missing.
+      {{ai::Completion{.text = without_french}, ai::Completion{.text = without_french}},
        ErrorCode::AiError,
-       "missing a phrase for keyword \"sleep sounds\" in market \"de\""},
-      {{failed(ai::AiErrorKind::Failed)}, ErrorCode::AiError, "Claude Code reported an error."},
+       "missing a phrase for keyword \"sleep sounds\" in market \"fr\"",
+       {"de=schlafgeräusche/ai", "us=sleep sounds/verbatim"}},
+      {{failed(ai::AiErrorKind::Failed)},
+       ErrorCode::AiError,
+       "Claude Code reported an error.",
+       {"us=sleep sounds/verbatim"}},
       // The agent's run ended by the job's stop.
-      {{failed(ai::AiErrorKind::Cancelled)}, ErrorCode::Cancelled, "stopped"},
+      {{failed(ai::AiErrorKind::Cancelled)}, ErrorCode::Cancelled, "stopped", {}},
   };
   for (const Case& c : cases) {
+    {
+      auto lock = engine_->db().lock();
+      for (const char* country : {"us", "de", "fr"})
+        ASSERT_TRUE(repos::delete_term(**lock, keyword_, country));
+    }
     claude().script(c.answers);
     auto result = add_phrases_now(std::nullopt, std::nullopt);
     ASSERT_FALSE(result) << c.message_part;
     EXPECT_EQ(result.error().code, c.code);
     EXPECT_NE(result.error().message.find(c.message_part), std::string::npos)
         << result.error().message;
-    EXPECT_TRUE(terms().empty());
-    EXPECT_TRUE(drain_events().empty());
+    std::vector<std::string> written;
+    for (const repos::Term& term : terms()) {
+      written.push_back(term.country + "=" + term.phrase + "/" +
+                        std::string(storage::enum_text(term.source)));
+    }
+    EXPECT_EQ(written, c.written) << c.message_part;
+    EXPECT_EQ(drain_events().size(), c.written.empty() ? 0u : 1u) << c.message_part;
   }
+}
+
+TEST_F(AddPhrasesTest, ALaterLocalisationFinishesWhatAFailedTranslationLeft) {
+  choose_claude();
+  {
+    auto lock = engine_->db().lock();
+    ASSERT_TRUE(repos::upsert_term(**lock, keyword_, "de", "schlafmusik", repos::TermSource::Ai,
+                                   clock_->now()));
+  }
+  claude().script({std::unexpected(
+      ai::AiError("refused", ai::AiProviderId::ClaudeCode, ai::AiErrorKind::Failed))});
+  ASSERT_FALSE(add_phrases_now(std::nullopt, std::nullopt));
+  auto stored = terms();
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].phrase, "schlafmusik");  // the earlier translation stays
+  EXPECT_EQ(stored[1].phrase, "sleep sounds");
+
+  claude().script_texts({localized(
+      {{{"keyword", "sleep sounds"}, {"country", "de"}, {"phrase", "schlafgeräusche"}}})});
+  ASSERT_TRUE(add_phrases_now(std::nullopt, std::nullopt));
+  stored = terms();
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].phrase, "schlafgeräusche");
+  EXPECT_EQ(stored[0].source, repos::TermSource::Ai);
+  EXPECT_EQ(stored[1].phrase, "sleep sounds");
+}
+
+// What "Translate for all markets" runs: the job fails with the agent's
+// reason, yet the keyword is searched in the English market meanwhile, and
+// the next run finishes the rest.
+TEST_F(AddPhrasesTest, ALocalizeJobWhoseTranslationFailsKeepsTheEnglishMarketAndItsReason) {
+  choose_claude();
+  const jobs::JobCtx ctx(engine_, {}, 0);
+  const jobs::JobTask task =
+      jobs::task::Localize{project_id_, std::vector<std::int64_t>{keyword_}, std::nullopt, false};
+  claude().script({std::unexpected(
+      ai::AiError("refused", ai::AiProviderId::ClaudeCode, ai::AiErrorKind::Failed))});
+  auto failed = run_job_task(ctx, task, *engine_->asset_bundle());
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().code, ErrorCode::AiError);
+  EXPECT_EQ(failed.error().message, "Claude Code reported an error.");
+  auto stored = terms();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].country, "us");
+  EXPECT_EQ(stored[0].phrase, "sleep sounds");
+
+  claude().script_texts({localized(
+      {{{"keyword", "sleep sounds"}, {"country", "de"}, {"phrase", "schlafgeräusche"}}})});
+  ASSERT_TRUE(run_job_task(ctx, task, *engine_->asset_bundle()));
+  stored = terms();
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].country, "de");
+  EXPECT_EQ(stored[0].phrase, "schlafgeräusche");
 }
 
 TEST_F(AddPhrasesTest, NamedKeywordsAndCountriesNarrowTheWriteAndNothingLeftMeansNoEvent) {
