@@ -11,9 +11,9 @@
 
 namespace netkit {
 
-// A reply cap for clients of servers we do not run (advertising platforms,
-// local model servers): far above any reply they read, and a bound on what a
-// broken or hostile endpoint can make us hold in memory.
+// A reply cap for clients of servers we do not run (stores, advertising
+// platforms, local model servers): far above any reply they read, and a
+// bound on what a broken or hostile endpoint can make us hold in memory.
 inline constexpr std::size_t kMaxReplyBytes = 32 * 1024 * 1024;
 
 struct HttpConfig {

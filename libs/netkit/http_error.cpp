@@ -68,8 +68,9 @@ bool HttpError::is_retryable() const {
   switch (kind) {
     case Kind::Timeout:
       return true;
+    // A body past the cap would be past it again.
     case Kind::Transport:
-      return !host_unresolved;
+      return !host_unresolved && stage != Stage::Body;
     case Kind::Status:
       return status >= 500;
     default:

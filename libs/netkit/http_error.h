@@ -56,8 +56,8 @@ struct HttpError {
   static HttpError cancelled();
 
   // Time-outs, transport failures and server errors (5xx) may pass on a
-  // second try; nothing else does, a name that could not be resolved
-  // included.
+  // second try; nothing else does, a name that could not be resolved and
+  // a body past the cap included.
   bool is_retryable() const;
 
   // The other side was never reached or stopped answering: a time-out, or

@@ -33,8 +33,13 @@ struct RetryPolicy {
 };
 
 struct PacedHttpConfig {
-  // The plain client's defaults, with the built-in user agent.
-  PacedHttpConfig() { http.user_agent = kDefaultUserAgent; }
+  // The plain client's defaults, with the built-in user agent and bodies
+  // capped at kMaxReplyBytes after unpacking: store pages weigh a few MB,
+  // and a broken store or a proxy's error page must not fill the memory.
+  PacedHttpConfig() {
+    http.user_agent = kDefaultUserAgent;
+    http.max_body_bytes = netkit::kMaxReplyBytes;
+  }
 
   netkit::HttpConfig http;
   LimiterConfig limiter;

@@ -108,6 +108,11 @@ struct FakeServer::State {
     return reply;
   }
 
+  bool stopping_now() const {
+    std::lock_guard lock(mutex);
+    return stopping;
+  }
+
   void wait(std::chrono::milliseconds delay) {
     std::unique_lock lock(mutex);
     stopping_cv.wait_for(lock, delay, [this] { return stopping; });
@@ -126,6 +131,17 @@ struct FakeServer::State {
       } else {
         res.set_header(name, value);
       }
+    }
+    if (reply.endless) {
+      res.set_chunked_content_provider(
+          content_type, [this, reply](std::size_t offset, httplib::DataSink& sink) {
+            if (offset > 0 && reply.body_pause > std::chrono::milliseconds::zero()) {
+              wait(reply.body_pause);
+            }
+            // False ends the answer: the client hung up, or the server stops.
+            return sink.write(reply.body.data(), reply.body.size()) && !stopping_now();
+          });
+      return;
     }
     if (reply.body_pause == std::chrono::milliseconds::zero()) {
       res.set_content(reply.body, content_type);

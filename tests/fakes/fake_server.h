@@ -39,6 +39,11 @@ struct Reply {
   // the rest after this pause (cut short when the server stops): a body
   // that is still arriving.
   std::chrono::milliseconds body_pause{};
+  // When set, the body goes out again and again, chunk after chunk, for as
+  // long as the client reads (or until the server stops): an answer
+  // without end. With body_pause, each chunk after the first waits that
+  // pause: an answer that drips.
+  bool endless = false;
   // When set, the body is a template: "{request}" in it becomes the request
   // as it arrived (method, target, headers, body), "{request-json}" the same
   // text escaped for a JSON string. A server that repeats what it was sent
@@ -48,6 +53,14 @@ struct Reply {
   static Reply echoing(int status, std::string body_template, Headers headers = {}) {
     Reply reply(status, std::move(body_template), std::move(headers));
     reply.echo = true;
+    return reply;
+  }
+
+  static Reply without_end(int status, std::string chunk, Headers headers = {},
+                           std::chrono::milliseconds pause = {}) {
+    Reply reply(status, std::move(chunk), std::move(headers));
+    reply.endless = true;
+    reply.body_pause = pause;
     return reply;
   }
 };

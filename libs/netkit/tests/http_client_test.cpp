@@ -235,7 +235,7 @@ TEST(PlainHttpClientTest, ConnectionFailuresAreToldApartAndUnresolvedNamesNotRet
       {"timed out", HttpError::timeout("slow"), true, true},
       {"reset", HttpError::transport("reset"), true, true},
       {"undecodable", HttpError::transport("bad gzip", Stage::Decode), false, true},
-      {"too large", HttpError::transport("big", Stage::Body), false, true},
+      {"too large", HttpError::transport("big", Stage::Body), false, false},
       {"server error", HttpError::status_error(503, "u"), false, true},
       {"client error", HttpError::status_error(404, "u"), false, false},
       {"cancelled", HttpError::cancelled(), false, false},

@@ -2,8 +2,10 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -51,7 +53,17 @@ class PacedHttpClientTest : public ::testing::Test {
                               std::chrono::nanoseconds timeout = 20s) {
     PacedHttpConfig config = PacedHttpConfig().with_proxy(std::move(proxy));
     config.http.request_timeout = timeout;
+    return make_client(std::move(config));
+  }
+
+  PacedHttpClient make_client(PacedHttpConfig config) {
     return PacedHttpClient::build(std::move(config), clock_).value();
+  }
+
+  std::size_t requests_to(std::string_view path) const {
+    std::size_t count = 0;
+    for (const auto& request : server_.requests()) count += request.path == path ? 1 : 0;
+    return count;
   }
 
   std::expected<HttpResponse, HttpError> get(const PacedHttpClient& client, std::string path) {
@@ -248,6 +260,47 @@ TEST_F(PacedHttpClientTest, DecodesGzipAndReplacesInvalidUtf8) {
   EXPECT_EQ(packed->body, text);
   EXPECT_NE(server_.requests().at(0).header("Accept-Encoding").find("gzip"), std::string::npos);
   EXPECT_EQ(get(client, "/latin1")->body, "caf\uFFFD");
+}
+
+// The cap counts the bytes after unpacking; an answer past it ends there,
+// holding no more than the cap, and is not asked for again.
+TEST_F(PacedHttpClientTest, AnswersPastTheCapAreRefusedWithoutRetry) {
+  constexpr std::size_t kCap = 64 * 1024;
+  const fakes::Headers packed = {{"Content-Encoding", "gzip"},
+                                 {"Content-Type", "application/octet-stream"}};
+  const std::string bomb = gzip(std::string(16 * kCap, ' '));
+  ASSERT_LT(bomb.size(), kCap / 16);  // small on the wire
+  server_.on("GET", "/endless",
+             {fakes::Reply::without_end(200, std::string(4096, ' '),
+                                        {{"Content-Type", "application/octet-stream"}})});
+  server_.on("GET", "/bomb", {{200, bomb, packed}});
+  server_.on("GET", "/fits", {{200, gzip(std::string(kCap, ' ')), packed}});
+  PacedHttpConfig config = PacedHttpConfig().with_proxy(ProxyMode::direct());
+  config.http.max_body_bytes = kCap;
+  const PacedHttpClient client = make_client(std::move(config));
+  struct Case {
+    std::string path;
+    bool fits;
+  };
+  for (const Case& c : {Case{"/endless", false}, Case{"/bomb", false}, Case{"/fits", true}}) {
+    SCOPED_TRACE(c.path);
+    HttpRequest request(server_.url(c.path));
+    std::size_t held = 0;
+    request.on_body_chunk = [&held](std::size_t length, auto) { held += length; };
+    auto response = client.send(c.path, request);  // a source each: no pacing waits
+    EXPECT_LE(held, kCap);
+    EXPECT_EQ(requests_to(c.path), 1u);
+    if (c.fits) {
+      ASSERT_TRUE(response) << response.error().message();
+      EXPECT_EQ(response->body.size(), kCap);
+      continue;
+    }
+    ASSERT_FALSE(response);
+    EXPECT_EQ(response.error().kind, HttpError::Kind::Transport);
+    EXPECT_EQ(response.error().stage, HttpError::Stage::Body);
+    EXPECT_EQ(response.error().message(), "transport error: answer body larger than 65536 bytes");
+  }
+  EXPECT_TRUE(clock_->sleeps().empty());  // no retry waited for
 }
 
 TEST_F(PacedHttpClientTest, ProxyModesDecideTheRoute) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,17 @@ TEST(PacedHttpConfigTest, FromEnvReadsUserAgentAndProxy) {
     EXPECT_EQ(config.http.request_timeout, std::chrono::seconds(20));
   }
   EXPECT_EQ(builtin.size(), 117u);
+}
+
+// Every store client is built on this configuration: its answers are capped
+// after unpacking, whatever the environment says.
+TEST(PacedHttpConfigTest, StoreAnswersAreCappedAt32MiB) {
+  fakes::ScopedEnv env;
+  env.set("VANTORIUM_PROXY", "direct");
+  constexpr std::size_t k32MiB = 32 * 1024 * 1024;
+  EXPECT_EQ(PacedHttpConfig().http.max_body_bytes, k32MiB);
+  EXPECT_EQ(PacedHttpConfig::from_env().http.max_body_bytes, k32MiB);
+  EXPECT_EQ(PacedHttpConfig().with_proxy(ProxyMode::direct()).http.max_body_bytes, k32MiB);
 }
 
 }  // namespace

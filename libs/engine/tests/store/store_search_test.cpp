@@ -123,6 +123,26 @@ TEST_F(StoreSearch, AGooglePlayLinkGivesItsAppFromItsCountry) {
   EXPECT_TRUE(requests_to("/play/store/search").empty());
 }
 
+// A store (or a proxy) whose answer has no end: the store clients stop
+// reading it at their 32 MiB cap and do not ask again.
+TEST_F(StoreSearch, AnAnswerWithoutEndIsAStoreErrorOnceItPassesTheCap) {
+  struct Case {
+    Store store;
+    std::string path;
+  };
+  for (const Case& c : {Case{Store::Apple, "/search"}, Case{Store::Google, "/play/store/search"}}) {
+    SCOPED_TRACE(c.path);
+    server.on("GET", c.path,
+              {fakes::Reply::without_end(200, std::string(64 * 1024, ' '),
+                                         {{"Content-Type", "application/octet-stream"}})});
+    auto apps = search_store(*engine_, c.store, "photo editor", "us");
+    ASSERT_FALSE(apps);
+    EXPECT_EQ(apps.error(), ApiError(ErrorCode::StoreError,
+                                     "transport error: answer body larger than 33554432 bytes"));
+    EXPECT_EQ(requests_to(c.path).size(), 1u);
+  }
+}
+
 TEST_F(StoreSearch, FailuresComeBackMappedAndBadInputMakesNoRequest) {
   struct Case {
     Store store;
