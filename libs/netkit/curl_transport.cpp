@@ -281,9 +281,9 @@ std::expected<PreparedRequest, HttpError> CurlTransport::prepare(const HttpReque
   if (url->scheme != "http" && url->scheme != "https") {
     return std::unexpected(HttpError::invalid_request("URL scheme is not allowed"));
   }
-  PreparedRequest prepared{request.method,   request.url, request.headers,
-                           request.body,     {},          request.max_redirects,
-                           request.body_sink};
+  PreparedRequest prepared{request.method,    request.url, request.headers,
+                           request.body,      {},          request.max_redirects,
+                           request.body_sink, {}};
   if (!request.query.empty()) {
     auto with_query = append_query(request.url, request.query);
     if (!with_query) {
@@ -309,7 +309,6 @@ CURL* CurlTransport::new_handle() const {
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
   curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // cookie engine on, in memory only
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_millis(config_.request_timeout));
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                    timeout_millis(config_.connect_timeout.value_or(config_.request_timeout)));
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &on_header);
@@ -386,6 +385,10 @@ std::expected<HttpResponse, HttpError> CurlTransport::perform(const PreparedRequ
   Transfer transfer{easy, &request, &answer, stop, config_.max_body_bytes};
   std::array<char, CURL_ERROR_SIZE> error_buffer{};
   configure(easy, request, headers.get(), &transfer, error_buffer.data());
+  // Set for every transfer: the handle keeps what the last one asked for.
+  const auto timeout =
+      std::min(request.timeout.value_or(config_.request_timeout), config_.request_timeout);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_millis(timeout));
 
   const CURLcode code = curl_easy_perform(easy);
   answer.status = response_code(easy);

@@ -1,6 +1,7 @@
 #pragma once
 
 // What callers of HttpClient describe and get back.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -60,6 +61,9 @@ struct PreparedRequest {
   std::vector<std::uint16_t> skip_body_statuses;
   int max_redirects = kDefaultMaxRedirects;  // as HttpRequest::max_redirects
   BodySink body_sink;                        // as HttpRequest::body_sink
+  // Shortens the client's request_timeout for this transfer (never
+  // lengthens it): what is left of a caller's own deadline.
+  std::optional<std::chrono::nanoseconds> timeout;
 };
 
 // The final answer after redirects, whatever its status.

@@ -38,6 +38,11 @@ nanoseconds retry_delay(const RetryPolicy& policy, std::uint32_t attempt) {
   return std::min(nanoseconds(static_cast<std::int64_t>(product)), policy.cap);
 }
 
+// False when `stop` ended the wait.
+bool wait_for_slot(const quor_core::Clock& clock, nanoseconds wait, std::stop_token stop) {
+  return wait <= nanoseconds::zero() || clock.sleep(wait, std::move(stop));
+}
+
 void log_retry(std::string_view source, const std::string& url, std::uint32_t retry,
                const HttpError& error) {
   namespace log = quor_core::log;
@@ -90,23 +95,30 @@ std::expected<HttpResponse, HttpError> PacedHttpClient::send(std::string_view so
   // A throttle answer says all it has to say in its status and headers.
   prepared.skip_body_statuses.assign(kThrottleStatuses.begin(), kThrottleStatuses.end());
   const RetryPolicy& retry = shared_->retry;
+  const quor_core::Clock& clock = *shared_->clock;
+  if (!wait_for_slot(clock, shared_->limiter.acquire(source), stop)) {
+    return std::unexpected(HttpError::cancelled());
+  }
+  const nanoseconds deadline = clock.monotonic_now() + retry.deadline;
   for (std::uint32_t retries = 0;; ++retries) {
-    auto result = attempt(source, prepared, stop);
+    prepared.timeout = deadline - clock.monotonic_now();
+    auto result = attempt(prepared, stop);
     if (result || !result.error().is_retryable() || retries >= retry.max_retries) return result;
+    // A retry that cannot start before the deadline is not waited for.
+    const nanoseconds delay = retry_delay(retry, retries + 1);
+    if (clock.monotonic_now() + delay >= deadline) return result;
     log_retry(source, request.url, retries + 1, result.error());
-    if (!shared_->clock->sleep(retry_delay(retry, retries + 1), stop)) {
-      return std::unexpected(HttpError::cancelled());
-    }
+    if (!clock.sleep(delay, stop)) return std::unexpected(HttpError::cancelled());
+    // Every retry waits for a fresh pacing slot.
+    const nanoseconds wait = shared_->limiter.acquire(source);
+    if (clock.monotonic_now() + wait >= deadline) return result;
+    if (!wait_for_slot(clock, wait, stop)) return std::unexpected(HttpError::cancelled());
   }
 }
 
-// One paced try: no retries here.
+// One try, its pacing slot already waited for: no retries here.
 std::expected<HttpResponse, HttpError> PacedHttpClient::attempt(
-    std::string_view source, const netkit::PreparedRequest& request, std::stop_token stop) const {
-  const nanoseconds wait = shared_->limiter.acquire(source);
-  if (wait > nanoseconds::zero() && !shared_->clock->sleep(wait, stop)) {
-    return std::unexpected(HttpError::cancelled());
-  }
+    const netkit::PreparedRequest& request, std::stop_token stop) const {
   HttpResponse answer = TRY(shared_->http.send(request, stop));
   if (is_throttle_status(answer.status)) {
     return std::unexpected(

@@ -30,10 +30,10 @@ class PacedHttpClient {
   // Sends `request` paced under `source` ("apple-search", "google-play",
   // ...). Returns the 2xx answer, its body with invalid UTF-8 replaced by
   // U+FFFD, or the error of the last attempt; time-outs, transport failures
-  // and 5xx answers are retried with growing delays, other answers outside
-  // 2xx are Status errors. A 429 or 403 comes back at once as Throttled
-  // with the pause to observe; send never waits that pause out. `stop` ends
-  // the call early (Cancelled).
+  // and 5xx answers are retried with growing delays until the retry
+  // policy's deadline, other answers outside 2xx are Status errors. A 429
+  // or 403 comes back at once as Throttled with the pause to observe; send
+  // never waits that pause out. `stop` ends the call early (Cancelled).
   std::expected<netkit::HttpResponse, netkit::HttpError> send(std::string_view source,
                                                               const netkit::HttpRequest& request,
                                                               std::stop_token stop = {}) const;
@@ -46,7 +46,7 @@ class PacedHttpClient {
   explicit PacedHttpClient(std::shared_ptr<Shared> shared);
 
   std::expected<netkit::HttpResponse, netkit::HttpError> attempt(
-      std::string_view source, const netkit::PreparedRequest& request, std::stop_token stop) const;
+      const netkit::PreparedRequest& request, std::stop_token stop) const;
 
   std::shared_ptr<Shared> shared_;
 };

@@ -30,6 +30,14 @@ struct RetryPolicy {
   std::chrono::nanoseconds base = std::chrono::seconds(1);  // retry n waits base x n squared
   std::chrono::nanoseconds cap = std::chrono::seconds(30);
   std::uint32_t max_retries = 3;
+  // One send, its retries and their back-off waits included, ends by then,
+  // each attempt's time-out cut to the time left. Half a minute: a search
+  // the user waits for gets a slow answer (20 s) and a quick retry, or
+  // every back-off (1 + 4 + 9 s) between quick failures, but a store that
+  // drips its answer no longer holds it for four whole time-outs. Not
+  // counted: the wait for the first pacing slot (other requests' turn) and
+  // the throttle pauses, which are the caller's.
+  std::chrono::nanoseconds deadline = std::chrono::seconds(30);
 };
 
 struct PacedHttpConfig {

@@ -189,6 +189,27 @@ TEST(PlainHttpClientTest, ABodySinkTakesTheBodyInsteadOfTheAnswerWithinTheCap) {
   EXPECT_EQ(refused.error().kind, HttpError::Kind::Transport);
 }
 
+// A request's own time-out shortens the client's, never lengthens it.
+TEST(PlainHttpClientTest, TheShorterOfTheTwoTimeOutsEndsATransfer) {
+  using namespace std::chrono_literals;
+  fakes::FakeServer server;
+  server.on("GET", "/late", {{200, "late", {}, 60s}});
+  struct Case {
+    std::chrono::nanoseconds client;
+    std::chrono::nanoseconds request;
+  };
+  for (const Case& c : {Case{60s, 300ms}, Case{300ms, 60s}}) {
+    HttpConfig config;
+    config.request_timeout = c.client;
+    const HttpClient client = make_client(config);
+    PreparedRequest request = client.prepare(HttpRequest(server.url("/late"))).value();
+    request.timeout = c.request;
+    const auto response = client.send(request);
+    ASSERT_FALSE(response);
+    EXPECT_EQ(response.error().kind, HttpError::Kind::Timeout);
+  }
+}
+
 TEST(PlainHttpClientTest, SendsAUserAgentOnlyWhenGivenOne) {
   fakes::FakeServer server;
   server.on("GET", "/who", {{200}});

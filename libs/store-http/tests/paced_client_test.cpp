@@ -152,6 +152,20 @@ TEST_F(PacedHttpClientTest, TimeoutsAreRetriedThenReported) {
   EXPECT_EQ(clock_->sleeps(), (Sleeps{1s, 200ms, 4s, 9s}));
 }
 
+// The deadline counts the back-off waits: a retry that could only start
+// after it is not waited for.
+TEST_F(PacedHttpClientTest, RetriesEndAtTheDeadline) {
+  server_.on("GET", "/down", {{503}});
+  PacedHttpConfig config = PacedHttpConfig().with_proxy(ProxyMode::direct());
+  config.retry.deadline = 10s;
+  auto response = make_client(std::move(config)).send("test", HttpRequest(server_.url("/down")));
+  ASSERT_FALSE(response);
+  EXPECT_EQ(response.error().message(), "HTTP 503 from " + server_.url("/down"));
+  // At 5.2 s the third retry would wait 9 s more.
+  EXPECT_EQ(clock_->sleeps(), (Sleeps{1s, 200ms, 4s}));
+  EXPECT_EQ(server_.requests().size(), 3u);
+}
+
 TEST_F(PacedHttpClientTest, RefusedConnectionsAreTransportErrors) {
   const fakes::ClosedPort closed;
   auto response = make_client().send("test", HttpRequest(closed.base_url() + "/x"));
@@ -344,6 +358,27 @@ TEST_F(PacedHttpClientTest, StopTokenCancelsARequestInFlight) {
   ASSERT_FALSE(response);
   EXPECT_EQ(response.error().kind, HttpError::Kind::Cancelled);
   EXPECT_TRUE(clock_->sleeps().empty());
+}
+
+// On the system's clock: a store that drips its answer holds one send no
+// longer than the deadline, though each attempt alone may take a minute.
+TEST(PacedHttpClientDeadline, ADrippingAnswerEndsBeforeTheDeadlineHasLongPassed) {
+  fakes::FakeServer server;
+  server.on("GET", "/drip", {fakes::Reply::without_end(200, " ", {}, 100ms)});
+  PacedHttpConfig config = PacedHttpConfig().with_proxy(ProxyMode::direct());
+  config.http.request_timeout = 60s;
+  config.retry.deadline = 2s;
+  const PacedHttpClient client = PacedHttpClient::build(std::move(config)).value();
+
+  const auto started = std::chrono::steady_clock::now();
+  auto response = client.send("test", HttpRequest(server.url("/drip")));
+  const auto took = std::chrono::steady_clock::now() - started;
+
+  ASSERT_FALSE(response);
+  EXPECT_EQ(response.error().kind, HttpError::Kind::Timeout);
+  EXPECT_EQ(server.requests().size(), 1u);
+  // Without the deadline: four minutes of attempts and 14 s of back-off.
+  EXPECT_LT(took, 30s);
 }
 
 }  // namespace

@@ -53,5 +53,10 @@ TEST(PacedHttpConfigTest, StoreAnswersAreCappedAt32MiB) {
   EXPECT_EQ(PacedHttpConfig().with_proxy(ProxyMode::direct()).http.max_body_bytes, k32MiB);
 }
 
+TEST(PacedHttpConfigTest, OneSendWithItsRetriesHasHalfAMinute) {
+  EXPECT_EQ(PacedHttpConfig().retry.deadline, std::chrono::seconds(30));
+  EXPECT_EQ(PacedHttpConfig::from_env().retry.deadline, std::chrono::seconds(30));
+}
+
 }  // namespace
 }  // namespace store_http
