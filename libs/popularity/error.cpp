@@ -55,6 +55,7 @@ std::string PopularityError::message() const {
           [](const UnexpectedResponse& e) { return "unexpected response: " + e.detail; },
           [](const InvalidInput& e) { return "invalid input: " + e.detail; },
           [](const Unsupported& e) { return "unsupported: " + e.detail; },
+          [](const Cancelled&) { return std::string("stopped"); },
       },
       kind_);
 }

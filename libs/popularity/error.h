@@ -43,8 +43,11 @@ class PopularityError {
   struct Unsupported {
     std::string detail;
   };
+  // The caller stopped the request (a stopped job): no failure of the
+  // source, whose status it leaves as it was.
+  struct Cancelled {};
   using Kind = std::variant<NotConfigured, AuthFailed, Forbidden, RateLimited, Upstream, Network,
-                            UnexpectedResponse, InvalidInput, Unsupported>;
+                            UnexpectedResponse, InvalidInput, Unsupported, Cancelled>;
 
   template <typename K>
   requires std::is_constructible_v<Kind, K> PopularityError(K kind)
@@ -56,7 +59,8 @@ class PopularityError {
     return std::holds_alternative<K>(kind_);
   }
 
-  // "rate limited (retry after Some(30s))", "upstream error 503: busy", ...
+  // "rate limited (retry after Some(30s))", "upstream error 503: busy", ...;
+  // "stopped" when cancelled.
   std::string message() const;
 
   // Credentials or access: the source is not connected.

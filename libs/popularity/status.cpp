@@ -38,7 +38,7 @@ ProviderStatus StatusHolder::record(const ProviderStatus& status) {
 void StatusHolder::record_outcome(const PopularityError* failure, const std::string& label) {
   if (!failure) {
     record(status_of(label));
-  } else if (!failure->is_request_refusal()) {
+  } else if (!failure->is_request_refusal() && !failure->is<PopularityError::Cancelled>()) {
     record(status_of(*failure));
   }
 }

@@ -48,7 +48,8 @@ class StatusHolder {
   // Stores the status the outcome gives and returns it.
   ProviderStatus record(const ProviderStatus& status);
   // After a fetch: success records Connected with the provider's label;
-  // a refusal of the request itself leaves the status as it was.
+  // a refusal of the request itself, or a stop, leaves the status as it
+  // was.
   void record_outcome(const PopularityError* failure, const std::string& label);
 
  private:

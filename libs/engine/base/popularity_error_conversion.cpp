@@ -9,6 +9,7 @@ ApiError ApiError::from_popularity(const popularity::PopularityError& error) {
   if (error.is<PopularityError::RateLimited>()) code = ErrorCode::RateLimited;
   if (error.is<PopularityError::InvalidInput>()) code = ErrorCode::InvalidInput;
   if (error.is<PopularityError::Unsupported>()) code = ErrorCode::Unsupported;
+  if (error.is<PopularityError::Cancelled>()) code = ErrorCode::Cancelled;
   return ApiError(code, error.message());
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/db_call.h"
+#include "engine/base/throttle_pauser.h"
 #include "popularity/provider.h"
 #include "quor-core/text/ascii.h"
 #include "storage/repos/popularity.h"
@@ -62,8 +63,13 @@ std::expected<void, ApiError> fetch_popularity_job(const jobs::JobCtx& ctx,
   std::uint32_t i = 0;
   for (const auto& [country, phrases] : countries) {
     TRY(ctx.report_progress(i++, n, quor_core::ascii_upper(country)));
-    const popularity::FetchRequest request{.market = {project.store, country}, .phrases = phrases};
-    for (const auto& answer : popularity::fetch_from_providers(sources, request)) {
+    const popularity::FetchRequest request{
+        .market = {project.store, country}, .phrases = phrases, .stop = ctx.stop_token()};
+    const auto answers = popularity::fetch_from_providers(sources, request);
+    // A stop ends the sources' waits and requests; what they left is no
+    // failure of theirs.
+    if (ctx.stop_token().stop_requested()) return std::unexpected(cancelled_error());
+    for (const auto& answer : answers) {
       // A market the source does not serve is no failure of the run, but
       // the source's status names it rather than leaving it unexplained.
       const bool unserved =

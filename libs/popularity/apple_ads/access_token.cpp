@@ -7,15 +7,17 @@
 
 namespace popularity::apple_ads {
 
-std::expected<std::string, PopularityError> AppleAdsClient::access_token() const {
-  return token_.get([this] { return request_token(); });
+std::expected<std::string, PopularityError> AppleAdsClient::access_token(
+    std::stop_token stop) const {
+  return token_.get([this, &stop] { return request_token(stop); });
 }
 
 void AppleAdsClient::clear_token() const {
   token_.clear();
 }
 
-std::expected<http::FreshToken, PopularityError> AppleAdsClient::request_token() const {
+std::expected<http::FreshToken, PopularityError> AppleAdsClient::request_token(
+    std::stop_token stop) const {
   // Read and signed anew for every request; neither outlives it.
   const auth::P256PrivateKey key = TRY(parse_apple_ads_signing_key(settings_.private_key_pem));
   const std::string secret = TRY(make_apple_ads_client_secret(
@@ -28,8 +30,8 @@ std::expected<http::FreshToken, PopularityError> AppleAdsClient::request_token()
                                 {"client_id", settings_.client_id},
                                 {"client_secret", secret},
                                 {"scope", "searchadsorg"}});
-  const http::TextReply reply =
-      TRY(http::send_for_text(http_, request, {secret, settings_.private_key_pem}));
+  const http::TextReply reply = TRY(
+      http::send_for_text(http_, request, {secret, settings_.private_key_pem}, std::move(stop)));
   return http::fresh_token_from(reply, "Apple rejected the API credentials");
 }
 

@@ -3,14 +3,16 @@
 
 namespace popularity::apple_ads {
 
-std::expected<std::uint64_t, PopularityError> AppleAdsClient::ad_account_id() const {
+std::expected<std::uint64_t, PopularityError> AppleAdsClient::ad_account_id(
+    std::stop_token stop) const {
   {
     std::lock_guard lock(account_mutex_);
     if (ad_account_) return *ad_account_;
   }
   // Two first calls at once may both list the accounts; both store the
   // same id.
-  const std::string body = TRY(api_request(Method::Get, "/acls", std::nullopt, std::nullopt));
+  const std::string body =
+      TRY(api_request(Method::Get, "/acls", std::nullopt, std::nullopt, std::move(stop)));
   const AclResponse listing = TRY(decode_reply<AclResponse>(body));
   const std::vector<AclEntry>& accounts = listing.result.acls;
   if (accounts.empty()) {

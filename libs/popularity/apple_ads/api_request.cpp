@@ -13,7 +13,7 @@ AppleAdsClient::AppleAdsClient(AppleAdsSettings settings, http::ProviderHttp htt
 
 std::expected<std::string, PopularityError> AppleAdsClient::api_request(
     Method method, std::string_view path, std::optional<std::uint64_t> ad_account,
-    std::optional<std::string> json_body) const {
+    std::optional<std::string> json_body, std::stop_token stop) const {
   std::string_view base = settings_.api_base_url;
   while (base.ends_with('/')) base.remove_suffix(1);
   netkit::HttpRequest request(std::string(base) + std::string(path));
@@ -25,10 +25,11 @@ std::expected<std::string, PopularityError> AppleAdsClient::api_request(
 
   http::TextReply reply;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const std::string token = TRY(access_token());
+    const std::string token = TRY(access_token(stop));
     netkit::HttpRequest attempt_request = request;
     http::add_bearer(attempt_request, token);
-    reply = TRY(http::send_for_text(http_, attempt_request, {settings_.private_key_pem, token}));
+    reply =
+        TRY(http::send_for_text(http_, attempt_request, {settings_.private_key_pem, token}, stop));
     if (reply.status != 401) break;
     if (attempt == 0) clear_token();  // refused: one more try with a new token
   }

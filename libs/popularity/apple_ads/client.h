@@ -4,13 +4,15 @@
 // access token from Apple's OAuth endpoint (client-credentials grant with a
 // signed client secret), the ad account every query names, and the weekly
 // search-term popularity of a storefront. Shared by reference count; every
-// operation may run on several threads at once.
+// operation may run on several threads at once. A `stop` ends an
+// operation's waits and requests: PopularityError::Cancelled.
 #include <chrono>
 #include <cstdint>
 #include <expected>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,32 +47,33 @@ class AppleAdsClient {
 
   // The cached token while it is usable, else a new one. Concurrent callers
   // wait for one refresh and share its token.
-  std::expected<std::string, PopularityError> access_token() const;
+  std::expected<std::string, PopularityError> access_token(std::stop_token stop = {}) const;
   // Forgets the cached token; the API answered 401 to it.
   void clear_token() const;
 
   // The configured ad account, else the only one the API user may reach
   // (listed once, then kept).
-  std::expected<std::uint64_t, PopularityError> ad_account_id() const;
+  std::expected<std::uint64_t, PopularityError> ad_account_id(std::stop_token stop = {}) const;
 
   // Every weekly row Apple reports for `phrases` in the storefront of
   // `country` over the complete weeks before `today`, unmerged. No phrases
   // send nothing.
   std::expected<std::vector<SearchTermRow>, PopularityError> search_term_popularity(
-      std::string_view country, std::span<const std::string> phrases,
-      std::chrono::sys_days today) const;
+      std::string_view country, std::span<const std::string> phrases, std::chrono::sys_days today,
+      std::stop_token stop = {}) const;
 
   const quor_core::Clock& clock() const { return *http_.pacer->clock(); }
 
  private:
   enum class Method { Get, Post };
 
-  std::expected<http::FreshToken, PopularityError> request_token() const;
+  std::expected<http::FreshToken, PopularityError> request_token(std::stop_token stop) const;
   // One API call with the bearer token, repeated once with a new token after
   // a 401; the body of a 2xx reply, cleared of the key and the token.
-  std::expected<std::string, PopularityError> api_request(
-      Method method, std::string_view path, std::optional<std::uint64_t> ad_account,
-      std::optional<std::string> json_body) const;
+  std::expected<std::string, PopularityError> api_request(Method method, std::string_view path,
+                                                          std::optional<std::uint64_t> ad_account,
+                                                          std::optional<std::string> json_body,
+                                                          std::stop_token stop) const;
 
   const AppleAdsSettings settings_;
   const http::ProviderHttp http_;

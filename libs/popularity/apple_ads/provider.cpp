@@ -31,7 +31,7 @@ std::expected<FetchOutcome, PopularityError> AppleAdsProvider::fetch_scores(
   const quor_core::TimePoint fetched_at = client_->clock().now();
   const auto today = std::chrono::floor<std::chrono::days>(fetched_at);
   const std::vector<SearchTermRow> rows =
-      TRY(client_->search_term_popularity(request.market.country, phrases, today));
+      TRY(client_->search_term_popularity(request.market.country, phrases, today, request.stop));
   FetchOutcome outcome;
   outcome.scores = scores_from_rows(phrases, rows, request.market, fetched_at);
   outcome.missing = phrases_without_scores(phrases, outcome.scores);

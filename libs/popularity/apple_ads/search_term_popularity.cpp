@@ -48,10 +48,10 @@ std::string with_pagination(nlohmann::ordered_json body, std::uint64_t offset,
 }  // namespace
 
 std::expected<std::vector<SearchTermRow>, PopularityError> AppleAdsClient::search_term_popularity(
-    std::string_view country, std::span<const std::string> phrases,
-    std::chrono::sys_days today) const {
+    std::string_view country, std::span<const std::string> phrases, std::chrono::sys_days today,
+    std::stop_token stop) const {
   if (phrases.empty()) return std::vector<SearchTermRow>{};
-  const std::uint64_t ad_account = TRY(ad_account_id());
+  const std::uint64_t ad_account = TRY(ad_account_id(stop));
   const WeekRange weeks = complete_weeks_before(today, settings_.weeks);
 
   std::vector<SearchTermRow> rows;
@@ -62,7 +62,7 @@ std::expected<std::vector<SearchTermRow>, PopularityError> AppleAdsClient::searc
     for (std::uint64_t offset = 0;;) {
       const std::string body =
           TRY(api_request(Method::Post, kSearchTermPopularityPath, ad_account,
-                          with_pagination(query, offset, settings_.page_size)));
+                          with_pagination(query, offset, settings_.page_size), stop));
       InsightsResponse page = TRY(decode_reply<InsightsResponse>(body));
       const std::size_t received = page.result ? page.result->rows.size() : 0;
       if (page.result) {

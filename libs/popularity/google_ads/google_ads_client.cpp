@@ -39,15 +39,17 @@ GoogleAdsClient::GoogleAdsClient(GoogleAdsAccount account, GoogleAdsEndpoints en
       http_(std::move(http)),
       token_(http_.pacer->clock()) {}
 
-std::expected<std::string, PopularityError> GoogleAdsClient::access_token() const {
-  return token_.get([this] { return request_token(); });
+std::expected<std::string, PopularityError> GoogleAdsClient::access_token(
+    std::stop_token stop) const {
+  return token_.get([this, &stop] { return request_token(stop); });
 }
 
 void GoogleAdsClient::clear_token() const {
   token_.clear();
 }
 
-std::expected<http::FreshToken, PopularityError> GoogleAdsClient::request_token() const {
+std::expected<http::FreshToken, PopularityError> GoogleAdsClient::request_token(
+    std::stop_token stop) const {
   netkit::HttpRequest request(endpoints_.token_url);
   request.method = netkit::HttpMethod::Post;
   http::set_form_body(request, {{"grant_type", "refresh_token"},
@@ -56,7 +58,8 @@ std::expected<http::FreshToken, PopularityError> GoogleAdsClient::request_token(
                                 {"refresh_token", account_.refresh_token}});
   const auto reply = TRY(http::send_for_text(
       http_, request,
-      {account_.oauth_client_secret, account_.refresh_token, account_.developer_token}));
+      {account_.oauth_client_secret, account_.refresh_token, account_.developer_token},
+      std::move(stop)));
   return http::fresh_token_from(reply, "Google rejected the OAuth refresh token");
 }
 
@@ -68,8 +71,8 @@ std::string GoogleAdsClient::planner_url() const {
 }
 
 std::expected<HistoricalMetricsResponse, PopularityError> GoogleAdsClient::historical_metrics(
-    std::span<const std::string> phrases, std::uint32_t language_id,
-    std::uint32_t geo_target_id) const {
+    std::span<const std::string> phrases, std::uint32_t language_id, std::uint32_t geo_target_id,
+    std::stop_token stop) const {
   if (phrases.empty()) return HistoricalMetricsResponse{};
   netkit::HttpRequest request(planner_url());
   request.method = netkit::HttpMethod::Post;
@@ -82,12 +85,13 @@ std::expected<HistoricalMetricsResponse, PopularityError> GoogleAdsClient::histo
   http::set_json_body(request, planner_body(phrases, language_id, geo_target_id));
 
   for (int attempt = 0;; ++attempt) {
-    const std::string token = TRY(access_token());
+    const std::string token = TRY(access_token(stop));
     netkit::HttpRequest authorized = request;
     http::add_bearer(authorized, token);
     const auto reply = TRY(http::send_for_text(
         http_, authorized,
-        {account_.oauth_client_secret, account_.refresh_token, account_.developer_token, token}));
+        {account_.oauth_client_secret, account_.refresh_token, account_.developer_token, token},
+        stop));
     if (reply.status == 401 && attempt == 0) {
       clear_token();
       continue;

@@ -3,12 +3,14 @@
 // The Google Ads keyword planner for one customer: access tokens from the
 // user's refresh token, and the historical search volumes of a batch of
 // phrases in one language and country. Shared by reference count by the
-// provider; safe to call from several threads at once.
+// provider; safe to call from several threads at once. A `stop` ends an
+// operation's waits and requests: PopularityError::Cancelled.
 #include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,19 +50,19 @@ class GoogleAdsClient {
   GoogleAdsClient(GoogleAdsAccount account, GoogleAdsEndpoints endpoints, http::ProviderHttp http);
 
   // The cached access token while it is usable, else a new one.
-  std::expected<std::string, PopularityError> access_token() const;
+  std::expected<std::string, PopularityError> access_token(std::stop_token stop = {}) const;
   void clear_token() const;
 
   // The planner's metrics of one batch. An empty batch sends nothing. A 401
   // is answered once with a new token.
   std::expected<HistoricalMetricsResponse, PopularityError> historical_metrics(
-      std::span<const std::string> phrases, std::uint32_t language_id,
-      std::uint32_t geo_target_id) const;
+      std::span<const std::string> phrases, std::uint32_t language_id, std::uint32_t geo_target_id,
+      std::stop_token stop = {}) const;
 
   const std::string& customer_id() const { return account_.customer_id; }
 
  private:
-  std::expected<http::FreshToken, PopularityError> request_token() const;
+  std::expected<http::FreshToken, PopularityError> request_token(std::stop_token stop) const;
   std::string planner_url() const;
 
   const GoogleAdsAccount account_;

@@ -116,7 +116,7 @@ std::expected<FetchOutcome, PopularityError> GoogleAdsProvider::fetch_scores(
   for (std::size_t start = 0; start < asked.size(); start += kPlannerBatchSize) {
     const auto batch =
         std::span(asked).subspan(start, std::min(kPlannerBatchSize, asked.size() - start));
-    auto reply = TRY(client_->historical_metrics(batch, *language_id, *geo_target));
+    auto reply = TRY(client_->historical_metrics(batch, *language_id, *geo_target, request.stop));
     std::ranges::move(reply.results, std::back_inserter(results));
   }
 

@@ -18,8 +18,9 @@ std::expected<ProviderHttp, PopularityError> make_provider_http(
 
 std::expected<TextReply, PopularityError> send_for_text(
     const ProviderHttp& http, const netkit::HttpRequest& request,
-    const std::vector<std::string_view>& secrets) {
-  const auto reply = TRY(send_with_retry(http.client, http.retry, *http.pacer, request));
+    const std::vector<std::string_view>& secrets, std::stop_token stop) {
+  const auto reply =
+      TRY(send_with_retry(http.client, http.retry, *http.pacer, request, std::move(stop)));
   return TextReply{reply.status, auth::redact_secret_values(read_body_text(reply), secrets)};
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,6 @@ struct TextReply {
 // send_with_retry, read_body_text, then auth::redact_secret_values.
 std::expected<TextReply, PopularityError> send_for_text(
     const ProviderHttp& http, const netkit::HttpRequest& request,
-    const std::vector<std::string_view>& secrets);
+    const std::vector<std::string_view>& secrets, std::stop_token stop = {});
 
 }  // namespace popularity::http

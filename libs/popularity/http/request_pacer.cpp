@@ -11,7 +11,7 @@ RequestPacer::RequestPacer(std::chrono::nanoseconds interval,
                            std::shared_ptr<const quor_core::Clock> clock)
     : interval_(interval), clock_(std::move(clock)) {}
 
-void RequestPacer::wait_turn() {
+bool RequestPacer::wait_turn(std::stop_token stop) {
   std::chrono::nanoseconds wait{0};
   {
     std::lock_guard lock(mutex_);
@@ -20,7 +20,8 @@ void RequestPacer::wait_turn() {
     next_start_ = start + interval_;
     wait = start - now;
   }
-  if (wait > std::chrono::nanoseconds::zero()) clock_->sleep(wait);
+  return wait <= std::chrono::nanoseconds::zero() ? !stop.stop_requested()
+                                                  : clock_->sleep(wait, std::move(stop));
 }
 
 void RequestPacer::note_quota(const RetrySettings& settings, const netkit::Headers& headers) {

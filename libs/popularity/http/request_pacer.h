@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 
 #include "netkit/headers.h"
 #include "popularity/http/retry_settings.h"
@@ -20,9 +21,10 @@ class RequestPacer {
   // on one manual clock.
   RequestPacer(std::chrono::nanoseconds interval, std::shared_ptr<const quor_core::Clock> clock);
 
-  // Returns when this caller may start a request. The turn is taken under
-  // the lock and waited for outside it.
-  void wait_turn();
+  // Returns when this caller may start a request, or false at once when
+  // `stop` ends the wait. The turn is taken under the lock and waited for
+  // outside it.
+  bool wait_turn(std::stop_token stop = {});
 
   // After a reply: when "ratelimit-remaining" is below the threshold and
   // "ratelimit-reset" names a delay, no request starts before that delay

@@ -37,11 +37,14 @@ std::string transport_word(const netkit::HttpError& error) {
 
 std::expected<netkit::HttpResponse, PopularityError> send_with_retry(
     const netkit::HttpClient& client, const RetrySettings& settings, RequestPacer& pacer,
-    const netkit::HttpRequest& request) {
+    const netkit::HttpRequest& request, std::stop_token stop) {
   auto backoff = settings.initial_backoff;
   for (std::uint32_t attempt = 0;; ++attempt) {
-    pacer.wait_turn();
-    auto reply = client.send(request);
+    if (!pacer.wait_turn(stop)) return std::unexpected(PopularityError::Cancelled{});
+    auto reply = client.send(request, stop);
+    if (!reply && reply.error().kind == netkit::HttpError::Kind::Cancelled) {
+      return std::unexpected(PopularityError::Cancelled{});
+    }
     if (!reply) return std::unexpected(PopularityError::Network{transport_word(reply.error())});
     if (!is_repeated_status(reply->status)) {
       pacer.note_quota(settings, reply->headers);
@@ -55,7 +58,7 @@ std::expected<netkit::HttpResponse, PopularityError> send_with_retry(
                           {{"status", std::to_string(reply->status)},
                            {"wait", debug_duration(wait)},
                            {"attempt", std::to_string(attempt)}});
-    pacer.clock()->sleep(wait);
+    if (!pacer.clock()->sleep(wait, stop)) return std::unexpected(PopularityError::Cancelled{});
     backoff = std::min(backoff * 2, settings.max_backoff);
   }
 }

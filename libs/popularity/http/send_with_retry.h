@@ -6,6 +6,7 @@
 // back-off, never above `max_wait`); a transport failure ends the call at
 // once. The request is prepared afresh for every attempt.
 #include <expected>
+#include <stop_token>
 #include <string>
 
 #include "netkit/http_client.h"
@@ -19,10 +20,11 @@ namespace popularity::http {
 
 // The final reply of any other status, or Network ("network error:
 // timeout") or RateLimited with the last reply's delay when the repeats
-// are spent.
+// are spent. `stop` ends the pacer's and the retry's waits and the request
+// in flight: Cancelled.
 std::expected<netkit::HttpResponse, PopularityError> send_with_retry(
     const netkit::HttpClient& client, const RetrySettings& settings, RequestPacer& pacer,
-    const netkit::HttpRequest& request);
+    const netkit::HttpRequest& request, std::stop_token stop = {});
 
 // The one word a Network error tells of a transport failure: "timeout",
 // "connection failed", "decode failed" or "request failed". The transport's

@@ -24,6 +24,7 @@ TEST(PopularityError, MessagesOfTheKinds) {
       {PopularityError::UnexpectedResponse{"x"}, "unexpected response: x"},
       {PopularityError::InvalidInput{"x"}, "invalid input: x"},
       {PopularityError::Unsupported{"x"}, "unsupported: x"},
+      {PopularityError::Cancelled{}, "stopped"},
   };
   for (const auto& [error, message] : cases) EXPECT_EQ(error.message(), message);
 }
@@ -37,9 +38,12 @@ TEST(StatusHolder, StartsUnknownAndFollowsTestsAndFetches) {
   holder.record_outcome(nullptr, "Apple Ads");
   EXPECT_EQ(holder.get(), ProviderStatus{ProviderStatus::Connected{"Apple Ads"}});
 
-  // A refusal of the request says nothing of the connection.
+  // A refusal of the request, or a stop, says nothing of the connection.
   const PopularityError unsupported = PopularityError::Unsupported{"google play"};
   holder.record_outcome(&unsupported, "Apple Ads");
+  EXPECT_EQ(holder.get(), ProviderStatus{ProviderStatus::Connected{"Apple Ads"}});
+  const PopularityError stopped = PopularityError::Cancelled{};
+  holder.record_outcome(&stopped, "Apple Ads");
   EXPECT_EQ(holder.get(), ProviderStatus{ProviderStatus::Connected{"Apple Ads"}});
 
   const PopularityError network = PopularityError::Network{"reset"};

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "tests/fakes/closed_port.h"
 #include "tests/fakes/fake_server.h"
 #include "tests/fakes/log_capture.h"
+#include "tests/fakes/stop_once_asked.h"
 
 namespace popularity::http {
 namespace {
@@ -155,6 +158,46 @@ TEST(SendWithRetry, AHeaderValueWithALineBreakNeverLeavesTheMachine) {
   ASSERT_FALSE(reply);
   EXPECT_EQ(reply.error().message(), "network error: request failed");
   EXPECT_TRUE(server.requests().empty());
+}
+
+// On the system's clock: each wait below takes a minute or more unless a
+// stop ends it, and a stop ends the request in flight too.
+TEST(SendWithRetry, AStopEndsTheWaitsAndTheRequestInFlightAtOnce) {
+  struct Case {
+    std::string name;
+    fakes::Reply reply;
+    bool asked_before;  // an earlier send, not stopped, left the pacer holding
+  };
+  const std::vector<Case> cases = {
+      {"retry wait", {503, "busy", {{"Retry-After", "60"}}}, false},
+      {"request in flight", {200, "late", {}, 10min}, false},
+      {"pacer held by the quota",
+       {200, "ok", {{"ratelimit-remaining", "0"}, {"ratelimit-reset", "60"}}},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes::FakeServer server;
+    server.on("GET", "/x", {c.reply});
+    RequestPacer pacer(nanoseconds::zero(), std::make_shared<quor_core::SystemClock>());
+    const RetrySettings settings;
+    const netkit::HttpClient client = direct_client();
+    const netkit::HttpRequest request(server.url("/x"));
+    if (c.asked_before) {
+      ASSERT_TRUE(send_with_retry(client, settings, pacer, request));
+    }
+    std::stop_source stop;
+    const fakes::StopOnceAsked stopper(server, 1, stop);
+
+    const auto started = std::chrono::steady_clock::now();
+    const auto reply = send_with_retry(client, settings, pacer, request, stop.get_token());
+    const auto took = std::chrono::steady_clock::now() - started;
+
+    ASSERT_FALSE(reply);
+    EXPECT_EQ(reply.error().message(), "stopped");
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_LT(took, 10s);
+  }
 }
 
 TEST(RequestPacer, SpacesStartsByTheInterval) {

@@ -111,6 +111,8 @@ TEST(ApiErrorFromPopularity, KeepsTheTextAndPicksTheCodeByKind) {
        ApiError(ErrorCode::RateLimited, "rate limited (retry after None)")},
       {PopularityError::InvalidInput{"x"}, ApiError(ErrorCode::InvalidInput, "invalid input: x")},
       {PopularityError::Unsupported{"x"}, ApiError(ErrorCode::Unsupported, "unsupported: x")},
+      // A stopped fetch ends as every stopped job does.
+      {PopularityError::Cancelled{}, ApiError(ErrorCode::Cancelled, "stopped")},
   };
   for (const auto& [error, expected] : cases) {
     EXPECT_EQ(ApiError::from_popularity(error), expected);

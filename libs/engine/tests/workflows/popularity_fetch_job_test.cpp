@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "engine/jobs/stop_job.h"
 #include "engine/workflows/run_job_task.h"
 #include "libs/engine/tests/fake_popularity_provider.h"
 #include "libs/engine/tests/jobs_fixture.h"
+#include "libs/popularity/tests/apple_ads_keys.h"
+#include "libs/popularity/tests/apple_ads_servers.h"
 #include "storage/repos/popularity.h"
+#include "tests/fakes/fake_server.h"
 
 namespace engine::jobs::testing {
 namespace {
@@ -116,6 +124,44 @@ TEST_F(PopularityFetchJob, OnlyTheNamedMarketsAreAsked) {
   EXPECT_EQ(apple->requests()[0].market.country, "us");
   ASSERT_TRUE(run({project, std::vector<std::string>{"fr"}}));
   EXPECT_EQ(apple->requests().size(), 1u);
+}
+
+// Apple Ads connected for real, its API holding the query for ten minutes:
+// stopping the job ends the request in flight, and the job as stopped, not
+// as a network failure of the source.
+TEST_F(PopularityFetchJob, AStopEndsARequestThePlatformHoldsAndTheJobAsStopped) {
+  namespace keys = popularity::apple_ads::test_keys;
+  const popularity::google_ads::NoProxyForFakes no_proxy;
+  fakes::FakeServer token;
+  fakes::FakeServer api;
+  token.on("POST", std::string(keys::kTokenPath), {{200, keys::token_reply("token-1")}});
+  api.on("POST", std::string(keys::kQueryPath), {{200, "{}", {}, std::chrono::minutes(10)}});
+  config_.apple_ads_endpoints = AdPlatformEndpoints{token.url(keys::kTokenPath), api.url("/v1")};
+  const std::int64_t project = start();
+  ASSERT_TRUE(dispatch(api::PopularityConnect{
+      .source = PopularitySource::AppleAds,
+      .credentials = api::AppleAdsCredentials{.client_id = "SEARCHADS.client-1",
+                                              .team_id = "SEARCHADS.team-1",
+                                              .key_id = "key-1",
+                                              .private_key_pem = std::string(keys::kRfcKeySec1Pem),
+                                              .org_id = "42"}}));
+  start_pump(workflows::run_job_task);
+  const std::int64_t job = enqueue(task::Popularity{project, std::vector<std::string>{"us"}}).id;
+  const auto give_up = std::chrono::steady_clock::now() + kPatience;
+  while (api.requests().empty() && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(api.requests().size(), 1u);
+
+  const popularity::ProviderHandle source = engine_->popularity().snapshot().at(0);
+  const popularity::ProviderStatus status_before = source->status();
+
+  ASSERT_TRUE(stop_job(*engine_, std::to_string(job)));
+  // Within the fixture's patience, far below the ten minutes.
+  EXPECT_EQ(await_job_event(job, "stopped")["error"], nullptr);
+  EXPECT_EQ(this->job(job).state, repos::JobState::Cancelled);
+  EXPECT_EQ(api.requests().size(), 1u);
+  EXPECT_EQ(source->status(), status_before);
 }
 
 TEST_F(PopularityFetchJob, WithoutAnySourceTheUserIsToldToConnectOne) {
