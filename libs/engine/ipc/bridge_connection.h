@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/ipc/byte_budget.h"
 #include "engine/ipc/reply_queue.h"
 #include "platform/unix_stream.h"
 
@@ -21,8 +22,9 @@ class BridgeConnection {
  public:
   // `wake_loop` asks the server's loop to look at this connection again
   // (a request has ended, or a write has failed); any thread may call it.
+  // The queued replies take their memory from `budget` (none: unbounded).
   BridgeConnection(std::shared_ptr<Engine> engine, std::string token, platform::UnixStream socket,
-                   std::function<void()> wake_loop);
+                   std::function<void()> wake_loop, std::shared_ptr<ByteBudget> budget = nullptr);
   BridgeConnection(const BridgeConnection&) = delete;
   BridgeConnection& operator=(const BridgeConnection&) = delete;
 

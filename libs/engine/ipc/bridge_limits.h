@@ -20,12 +20,20 @@ struct BridgeLimits {
   // not read until one has been answered, so a client that sends without
   // waiting for replies waits in its own socket buffer.
   std::size_t max_requests_in_flight = 16;
-  // Bytes queued for one client, replies and event notifications alike.
-  // Past them the connection is not read and its events are dropped; a
-  // client that stays past them without reading anything for
+  // Memory held by the lines queued for one client, replies and event
+  // notifications alike. Past it the connection is not read and its events
+  // are dropped; a client that stays past it without reading anything for
   // `slow_reader_grace` is let go.
   std::size_t max_queued_reply_bytes = 8 * 1024 * 1024;
   std::chrono::milliseconds slow_reader_grace{30'000};
+  // Memory held by every connection together: the lines queued for their
+  // clients and the request lines being read, so that many clients cannot
+  // add up to more than the engine can spare. A connection whose next line
+  // would take the total past it is let go; for event notifications the
+  // total stops at three quarters of it, and a client that keeps up only
+  // loses the event (ByteBudget, ReplyQueue::push_within). A few large
+  // replies (a board's can be tens of megabytes) fit.
+  std::size_t max_buffered_bytes = 128 * 1024 * 1024;
   // A client that has not shown the token by then is let go.
   std::chrono::milliseconds login_grace{30'000};
   // The threads that run requests, shared by every connection: `workers`

@@ -15,6 +15,7 @@
 #include "engine/ipc/command_methods.h"
 #include "engine/ipc/envelope.h"
 #include "engine/ipc/request_handler.h"
+#include "platform/freed_memory.h"
 #include "platform/os_error.h"
 #include "quor-core/log.h"
 
@@ -31,6 +32,13 @@ constexpr std::uint64_t kFirstClientId = 2;
 
 constexpr std::uint32_t kClientEvents = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
 constexpr std::uint32_t kReadEvents = EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR;
+
+// A connection that has held this much at once hands its memory back to
+// the system when it closes: freed, it would stay with the allocator (many
+// small event lines above all).
+constexpr std::size_t kReturnMemoryAfter = 1024 * 1024;
+
+constexpr std::string_view kBudgetSpent = "the bridge's memory for its clients was spent";
 
 // Peers must run as this user: the socket's mode keeps others out, and this
 // keeps out whoever can pass it anyway (root).
@@ -136,6 +144,7 @@ BridgeLoop::BridgeLoop(platform::UnixListener listener, std::shared_ptr<Engine> 
       limits_(std::move(limits)),
       poller_(std::move(poller)),
       mailbox_(std::move(mailbox)),
+      budget_(std::make_shared<ByteBudget>(limits_.max_buffered_bytes)),
       listener_(std::move(listener)),
       next_id_(kFirstClientId),
       next_check_(Clock::now()),
@@ -242,14 +251,14 @@ void BridgeLoop::add_client(platform::UnixStream stream) {
   refusing_ = false;
   const std::uint64_t id = next_id_++;
   const int fd = stream.fd();
-  auto shared = std::make_shared<BridgeConnection>(engine_, token_, std::move(stream),
-                                                   [mailbox = mailbox_, id] { mailbox->post(id); });
+  auto shared = std::make_shared<BridgeConnection>(
+      engine_, token_, std::move(stream), [mailbox = mailbox_, id] { mailbox->post(id); }, budget_);
   if (!watch(fd, kClientEvents, id)) {
     quor_core::log::warn(kLoopLog, "pipe connect failed",
                          {{"error", platform::OsError::last().message()}});
     return;
   }
-  clients_.try_emplace(id, id, std::move(shared), Clock::now());
+  clients_.try_emplace(id, id, std::move(shared), Clock::now(), budget_);
   serve(id);
 }
 
@@ -270,12 +279,16 @@ void BridgeLoop::serve(std::uint64_t id) {
       end_reading(client);
     } else if (std::holds_alternative<InputEnded>(input)) {
       end_reading(client);
+    } else if (std::holds_alternative<OverBudget>(input)) {
+      return let_go(id, kBudgetSpent);
     } else {
       break;  // nothing more for now
     }
   }
   ReplyQueue& replies = client.shared().replies();
-  if (!replies.open()) return let_go(id, "its replies could not be written");
+  if (!replies.open()) {
+    return let_go(id, replies.over_budget() ? kBudgetSpent : "its replies could not be written");
+  }
   if (!client.reading() && client.shared().requests_running() == 0 && replies.queued_bytes() == 0) {
     close(id);
   }
@@ -283,7 +296,7 @@ void BridgeLoop::serve(std::uint64_t id) {
 
 bool BridgeLoop::held_back(const ClientConnection& client) const {
   return client.shared().requests_running() >= limits_.max_requests_in_flight ||
-         client.shared().replies().queued_bytes() >= limits_.max_queued_reply_bytes;
+         client.shared().replies().held_bytes() >= limits_.max_queued_reply_bytes;
 }
 
 void BridgeLoop::answer(ClientConnection& client, Request request) {
@@ -332,26 +345,38 @@ void BridgeLoop::let_go(std::uint64_t id, std::string_view why) {
 }
 
 // The socket closes with the last holder of the connection; requests still
-// running see it shut down.
+// running see it shut down. Its queued lines and the line it was reading
+// go now.
 void BridgeLoop::close(std::uint64_t id) {
   auto found = clients_.find(id);
   if (found == clients_.end()) return;
   BridgeConnection& shared = found->second.shared();
+  const bool held_much = found->second.most_held_bytes() >= kReturnMemoryAfter;
   ::epoll_ctl(poller_.get(), EPOLL_CTL_DEL, shared.socket().fd(), nullptr);
   shared.replies().close();
   shared.socket().shutdown();
   clients_.erase(found);
+  if (held_much) platform::return_freed_memory();
 }
 
+// While events find no room in the shared budget, a client that holds lines
+// it has not read since the last look goes at once: it would keep that room
+// from the clients that read for the rest of its grace.
 void BridgeLoop::check_deadlines() {
   const auto now = Clock::now();
+  const bool short_of_room = budget_->short_of_room();
   std::vector<std::pair<std::uint64_t, std::string_view>> expired;
   for (auto& [id, client] : clients_) {
     if (!client.shared().authenticated() && now - client.connected_at() > limits_.login_grace) {
       expired.emplace_back(id, "it did not authenticate in time");
-    } else if (client.stalled_for(limits_.max_queued_reply_bytes, now) >
-               limits_.slow_reader_grace) {
+      continue;
+    }
+    const auto stalled = client.stalled_for(limits_.max_queued_reply_bytes, now);
+    if (stalled > limits_.slow_reader_grace) {
       expired.emplace_back(id, "it stopped reading its replies");
+    } else if (short_of_room && stalled > Clock::duration::zero() &&
+               client.shared().replies().held_bytes() > 0) {
+      expired.emplace_back(id, kBudgetSpent);
     }
   }
   for (const auto& [id, why] : expired) let_go(id, why);

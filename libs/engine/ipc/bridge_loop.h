@@ -20,6 +20,7 @@
 #include "engine/base/api_error.h"
 #include "engine/core/engine.h"
 #include "engine/ipc/bridge_limits.h"
+#include "engine/ipc/byte_budget.h"
 #include "engine/ipc/connection.h"
 #include "engine/ipc/notifications.h"
 #include "engine/ipc/wait_idle.h"
@@ -78,6 +79,7 @@ class BridgeLoop {
   const BridgeLimits limits_;
   const platform::UniqueFd poller_;
   const std::shared_ptr<Mailbox> mailbox_;
+  const std::shared_ptr<ByteBudget> budget_;  // shared by every connection
   std::mutex listener_mutex_;
   std::optional<platform::UnixListener> listener_;  // under listener_mutex_
   bool refusing_ = false;                           // at the connection cap, told the log

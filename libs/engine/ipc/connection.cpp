@@ -12,6 +12,7 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 
 Input ClientConnection::next_input() {
   while (true) {
+    lines_.set_max_line_bytes(shared_->authenticated() ? kMaxLineBytes : kMaxLineBytesBeforeAuth);
     if (auto next = lines_.next()) {
       if (std::holds_alternative<LineTooLarge>(*next)) return OverLongLine{};
       if (auto input = read_line(std::get<Line>(*next).bytes)) return *std::move(input);
@@ -35,7 +36,7 @@ Input ClientConnection::next_input() {
       at_end_ = true;
       continue;
     }
-    lines_.append(std::string_view(chunk.data(), **got));
+    if (!lines_.append(std::string_view(chunk.data(), **got))) return OverBudget{};
   }
 }
 

@@ -22,15 +22,21 @@ struct BadLine {  // no request: a -32700 reply, and reading goes on
 struct OverLongLine {};  // a -32600 reply, and reading ends
 struct NothingYet {};    // the socket has nothing more for now
 struct InputEnded {};    // the end of the stream, a read error, or bytes that are not UTF-8
-using Input = std::variant<Request, BadLine, OverLongLine, NothingYet, InputEnded>;
+struct OverBudget {};    // the shared budget cannot take the line being read: let go
+using Input = std::variant<Request, BadLine, OverLongLine, NothingYet, InputEnded, OverBudget>;
 
 class ClientConnection {
  public:
   using Clock = std::chrono::steady_clock;
 
+  // The request line being read takes its memory from `budget`.
   ClientConnection(std::uint64_t id, std::shared_ptr<BridgeConnection> shared,
-                   Clock::time_point now)
-      : id_(id), shared_(std::move(shared)), connected_at_(now), stalled_since_(now) {}
+                   Clock::time_point now, std::shared_ptr<ByteBudget> budget)
+      : id_(id),
+        shared_(std::move(shared)),
+        connected_at_(now),
+        lines_(kMaxLineBytesBeforeAuth, std::move(budget)),
+        stalled_since_(now) {}
 
   std::uint64_t id() const { return id_; }
   BridgeConnection& shared() const { return *shared_; }
@@ -39,8 +45,14 @@ class ClientConnection {
 
   // Reads from the socket only as far as the next input needs, so what a
   // client sends ahead waits in its socket, not here. Blank lines, and the
-  // white space around a line (a CR LF's CR too), are no input.
+  // white space around a line (a CR LF's CR too), are no input. Lines are
+  // held to kMaxLineBytesBeforeAuth until the client has authenticated.
   Input next_input();
+
+  // The most memory its request lines have held at once, and its replies.
+  std::size_t most_held_bytes() const {
+    return lines_.most_held_bytes() + shared_->replies().most_held_bytes();
+  }
 
   // The socket may have more to read: an event said so.
   void mark_readable() { readable_ = true; }

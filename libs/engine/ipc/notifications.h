@@ -26,7 +26,7 @@ std::string event_notification(const EngineEvent& event);
 
 class EventFanout {
  public:
-  // A connection holding `max_queued_bytes` unwritten bytes gets no more
+  // A connection whose queued lines hold `max_queued_bytes` gets no more
   // events until its client reads (it has fallen behind, as a lagging
   // receiver does, and loses them without notice).
   EventFanout(const BroadcastSender<EngineEvent>& events, quor_core::ThreadStarter start_thread,
@@ -39,7 +39,8 @@ class EventFanout {
   ~EventFanout();
 
   // Every event sent from now on reaches `connection`, until it is removed
-  // or its queue drops a line (its client has gone). Fails when the
+  // or its queue closes (its client has gone, or the shared budget could
+  // not take a line). Fails when the
   // following thread cannot start.
   std::expected<void, quor_core::ThreadStartError> add(
       std::shared_ptr<BridgeConnection> connection);

@@ -8,15 +8,24 @@
 // more (flush). Writes happen under the queue's lock, so lines never
 // interleave and leave in the order they were queued. Nothing here waits:
 // a client that reads slowly makes the queue grow, and the loop decides
-// what to do about it (queued_bytes, written_bytes).
+// what to do about it (held_bytes, written_bytes).
+//
+// The bounds count what the queued lines hold in memory (their buffers'
+// capacity, not their length), and every line queued takes its bytes from
+// the budget that all connections share: a reply that does not fit there
+// closes the queue, and its connection is let go; an event that does not
+// fit is dropped, as one past the connection's own bound is.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/ipc/byte_budget.h"
 
 namespace engine::ipc {
 
@@ -26,18 +35,21 @@ class ReplyQueue {
   // or nullopt once the socket has failed.
   using WriteNow = std::move_only_function<std::optional<std::size_t>(std::string_view)>;
 
-  explicit ReplyQueue(WriteNow write_now) : write_now_(std::move(write_now)) {}
+  // Without a budget the queue is bounded by its owner's checks alone.
+  explicit ReplyQueue(WriteNow write_now, std::shared_ptr<ByteBudget> budget = nullptr)
+      : write_now_(std::move(write_now)), held_(std::move(budget)) {}
 
   // Queues `text` and a line feed, writing at once what the socket takes.
-  // False when the text was dropped: the queue is closed, or a write failed.
+  // False when the text was dropped: the queue is closed, a write failed,
+  // or the budget could not take the line (which closes the queue).
   bool push(std::string text);
 
   enum class Pushed { Queued, OverBound, Closed };
   // As push, for what the client did not ask for (event notifications):
-  // when the bytes queued would pass `bound`, the text is dropped instead
-  // and the queue counts as over its bound (over) until the client reads
-  // again.
-  Pushed push_within(std::string text, std::size_t bound);
+  // when the bytes held would pass `bound`, or the budget's part for such
+  // lines, the text is dropped instead and the queue counts as over its
+  // bound (over) until the client reads again.
+  Pushed push_within(std::string_view text, std::size_t bound);
 
   // Writes queued lines until the socket takes no more; false once the
   // queue is closed (a write failed now or earlier).
@@ -45,19 +57,29 @@ class ReplyQueue {
 
   // Bytes queued and not yet written.
   std::size_t queued_bytes() const;
-  // More than `bound` bytes queued, or a text dropped for the bound since
+  // The memory the queued lines hold: their buffers whole, written part
+  // included, and the strings that own them.
+  std::size_t held_bytes() const;
+  // The most they have held at once.
+  std::size_t most_held_bytes() const;
+  // More than `bound` bytes held, or a text dropped for the bound since
   // the socket last took anything.
   bool over(std::size_t bound) const;
   // Bytes written since the start.
   std::uint64_t written_bytes() const;
   // False once closed, or once a write has failed.
   bool open() const;
+  // Closed because the shared budget could not take a line.
+  bool over_budget() const;
 
   // Drops what is queued and every later push. `then` runs under the lock,
   // so no write can follow it (the owner closes the socket there).
   void close(std::move_only_function<void()> then = nullptr);
 
  private:
+  // Queues a line that ends in its line feed, its memory already held,
+  // and writes what the socket takes. Under the lock.
+  void enqueue(std::string line);
   // Writes from the front until the socket takes no more.
   void write_queued();
   void fail();
@@ -67,9 +89,11 @@ class ReplyQueue {
   std::deque<std::string> texts_;
   std::size_t front_written_ = 0;  // bytes of texts_.front() already sent
   std::size_t queued_bytes_ = 0;
+  BudgetShare held_;  // what texts_ holds, taken from the shared budget
   std::uint64_t written_bytes_ = 0;
   bool dropped_for_bound_ = false;
   bool open_ = true;
+  bool over_budget_ = false;
 };
 
 }  // namespace engine::ipc

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "engine/ipc/byte_budget.h"
 #include "engine/ipc/line_buffer.h"
 #include "libs/engine/tests/bridge_fixture.h"
 
@@ -81,20 +85,31 @@ TEST_F(BridgeFraming, AnyIdComesBackUnchangedAndAMissingOneAsNull) {
 }
 
 TEST_F(BridgeFraming, ALineOfTheLimitIsReadAndOneByteMoreEndsTheConnection) {
-  auto client = connect();
-  const std::string at_limit = ping_line_of_size(ipc::kMaxLineBytes);
-  client->send_raw(at_limit);
-  // The reply is larger than the socket's buffer: it leaves in many writes,
-  // and arrives as one line.
-  const std::string id = at_limit.substr(23, at_limit.size() - 23 - 3);
-  EXPECT_EQ(client->read_json(), ping_reply(id));
+  // Before the token a client may only ping and authenticate: its lines
+  // are held to what those need.
+  struct Case {
+    const char* who;
+    bool authenticated;
+    std::size_t limit;
+  };
+  for (const Case& c : {Case{"authenticated", true, ipc::kMaxLineBytes},
+                        Case{"not authenticated", false, ipc::kMaxLineBytesBeforeAuth}}) {
+    SCOPED_TRACE(c.who);
+    auto client = c.authenticated ? connect_authenticated() : connect();
+    const std::string at_limit = ping_line_of_size(c.limit);
+    client->send_raw(at_limit);
+    // The reply is larger than the socket's buffer: it leaves in many
+    // writes, and arrives as one line.
+    const std::string id = at_limit.substr(23, at_limit.size() - 23 - 3);
+    EXPECT_EQ(client->read_json(), ping_reply(id));
 
-  client->send_raw(ping_line_of_size(ipc::kMaxLineBytes + 1));
-  EXPECT_EQ(client->read_json(),
-            json({{"jsonrpc", "2.0"},
-                  {"id", nullptr},
-                  {"error", {{"code", -32600}, {"message", "request too large"}}}}));
-  EXPECT_TRUE(client->closed_without_reply());
+    client->send_raw(ping_line_of_size(c.limit + 1));
+    EXPECT_EQ(client->read_json(),
+              json({{"jsonrpc", "2.0"},
+                    {"id", nullptr},
+                    {"error", {{"code", -32600}, {"message", "request too large"}}}}));
+    EXPECT_TRUE(client->closed_without_reply());
+  }
 }
 
 TEST_F(BridgeFraming, BytesThatAreNotUtf8EndTheConnectionWithoutAReply) {
@@ -103,6 +118,53 @@ TEST_F(BridgeFraming, BytesThatAreNotUtf8EndTheConnectionWithoutAReply) {
   // The request before them is still answered.
   EXPECT_EQ(client->read_json(), ping_reply(1));
   EXPECT_TRUE(client->closed_without_reply());
+}
+
+const std::string kChunk(64 * 1024, 'x');
+
+TEST(BridgeLineBuffer, ALinesStorageGoesOnceItIsTaken) {
+  ipc::LineBuffer lines;
+  for (int i = 0; i < 32; ++i) ASSERT_TRUE(lines.append(kChunk));  // 2 MiB, no line feed yet
+  EXPECT_FALSE(lines.next());
+  ASSERT_TRUE(lines.append("\n{\"a\""));
+  auto line = lines.next();
+  ASSERT_TRUE(line && std::holds_alternative<ipc::Line>(*line));
+  EXPECT_EQ(std::get<ipc::Line>(*line).bytes.size(), 32 * kChunk.size() + 1);
+  // The start of the next line keeps a buffer of its own size.
+  EXPECT_LT(lines.held_bytes(), 1024u);
+
+  ASSERT_TRUE(lines.append("}\n"));
+  line = lines.next();
+  ASSERT_TRUE(line && std::holds_alternative<ipc::Line>(*line));
+  EXPECT_EQ(std::get<ipc::Line>(*line).bytes, "{\"a\"}\n");
+  EXPECT_LE(lines.held_bytes(), sizeof(std::string));  // nothing left, no storage
+  EXPECT_GE(lines.most_held_bytes(), 32 * kChunk.size());
+}
+
+TEST(BridgeLineBuffer, ItGrowsTowardItsLimitNotPastIt) {
+  constexpr std::size_t kLimit = 1024 * 1024;
+  ipc::LineBuffer lines(kLimit);
+  std::optional<std::variant<ipc::Line, ipc::LineTooLarge>> next;
+  while (!(next = lines.next())) ASSERT_TRUE(lines.append(kChunk));
+  EXPECT_TRUE(std::holds_alternative<ipc::LineTooLarge>(*next));
+  // Doubling would have reached two megabytes.
+  EXPECT_LE(lines.held_bytes(), kLimit + kChunk.size() + 64);
+}
+
+TEST(BridgeLineBuffer, BytesTheSharedBudgetCannotTakeAreNotAdded) {
+  auto budget = std::make_shared<ipc::ByteBudget>(100 * 1024);
+  {
+    ipc::LineBuffer lines(ipc::kMaxLineBytes, budget);
+    ASSERT_TRUE(lines.append(kChunk));
+    const std::size_t held = lines.held_bytes();
+    EXPECT_EQ(budget->taken(), held);
+    EXPECT_FALSE(lines.append(kChunk));
+    EXPECT_EQ(lines.held_bytes(), held);
+    EXPECT_EQ(budget->taken(), held);
+    EXPECT_FALSE(lines.next());
+    EXPECT_EQ(lines.rest()->bytes, kChunk);
+  }
+  EXPECT_EQ(budget->taken(), 0u);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/core/engine_event.h"
 #include "libs/engine/tests/bridge_fixture.h"
 
 namespace engine::testing {
@@ -65,6 +67,23 @@ bool eventually(Done done) {
   return true;
 }
 
+// True once the server has let `client` go: sending to it fails.
+bool dropped_by_server(BridgeClient& client) {
+  return eventually([&] {
+    const ssize_t wrote = ::send(client.fd(), "\n", 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+    return wrote < 0 && (errno == EPIPE || errno == ECONNRESET);
+  });
+}
+
+// The shared budget is small; each client's own bounds and graces are far
+// from being reached.
+ipc::BridgeLimits small_shared_budget() {
+  return {.max_queued_reply_bytes = 64 * 1024 * 1024,
+          .slow_reader_grace = std::chrono::minutes(10),
+          .max_buffered_bytes = 1024 * 1024,
+          .login_grace = std::chrono::minutes(10)};
+}
+
 TEST_F(BridgeLimits, APipeliningClientIsAnsweredInFullWithTheWorkersTheServerHas) {
   constexpr int kRequests = 3000;
   auto client = connect_authenticated();
@@ -110,11 +129,44 @@ TEST_F(BridgeLimits, AClientThatNeverReadsIsHeldBackThenLetGoAndTheEngineServesO
     }
   }
   EXPECT_LT(sent, 16u * 1024 * 1024) << "the server kept reading a client that reads nothing";
-  EXPECT_TRUE(eventually([&] {
-    const ssize_t wrote = ::send(hog->fd(), "\n", 1, MSG_DONTWAIT | MSG_NOSIGNAL);
-    return wrote < 0 && (errno == EPIPE || errno == ECONNRESET);
-  })) << "the client was not let go";
+  EXPECT_TRUE(dropped_by_server(*hog)) << "the client was not let go";
   EXPECT_EQ(connect_authenticated()->call("get_snapshot")["id"], 1);
+}
+
+TEST_F(BridgeLimits, ARequestLineTheSharedBudgetCannotTakeLetsItsClientGoAndOthersAreServed) {
+  server_.reset();
+  server_ = *start_server(small_shared_budget());
+  auto member = connect_authenticated();
+  auto sender = connect_authenticated();
+  // Two megabytes of one request, under the line's own limit.
+  sender->send_raw(R"({"id":2,"method":"ping","params":")" + std::string(2 * 1024 * 1024, 'x'));
+  EXPECT_TRUE(dropped_by_server(*sender));
+  EXPECT_TRUE(member->call("get_snapshot").contains("result"));
+  EXPECT_TRUE(connect_authenticated()->call("get_snapshot").contains("result"));
+}
+
+TEST_F(BridgeLimits, EventsThatFillTheSharedBudgetLetTheClientThatDoesNotReadGoAndOthersAreServed) {
+  server_.reset();
+  server_ = *start_server(small_shared_budget());
+  auto member = connect_authenticated();
+  auto silent = connect_authenticated();
+  ASSERT_TRUE(silent->call("subscribe").contains("result"));
+  // Events of 4 KiB until the silent client is let go (within its socket's
+  // buffer and the budget, some hundreds of them).
+  const std::string pad(4096, 'x');
+  std::atomic<bool> gone = false;
+  std::jthread events([&](std::stop_token stop) {
+    for (int i = 0; !gone && !stop.stop_requested(); ++i) {
+      engine_->events().send(
+          JobProgress{std::make_shared<const json>(json{{"done", i}, {"pad", pad}})});
+      std::this_thread::sleep_for(100us);
+    }
+  });
+  gone = dropped_by_server(*silent);
+  events.request_stop();
+  events.join();
+  EXPECT_TRUE(gone) << "the client that reads nothing kept its place";
+  EXPECT_TRUE(member->call("get_snapshot").contains("result"));
 }
 
 TEST_F(BridgeLimits, IdleConnectionsCostNoThreadAndPastTheCapAClientIsTurnedAway) {

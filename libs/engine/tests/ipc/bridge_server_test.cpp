@@ -2,8 +2,11 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <limits>
+#include <memory>
 #include <string>
 
+#include "engine/ipc/byte_budget.h"
 #include "engine/ipc/endpoint.h"
 #include "engine/ipc/envelope.h"
 #include "engine/ipc/reply_queue.h"
@@ -145,6 +148,89 @@ TEST(BridgeReplyQueue, CloseDropsWhatIsQueuedAndEveryLaterLine) {
   EXPECT_TRUE(closed_under_lock);
   EXPECT_EQ(queue.queued_bytes(), 0u);
   EXPECT_FALSE(queue.push("{}"));
+}
+
+// A socket that takes nothing: every line stays queued.
+std::optional<std::size_t> takes_nothing(std::string_view) {
+  return 0;
+}
+
+TEST(BridgeReplyQueue, ItsBoundsCountTheMemoryItsLinesHoldNotTheirLength) {
+  constexpr std::size_t kRoom = 64 * 1024;
+  ipc::ReplyQueue queue(takes_nothing);
+  // A reply written into a buffer far larger than it, and one grown by
+  // appending, which doubles its buffer as it goes.
+  std::string roomy = R"({"id":1})";
+  roomy.reserve(kRoom);
+  std::string appended;
+  for (int i = 0; i < 3000; ++i) appended += 'x';
+  const std::size_t appended_room = appended.capacity();
+  ASSERT_TRUE(queue.push(std::move(roomy)));
+  ASSERT_TRUE(queue.push(std::move(appended)));
+  EXPECT_EQ(queue.queued_bytes(), 9u + 3001u);
+  EXPECT_GE(queue.held_bytes(), kRoom + appended_room);
+  // Three kilobytes queued, yet past a bound of sixty-four: an event does
+  // not fit beside them.
+  EXPECT_TRUE(queue.over(kRoom));
+  EXPECT_EQ(queue.push_within("{}", kRoom), ipc::ReplyQueue::Pushed::OverBound);
+
+  // A buffer that its text fills is not doubled for the line feed.
+  ipc::ReplyQueue tight(takes_nothing);
+  std::string full(100'000, 'x');
+  ASSERT_EQ(full.capacity(), full.size());
+  ASSERT_TRUE(tight.push(std::move(full)));
+  EXPECT_LT(tight.held_bytes(), 100'000u + 100u);
+}
+
+TEST(BridgeReplyQueue, AReplyTheSharedBudgetCannotTakeClosesItsQueueAndLeavesTheOthers) {
+  auto budget = std::make_shared<ipc::ByteBudget>(64 * 1024);
+  bool taking = false;
+  ipc::ReplyQueue first(
+      [&taking](std::string_view line) -> std::optional<std::size_t> {
+        return taking ? line.size() : 0;
+      },
+      budget);
+  ipc::ReplyQueue second(takes_nothing, budget);
+  ASSERT_TRUE(first.push(std::string(40 * 1024, 'a')));
+  EXPECT_EQ(budget->taken(), first.held_bytes());
+
+  EXPECT_FALSE(second.push(std::string(30 * 1024, 'b')));  // the two would pass 64 KiB
+  EXPECT_FALSE(second.open());
+  EXPECT_TRUE(second.over_budget());
+  EXPECT_FALSE(second.push("{}"));
+  EXPECT_EQ(second.held_bytes(), 0u);
+
+  EXPECT_TRUE(first.open());
+  EXPECT_FALSE(first.over_budget());
+  EXPECT_TRUE(first.push("{}"));
+  EXPECT_EQ(budget->taken(), first.held_bytes());
+  // Written lines give their memory back.
+  taking = true;
+  EXPECT_TRUE(first.flush());
+  EXPECT_EQ(first.held_bytes(), 0u);
+  EXPECT_EQ(budget->taken(), 0u);
+}
+
+TEST(BridgeReplyQueue, EventsStopAtThreeQuartersOfTheSharedBudgetAndRepliesStillFit) {
+  constexpr std::size_t kBudget = 64 * 1024;
+  constexpr std::size_t kNoBound = std::numeric_limits<std::size_t>::max();
+  auto budget = std::make_shared<ipc::ByteBudget>(kBudget);
+  ipc::ReplyQueue silent(takes_nothing, budget);
+  const std::string event(1000, 'e');
+  int queued = 0;
+  while (silent.push_within(event, kNoBound) == ipc::ReplyQueue::Pushed::Queued) ++queued;
+  EXPECT_GT(queued, 40);
+  EXPECT_LE(budget->taken(), kBudget / 4 * 3);
+  // The event is lost, not the connection; the server is told there was no
+  // room, once.
+  EXPECT_TRUE(silent.open());
+  EXPECT_TRUE(silent.over(kNoBound));
+  EXPECT_TRUE(budget->short_of_room());
+  EXPECT_FALSE(budget->short_of_room());
+
+  ipc::ReplyQueue answered(takes_nothing, budget);
+  EXPECT_TRUE(answered.push(std::string(12 * 1024, 'r')));
+  EXPECT_TRUE(answered.open());
 }
 
 }  // namespace
