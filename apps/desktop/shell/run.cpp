@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +32,10 @@ constexpr std::string_view kLog = "vantorium_desktop_lib";
 // a while, so a few run at once; the page never has many in flight.
 constexpr std::size_t kCommandWorkers = 16;
 
+// How long a launch that could not reach the running instance shows why
+// before it ends by itself.
+constexpr std::chrono::seconds kUnreachableNoticeTime{60};
+
 // The application, once it exists; a launch handed over earlier is ignored.
 std::atomic<webview::AppHandle*> g_app{nullptr};
 
@@ -45,7 +50,8 @@ void on_second_instance(const webview::Launch&) {
 // Claims the single instance; ends the process with 0 after handing this
 // launch over. When another instance runs but cannot be reached, a second
 // one would only fail on its data folder: the user is told plainly and the
-// process ends with 1. Without a runtime folder or lock the program runs
+// process ends with 1, once the message is closed or has been shown for
+// kUnreachableNoticeTime. Without a runtime folder or lock the program runs
 // alone (its engine's start then tells the user when another one still
 // holds the data folder).
 std::unique_ptr<webview::SingleInstance> claim_instance(int argc, char** argv) {
@@ -76,7 +82,8 @@ std::unique_ptr<webview::SingleInstance> claim_instance(int argc, char** argv) {
         manifest::kProductName,
         "Vantorium is already running, but this launch could not reach it.\n\nSwitch to the "
         "open Vantorium window. If none is on screen, quit Vantorium (or restart your "
-        "computer), then start it again.");
+        "computer), then start it again.",
+        kUnreachableNoticeTime);
     std::fflush(stdout);
     std::_Exit(1);
   }

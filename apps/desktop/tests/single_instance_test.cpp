@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 
+#include <chrono>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/unix_listener.h"
 #include "platform/unix_stream.h"
@@ -79,6 +82,60 @@ TEST(SingleInstance, AClientThatSendsNothingIsDroppedAndTheNextLaunchStillHandsO
   silent->set_deadline(std::chrono::steady_clock::now() + std::chrono::seconds(10));
   char byte = 0;
   EXPECT_EQ(silent->read({&byte, 1}), 0u);  // closed by the running instance
+}
+
+// `count` clients of the running instance in `dir` that never send
+// anything, in the order they connected.
+std::vector<platform::UnixStream> silent_clients(const fakes::TempDir& dir, std::size_t count) {
+  std::vector<platform::UnixStream> clients;
+  for (std::size_t i = 0; i < count; ++i) {
+    auto client = platform::UnixStream::connect(dir.path() / "com.example.app.sock");
+    EXPECT_TRUE(client);
+    if (client) clients.push_back(*std::move(client));
+  }
+  return clients;
+}
+
+// A later launch with "--next"; the reason when it could not hand over.
+std::optional<std::string> launch_next(const fakes::TempDir& dir) {
+  auto claim = SingleInstance::claim(dir.path(), kAppId, {.args = {"--next"}, .cwd = "/"}, nullptr,
+                                     {.acknowledgement = std::chrono::seconds(30)});
+  if (!claim) return claim.error();
+  if (const auto* unreachable = std::get_if<Unreachable>(&*claim)) return unreachable->reason;
+  if (!std::holds_alternative<HandedOver>(*claim)) return "it claimed the instance";
+  return std::nullopt;
+}
+
+// The running instance would wait a whole minute for each client's launch:
+// far longer than a later launch waits for its answer.
+constexpr HandOverWaits kPatient{.launch = std::chrono::minutes(1)};
+
+TEST(SingleInstance, SilentClientsHoldUpNoLaunch) {
+  fakes::TempDir dir;
+  ReceivedLaunches received;
+  auto first = SingleInstance::claim(dir.path(), kAppId, {}, received.recorder(), kPatient);
+  ASSERT_TRUE(first);
+  const auto silent = silent_clients(dir, 5);
+
+  EXPECT_EQ(launch_next(dir), std::nullopt);
+  ASSERT_EQ(received.get().size(), 1u);
+  EXPECT_EQ(received.get()[0].args, std::vector<std::string>{"--next"});
+}
+
+TEST(SingleInstance, PastTheCapTheClientThatHasWaitedLongestGivesItsPlace) {
+  fakes::TempDir dir;
+  ReceivedLaunches received;
+  auto first = SingleInstance::claim(dir.path(), kAppId, {}, received.recorder(), kPatient);
+  ASSERT_TRUE(first);
+  auto silent = silent_clients(dir, kMaxWaitingLaunches + 1);
+  ASSERT_EQ(silent.size(), kMaxWaitingLaunches + 1);
+  // Closed long before its own deadline.
+  silent.front().set_deadline(std::chrono::steady_clock::now() + std::chrono::seconds(30));
+  char byte = 0;
+  EXPECT_EQ(silent.front().read({&byte, 1}), 0u);
+
+  EXPECT_EQ(launch_next(dir), std::nullopt);
+  EXPECT_EQ(received.get().size(), 1u);
 }
 
 TEST(SingleInstance, ALaunchThatIsNeverAcknowledgedFindsTheInstanceUnreachable) {

@@ -6,10 +6,13 @@
 // arguments and working folder over through the socket, waits at most ten
 // seconds for the acknowledgement and is told to end.
 //
-// The running instance serves one client at a time and gives each a few
-// seconds to send its launch: a client that connects and stays silent is
-// dropped then, so it delays the next launch by no more than that.
+// The running instance waits for the launches of its clients all at once,
+// each until a deadline of its own a few seconds away: a client that
+// connects and stays silent is dropped then, and holds up no other launch
+// meanwhile. At most kMaxWaitingLaunches wait; a new client takes the place
+// of the one that has waited longest.
 #include <chrono>
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -29,6 +32,9 @@ struct Launch {
   std::vector<std::string> args;
   std::string cwd;
 };
+
+// The clients whose launch the running instance waits for at once.
+inline constexpr std::size_t kMaxWaitingLaunches = 8;
 
 // How long each side of a hand-over waits for the other.
 struct HandOverWaits {
@@ -66,15 +72,15 @@ class SingleInstance {
   ~SingleInstance();
 
  private:
-  SingleInstance(platform::UniqueFd lock, platform::UnixListener listener,
+  SingleInstance(platform::UniqueFd lock, platform::UnixListener listener, platform::UniqueFd wake,
                  std::function<void(Launch)> on_launch, std::chrono::milliseconds launch_wait);
 
-  // Takes one client's launch and acknowledges it.
+  // Takes the clients' launches and acknowledges them, until `stop`.
   void accept_launches(std::stop_token stop);
-  void serve(platform::UnixStream& client, std::stop_token stop) const;
 
   platform::UniqueFd lock_;
   platform::UnixListener listener_;
+  platform::UniqueFd wake_;  // an eventfd that a stop request makes readable
   std::function<void(Launch)> on_launch_;
   std::chrono::milliseconds launch_wait_;
   std::jthread accept_loop_;
