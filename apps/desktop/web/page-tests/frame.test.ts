@@ -34,6 +34,11 @@ describe("the frame on the demo backend", () => {
     await page.getByRole("grid", { name: "Rankings heatmap" }).waitFor();
     expect(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth)).toBe(true);
     expect(await clipped(page)).toEqual([]);
+    // Shortcuts read as this system's keyboards write them, tooltips included.
+    const titles = await page.locator(".sidebar [title]").evaluateAll((els) => els.map((el) => el.getAttribute("title") ?? ""));
+    expect(titles).toContain("Assistant (Ctrl+J)");
+    expect(titles.filter((title) => /\\|[\u2318\u2325\u21e7\u2303]/.test(title))).toEqual([]);
+    expect(await page.evaluate(() => /[\u2318\u2325\u21e7\u2303]/.test(document.body.innerText))).toBe(false);
     expect(await page.locator(".pickerName").evaluate((el) => getComputedStyle(el).filter)).toBe("none");
     const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
     expect(background).toBe(scheme === "dark" ? "rgb(32, 33, 36)" : "rgb(252, 252, 252)");

@@ -9,7 +9,6 @@ export function NavButton({
   shortcut,
   badge = 0,
   current = false,
-  tooltip,
   onClick,
 }: {
   icon: LucideIcon;
@@ -17,7 +16,6 @@ export function NavButton({
   shortcut?: string | null;
   badge?: number;
   current?: boolean;
-  tooltip?: string;
   onClick: () => void;
 }) {
   const count = badgeText(badge);
@@ -27,7 +25,7 @@ export function NavButton({
       type="button"
       className="navBtn"
       aria-current={current ? "page" : undefined}
-      title={tooltip ?? (keys ? `${label} (${keys})` : label)}
+      title={keys ? `${label} (${keys})` : label}
       onClick={onClick}
     >
       <Icon className="navIcon" size={16} aria-hidden="true" />

@@ -35,13 +35,7 @@ export function Sidebar() {
       <AppsList />
       <div className="nav navFoot">
         <div className="navGroup">
-          <NavButton
-            icon={Sparkles}
-            label="Assistant"
-            shortcut="J"
-            tooltip="Assistant (\u2318J)"
-            onClick={() => uiStore.getState().setAssistant(true)}
-          />
+          <NavButton icon={Sparkles} label="Assistant" shortcut="J" onClick={() => uiStore.getState().setAssistant(true)} />
           {nav("alerts", unread)}
           {nav("jobs", running)}
           {nav("settings")}
