@@ -108,5 +108,41 @@ TEST_F(OfflineWindow, EveryMessageNamesTheConnection) {
   screenshot_all_looks("window-offline-updates");
 }
 
+// An app added offline: its set-up cannot reach the store, so its live
+// listing is never read, and the listing studio says the store couldn't be
+// reached, in the words the rest of the window uses, not that the app has
+// no listing text.
+TEST_F(OfflineWindow, TheStudioSaysWhyTheListingWasNotRead) {
+  ASSERT_TRUE(wait_until("document.querySelector('nav[aria-label=\"Setup steps\"]') !== null"));
+  ASSERT_EQ(
+      send_through_bridge(
+          "settings.save",
+          {{"settings",
+            {{"onboarded", true}, {"defaultMarkets", {{"apple", {"us"}}, {"google", {"us"}}}}}}})
+          .value("result", nlohmann::json(false)),
+      nullptr);
+  ASSERT_TRUE(wait_until("document.querySelector('nav[aria-label=\"Main\"]') !== null"));
+  ASSERT_EQ(send_through_bridge(
+                "project.add", {{"store", "apple"}, {"appIdOrUrl", "6440000001"}, {"kind", "mine"}})
+                .value("result", nlohmann::json(false)),
+            nullptr);
+  // The set-up's failure reaches the rankings first, where the app opens.
+  ASSERT_TRUE(
+      wait_until("document.querySelector('#main [role=\"alert\"]')?.innerText"
+                 ".includes('failed') ?? false",
+                 std::chrono::minutes(3)))
+      << run_in_page("return document.querySelector('#main')?.innerText ?? null;");
+  ASSERT_TRUE(click("//aside//button[starts-with(@title,'Listing studio')]"));
+  const std::string live = offline_text("section[aria-label=\"Live listing\"]");
+  ASSERT_TRUE(wait_until(live + " !== ''")) << run_in_page("return " + live + ";");
+  EXPECT_EQ(run_in_page("return " + live +
+                        ".includes(\"The App Store couldn't be reached. Check "
+                        "your internet connection, then try again.\") && !" +
+                        live + ".includes('No listing text');"),
+            true)
+      << run_in_page("return " + live + ";");
+  screenshot_all_looks("window-offline-studio", live + " !== ''");
+}
+
 }  // namespace
 }  // namespace desktop_window

@@ -28,6 +28,13 @@ export type Scheme = "light" | "dark";
 export type Size = { width: number; height: number };
 export const LARGE: Size = { width: 1360, height: 860 };
 export const SMALL: Size = { width: 1024, height: 640 };
+// Both sizes of the window in both schemes: where a view is looked at whole.
+export const LOOKS: [Size, Scheme][] = [
+  [LARGE, "light"],
+  [LARGE, "dark"],
+  [SMALL, "light"],
+  [SMALL, "dark"],
+];
 
 // `before`: a script run in the page before its own; `prepare`: set-up of
 // the new page before it loads (a fake clock, say).

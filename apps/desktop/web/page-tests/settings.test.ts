@@ -1,6 +1,6 @@
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { frame, LARGE, SMALL, shot, startHarness, type Harness, type Scheme, type Size } from "./browser";
+import { frame, LARGE, LOOKS, shot, startHarness, type Harness, type Scheme, type Size } from "./browser";
 import { toastsSeen } from "./toasts";
 
 let h: Harness;
@@ -33,12 +33,6 @@ const overflowing = (page: Page) =>
   );
 
 const TABS = ["General", "Checks and alerts", "AI", "Store consoles", "Popularity", "Markets", "MCP clients", "Updates", "About", "Team sync"];
-const LOOKS: [Size, Scheme][] = [
-  [LARGE, "light"],
-  [LARGE, "dark"],
-  [SMALL, "light"],
-  [SMALL, "dark"],
-];
 
 describe("the settings frame", () => {
   test.each(LOOKS)("every tab opens, keeps the focus on its button and fits (%o, %s)", async (size, scheme) => {

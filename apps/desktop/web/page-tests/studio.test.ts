@@ -1,6 +1,6 @@
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { frame, LARGE, SMALL, shot, startHarness, type Harness, type Scheme, type Size } from "./browser";
+import { frame, LARGE, LOOKS, SMALL, shot, startHarness, type Harness, type Scheme, type Size } from "./browser";
 import { toastsSeen } from "./toasts";
 
 let h: Harness;
@@ -65,12 +65,7 @@ async function chooseRecommended(page: Page): Promise<void> {
 }
 
 describe("the listing studio", () => {
-  test.each<[Size, Scheme]>([
-    [LARGE, "light"],
-    [LARGE, "dark"],
-    [SMALL, "light"],
-    [SMALL, "dark"],
-  ])("walks from the live listing to a chosen, localised listing with long copy (%o, %s)", async (size, scheme) => {
+  test.each(LOOKS)("walks from the live listing to a chosen, localised listing with long copy (%o, %s)", async (size, scheme) => {
     const name = `${scheme}-${size.width}x${size.height}`;
     const page = await openStudio(size, scheme);
     const progress = main(page).getByRole("list", { name: "Progress" });
@@ -157,12 +152,7 @@ describe("the listing studio", () => {
     await page.close();
   });
 
-  test.each<[Size, Scheme]>([
-    [LARGE, "light"],
-    [LARGE, "dark"],
-    [SMALL, "light"],
-    [SMALL, "dark"],
-  ])("captions and the in-app event are written with AI, edited within their limits and saved (%o, %s)", async (size, scheme) => {
+  test.each(LOOKS)("captions and the in-app event are written with AI, edited within their limits and saved (%o, %s)", async (size, scheme) => {
     const name = `${scheme}-${size.width}x${size.height}`;
     const page = await openStudio(size, scheme);
     await main(page).getByRole("tab", { name: "Copy" }).click();
@@ -228,6 +218,25 @@ describe("the listing studio", () => {
     await box.waitFor({ state: "detached" });
     await page.close();
   });
+
+  test.each(LOOKS)("offline, an app whose listing couldn't be read says the store couldn't be reached, with a retry (%o, %s)", async (size, scheme) => {
+    const page = await frame(await h.open("?demo=ready&offline", size, scheme));
+    await page.getByRole("button", { name: "Add app" }).first().click();
+    const box = page.getByRole("dialog");
+    await box.getByRole("tab", { name: "Paste link" }).click();
+    await box.getByLabel("Store link or app ID").fill("https://apps.apple.com/us/app/id6440000001");
+    await box.getByRole("button", { name: "Add app" }).click();
+    // The set-up is a demo job on the page's timers: it fails late on a loaded machine.
+    await main(page).getByRole("alert").filter({ hasText: "failed" }).waitFor({ timeout: 120_000 });
+    await page.locator(".sidebar").getByRole("button", { name: /^Listing studio/ }).click();
+    const live = main(page).getByRole("region", { name: "Live listing" });
+    await expect.poll(() => live.textContent()).toContain("The App Store couldn't be reached. Check your internet connection, then try again.");
+    expect(await live.textContent()).not.toContain("No listing text was found");
+    expect(await live.getByRole("button", { name: "Retry" }).isVisible()).toBe(true);
+    expect(await fits(page)).toBe(true);
+    await shot(page, `studio-offline-${scheme}-${size.width}x${size.height}`);
+    await page.close();
+  }, 180_000);
 
   test("the option strip follows the arrow keys and the choose dialog allows four phrases", async () => {
     const page = await openStudio();

@@ -34,9 +34,12 @@ export function toApiError(failure: unknown): ApiError {
 }
 
 const storeHosts: Record<Store, string> = { apple: "itunes.apple.com", google: "play.google.com" };
+const storeSubjects: Record<Store, string> = { apple: "the App Store", google: "Google Play" };
 
-// What the engine's HTTP layer says when the computer has no internet.
-export const unreachableText = (store: Store) => `transport error: Could not resolve host: ${storeHosts[store]}`;
+// What the engine's store clients say when the computer has no internet:
+// their own words, then the HTTP layer's.
+export const unreachableText = (store: Store) =>
+  `could not reach ${storeSubjects[store]}: transport error: Could not resolve host: ${storeHosts[store]}`;
 
 // A job that reaches the store fails while the demo is offline.
 export const failsOffline = (memory: Memory, store: Store) => (memory.offline ? { failWith: unreachableText(store) } : {});

@@ -56,7 +56,8 @@ function addProject(ctx: Ctx, a: ActionOf<"project.add">): void {
     autoCheck: "inherit",
     checkedAt: null,
     ratingCount: card.ratingCount,
-    listing: emptyListing(card.name, card.subtitle),
+    // Offline no listing was read: the engine stores none.
+    listing: ctx.memory.offline ? emptyListing("", null) : emptyListing(card.name, card.subtitle),
     epoch: 0,
   };
   const keywords = makeKeywords(

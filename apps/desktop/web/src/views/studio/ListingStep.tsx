@@ -2,15 +2,18 @@ import { useQuery } from "@tanstack/react-query";
 import { Check, Sparkles } from "lucide-react";
 import { useId, useState } from "react";
 import { useDispatchAction } from "../../api/dispatchAction";
-import type { MarketInfo, OptimizerState, ProjectSummary, Store } from "../../api/types";
+import type { Job, MarketInfo, OptimizerState, ProjectSummary, Store } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { uiStore } from "../../state/uiStore";
 import { Button } from "../../ui/Button";
 import { CharCounter } from "../../ui/CharCounter";
 import { SelectField, TextArea } from "../../ui/Field";
+import { findJob } from "../jobs/findJob";
+import { retryAction } from "../jobs/jobs";
 import { JobStatusLine } from "../jobs/JobStatusLine";
 import { fieldLabel, fieldLimits, keywordFieldHidden, NOT_VISIBLE, optimizerFields, readField } from "./fields";
 import { FieldText } from "./FieldText";
+import { emptyListingText, failedSetup } from "./liveListing";
 import { LocalesSection } from "./LocalesSection";
 import { OptionsSection } from "./OptionsSection";
 import { RunErrorBox } from "./RunErrorBox";
@@ -79,15 +82,17 @@ function StartCards({ project, state }: { project: ProjectSummary; state: Optimi
 function LiveListingCard({ store, project, state }: { store: Store; project: ProjectSummary; state: OptimizerState }) {
   const fields = optimizerFields[store];
   const empty = fields.every((f) => readField(state.current, f).trim() === "");
+  const jobs = useQuery(reads.snapshot()).data?.jobs;
+  const setup = failedSetup(jobs, project.id);
+  const rereading = findJob(jobs, project.id, { kinds: ["resync"] }) !== null;
   return (
     <section className="panel studioCard" aria-label="Live listing">
       <h2 className="cardTitle">Live listing</h2>
       {empty ? (
-        <p className="muted">
-          {project.kind === "brainstorm"
-            ? "This is an idea without a store listing yet. Options will be written from the phrases you track."
-            : "No listing text was found for this app. Options will be written from the phrases you track."}
-        </p>
+        <>
+          <p className="muted">{emptyListingText(project, setup)}</p>
+          {setup ? <RetrySetup job={setup} busy={rereading} /> : null}
+        </>
       ) : (
         <dl className="fieldList">
           {fields.map((f) => {
@@ -106,6 +111,21 @@ function LiveListingCard({ store, project, state }: { store: Store; project: Pro
         </dl>
       )}
     </section>
+  );
+}
+
+// The set-up reads the listing; running it again reads it again. `busy`:
+// a set-up is already waiting or running.
+function RetrySetup({ job, busy }: { job: Job; busy: boolean }) {
+  const send = useDispatchAction();
+  const retry = retryAction(job);
+  if (!retry) return null;
+  return (
+    <div>
+      <Button size="sm" aria-label={`Retry ${job.label}`} loading={send.isPending || busy} onClick={() => send.mutate(retry)}>
+        Retry
+      </Button>
+    </div>
   );
 }
 

@@ -1,9 +1,12 @@
 import { describe, expect, test } from "vitest";
-import type { Listing, ListingOption, LocaleDraft, OptionPhrase, ProjectSummary } from "../../api/types";
+import type { Job, Listing, ListingOption, LocaleDraft, OptionPhrase, ProjectSummary } from "../../api/types";
+import { failureTexts } from "../jobs/jobs";
+import { testJob } from "../jobs/testJob";
 import { densityStatus, validVersion } from "./copy";
 import { captionsToWrite, coverageForm, coveredPhrases, creativeProblems, type CreativeTexts } from "./creative";
 import { checkListing } from "./fields";
 import { localeChoices } from "./ListingStep";
+import { emptyListingText, failedSetup } from "./liveListing";
 import { groupFailures, rowStatus, savedBesides, sortLocales, unwrittenText } from "./locales";
 import { candidatesOf, changeDisplay, comparable, coverageOf, gainsAndLosses, initialCore, keywordDiff, optionTitle, scorecardOf, sidePieces, wordDiff } from "./scoring";
 
@@ -253,6 +256,30 @@ describe("copy, versions and locales", () => {
     ] as unknown as Parameters<typeof localeChoices>[1];
     expect(localeChoices(project, table)).toEqual(["de-DE", "en-US", "es-MX", "fr-FR"]);
     expect(localeChoices(project, undefined)).toEqual(["en-US"]);
+  });
+});
+
+describe("a live listing without text", () => {
+  const setup = (over: Partial<Job>) => testJob({ kind: "resync", label: "Set up Tidepool", status: "failed", finishedAt: "2025-03-02T10:00:00Z", ...over });
+  const unreached = "could not reach the App Store: transport error: Could not resolve host: itunes.apple.com";
+
+  test.each<[string, Pick<ProjectSummary, "kind" | "store">, Job | null, string]>([
+    ["an idea", { kind: "brainstorm", store: "apple" }, null, "This is an idea without a store listing yet. Options will be written from the phrases you track."],
+    ["a listing read and empty", { kind: "mine", store: "apple" }, null, "No listing text was found for this app. Options will be written from the phrases you track."],
+    ["the App Store out of reach", { kind: "mine", store: "apple" }, setup({ error: unreached }), "The App Store couldn't be reached. Check your internet connection, then try again."],
+    ["Google Play out of reach", { kind: "competitor", store: "google" }, setup({ error: "could not reach Google Play: timed out" }), "Google Play couldn't be reached. Check your internet connection, then try again."],
+    ["a set-up that failed otherwise", { kind: "mine", store: "apple" }, setup({ error: "App Store app 123 not found" }), failureTexts.resync],
+  ])("says why: %s", (_, project, job, text) => {
+    expect(emptyListingText(project, job)).toBe(text);
+  });
+
+  test("the listing counts as unread while the app's last set-up failed, even with its line closed elsewhere", () => {
+    const failed = setup({ id: "j1", error: unreached });
+    expect(failedSetup([failed], "p1")).toBe(failed);
+    expect(failedSetup([failed], "p2")).toBeNull();
+    expect(failedSetup([failed, testJob({ id: "j2", kind: "check", status: "failed", finishedAt: "2025-03-02T11:00:00Z" })], "p1")).toBe(failed);
+    const readLater = setup({ id: "j3", status: "done", error: null, finishedAt: "2025-03-02T12:00:00Z" });
+    expect(failedSetup([failed, readLater], "p1")).toBeNull();
   });
 });
 
