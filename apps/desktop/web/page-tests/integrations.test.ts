@@ -1,6 +1,6 @@
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { LARGE, SMALL, shot, startHarness, type Harness, type Scheme, type Size } from "./browser";
+import { frame, LARGE, LOOKS, SMALL, shot, startHarness, type Harness, type Scheme, type Size } from "./browser";
 
 let h: Harness;
 beforeAll(async () => {
@@ -106,6 +106,48 @@ describe("the popularity step of the first-run setup", () => {
     await shot(page, `setup-popularity-${scheme}-${size.width}x${size.height}`);
     await csv.getByRole("button", { name: "Disconnect" }).click();
     await csv.getByText("Not connected", { exact: true }).waitFor();
+    await page.close();
+  });
+});
+
+describe("a phrase without popularity", () => {
+  test.each(LOOKS)("says to connect a source, then, with a CSV that has no row for it, that the CSV has no figure (%o, %s)", async (size, scheme) => {
+    const page = await frame(await h.open("?demo=ready", size, scheme));
+    const main = page.locator("#main");
+    // The keyword popover's popularity figure for "white noise" in the US.
+    const popularity = async () => {
+      await page.locator(".sidebar").getByRole("button", { name: /^Rankings/ }).click();
+      await main.getByRole("gridcell", { name: /^white noise in US: / }).click();
+      const figure = page.getByRole("dialog", { name: "white noise in United States" }).locator(".figure").filter({ hasText: "Popularity" });
+      await figure.waitFor();
+      return figure;
+    };
+    const before = await popularity();
+    await expect.poll(() => before.textContent()).toContain("Connect a popularity source in Settings");
+    await page.keyboard.press("Escape");
+
+    await page.locator(".sidebar").getByRole("button", { name: /^Settings/ }).click();
+    await page.getByRole("navigation", { name: "Settings sections" }).getByRole("button", { name: "Popularity" }).click();
+    const csv = page.getByRole("article", { name: "CSV import" });
+    await csv.getByRole("button", { name: "Connect" }).click();
+    const form = page.getByRole("form", { name: "Import popularity CSV" });
+    await form.locator('input[type="file"]').setInputFiles({ name: "astro.csv", mimeType: "text/csv", buffer: Buffer.from("Keyword,Country,Popularity\nsleep,us,40\n") });
+    await form.getByRole("button", { name: "Import" }).click();
+    await csv.getByText("Connected", { exact: true }).waitFor();
+
+    const said = "Your popularity source (CSV import) has no figure for this phrase";
+    const figure = await popularity();
+    await expect.poll(() => figure.textContent()).toContain(said);
+    expect(await figure.textContent()).not.toContain("Connect a popularity source");
+    await shot(page, `popover-popularity-gap-${scheme}-${size.width}x${size.height}`);
+    await page.keyboard.press("Escape");
+
+    // An idea's keywords, not checked yet, have no popularity in any market.
+    await page.locator(".sidebar").getByRole("button", { name: /^Keywords/ }).click();
+    await page.locator(".sidebar").getByRole("button", { name: /^Habit tracker for ADHD/ }).click();
+    const row = main.locator('tr[data-keyword="habit tracker"]');
+    await expect.poll(() => row.locator("td[title]").first().getAttribute("title")).toBe(said);
+    await shot(page, `keywords-popularity-gap-${scheme}-${size.width}x${size.height}`);
     await page.close();
   });
 });

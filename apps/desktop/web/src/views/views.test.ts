@@ -1,5 +1,14 @@
 import { describe, expect, test } from "vitest";
-import type { BoardRow, Cell, LocalizeEstimate, MarketInfo, Point, ProjectSummary, Snapshot } from "../api/types";
+import type {
+  BoardRow,
+  Cell,
+  LocalizeEstimate,
+  MarketInfo,
+  Point,
+  PopularityProviderStatus,
+  ProjectSummary,
+  Snapshot,
+} from "../api/types";
 import { errorDetail, orFallback } from "../api/errors";
 import { ADD_FAILED, ownAppsFailureText } from "./addApp/addFailures";
 import { linkRefusal } from "./addApp/linkRefusal";
@@ -22,6 +31,7 @@ import { topByPotential } from "./rankings/shownMarkets";
 import { tableGroups } from "./rankings/tableLines";
 import { titlePieces } from "./rankings/titleMarks";
 import { compareWords, rivalCards } from "./rankings/rivalCards";
+import { missingPopularityText } from "./shared/popularityGap";
 
 const cell = (over: Partial<Cell> = {}): Cell => ({
   phrase: "sleep",
@@ -112,6 +122,30 @@ describe("grid metrics", () => {
     const markets = [9, 8, 7, 6, 5, 4, 3].map((p, i) => market(`m${i}`, p));
     expect(topByPotential(markets, 5, "m5")).toEqual(["m0", "m1", "m2", "m3", "m5"]);
   });
+});
+
+describe("a phrase without popularity", () => {
+  const source = (over: Partial<PopularityProviderStatus>): PopularityProviderStatus => ({
+    source: "imported",
+    store: null,
+    label: "Imported file",
+    connected: false,
+    account: null,
+    lastFetchedAt: null,
+    error: null,
+    unservedMarkets: [],
+    ...over,
+  });
+  const appleAds = source({ source: "apple_ads", store: "apple", label: "Apple Ads popularity" });
+  const csv = source({});
+
+  test.each<[string, PopularityProviderStatus[] | undefined, string]>([
+    ["sources not read yet", undefined, "No popularity figure for this phrase"],
+    ["nothing connected", [appleAds, csv], "Connect a popularity source in Settings"],
+    ["only the other store's source", [source({ source: "google_ads_planner", store: "google", label: "Google Ads", connected: true })], "Connect a popularity source in Settings"],
+    ["a CSV without a row for it", [appleAds, { ...csv, connected: true }], "Your popularity source (Imported file) has no figure for this phrase"],
+    ["two sources", [{ ...appleAds, connected: true }, { ...csv, connected: true }], "Your popularity sources (Apple Ads popularity, Imported file) have no figure for this phrase"],
+  ])("with %s, says why", (_, sources, text) => expect(missingPopularityText(sources, "apple")).toBe(text));
 });
 
 describe("markets at a glance and the chart", () => {

@@ -20,6 +20,8 @@ type Props = {
   markets: readonly MarketInfo[];
   expanded: boolean;
   duplicates: Map<string, string> | undefined;
+  // Why a keyword without popularity has none.
+  noPopularity: string;
   onExpand: (id: string) => void;
   onRemove: (row: TableRow) => void;
 };
@@ -47,7 +49,7 @@ function RenameField({ row, onDone }: { row: TableRow; onDone: () => void }) {
 }
 
 // One keyword with its summary, its row buttons and, expanded, its markets.
-export const KeywordRow = memo(function KeywordRow({ row, markets, expanded, duplicates, onExpand, onRemove }: Props) {
+export const KeywordRow = memo(function KeywordRow({ row, markets, expanded, duplicates, noPopularity, onExpand, onRemove }: Props) {
   const send = useDispatchAction();
   const [renaming, setRenaming] = useState(false);
   const s = row.summary;
@@ -83,7 +85,7 @@ export const KeywordRow = memo(function KeywordRow({ row, markets, expanded, dup
         <td className="num right">{dash(s.bestRank)}</td>
         <td className="num right">{dash(s.avgVolume)}</td>
         <td className="num right">{dash(s.avgDifficulty)}</td>
-        <td className="num right" title={s.avgPopularity === null ? "Connect a popularity source in Settings" : undefined}>
+        <td className="num right" title={s.avgPopularity === null ? noPopularity : undefined}>
           {dash(s.avgPopularity)}
         </td>
         <td className="num right">{formatCompact(s.reviewsMedian)}</td>

@@ -10,11 +10,12 @@ type Props = {
   onSort: (sort: Sort) => void;
   expanded: ReadonlySet<string>;
   duplicates: Map<string, Map<string, string>>;
+  noPopularity: string;
   onExpand: (id: string) => void;
   onRemove: (row: TableRow) => void;
 };
 
-export function KeywordTable({ rows, markets, sort, onSort, expanded, duplicates, onExpand, onRemove }: Props) {
+export function KeywordTable({ rows, markets, sort, onSort, expanded, duplicates, noPopularity, onExpand, onRemove }: Props) {
   return (
     <div className="tableScroll">
       <table className="dataTable keywordTable" aria-label="Keywords">
@@ -50,6 +51,7 @@ export function KeywordTable({ rows, markets, sort, onSort, expanded, duplicates
               markets={markets}
               expanded={expanded.has(row.keywordId)}
               duplicates={duplicates.get(row.keywordId)}
+              noPopularity={noPopularity}
               onExpand={onExpand}
               onRemove={onRemove}
             />

@@ -13,6 +13,7 @@ import { Spinner } from "../../ui/Spinner";
 import { Tabs } from "../../ui/Tabs";
 import { ExportMenu } from "../exports/ExportMenu";
 import { ProjectJobLine } from "../jobs/ProjectJobLine";
+import { useMissingPopularityText } from "../shared/popularityGap";
 import { VerdictSelect } from "../shared/VerdictSelect";
 import type { VerdictFilter } from "../shared/verdicts";
 import { AddBar } from "./AddBar";
@@ -62,6 +63,7 @@ function ProjectKeywords({ project }: { project: ProjectSummary }) {
   const shown = useMemo(() => sortRows(filterRows(all, tab, verdict, filter), sort), [all, tab, verdict, filter, sort]);
   const duplicates = useMemo(() => duplicatePhrases(all), [all]);
   const labels = useMemo(() => new Set(all.map((r) => r.label)), [all]);
+  const noPopularity = useMissingPopularityText(project.store);
   const toggle = useCallback(
     (id: string) =>
       setExpanded((open) => {
@@ -122,6 +124,7 @@ function ProjectKeywords({ project }: { project: ProjectSummary }) {
           onSort={setSort}
           expanded={expanded}
           duplicates={duplicates}
+          noPopularity={noPopularity}
           onExpand={toggle}
           onRemove={setRemoving}
         />

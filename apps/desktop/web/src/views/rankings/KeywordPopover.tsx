@@ -1,6 +1,6 @@
 import { Pin, PinOff, X } from "lucide-react";
 import { useQuery } from "@tanstack/react-query";
-import type { MetricDriver } from "../../api/types";
+import type { MetricDriver, Store } from "../../api/types";
 import { reads } from "../../cache/reads";
 import { flagEmoji } from "../../format/time";
 import { VerdictTag } from "../../ui/atoms";
@@ -19,6 +19,7 @@ export type Detail = { keywordId: string; country: string; anchor: HTMLElement; 
 
 type Props = {
   projectId: string;
+  store: Store;
   detail: Detail | null;
   pinned: boolean;
   driver: MetricDriver;
@@ -28,7 +29,7 @@ type Props = {
 };
 
 // Everything known about one keyword in one market, beside its cell.
-export function KeywordPopover({ projectId, detail, pinned, driver, onPin, onClose, onAnchorGone }: Props) {
+export function KeywordPopover({ projectId, store, detail, pinned, driver, onPin, onClose, onAnchorGone }: Props) {
   const term = useQuery(reads.term(projectId, detail?.keywordId ?? "", detail?.country ?? "", Boolean(detail)));
   const optimizer = useQuery(reads.optimizer(projectId));
   const data = term.data;
@@ -78,7 +79,7 @@ export function KeywordPopover({ projectId, detail, pinned, driver, onPin, onClo
             </p>
           ) : (
             <>
-              <TermFigures cell={data.cell} driver={driver} />
+              <TermFigures cell={data.cell} driver={driver} store={store} />
               <section className="chartBox">
                 <p className="chartCaption">
                   <span>60-day rank (log scale)</span>

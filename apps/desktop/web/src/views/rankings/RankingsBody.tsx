@@ -131,7 +131,7 @@ export function RankingsBody({ board, layout, onLayout }: { board: Board; layout
           )}
         </div>
       )}
-      <KeywordPopover projectId={board.project.id} detail={detail} pinned={pinned} driver={driver} onPin={setPinned} onClose={close} onAnchorGone={anchorGone} />
+      <KeywordPopover projectId={board.project.id} store={board.project.store} detail={detail} pinned={pinned} driver={driver} onPin={setPinned} onClose={close} onAnchorGone={anchorGone} />
     </>
   );
 }

@@ -1,7 +1,8 @@
 import type { ReactNode } from "react";
-import type { Cell, MetricDriver, PopularitySource } from "../../api/types";
+import type { Cell, MetricDriver, PopularitySource, Store } from "../../api/types";
 import { Meter } from "../../ui/Meter";
 import { RankDelta } from "../../ui/RankDelta";
+import { useMissingPopularityText } from "../shared/popularityGap";
 import { FALLBACK_NOTE, UNCALIBRATED_NOTE } from "./metrics";
 import { TrendLine } from "./TrendLine";
 
@@ -21,7 +22,8 @@ function Figure({ name, children }: { name: string; children: ReactNode }) {
 }
 
 // Rank, volume, difficulty and popularity of one checked cell.
-export function TermFigures({ cell, driver }: { cell: Cell; driver: MetricDriver }) {
+export function TermFigures({ cell, driver, store }: { cell: Cell; driver: MetricDriver; store: Store }) {
+  const noPopularity = useMissingPopularityText(store);
   const volumes = cell.history.map((p) => p.volume);
   const difficulties = cell.history.map((p) => p.difficulty);
   return (
@@ -51,7 +53,7 @@ export function TermFigures({ cell, driver }: { cell: Cell; driver: MetricDriver
           </>
         ) : (
           <span className="faint">
-            {driver === "popularity" && cell.demandSource === "estimate" ? FALLBACK_NOTE : "Connect a popularity source in Settings"}
+            {driver === "popularity" && cell.demandSource === "estimate" ? FALLBACK_NOTE : noPopularity}
           </span>
         )}
       </Figure>
