@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ai/agent_env.h"
 #include "engine/base/db_call.h"
 #include "engine/core/dispatch_frame.h"
 #include "engine/dispatch/dispatch.h"
@@ -209,9 +210,11 @@ CommandReply next_version(const Engine& engine, const CommandArgs& args, const C
       to_value(TRY(views::next_version(engine, args.text("projectId"), caller.stop))).dump()};
 }
 
+// The agents are looked for as the AI settings look for them: our PATH and
+// HOME.
 CommandReply mcp_clients(const Engine& engine, const CommandArgs&, const Caller&) {
-  return JsonText{views::mcp_clients_json(
-      views::mcp_clients(engine.config().home_dir, engine.config().mcp_bridge_path))};
+  return JsonText{views::mcp_clients_json(views::mcp_clients(
+      engine.config().home_dir, engine.config().mcp_bridge_path, ai::AgentEnv::capture(false)))};
 }
 
 CommandReply update_status(const Engine& engine, const CommandArgs&, const Caller&) {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ai/discovery.h"
 #include "engine/workflows/codex_config.h"
 #include "engine/workflows/mcp_config.h"
 
@@ -31,13 +32,41 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
   return a.lexically_normal() == b.lexically_normal();
 }
 
+// The AI agent whose program the client is, for the clients the AI
+// settings list as well.
+std::optional<ai::AiProviderId> agent_of(api::McpClientId client) {
+  switch (client) {
+    case api::McpClientId::ClaudeCode:
+      return ai::AiProviderId::ClaudeCode;
+    case api::McpClientId::Codex:
+      return ai::AiProviderId::Codex;
+    case api::McpClientId::Opencode:
+      return ai::AiProviderId::OpenCode;
+    case api::McpClientId::Cursor:
+    case api::McpClientId::ClaudeDesktop:
+    case api::McpClientId::Windsurf:
+      break;
+  }
+  return std::nullopt;
+}
+
+bool client_detected(const workflows::McpClientInfo& info,
+                     const workflows::McpClientConfigLocation& location,
+                     const ai::AgentEnv& agents) {
+  if (const auto agent = agent_of(info.id)) {
+    return !ai::discover_installations(agents, *agent).empty();
+  }
+  return path_exists(location.client_folder) || path_exists(location.config_file);
+}
+
 McpClientStatus client_status(const std::filesystem::path& home,
                               const workflows::McpClientInfo& info,
-                              const std::optional<std::filesystem::path>& bridge) {
+                              const std::optional<std::filesystem::path>& bridge,
+                              const ai::AgentEnv& agents) {
   const workflows::McpClientConfigLocation location =
       workflows::mcp_client_config_location(home, info.id);
   McpClientStatus status{.id = info.id, .name = info.name};
-  status.detected = path_exists(location.client_folder) || path_exists(location.config_file);
+  status.detected = client_detected(info, location, agents);
   auto read = workflows::read_config_text(location.config_file);
   if (!read) {
     status.problem = workflows::unreadable_config_problem(location.config_file, read.error());
@@ -73,11 +102,12 @@ McpClientStatus client_status(const std::filesystem::path& home,
 }  // namespace
 
 std::vector<McpClientStatus> mcp_clients(const std::optional<std::filesystem::path>& home,
-                                         const std::optional<std::filesystem::path>& bridge) {
+                                         const std::optional<std::filesystem::path>& bridge,
+                                         const ai::AgentEnv& agents) {
   std::vector<McpClientStatus> clients;
   if (!home) return clients;
   for (const workflows::McpClientInfo& info : workflows::mcp_client_table()) {
-    clients.push_back(client_status(*home, info, bridge));
+    clients.push_back(client_status(*home, info, bridge, agents));
   }
   return clients;
 }

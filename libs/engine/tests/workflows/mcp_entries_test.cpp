@@ -6,12 +6,16 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include <gtest/gtest.h>
 
+#include "ai/agent_env.h"
 #include "engine/views/mcp_clients.h"
 #include "engine/workflows/codex_config.h"
 #include "engine/workflows/mcp_config.h"
@@ -30,6 +34,23 @@ class McpEntries : public ::testing::Test {
  protected:
   std::filesystem::path file(McpClientId client) const {
     return mcp_client_config_location(home_.path(), client).config_file;
+  }
+
+  // Where the AI agents' programs are looked for: a PATH folder, the root
+  // and the installer folders all below the test's home, never the
+  // machine's own.
+  ai::AgentEnv agents() const {
+    return {.path = (home_.path() / "path").string(),
+            .root = home_.path() / "root",
+            .home = home_.path()};
+  }
+  std::vector<api::McpClientStatus> clients(
+      const std::optional<std::filesystem::path>& bridge) const {
+    return mcp_clients(home_.path(), bridge, agents());
+  }
+  // An agent's program at `below_home`.
+  void put_program(const std::filesystem::path& below_home) const {
+    fakes::write_file(home_.path() / below_home, "#!/bin/sh\n");
   }
 
   fakes::TempDir home_;
@@ -127,7 +148,7 @@ TEST_F(McpEntries, CodexFilesOfEveryTomlFormKeepTheirValues) {
     ASSERT_TRUE(install_mcp_client_entry(home_.path(), McpClientId::Codex, bridge_, clock_));
     EXPECT_EQ(fakes::read_file(file(McpClientId::Codex)), c.installed);
     EXPECT_EQ(codex_registration(c.installed).command, bridge_.string());
-    EXPECT_TRUE(mcp_clients(home_.path(), bridge_)[1].installed);
+    EXPECT_TRUE(clients(bridge_)[1].installed);
 
     ASSERT_TRUE(uninstall_mcp_client_entry(home_.path(), McpClientId::Codex, clock_));
     EXPECT_EQ(fakes::read_file(file(McpClientId::Codex)), c.uninstalled);
@@ -179,7 +200,7 @@ TEST_F(McpEntries, ACodexFileThatDoesNotReadIsLeftUntouched) {
   fakes::write_file(file(McpClientId::Codex), "[mcp_servers.vantorium]\ncommand = \n");
   EXPECT_TRUE(uninstall_mcp_client_entry(home_.path(), McpClientId::Codex, clock_));
   EXPECT_EQ(fakes::read_file(file(McpClientId::Codex)), "[mcp_servers.vantorium]\ncommand = \n");
-  EXPECT_FALSE(mcp_clients(home_.path(), bridge_)[1].installed);
+  EXPECT_FALSE(clients(bridge_)[1].installed);
 }
 
 TEST_F(McpEntries, NewFilesAreTheOwnersAloneAndOldOnesKeepTheirMode) {
@@ -238,7 +259,7 @@ TEST_F(McpEntries, ALinkedConfigurationIsWrittenAtItsTarget) {
 }
 
 TEST_F(McpEntries, ClientsReadReportsDetectedInstalledAndStale) {
-  EXPECT_TRUE(mcp_clients(std::nullopt, bridge_).empty());
+  EXPECT_TRUE(mcp_clients(std::nullopt, bridge_, agents()).empty());
   const auto bridge = home_.path() / "bin" / "vantorium-mcp";
   fakes::write_file(bridge, "");
   fakes::write_file(file(McpClientId::ClaudeCode), "{\"mcpServers\": ");  // broken: detected only
@@ -247,11 +268,14 @@ TEST_F(McpEntries, ClientsReadReportsDetectedInstalledAndStale) {
   fakes::write_file(file(McpClientId::Cursor),
                     R"({"mcpServers": {"vantorium": {"command": "/gone"}}})");
   fakes::write_file(file(McpClientId::Opencode), R"({"mcp": {"vantorium": {"command": []}}})");
+  for (const std::string_view program : {"claude", "codex", "opencode"}) {
+    put_program(std::filesystem::path("path") / program);
+  }
 
-  const auto clients = mcp_clients(home_.path(), bridge);
-  ASSERT_EQ(clients.size(), 6u);
+  const auto listed = clients(bridge);
+  ASSERT_EQ(listed.size(), 6u);
   auto status = [&](McpClientId id) {
-    const auto& c = clients[static_cast<std::size_t>(id)];
+    const auto& c = listed[static_cast<std::size_t>(id)];
     return std::tuple(c.detected, c.installed, c.stale);
   };
   EXPECT_EQ(status(McpClientId::ClaudeCode), std::tuple(true, false, false));
@@ -260,13 +284,55 @@ TEST_F(McpEntries, ClientsReadReportsDetectedInstalledAndStale) {
   EXPECT_EQ(status(McpClientId::Cursor), std::tuple(true, true, true));
   EXPECT_EQ(status(McpClientId::Windsurf), std::tuple(false, false, false));
   EXPECT_EQ(
-      mcp_clients_json({clients[0]}),
+      mcp_clients_json({listed[0]}),
       R"([{"id":"claude_code","name":"Claude Code","detected":true,"installed":false,"stale":false}])");
+}
+
+// Claude Code, Codex and OpenCode are on this computer where the AI
+// settings find their program: on the PATH and in the installer folders
+// beyond it, whether or not the client has written its settings yet. Its
+// settings alone are not the program.
+TEST_F(McpEntries, TheAgentsAreFoundWhereTheAiSettingsFindThem) {
+  struct Case {
+    std::string_view where;
+    McpClientId client;
+    std::filesystem::path program;  // below the home
+  };
+  const Case cases[] = {
+      {"on the PATH", McpClientId::ClaudeCode, "path/claude"},
+      {"in its own installer's versions", McpClientId::ClaudeCode,
+       ".local/share/claude/versions/2.1.3"},
+      {"in npm's folder", McpClientId::ClaudeCode, ".npm-global/bin/claude"},
+      {"in nvm's folder", McpClientId::Codex, ".nvm/versions/node/v22.11.0/bin/codex"},
+      {"in the system's folder", McpClientId::Codex, "root/usr/bin/codex"},
+      {"in its own installer's folder", McpClientId::Opencode, ".opencode/bin/opencode"},
+  };
+  const McpClientId agents[] = {McpClientId::ClaudeCode, McpClientId::Codex, McpClientId::Opencode};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    put_program(c.program);
+    const auto listed = clients(bridge_);
+    for (const McpClientId agent : agents) {
+      EXPECT_EQ(listed[static_cast<std::size_t>(agent)].detected, agent == c.client)
+          << listed[static_cast<std::size_t>(agent)].name;
+    }
+    std::filesystem::remove(home_.path() / c.program);
+  }
+
+  std::filesystem::create_directories(home_.path() / ".claude");
+  fakes::write_file(file(McpClientId::ClaudeCode), "{}");
+  std::filesystem::create_directories(home_.path() / ".codex");
+  EXPECT_FALSE(clients(bridge_)[0].detected);
+  EXPECT_FALSE(clients(bridge_)[1].detected);
+  // The clients that are no AI agent are still found by their folder.
+  std::filesystem::create_directories(home_.path() / ".cursor");
+  EXPECT_TRUE(clients(bridge_)[static_cast<std::size_t>(McpClientId::Cursor)].detected);
 }
 
 // A folder where a client's configuration file belongs, or a file that
 // cannot be read, must neither throw out of the reader nor be touched.
 TEST_F(McpEntries, AnUnreadableConfigurationIsAProblemNotACrash) {
+  put_program("path/codex");
   for (const McpClientId client : {McpClientId::Cursor, McpClientId::Codex}) {
     SCOPED_TRACE(static_cast<int>(client));
     std::filesystem::create_directories(file(client));
@@ -274,7 +340,7 @@ TEST_F(McpEntries, AnUnreadableConfigurationIsAProblemNotACrash) {
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error().code, EISDIR);
 
-    const auto status = mcp_clients(home_.path(), bridge_)[static_cast<std::size_t>(client)];
+    const auto status = clients(bridge_)[static_cast<std::size_t>(client)];
     EXPECT_TRUE(status.detected);
     EXPECT_FALSE(status.installed);
     EXPECT_EQ(status.problem, file(client).string() +
@@ -291,7 +357,7 @@ TEST_F(McpEntries, AnUnreadableConfigurationIsAProblemNotACrash) {
     EXPECT_TRUE(std::filesystem::is_empty(file(client)));
   }
   // The list's JSON carries the problem only where there is one.
-  const std::string json = mcp_clients_json(mcp_clients(home_.path(), bridge_));
+  const std::string json = mcp_clients_json(clients(bridge_));
   EXPECT_NE(json.find(R"("stale":false,"problem":")" + file(McpClientId::Codex).string()),
             std::string::npos);
   EXPECT_NE(json.find(R"({"id":"claude_code","name":"Claude Code","detected":false,)"
@@ -300,7 +366,7 @@ TEST_F(McpEntries, AnUnreadableConfigurationIsAProblemNotACrash) {
 
   // A file that is not UTF-8 is a problem too, with the reader's words.
   fakes::write_file(file(McpClientId::Windsurf), "{\"a\": \"\xff\"}");
-  EXPECT_EQ(mcp_clients(home_.path(), bridge_)[5].problem,
+  EXPECT_EQ(clients(bridge_)[5].problem,
             file(McpClientId::Windsurf).string() +
                 " cannot be read (stream did not contain valid UTF-8). Fix or move it to add "
                 "Vantorium here.");
