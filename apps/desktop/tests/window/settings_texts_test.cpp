@@ -1,6 +1,7 @@
 // Settings in the real window say what this build can do: the bridge program
-// is not bundled, e-mail alerts are not available, an agent that is not
-// installed is said to be so, and a refused webhook says why under its field.
+// is not bundled, e-mail alerts are neither available nor promised, an agent
+// that is not installed is said to be so, and a refused webhook says why
+// under its field.
 #include <string>
 
 #include "tests/window/window_fixture.h"
@@ -76,6 +77,11 @@ TEST_F(SettingsTextsWindow, AlertDeliveryOffersNoEmailAndSaysWhyAWebhookIsRefuse
                   "null && ![...document.querySelectorAll('button')].some((b) => "
                   "b.innerText.trim() === 'Send test email');"),
       true);
+  // Nor does the section's description promise an inbox.
+  EXPECT_EQ(run_in_page("return " + delivery + ".querySelector('.settingsLead')?.innerText;"),
+            "Besides the in-app list and system notifications, send rank alerts to Slack.");
+  run_in_page(delivery + ".scrollIntoView({block: 'start'});");
+  screenshot_all_looks("window-settings-delivery");
   ASSERT_TRUE(type_into("//input[@aria-label='Slack webhook URL']", "https://example.com/hook"));
   ASSERT_TRUE(click("//button[normalize-space()='Save delivery']"));
   ASSERT_TRUE(wait_until(delivery +

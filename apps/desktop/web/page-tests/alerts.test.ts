@@ -143,6 +143,10 @@ describe("alert delivery in Settings", () => {
     const page = await openDelivery();
     const email = delivery(page).getByRole("switch", { name: "Email me rank alerts" });
     await expect.poll(() => delivery(page).textContent()).toContain("you@example.com");
+    // With an address to send to, and only then, the section names the inbox.
+    expect(await delivery(page).locator(".settingsLead").textContent()).toBe(
+      "Besides the in-app list and system notifications, send rank alerts to Slack or your inbox.",
+    );
     await email.click();
     await expect.poll(() => email.isChecked()).toBe(true);
     await expect.poll(() => button(page, "Send test email").isDisabled()).toBe(true);

@@ -11,7 +11,7 @@ import { Segmented } from "../../ui/Segmented";
 import { Switch } from "../../ui/Switch";
 import { toast } from "../../ui/toast";
 import { SettingsRow, SettingsSection } from "./blocks";
-import { deliveryDraftChanged, slackHelp, emailHelp, type DeliveryEdits } from "./delivery";
+import { deliveryDraftChanged, deliveryIntro, slackHelp, emailHelp, type DeliveryEdits } from "./delivery";
 
 const TIMINGS: { value: AlertDigest; label: string }[] = [
   { value: "instant", label: "Right away" },
@@ -23,10 +23,7 @@ const WEBHOOK_EXAMPLE = "https://hooks.slack.com/services/T0000/B0000/\u2026";
 export function DeliverySection() {
   const channels = useQuery(reads.alertChannels());
   return (
-    <SettingsSection
-      title="Deliver alerts"
-      description="Besides the in-app list and system notifications, send rank alerts to Slack or your inbox."
-    >
+    <SettingsSection title="Deliver alerts" description={deliveryIntro(channels.data?.emailTo ?? null)}>
       {channels.error ? (
         <ErrorNote failure={channels.error} />
       ) : (

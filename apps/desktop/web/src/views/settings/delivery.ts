@@ -16,7 +16,13 @@ export function slackHelp(stored: AlertChannels | undefined): string {
 }
 
 // E-mail goes to the account's address, which only a host with accounts
-// supplies; the desktop program has none, so it offers no e-mail at all.
+// supplies; the desktop program has none, so it offers no e-mail at all,
+// and the section's description promises none.
+export function deliveryIntro(emailTo: string | null): string {
+  const where = emailTo ? "Slack or your inbox" : "Slack";
+  return `Besides the in-app list and system notifications, send rank alerts to ${where}.`;
+}
+
 export function emailHelp(emailTo: string | null): string {
   if (emailTo) return `Alerts go to ${emailTo}, the address of your account.`;
   return "Email delivery isn't available in this build. Use Slack or system notifications.";

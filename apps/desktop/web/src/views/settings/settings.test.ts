@@ -2,7 +2,7 @@ import { describe, expect, test } from "vitest";
 import type { SyncStatus } from "../../api/pageTypes";
 import type { AlertChannels, McpClientStatus, UpdateStatus } from "../../api/types";
 import { bridgeOf, clientHelp, clientTag, cursorLink, mcpLead, otherClientsConfig } from "./mcpClients";
-import { deliveryDraftChanged, slackHelp } from "./delivery";
+import { deliveryDraftChanged, deliveryIntro, slackHelp } from "./delivery";
 import { numberToSave, settingsTab } from "./settingsTabs";
 import { isUnknownCommand, syncHelp, syncReadFailureText, syncTag } from "./teamSync";
 import { updateHelp } from "./UpdatesTab";
@@ -104,6 +104,11 @@ describe("alert delivery draft", () => {
     expect(slackHelp({ ...stored, slack: false, slackHint: null })).toBe(
       "An incoming-webhook URL from your Slack workspace. It's kept in your system keyring.",
     );
+  });
+
+  test("the section promises e-mail only where an account has an address to send it to", () => {
+    expect(deliveryIntro(null)).toBe("Besides the in-app list and system notifications, send rank alerts to Slack.");
+    expect(deliveryIntro("you@example.com")).toBe("Besides the in-app list and system notifications, send rank alerts to Slack or your inbox.");
   });
 });
 
