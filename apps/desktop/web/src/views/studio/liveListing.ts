@@ -2,7 +2,7 @@ import { unreachableText } from "../../api/errors";
 import type { ApiError, Job, ProjectSummary } from "../../api/types";
 import { storePeers } from "../../format/labels";
 import { lastFailure } from "../jobs/failedJobs";
-import { jobFailureText } from "../jobs/jobs";
+import { jobFailure } from "../jobs/jobs";
 
 const NONE_CLOSED: ReadonlySet<string> = new Set();
 
@@ -25,5 +25,5 @@ export function emptyListingText(project: Pick<ProjectSummary, "kind" | "store">
   if (!setup) return "No listing text was found for this app. Options will be written from the phrases you track.";
   const message = setup.error ?? "";
   const failure: ApiError = { code: STORE_UNREACHED.test(message) ? "network_error" : "store_error", message };
-  return unreachableText(failure, storePeers[project.store]) ?? jobFailureText(setup);
+  return unreachableText(failure, storePeers[project.store]) ?? jobFailure(setup).text;
 }

@@ -268,7 +268,8 @@ describe("a live listing without text", () => {
     ["a listing read and empty", { kind: "mine", store: "apple" }, null, "No listing text was found for this app. Options will be written from the phrases you track."],
     ["the App Store out of reach", { kind: "mine", store: "apple" }, setup({ error: unreached }), "The App Store couldn't be reached. Check your internet connection, then try again."],
     ["Google Play out of reach", { kind: "competitor", store: "google" }, setup({ error: "could not reach Google Play: timed out" }), "Google Play couldn't be reached. Check your internet connection, then try again."],
-    ["a set-up that failed otherwise", { kind: "mine", store: "apple" }, setup({ error: "App Store app 123 not found" }), failureTexts.resync],
+    ["a set-up that failed otherwise, in the engine's words", { kind: "mine", store: "apple" }, setup({ error: "App Store app 123 not found" }), "App Store app 123 not found."],
+    ["a set-up that failed for a technical reason", { kind: "mine", store: "apple" }, setup({ error: "database error: disk I/O error" }), failureTexts.resync],
   ])("says why: %s", (_, project, job, text) => {
     expect(emptyListingText(project, job)).toBe(text);
   });
