@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/spawn_lock.h"
 #include "quor-core/try.h"
 
 namespace platform {
@@ -184,12 +185,14 @@ std::expected<ChildProcess, ProcessError> ChildProcess::spawn(const ProcessSpec&
   child.end_group_ = !spec.keep_group_after_exit;
   // glibc reports a failed exec (a missing program, E2BIG) as the result of
   // posix_spawn itself, so no error pipe of our own is needed.
+  auto spawning = lock_spawning();
   if (int code = ::posix_spawn(&child.pid_, spec.program.c_str(), actions.get(), attributes.get(),
                                argv.terminated(), envp.terminated());
       code != 0) {
     child.pid_ = -1;
     return std::unexpected(start_error(code));
   }
+  spawning.unlock();
   child.pidfd_ = UniqueFd(static_cast<int>(::syscall(SYS_pidfd_open, child.pid_, 0)));
   if (!child.pidfd_)
     return std::unexpected(ProcessError{ProcessFailure::StartFailed, OsError::last()});
@@ -220,6 +223,7 @@ void ChildProcess::end_leftovers() {
   // helper that closed its output) ends with it. Until the child is
   // reaped the group keeps its id, so the signal reaches no stranger.
   ::kill(-pid_, SIGKILL);
+  const auto spawning = lock_spawning();
   kill_pipe_holders(stdout_.get());
   kill_pipe_holders(stderr_.get());
 }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "tests/fakes/temp_dir.h"
 
@@ -216,6 +218,27 @@ TEST(ProcessRun, AChildsAnswerEndsTheRunWhateverStillHoldsItsOutput) {
     ASSERT_GT(helper, 0);
     EXPECT_TRUE(process_gone(helper));
   }
+}
+
+// After each run the holders of its output pipes are ended; a child that
+// another thread is starting in that moment holds copies of every open
+// file, that pipe's too, until it starts its program, and is no holder.
+TEST(ProcessRun, RunsAtOnceNeverEndEachOther) {
+  constexpr int kThreads = 8;
+  constexpr int kRuns = 40;
+  std::atomic<int> ended_otherwise{0};
+  {
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&] {
+        for (int i = 0; i < kRuns; ++i) {
+          auto exit = run_for(shell("printf ok"), 60s);
+          if (!exit || exit->code != 0 || exit->stdout_bytes != "ok") ++ended_otherwise;
+        }
+      });
+    }
+  }
+  EXPECT_EQ(ended_otherwise, 0);
 }
 
 TEST(ProcessRun, ATimeOutKillsTheChildAndWhatItStarted) {

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/spawn_lock.h"
 #include "quor-core/log.h"
 
 extern char** environ;
@@ -58,8 +59,10 @@ std::expected<void, std::string> start_detached(const std::filesystem::path& pro
   }
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   pid_t pid = -1;
+  auto spawning = platform::lock_spawning();
   const int error =
       ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  spawning.unlock();
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) return std::unexpected(std::error_code(error, std::generic_category()).message());
