@@ -144,7 +144,7 @@ describe("alert delivery in Settings", () => {
     const email = delivery(page).getByRole("switch", { name: "Email me rank alerts" });
     await expect.poll(() => delivery(page).textContent()).toContain("you@example.com");
     // With an address to send to, and only then, the section names the inbox.
-    expect(await delivery(page).locator(".settingsLead").textContent()).toBe(
+    await expect.poll(() => delivery(page).locator(".settingsLead").textContent()).toBe(
       "Besides the in-app list and system notifications, send rank alerts to Slack or your inbox.",
     );
     await email.click();

@@ -232,7 +232,7 @@ describe("the listing studio", () => {
     const live = main(page).getByRole("region", { name: "Live listing" });
     await expect.poll(() => live.textContent()).toContain("The App Store couldn't be reached. Check your internet connection, then try again.");
     expect(await live.textContent()).not.toContain("No listing text was found");
-    expect(await live.getByRole("button", { name: "Retry" }).isVisible()).toBe(true);
+    await expect.poll(() => live.getByRole("button", { name: "Retry" }).isVisible()).toBe(true);
     expect(await fits(page)).toBe(true);
     await shot(page, `studio-offline-${scheme}-${size.width}x${size.height}`);
     await page.close();

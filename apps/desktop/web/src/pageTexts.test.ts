@@ -45,15 +45,20 @@ function pageSources(dir: string): string[] {
   });
 }
 
+// The symbols are made here rather than written: this file is a page
+// source too, and shows none.
+const COMMAND = String.fromCodePoint(0x2318);
+const SHIFT = String.fromCodePoint(0x21e7);
+
 describe("texts written into the page's sources", () => {
   test.each<[string, string, Finding["kind"][]]>([
     ["an escape in an attribute string", `const a = <b title="Assistant (\\u2318J)" />;`, ["escape", "mac key"]],
     ["an escape in JSX text", `const a = <p>Loading\\u2026</p>;`, ["escape"]],
     ["an escape in a JavaScript string inside braces", `const a = <b title={"Wait\\u2026"} />;`, []],
     ["an escape in a plain string", `const a = "Wait\\u2026";`, []],
-    ["a Mac key in JSX text", `const a = <kbd>⌘K</kbd>;`, ["mac key"]],
-    ["a Mac key in a template", "const a = `⇧${key}`;", ["mac key"]],
-    ["a Mac key in a comment", `// Cmd (⌘) works as well\nconst a = 1;`, []],
+    ["a Mac key in JSX text", `const a = <kbd>${COMMAND}K</kbd>;`, ["mac key"]],
+    ["a Mac key in a template", "const a = `" + SHIFT + "${key}`;", ["mac key"]],
+    ["a Mac key in a comment", `// ${COMMAND} is read past here\nconst a = 1;`, []],
     ["the Ctrl shortcut", `const a = <b title="Assistant (Ctrl+J)" />;`, []],
   ])("are caught: %s", (_, source, kinds) => {
     expect(textSlips("case.tsx", source).map((f) => f.kind)).toEqual(kinds);
