@@ -9,7 +9,6 @@
 #include "engine/jobs/enqueue.h"
 #include "quor-core/markets.h"
 #include "quor-core/text/phrase.h"
-#include "quor-core/text/utf8.h"
 #include "storage/repos/project_markets.h"
 #include "storage/repos/terms.h"
 #include "storage/transaction.h"
@@ -27,8 +26,8 @@ using storage::StorageError;
 // one, whose meaning is the action's.
 std::expected<std::optional<std::string>, ApiError> typed_phrase(TypedName name,
                                                                  std::string_view typed) {
-  TRY(refuse_name_fault(name, quor_core::phrase_fault(quor_core::utf8::trim_white_space(typed))));
   std::string normalized = quor_core::normalize_phrase(typed);
+  TRY(refuse_name_fault(name, quor_core::name_fault(normalized)));
   if (normalized.empty()) return std::nullopt;
   return normalized;
 }
